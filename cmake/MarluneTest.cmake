@@ -1,0 +1,13 @@
+# marlune_add_test(<name> SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
+# Builds a GoogleTest program into build/tests and registers each of its
+# cases with CTest, so ctest -j runs them in parallel.
+function(marlune_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES ENVIRONMENT "MARLUNE_BIN=${MARLUNE_BIN_DIR};${T_ENV}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

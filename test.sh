@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test.
+set -eu
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
+cd build && ctest --output-on-failure -j "$jobs" --timeout 300
