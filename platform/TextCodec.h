@@ -1,0 +1,20 @@
+#pragma once
+// Text inside the programs is UTF-8; on the wire and at the plug-in interface
+// it is GB2312. GB18030 is its superset, so converting with it loses nothing.
+
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// UTF-8 to GB18030 bytes. A byte that is not valid UTF-8 becomes "?".
+std::string Utf8ToGb(std::string_view utf8);
+
+// GB18030 (GB2312) bytes to UTF-8. A byte sequence that is not valid GB18030
+// becomes "?".
+std::string GbToUtf8(std::string_view gb);
+
+// Length in GB2312/GB18030 bytes of a UTF-8 text (limits given in bytes count these).
+size_t GbLength(std::string_view utf8);
+
+}  // namespace Platform
