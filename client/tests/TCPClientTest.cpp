@@ -170,7 +170,7 @@ TEST(TZorvikTCPClient, ShortFrameFromThePeerClosesTheConnection)
     TZorvikTCPClient client;
     ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port(), 5));
     TZorvikPack pack = MakeRequest("x");
-    EXPECT_TRUE(client.Request(pack, 5));
+    EXPECT_TRUE(client.Request(pack, 1));
     EXPECT_EQ(pack.ErrNo(), -1);
     // The listener keeps the connection open; the client still must not reuse it.
     EXPECT_FALSE(client.IsOpen());

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -138,7 +139,10 @@ TEST_F(PopupTest, OutsideTextIsShownLiterally)
 TEST_F(PopupTest, LongTextMakesThePopupTaller)
 {
     auto* shortOne = ShowMsnMessage("短", 0);
-    auto* longOne = ShowMsnMessage(std::string(40, 'W') + " " + std::string(600, 'x'), 0);
+    std::string longText;
+    for (int i = 0; i < 12; ++i)
+        longText += "通道录像计划下发失败，请检查服务器连接。";
+    auto* longOne = ShowMsnMessage(longText, 0);
     QLabel* message = Child(longOne, "lblMsg");
     QFontMetrics metrics(message->font());
     int needed = metrics.boundingRect(QRect(0, 0, message->width(), 100000), Qt::TextWordWrap, message->text())
@@ -202,22 +206,26 @@ TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly)
     dialog.move(100, 100);
     dialog.show();
     QWidget* title = dialog.findChild<QWidget*>("Image_Title");
+    // Moves carry the held button, as while the operator drags.
     auto send = [&](QEvent::Type type, Qt::MouseButton button, QPoint global) {
-        QMouseEvent event(type, QPointF(5, 5), QPointF(global), button,
-                          type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(5, 5), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
         QApplication::sendEvent(title, &event);
     };
+    ASSERT_TRUE(WaitUntil([&] { return dialog.isVisible(); }));
     QPoint start = dialog.pos();
     send(QEvent::MouseButtonPress, Qt::RightButton, QPoint(200, 200));
-    send(QEvent::MouseMove, Qt::NoButton, QPoint(230, 240));
+    send(QEvent::MouseMove, Qt::RightButton, QPoint(230, 240));
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialog.pos(), start);
     send(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(230, 240));
 
     send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(200, 200));
-    send(QEvent::MouseMove, Qt::NoButton, QPoint(230, 240));
-    EXPECT_EQ(dialog.pos(), start + QPoint(30, 40));
+    send(QEvent::MouseMove, Qt::LeftButton, QPoint(230, 240));
+    EXPECT_TRUE(WaitUntil([&] { return dialog.pos() == start + QPoint(30, 40); }));
     send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(230, 240));
-    send(QEvent::MouseMove, Qt::NoButton, QPoint(300, 300));
+    send(QEvent::MouseMove, Qt::LeftButton, QPoint(300, 300));
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialog.pos(), start + QPoint(30, 40));
 }
 

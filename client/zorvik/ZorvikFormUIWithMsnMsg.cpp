@@ -48,7 +48,9 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, co
 }  // namespace
 
 TZorvikFormUIWithMsnMsg::TZorvikFormUIWithMsnMsg()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    // A tool-tip window is never activated by the window system: the operator
+    // keeps typing where he was.
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName("TZorvikFormUIWithMsnMsg");
