@@ -13,8 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Marlune");
     // Requests sent from the window thread keep the windows alive while they wait.
     Client::Zorvik::TZorvikTCPClient::SetMessagePump([] { QCoreApplication::processEvents(); });
-    int result = 0;
     Client::Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
     Client::Zorvik::TZorvikTCPClient::SetMessagePump({});
-    return result;
+    return 0;
 }
