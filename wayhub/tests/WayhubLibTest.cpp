@@ -371,6 +371,15 @@ milliseconds Remaining(Clock::time_point deadline) {
     return std::max(0ms, std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
 }
 
+bool WaitForAcceptQueue(std::uint16_t port, int length) {
+    const auto deadline = Clock::now() + 5s;
+    while (PendingConnections(port) != length) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);  // polling the kernel's table
+    }
+    return true;
+}
+
 bool RaiseDescriptorLimit(rlim_t wanted) {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -387,11 +396,16 @@ TEST_F(WayhubLib, FullDevicePortMakesTheNextDeviceWait) {
     for (int i = 0; i < 500; ++i) {
         idle.emplace_back(m_devicePort);
         ASSERT_TRUE(idle.back().Connected()) << "connection " << i;
+        // Keep within the listen backlog: a dropped handshake costs a second.
+        if (i % 25 == 24) {
+            ASSERT_TRUE(WaitForAcceptQueue(m_devicePort, 0));
+        }
     }
     WayhubPeer waiting(m_devicePort);
     ASSERT_TRUE(waiting.Connected());
     ASSERT_TRUE(waiting.Send(Announcement(1, "late", "sn", kMac, 1)));
     EXPECT_TRUE(waiting.Read(17, 1s).empty()) << "the 501st session was served";
+    EXPECT_EQ(PendingConnections(m_devicePort), 1);
 
     // The client port has its own pool.
     EXPECT_EQ(Exchange(m_clientPort, AddressLookup(kKnownName, kKnownSerial), 25).size(), 25u);

@@ -15,6 +15,10 @@ using std::chrono::milliseconds;
 // A port on 127.0.0.1 that nothing listens on at the moment.
 std::uint16_t FreePort();
 
+// Connections waiting in the accept queue of the IPv4 listener on the port,
+// or -1 when there is no such listener.
+int PendingConnections(std::uint16_t port);
+
 class WayhubPeer {
 public:
     // Connects at once; Connected() tells whether it worked.
