@@ -92,7 +92,14 @@ void CListener::AcceptOne() {
     ReuseAddress(connection);
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-    CSession* session = m_pool.MakeSession();
+    CSession* session = nullptr;
+    try {
+        session = m_pool.MakeSession();
+    } catch (...) {
+        close(connection);  // out of memory: the peer may try again
+        Pause(kFullPoolPause);
+        return;
+    }
     if (session->Open(connection, text, ntohs(peer.sin_port)) != 0) {
         std::fputs("CClientSession::Open:create thread err\n", stdout);
         std::fflush(stdout);

@@ -38,7 +38,11 @@ int CSession::Open(int socket, const std::string& peerAddress, std::uint16_t pee
 }
 
 void CSession::Run() {
-    Serve();
+    try {
+        Serve();
+    } catch (...) {
+        // Out of memory: this connection ends, the library goes on.
+    }
     close(m_socket);
     CSessionPool& pool = m_pool;
     const std::int32_t id = m_id;

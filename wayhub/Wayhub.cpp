@@ -31,12 +31,20 @@ int32_t RunServerLoop(void) {
     for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(1000000));
 }
 
+// No exception may reach the host through a C function.
 int32_t StartServer(uint16_t devicePort, uint16_t clientPort) {
-    return g_server.Start(devicePort, clientPort);
+    try {
+        return g_server.Start(devicePort, clientPort);
+    } catch (...) {
+        return -1;
+    }
 }
 
 int32_t StopServer(void) {
-    g_server.Stop();
+    try {
+        g_server.Stop();
+    } catch (...) {
+    }
     return 0;
 }
 

@@ -23,12 +23,13 @@ CWayhubServer::~CWayhubServer() { CloseListeners(); }
 int CWayhubServer::Start(std::uint16_t devicePort, std::uint16_t clientPort) {
     if (m_deviceListener || m_clientListener) return -1;
     ApplySessionLife();
-    m_deviceListener = std::make_unique<CListener>(m_devicePool);
-    m_clientListener = std::make_unique<CListener>(m_clientPool);
-    if (m_deviceListener->Listen(devicePort) == 0 && m_clientListener->Listen(clientPort) == 0)
-        return 0;
-    CloseListeners();
-    return -1;
+    // A listener that fails here is closed again as it goes out of scope.
+    auto device = std::make_unique<CListener>(m_devicePool);
+    auto client = std::make_unique<CListener>(m_clientPool);
+    if (device->Listen(devicePort) != 0 || client->Listen(clientPort) != 0) return -1;
+    m_deviceListener = std::move(device);
+    m_clientListener = std::move(client);
+    return 0;
 }
 
 void CWayhubServer::Stop() {

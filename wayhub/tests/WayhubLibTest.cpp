@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -108,6 +109,11 @@ int32_t AnswerName(int32_t kind, int32_t* found, const char** name, const char* 
         *name = kKnownDeviceName;
     }
     return 0;
+}
+
+int32_t ThrowOnAnnouncement(int32_t, const char*, const char*, const char*, const char*,
+                            uint16_t) {
+    throw std::runtime_error("host failed");
 }
 
 std::string LibraryPath() {
@@ -305,6 +311,23 @@ TEST_F(WayhubLib, WithoutCallbacksLookupsFailAndAnnouncementsAreAccepted) {
 }
 
 TEST_F(WayhubLib, RunServerDoesNothing) { EXPECT_EQ(Run(), 0); }
+
+TEST_F(WayhubLib, StartWhileRunningFailsAndKeepsServing) {
+    EXPECT_EQ(Start(FreePort(), FreePort()), -1);
+    EXPECT_EQ(Exchange(m_devicePort, Announcement(1, "a", "b", kMac, 1)), StatusReply(1, 0));
+}
+
+TEST_F(WayhubLib, ThrowingCallbackCostsOnlyThatReply) {
+    SetNew(ThrowOnAnnouncement);
+    WayhubPeer device(m_devicePort);
+    ASSERT_TRUE(device.Send(Announcement(1, "cam1", "sn", kMac, 1)));
+    EXPECT_TRUE(device.Read(17, 500ms).empty());
+    // The session goes on and answers the next announcement.
+    SetNew(RecordAnnouncement);
+    ASSERT_TRUE(device.Send(Announcement(1, "cam1", "sn", kMac, 1)));
+    EXPECT_EQ(device.Read(17, 5s), StatusReply(1, 0));
+    EXPECT_TRUE(g_recorder.WaitForAnnouncements(1, 5s));
+}
 
 TEST_F(WayhubLib, BusyDevicePortFailsStartAndLeavesClientPortClosed) {
     Stop();
