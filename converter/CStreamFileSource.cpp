@@ -108,8 +108,13 @@ int32_t CStreamFileSource::Start(const std::string& inputFile)
     if (rc != kOk)
         return rc;
     rc = m_next->Input(header, sizeof header, kInputHeader);
-    if (rc != kOk)
+    if (rc != kOk) {
+        // Nothing will be read: no progress to poll for.
+        close(m_fd);
+        m_fd = -1;
+        m_fileSize = 0;
         return rc;
+    }
     m_stop.Reset();
     try {
         m_thread = std::thread(&CStreamFileSource::ReadLoop, this);

@@ -390,6 +390,8 @@ TEST_F(ConvexaHost, ReleaseDuringAConversionStopsIt)
     ASSERT_EQ(api.Start(handle), kOk);
     // The first reading is stopped; the decoder already has the header, so the second start is refused.
     EXPECT_EQ(api.Start(handle), kMissing);
+    int32_t percent = 0;
+    EXPECT_EQ(api.GetConvertPerc(handle, &percent), kMissing) << "nothing is being read";
     EXPECT_EQ(api.Release(handle), kOk);
     handle = nullptr;
 }
