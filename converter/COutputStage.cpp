@@ -223,6 +223,10 @@ int32_t COutputStage::Stop()
 {
     m_stop.Set();
     int32_t rc = kOk;
+    if (m_state == 0 && (m_videoKnown || m_audioKnown) && m_latch != nullptr) {
+        // Frames came, but never both streams the host asked for: no file was written.
+        m_latch->Set(kWrongStreams);
+    }
     if (m_muxer != nullptr) {
         rc = FMTMUX_Close(m_muxer);
         if (rc == kMuxerSettingMissing)

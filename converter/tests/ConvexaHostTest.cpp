@@ -314,6 +314,17 @@ TEST_F(ConvexaHost, StreamModeTakesHeaderThenDataInPieces)
     EXPECT_EQ(streams[1]["codec_name"], "aac");
 }
 
+TEST_F(ConvexaHost, StreamWithoutTheAskedStreamsEndsWithAnError)
+{
+    std::vector<unsigned char> bytes = ReadFile(GeneratedInput("video-10s.mls", 10, {"--video-only"}));
+    ConvertParam p = kXvidMp2;
+    ASSERT_EQ(api.Initial(handle, nullptr, dir.Path("out.avi").c_str()), kOk);
+    ASSERT_EQ(api.SetPara(handle, &p), kOk);
+    ASSERT_EQ(api.InputData(handle, bytes.data(), 40, 1), kOk);
+    ASSERT_EQ(api.InputData(handle, bytes.data() + 40, 30000, 2), kOk);
+    EXPECT_EQ(api.Stop(handle), kWrongStreams);
+}
+
 TEST_F(ConvexaHost, DamagedStreamDataIsRefused)
 {
     std::vector<unsigned char> bytes = ReadFile(BothInput());
