@@ -1,0 +1,6 @@
+# Threads, locked containers, the log and the utilities.
+marlune_add_test(zorvik_core_tests
+    SOURCES
+        tests/ThreadTest.cpp
+        tests/ThreadListTest.cpp
+    LIBS zorvik)
