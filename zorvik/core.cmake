@@ -3,4 +3,8 @@ marlune_add_test(zorvik_core_tests
     SOURCES
         tests/ThreadTest.cpp
         tests/ThreadListTest.cpp
+        tests/LockedContainersTest.cpp
+        tests/StringUtilsTest.cpp
+        tests/TimeUtilsTest.cpp
+        tests/FileUtilsTest.cpp
     LIBS zorvik)
