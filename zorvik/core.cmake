@@ -7,4 +7,5 @@ marlune_add_test(zorvik_core_tests
         tests/StringUtilsTest.cpp
         tests/TimeUtilsTest.cpp
         tests/FileUtilsTest.cpp
+        tests/LogTest.cpp
     LIBS zorvik)

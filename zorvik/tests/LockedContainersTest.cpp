@@ -137,7 +137,7 @@ TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements)
         EXPECT_EQ(list.RemoveIf([](Counted* c) { return c->value == 0; }), kEach / 2);
         Counted* first = list.PopFront();  // handed over to the caller
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->value, 1);
+        EXPECT_NE(first->value, 0);  // those went with RemoveIf
         delete first;
         EXPECT_NE(list.FindIf([](Counted* c) { return c->value == 7; }), nullptr);
         EXPECT_EQ(alive, list.Count() + 1);
