@@ -94,6 +94,9 @@ TEST_F(InitDatabaseTest, FreshHomeGetsEveryTableAndColumnPrivately)
     struct stat st;
     ASSERT_EQ(stat(dbPath_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(pool_.Execute("INSERT INTO Vender (VenderID) VALUES ('v')", {}));
+    ASSERT_EQ(stat((dbPath_ + "-wal").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(stat((home_ + "/db").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(One("PRAGMA journal_mode"), "wal");
