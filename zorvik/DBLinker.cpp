@@ -1,6 +1,7 @@
 #include "zorvik/DBLinker.h"
 
 #include "zorvik/DBLinkerPool.h"
+#include "zorvik/Pack.h"
 
 namespace Zorvik {
 
@@ -65,6 +66,30 @@ bool CDBLinker::Select(const std::string& sql, const DBValues& values, CDBRows& 
                              rows.columns = columns;
                          rows.rows.push_back(row);
                      });
+    } catch (...) {
+        ok = false;
+    }
+    MarkFree();
+    return ok;
+}
+
+bool CDBLinker::Query(const std::string& sql, const DBValues& values, CPack& pack)
+{
+    MarkBusy();
+    pack.Reset();
+    columnNames_.clear();
+    bool ok = false;
+    try {
+        // Rows already copied stay in the pack when a later row fails.
+        ok = DoQuery(sql, values,
+                     [this, &pack](int row, const std::vector<std::string>& columns,
+                                   const std::vector<std::string>& rowValues) {
+                         if (columnNames_.empty())
+                             columnNames_ = columns;
+                         for (size_t i = 0; i < columns.size() && i < rowValues.size(); ++i)
+                             pack.AddFieldValue(columnNames_[i], row, rowValues[i]);
+                     });
+        pack.EndRecord();
     } catch (...) {
         ok = false;
     }

@@ -1,6 +1,7 @@
 #include "zorvik/DBLinkerPool.h"
 
 #include "zorvik/DBLinkerSqlite.h"
+#include "zorvik/Pack.h"
 #include "zorvik/DBLog.h"
 
 namespace Zorvik {
@@ -160,6 +161,12 @@ void CDBLinkerPool::Release(CDBLinker* linker)
         linker->free_.store(true);
     }
     freed_.notify_one();
+}
+
+bool CDBLinkerPool::Query(const std::string& sql, const DBValues& values, CPack& pack)
+{
+    CDBLinker* linker = GetFreeLinker();
+    return linker && linker->Query(sql, values, pack);
 }
 
 bool CDBLinkerPool::Select(const std::string& sql, const DBValues& values, CDBRows& rows)

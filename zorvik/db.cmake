@@ -3,5 +3,5 @@ find_package(SQLite3 REQUIRED)
 target_link_libraries(zorvik PUBLIC SQLite::SQLite3)
 
 marlune_add_test(zorvik_db_tests
-    SOURCES tests/DBLinkerPoolTest.cpp
+    SOURCES tests/DBLinkerPoolTest.cpp tests/DBQueryPackTest.cpp
     LIBS zorvik)
