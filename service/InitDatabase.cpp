@@ -10,10 +10,11 @@
 
 #include "platform/HomeFolder.h"
 #include "platform/IniFile.h"
-#include "service/DbIds.h"
 #include "service/DbSchema.h"
 #include "zorvik/DBLinkerSqlite.h"
 #include "zorvik/DBLog.h"
+#include "zorvik/Guid.h"
+#include "zorvik/Md5.h"
 
 namespace Service {
 namespace {
@@ -79,6 +80,13 @@ void RemoveDatabaseFile(const std::string& path)
         ::unlink((path + suffix).c_str());
 }
 
+// A new file name in folder for a database being written.
+std::string DraftName(const std::string& folder)
+{
+    std::string id = Zorvik::NewGuidString();
+    return id.empty() ? "" : folder + "/" + id + ".db";
+}
+
 // Runs statements one after another on a standalone linker; false at the
 // first failure.
 bool RunAll(Zorvik::CDBLinker& linker, const std::vector<std::string>& statements)
@@ -122,8 +130,8 @@ bool CInitDatabase::CreateDatabase()
 
     // The schema goes into a file of its own that takes the database's name
     // only when complete.
-    const std::string draft = folder + "/" + NewIdText() + ".db";
-    if (!CreatePrivateFile(draft))
+    const std::string draft = DraftName(folder);
+    if (draft.empty() || !CreatePrivateFile(draft))
         return false;
     bool ok;
     {
@@ -197,7 +205,8 @@ bool CInitDatabase::CompactDatabase()
     const std::string path = pool_.GetDataSource();
     if (path.empty())
         return false;
-    return CompactFile(path, DirectoryOf(path) + "/" + NewIdText() + ".db");
+    const std::string copy = DraftName(DirectoryOf(path));
+    return !copy.empty() && CompactFile(path, copy);
 }
 
 bool CInitDatabase::UpgradeDatabase()
@@ -247,7 +256,7 @@ bool CInitDatabase::EnsureRootBranch()
     if (!rows.rows.empty())
         return true;
     return pool_.Execute("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')",
-                         {NewIdText(), "分支根节点"});
+                         {Zorvik::NewGuidString(), "分支根节点"});
 }
 
 bool CInitDatabase::EnsureAdministrator()
@@ -260,7 +269,7 @@ bool CInitDatabase::EnsureAdministrator()
     return pool_.Execute(
         "INSERT INTO Employee (Code, EmployeeName, Pwd, IsAdmin, IsLocked, CompetenceString) "
         "VALUES ('admin', ?, ?, '1', '1', '1|1|1|1|1|1|1|1|1|1|1|1')",
-        {"管理员", PasswordDigest(adminPassword_)});
+        {"管理员", Zorvik::MD5LowerHex(adminPassword_)});
 }
 
 bool CInitDatabase::EnsureTemplates(const std::string& table, const std::string& wholeDayName)
@@ -301,7 +310,7 @@ bool CInitDatabase::AdminHasInitialPassword()
 {
     Zorvik::CDBRows rows;
     return pool_.Select("SELECT Code FROM Employee WHERE IsAdmin = '1' AND Pwd = ?",
-                        {PasswordDigest(adminPassword_)}, rows) &&
+                        {Zorvik::MD5LowerHex(adminPassword_)}, rows) &&
            !rows.rows.empty();
 }
 

@@ -1,6 +1,12 @@
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
+
+#include "zorvik/DBLog.h"
+#include "zorvik/Log.h"
 
 #include "DbTestHome.h"
 
@@ -196,6 +202,46 @@ TEST_F(InitDatabaseTest, InitialAdministratorPasswordIsASetting)
     ASSERT_TRUE(pool_.Execute("UPDATE Employee SET Pwd = ? WHERE Code = 'admin'", {kInitialDigest}));
     EXPECT_FALSE(init.AdminHasInitialPassword());
     EXPECT_TRUE(CInitDatabase(pool_).AdminHasInitialPassword());
+}
+
+// Every line the start of the database writes to the log.
+std::string StartLog(CInitDatabase& init, const std::string& folder, bool& started)
+{
+    {
+        Zorvik::CLog log(folder);
+        Zorvik::SetDBLog(&log);
+        started = init.InitDefaultData();
+        Zorvik::SetDBLog(nullptr);
+    }  // the log writes what is queued as it goes
+    std::string text;
+    if (!std::filesystem::exists(folder))
+        return text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path());
+            std::ostringstream out;
+            out << in.rdbuf();
+            text += out.str();
+        }
+    std::filesystem::remove_all(folder);
+    return text;
+}
+
+TEST_F(InitDatabaseTest, StartWarnsWhileTheAdministratorHasTheInitialPassword)
+{
+    CInitDatabase init(pool_);
+    ASSERT_TRUE(init.CreateDatabase());
+    ASSERT_TRUE(pool_.ConnectAll());
+    bool started = false;
+    std::string text = StartLog(init, home_ + "/log1", started);
+    EXPECT_TRUE(started);
+    EXPECT_NE(text.find("初始密码"), std::string::npos) << text;
+    EXPECT_EQ(text.find("809317"), std::string::npos);  // the password itself is never logged
+
+    ASSERT_TRUE(pool_.Execute("UPDATE Employee SET Pwd = ? WHERE Code = 'admin'", {"changed"}));
+    text = StartLog(init, home_ + "/log2", started);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(text.find("初始密码"), std::string::npos) << text;
 }
 
 TEST_F(InitDatabaseTest, ClearAllDataKeepsTheRootAndTheUnlistedTables)
