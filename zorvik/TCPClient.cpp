@@ -42,6 +42,9 @@ int CTCPClient::SendFrame(CPack& body, int32_t& number) {
     number = NetWire::WrittenNumber(number);
     int sent;
     if (Connection_) {
+        // A connection the server has closed takes nothing more, even when
+        // only the peer's side went (answers still owed to it go out).
+        if (Connection_->GetState() == CNetContext::kClosed) return kConnectionFailure;
         sent = Connection_->SendFrame(frame, TimeLimit_);
     } else {
         sent = IsConnected() ? SendAll(frame.data(), frame.size(), TimeLimit_) : kConnectionFailure;
