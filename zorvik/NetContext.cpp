@@ -14,21 +14,17 @@ CNetContext::CNetContext(int socket, std::string peerIP)
 CNetContext::~CNetContext() { Close(); }
 
 void CNetContext::SetState(int state) {
-    std::lock_guard<std::mutex> hold(StateLock_);
-    if (State_ != kClosed) State_ = state;
+    int current = State_.load();
+    while (current != kClosed && !State_.compare_exchange_weak(current, state)) {
+    }
 }
 
 bool CNetContext::ChangeState(int from, int to) {
-    std::lock_guard<std::mutex> hold(StateLock_);
-    if (State_ != from || State_ == kClosed) return false;
-    State_ = to;
-    return true;
+    if (from == kClosed) return false;
+    return State_.compare_exchange_strong(from, to);
 }
 
-int CNetContext::GetState() const {
-    std::lock_guard<std::mutex> hold(StateLock_);
-    return State_;
-}
+int CNetContext::GetState() const { return State_.load(); }
 
 void CNetContext::RequestClose() {
     SetState(kCloseRequested);

@@ -39,7 +39,8 @@ public:
     // Closes the socket.
     ~CNetContext() override;
 
-    // Any thread. Sets the state unless it is already closed.
+    // Any thread; every change is one atomic step. Sets the state unless it
+    // is already closed.
     void SetState(int state);
     // Any thread. Sets `to` only when the state is `from`; true when it did.
     bool ChangeState(int from, int to);
@@ -81,8 +82,7 @@ private:
     time_t ConnectTime_;
     tm ConnectLocalTime_{};
 
-    mutable std::mutex StateLock_;
-    int State_ = kNew;
+    std::atomic<int> State_{kNew};
 
     mutable std::mutex SendLock_;
     bool ShutDown_ = false;  // under SendLock_

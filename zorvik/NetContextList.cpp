@@ -31,6 +31,7 @@ void CNetContextList::RemoveAll() {
     {
         std::lock_guard<std::mutex> hold(Lock_);
         contexts.swap(Contexts_);
+        Readable_.clear();
         Count_ = 0;
     }
 }
@@ -51,13 +52,20 @@ int CNetContextList::RemoveClosed() {
 
 std::shared_ptr<CNetContext> CNetContextList::FindReadable() {
     std::lock_guard<std::mutex> hold(Lock_);
-    for (auto& context : Contexts_) {
-        if (context->GetState() == CNetContext::kReadable && !context->Taken.load()) {
+    while (!Readable_.empty()) {
+        std::shared_ptr<CNetContext> context = Readable_.front().lock();
+        Readable_.pop_front();
+        if (context && context->GetState() == CNetContext::kReadable && !context->Taken.load()) {
             context->Taken = true;
             return context;
         }
     }
     return nullptr;
+}
+
+void CNetContextList::MarkReadable(const std::shared_ptr<CNetContext>& context) {
+    std::lock_guard<std::mutex> hold(Lock_);
+    Readable_.push_back(context);
 }
 
 }  // namespace Zorvik

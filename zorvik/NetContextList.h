@@ -5,6 +5,7 @@
 //
 // Lock order: the list's lock, then a connection's state lock.
 
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,9 @@ public:
     int RemoveClosed();
     // Any thread. The oldest readable connection, marked taken; null when none.
     std::shared_ptr<CNetContext> FindReadable();
+    // Any thread: `context` turned readable (state 3); queues it for
+    // FindReadable. Every change to state 3 is followed by this call.
+    void MarkReadable(const std::shared_ptr<CNetContext>& context);
     // Any thread. Calls fn for every connection, under the lock.
     template <class Fn>
     void ForEach(Fn fn) {
@@ -45,6 +49,7 @@ private:
     CNetTCPServer* Server_;
     std::mutex Lock_;
     std::list<std::shared_ptr<CNetContext>> Contexts_;
+    std::deque<std::weak_ptr<CNetContext>> Readable_;  // in the order they turned readable
     int Count_ = 0;
 };
 

@@ -26,9 +26,9 @@ void CNetPacket::SetStatus(int status) {
     }
 }
 
-bool CNetPacket::ChangeStatus(int from, int to) {
+bool CNetPacket::ChangeStatus(int from, int to, bool notify) {
     if (!Status_.compare_exchange_strong(from, to)) return false;
-    if (to == kReplyOK || to == kReplyError || to == kDiscard) {
+    if (notify && (to == kReplyOK || to == kReplyError || to == kDiscard)) {
         if (Owner_ != nullptr) Owner_->AnswerReady();
     }
     return true;

@@ -66,8 +66,9 @@ public:
     // writer pool.
     void SetStatus(int status);
     // Sets `to` only when the status is `from`; true when it did. For a
-    // handler with several threads taking new packets.
-    bool ChangeStatus(int from, int to);
+    // handler with several threads taking new packets. `notify` false: the
+    // caller wakes the writers itself (it holds a lock they take).
+    bool ChangeStatus(int from, int to, bool notify = true);
 
     // The handler's thread: sets ErrNo and ErrMsg of the answer, then status
     // 2 (OK) or 3 (error); a writer sends the answer.

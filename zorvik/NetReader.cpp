@@ -20,42 +20,34 @@ CNetReader::CNetReader(CNetReaderPool* pool, int index) : Pool_(pool) {
 
 CNetReader::~CNetReader() { Stop(); }
 
+void CNetReader::Unpark() { Signal_.release(); }
+
 void CNetReader::Run() {
-    const std::string id = std::to_string(Index());
-    for (;;) {
+    do {
         std::shared_ptr<CNetContext> context = std::move(Context_);
         Context_.reset();
-        if (context && context->GetState() == CNetContext::kReading && context->ReaderId == Index()) {
-            NetTrace::Line("Read Thread " + id + " Start-------->>>>\n");
+        if (!context) continue;
+        if (context->GetState() == CNetContext::kReading && context->ReaderId == Index()) {
+            const bool trace = NetTrace::IsOn();
+            if (trace) NetTrace::Line("Read Thread " + std::to_string(Index()) + " Start-------->>>>\n");
             int result = 0;
             try {
                 result = ReadFrame(context);
             } catch (...) {
                 result = 0;
             }
-            Release(context, result);
-            NetTrace::Line("Read Thread " + id + " End-------->>>>\n");
-        } else if (context) {
+            Finish(context, result);
+            if (trace) NetTrace::Line("Read Thread " + std::to_string(Index()) + " End-------->>>>\n");
+        } else {
             context->ReaderId = -1;
             context->Taken = false;
         }
-        context.reset();
-        if (IsStopRequested()) return;
-        if (Pool_->Count() >= CNetReaderPool::kParkBelow) {
-            // Surplus reader: retire; the pool deletes it on a later pass.
-            SetStopFlag();
-            Pool_->Wake();
-            return;
-        }
-        NetTrace::Line("Read Thread " + id + " Suspend-------->>>>\n");
-        Suspend();
-        if (IsStopRequested()) return;
-    }
+    } while (Pool_->NextJob(this));
 }
 
-// The connection is let go before its state changes, so that the pool can
-// hand it out again the moment it turns readable.
-void CNetReader::Release(const std::shared_ptr<CNetContext>& context, int result) {
+// The connection is let go before its state changes, so that it can be
+// handed out again the moment it turns readable.
+void CNetReader::Finish(const std::shared_ptr<CNetContext>& context, int result) {
     context->ReaderId = -1;
     context->Taken = false;
     if (result == CSocket::kConnectionFailure) {

@@ -1,6 +1,7 @@
 #include "zorvik/NetReaderPool.h"
 
 #include "zorvik/NetContext.h"
+#include "zorvik/NetContextList.h"
 #include "zorvik/NetReader.h"
 #include "zorvik/NetTCPServer.h"
 #include "zorvik/NetTrace.h"
@@ -15,23 +16,36 @@ CNetReaderPool::CNetReaderPool() = default;
 
 CNetReaderPool::~CNetReaderPool() {
     Stop();
-    Readers_.StopAll();
+    StopReaders();
 }
 
 bool CNetReaderPool::CreateReaders(int count) {
+    std::lock_guard<std::mutex> hold(Lock_);
     for (int i = 0; i < count; ++i) {
-        Readers_.Add(new CNetReader(this, i));
+        auto* reader = new CNetReader(this, i);
+        Readers_.Add(reader);
+        Parked_.push_back(reader);
         NetTrace::Line("Read Thread--- " + std::to_string(i) +
                        " Create========>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n");
     }
     return Readers_.Count() == count;
 }
 
-CNetReader* CNetReaderPool::NewReader() {
-    CThread* last = Readers_.Last();
-    auto* reader = new CNetReader(this, last != nullptr ? last->Index() + 1 : 0);
-    Readers_.Add(reader);
-    return reader;
+void CNetReaderPool::StopReaders() {
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        Parked_.clear();
+    }
+    Readers_.ForEach([](CThread* thread) {
+        thread->SetStopFlag();
+        static_cast<CNetReader*>(thread)->Release();
+    });
+    Readers_.StopAll();
+}
+
+int CNetReaderPool::ParkedCount() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    return static_cast<int>(Parked_.size());
 }
 
 void CNetReaderPool::WriteLiveness() {
@@ -49,41 +63,96 @@ void CNetReaderPool::WriteLiveness() {
     }
 }
 
+std::shared_ptr<CNetContext> CNetReaderPool::TakeReadable() {
+    if (Server_ == nullptr) return nullptr;
+    while (std::shared_ptr<CNetContext> context = Server_->Contexts().FindReadable()) {
+        if (context->ChangeState(CNetContext::kReadable, CNetContext::kReading)) return context;
+        context->Taken = false;  // closed meanwhile
+    }
+    return nullptr;
+}
+
+void CNetReaderPool::AssignLocked(CNetReader* reader, std::shared_ptr<CNetContext> context) {
+    context->ReaderId = reader->Index();
+    reader->Assign(std::move(context));
+}
+
+void CNetReaderPool::Wake(CNetReader* reader, bool start) {
+    if (start)
+        reader->Resume();
+    else
+        reader->Unpark();
+    if (NetTrace::IsOn()) NetTrace::Line("Read Thread " + std::to_string(reader->Index()) + " Resume-------->>>>\n");
+}
+
+void CNetReaderPool::Dispatch() {
+    for (;;) {
+        CNetReader* reader = nullptr;
+        bool start = false;
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            if (Parked_.empty() || IsStopRequested()) return;
+            std::shared_ptr<CNetContext> context = TakeReadable();
+            if (!context) return;
+            reader = Parked_.back();
+            Parked_.pop_back();
+            AssignLocked(reader, std::move(context));
+            start = !reader->Started_;
+            reader->Started_ = true;
+        }
+        Wake(reader, start);
+    }
+}
+
+bool CNetReaderPool::NextJob(CNetReader* reader) {
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (reader->IsStopRequested()) return false;
+        // Looked for under the lock, so that a connection turning readable
+        // now either is found here or finds this reader parked.
+        if (std::shared_ptr<CNetContext> context = TakeReadable()) {
+            AssignLocked(reader, std::move(context));
+            return true;
+        }
+        if (Readers_.Count() >= kParkBelow) {
+            reader->SetStopFlag();  // surplus: retire; the pass deletes it
+            return false;
+        }
+        Parked_.push_back(reader);
+    }
+    if (NetTrace::IsOn()) NetTrace::Line("Read Thread " + std::to_string(reader->Index()) + " Suspend-------->>>>\n");
+    reader->WaitForWork();
+    return !reader->IsStopRequested();
+}
+
 void CNetReaderPool::Run() {
     WriteLiveness();
     Readers_.DeleteFinished();
     if (Server_ == nullptr) return;
-    while (!IsStopRequested() && HandOut()) {
-    }
-}
-
-// Hands the oldest readable connection to a reader; false when there is
-// none or every reader is busy.
-bool CNetReaderPool::HandOut() {
-    std::shared_ptr<CNetContext> context = Server_->Contexts().FindReadable();
-    if (!context) return false;
-    auto* reader = static_cast<CNetReader*>(Readers_.GetIdle());
-    if (reader == nullptr) {
+    Dispatch();
+    // Connections still waiting with no reader parked: busy readers take
+    // them when they finish; one more reader is added per pass meanwhile.
+    CNetReader* added = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (!Parked_.empty() || IsStopRequested()) return;
+        std::shared_ptr<CNetContext> context = TakeReadable();
+        if (!context) return;
         NetTrace::Line("CNetReader* _Reader= GetIdle(); 找不到读线程  ");
-        if (Readers_.Count() < kMaxReaders) reader = NewReader();
+        if (Readers_.Count() >= kMaxReaders) {
+            // Stays readable for the first reader that finishes.
+            context->Taken = false;
+            if (context->ChangeState(CNetContext::kReading, CNetContext::kReadable))
+                Server_->Contexts().MarkReadable(context);
+            return;
+        }
+        CThread* last = Readers_.Last();
+        added = new CNetReader(this, last != nullptr ? last->Index() + 1 : 0);
+        Readers_.Add(added);
+        AssignLocked(added, std::move(context));
+        added->Started_ = true;
     }
-    if (reader == nullptr || !context->ChangeState(CNetContext::kReadable, CNetContext::kReading)) {
-        // Every reader busy (it stays readable and is found again when one
-        // parks), or it was closed meanwhile.
-        context->Taken = false;
-        return reader != nullptr;
-    }
-    context->ReaderId = reader->Index();
-    reader->Assign(context);
-    if (!reader->Resume()) {
-        reader->Assign(nullptr);
-        context->ReaderId = -1;
-        context->Taken = false;
-        context->SetState(CNetContext::kReadable);
-        return false;
-    }
-    NetTrace::Line("Read Thread " + std::to_string(reader->Index()) + " Resume-------->>>>\n");
-    return true;
+    Wake(added, true);
 }
 
 }  // namespace Zorvik

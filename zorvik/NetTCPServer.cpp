@@ -78,8 +78,8 @@ void CNetTCPServer::Stop() {
     CThread::Stop();
     ReaderPool_->Stop();
     WriterPool_->Stop();
-    ReaderPool_->Readers().StopAll();
-    WriterPool_->Writers().StopAll();
+    ReaderPool_->StopReaders();
+    WriterPool_->StopWriters();
     WorkerPool_->Workers().StopAll();
     Packets_.RemoveAll();
     Contexts_.RemoveAll();
@@ -87,9 +87,9 @@ void CNetTCPServer::Stop() {
 
 void CNetTCPServer::Run() { Contexts_.RemoveClosed(); }
 
-void CNetTCPServer::WakeReaders() { ReaderPool_->Wake(); }
+void CNetTCPServer::WakeReaders() { ReaderPool_->Dispatch(); }
 
-void CNetTCPServer::WakeWriters() { WriterPool_->Wake(); }
+void CNetTCPServer::WakeWriters() { WriterPool_->Dispatch(); }
 
 void CNetTCPServer::ConnectionClosed() { Wake(); }
 

@@ -116,7 +116,10 @@ void CNetWorker::Run() {
         ssize_t got = ::recv(context->GetSocket(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
         if (got > 0) {
             if (context->ChangeState(CNetContext::kIdle, CNetContext::kReadable)) {
-                if (CNetTCPServer* server = Pool_->GetServer()) server->WakeReaders();
+                if (CNetTCPServer* server = Pool_->GetServer()) {
+                    server->Contexts().MarkReadable(context);
+                    server->WakeReaders();
+                }
             }
         } else if (got == 0) {
             CloseContext(context, false, false);

@@ -11,40 +11,30 @@ namespace Zorvik {
 
 CNetWriter::CNetWriter(CNetWriterPool* pool, int index) : Pool_(pool) {
     SetIndex(index);
-    // A writer sends as soon as it is resumed, never after a pause.
+    // A writer sends as soon as it is started, never after a pause.
     SetInterval(0);
 }
 
 CNetWriter::~CNetWriter() { Stop(); }
 
 void CNetWriter::Run() {
-    const std::string id = std::to_string(Index());
-    for (;;) {
+    do {
         CNetPacket* packet = Packet_;
         Packet_ = nullptr;
         CNetTCPServer* server = Pool_->GetServer();
-        if (packet != nullptr && server != nullptr) {
-            if (packet->GetStatus() == CNetPacket::kAtWriter && packet->WriterId == Index()) {
-                NetTrace::Line("Write Thread :" + id + " Start------->>>>>> \n");
-                try {
-                    WriteFrame(packet);
-                } catch (...) {
-                }
-                NetTrace::Line("Write Thread :" + id + " End------->>>>>> \n");
+        if (packet == nullptr || server == nullptr) continue;
+        if (packet->GetStatus() == CNetPacket::kAtWriter && packet->WriterId == Index()) {
+            const bool trace = NetTrace::IsOn();
+            if (trace) NetTrace::Line("Write Thread :" + std::to_string(Index()) + " Start------->>>>>> \n");
+            try {
+                WriteFrame(packet);
+            } catch (...) {
             }
-            // Sent at most once: a failed or cut-short answer is not repeated.
-            server->Packets().Remove(packet);
+            if (trace) NetTrace::Line("Write Thread :" + std::to_string(Index()) + " End------->>>>>> \n");
         }
-        if (IsStopRequested()) return;
-        if (Pool_->Count() > CNetWriterPool::kParkUpTo) {
-            SetStopFlag();
-            Pool_->Wake();
-            return;
-        }
-        NetTrace::Line("Write Thread :" + id + " Suspend------->>>>>> \n");
-        Suspend();
-        if (IsStopRequested()) return;
-    }
+        // Sent at most once: a failed or cut-short answer is not repeated.
+        server->Packets().Remove(packet);
+    } while (Pool_->NextJob(this));
 }
 
 int CNetWriter::WriteFrame(CNetPacket* packet) {

@@ -15,22 +15,35 @@ CNetWriterPool::CNetWriterPool() = default;
 
 CNetWriterPool::~CNetWriterPool() {
     Stop();
-    Writers_.StopAll();
+    StopWriters();
 }
 
 bool CNetWriterPool::CreateWriters(int count) {
+    std::lock_guard<std::mutex> hold(Lock_);
     for (int i = 0; i < count; ++i) {
-        Writers_.Add(new CNetWriter(this, i));
+        auto* writer = new CNetWriter(this, i);
+        Writers_.Add(writer);
+        Parked_.push_back(writer);
         NetTrace::Line("Write Thread--- " + std::to_string(i) + " Create========>>>>>>>>>>>>>>>>>>>>\n");
     }
     return Writers_.Count() == count;
 }
 
-CNetWriter* CNetWriterPool::NewWriter() {
-    CThread* last = Writers_.Last();
-    auto* writer = new CNetWriter(this, last != nullptr ? last->Index() + 1 : 0);
-    Writers_.Add(writer);
-    return writer;
+void CNetWriterPool::StopWriters() {
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        Parked_.clear();
+    }
+    Writers_.ForEach([](CThread* thread) {
+        thread->SetStopFlag();
+        static_cast<CNetWriter*>(thread)->Release();
+    });
+    Writers_.StopAll();
+}
+
+int CNetWriterPool::ParkedCount() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    return static_cast<int>(Parked_.size());
 }
 
 void CNetWriterPool::WriteLiveness() {
@@ -49,43 +62,91 @@ void CNetWriterPool::WriteLiveness() {
     }
 }
 
+void CNetWriterPool::DeleteDiscarded() {
+    CPacketList& packets = Server_->Packets();
+    while (CNetPacket* discarded = packets.FindByStatus(CNetPacket::kDiscard)) packets.Remove(discarded);
+}
+
+CNetPacket* CNetWriterPool::TakeAnswer() {
+    // Answers of the success path are served before those of the error path.
+    CPacketList& packets = Server_->Packets();
+    CNetPacket* packet = packets.TakeByStatus(CNetPacket::kReplyOK, CNetPacket::kAtWriter);
+    if (packet == nullptr) packet = packets.TakeByStatus(CNetPacket::kReplyError, CNetPacket::kAtWriter);
+    return packet;
+}
+
+void CNetWriterPool::AssignLocked(CNetWriter* writer, CNetPacket* packet) {
+    packet->WriterId = writer->Index();
+    writer->Assign(packet);
+}
+
+void CNetWriterPool::Dispatch() {
+    if (Server_ == nullptr) return;
+    DeleteDiscarded();
+    for (;;) {
+        CNetWriter* writer = nullptr;
+        bool start = false;
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            if (Parked_.empty() || IsStopRequested()) return;
+            CNetPacket* packet = TakeAnswer();
+            if (packet == nullptr) return;
+            writer = Parked_.back();
+            Parked_.pop_back();
+            AssignLocked(writer, packet);
+            start = !writer->Started_;
+            writer->Started_ = true;
+        }
+        if (start)
+            writer->Resume();
+        else
+            writer->Unpark();
+        if (NetTrace::IsOn())
+            NetTrace::Line("Write Thread " + std::to_string(writer->Index()) + " Resume---------------->>>>>>\n");
+    }
+}
+
+bool CNetWriterPool::NextJob(CNetWriter* writer) {
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (writer->IsStopRequested()) return false;
+        // Looked for under the lock, so that an answer made ready now either
+        // is found here or finds this writer parked.
+        if (CNetPacket* packet = TakeAnswer()) {
+            AssignLocked(writer, packet);
+            return true;
+        }
+        if (Writers_.Count() > kParkUpTo) {
+            writer->SetStopFlag();  // surplus: retire; the pass deletes it
+            return false;
+        }
+        Parked_.push_back(writer);
+    }
+    if (NetTrace::IsOn()) NetTrace::Line("Write Thread :" + std::to_string(writer->Index()) + " Suspend------->>>>>> \n");
+    writer->WaitForWork();
+    return !writer->IsStopRequested();
+}
+
 void CNetWriterPool::Run() {
     WriteLiveness();
     Writers_.DeleteFinished();
     if (Server_ == nullptr) return;
-    CPacketList& packets = Server_->Packets();
-    for (;;) {
-        bool progress = false;
-        while (CNetPacket* discarded = packets.FindByStatus(CNetPacket::kDiscard)) {
-            packets.Remove(discarded);
-            progress = true;
-        }
-        // Answers of the success path are served before those of the error path.
-        progress = HandOut(CNetPacket::kReplyOK) || progress;
-        progress = HandOut(CNetPacket::kReplyError) || progress;
-        if (!progress || IsStopRequested()) return;
+    Dispatch();
+    // Answers still waiting with no writer parked: busy writers take them
+    // when they finish; one more writer is added per pass meanwhile.
+    CNetWriter* added = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (!Parked_.empty() || IsStopRequested() || Writers_.Count() >= kMaxWriters) return;
+        CNetPacket* packet = TakeAnswer();
+        if (packet == nullptr) return;
+        CThread* last = Writers_.Last();
+        added = new CNetWriter(this, last != nullptr ? last->Index() + 1 : 0);
+        Writers_.Add(added);
+        AssignLocked(added, packet);
+        added->Started_ = true;
     }
-}
-
-bool CNetWriterPool::HandOut(int status) {
-    CNetPacket* packet = Server_->Packets().FindByStatus(status);
-    if (packet == nullptr) return false;
-    auto* writer = static_cast<CNetWriter*>(Writers_.GetIdle());
-    if (writer == nullptr) {
-        if (Writers_.Count() >= kMaxWriters) return false;
-        writer = NewWriter();
-    }
-    packet->WriterId = writer->Index();
-    packet->SetStatus(CNetPacket::kAtWriter);
-    writer->Assign(packet);
-    if (!writer->Resume()) {
-        writer->Assign(nullptr);
-        packet->WriterId = -1;
-        packet->SetStatus(status);
-        return false;
-    }
-    NetTrace::Line("Write Thread " + std::to_string(writer->Index()) + " Resume---------------->>>>>>\n");
-    return true;
+    added->Resume();
 }
 
 }  // namespace Zorvik

@@ -1,17 +1,23 @@
 #pragma once
-// Hands each answered packet of the server to a writer thread, deletes the
-// packets answered already (status 5); grows to at most 100 writers, and is
-// woken whenever an answer is ready.
+// Hands each answered packet of the server to a writer thread and deletes
+// the packets answered already (status 5). An answer that becomes ready is
+// handed to a parked writer at once; busy writers go on with waiting answers
+// themselves; the pool's own pass (every 10 ms) writes the liveness line,
+// deletes retired writers and adds a writer (at most 100) when answers wait
+// and no writer is parked.
 
 #include "zorvik/Thread.h"
 #include "zorvik/ThreadList.h"
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace Zorvik {
 
-class CNetWriter;
+class CNetPacket;
 class CNetTCPServer;
+class CNetWriter;
 
 class CNetWriterPool : public CThread {
 public:
@@ -28,8 +34,20 @@ public:
 
     // Owner, before the pool runs: `count` parked writers 0 ... count-1.
     bool CreateWriters(int count);
+    // Owner: stops and deletes every writer.
+    void StopWriters();
+
+    // Any thread: deletes discarded packets and hands answers to parked
+    // writers now.
+    void Dispatch();
+    // Writer thread, after its job: takes the next answer for it (true), or
+    // parks it (waits until a hand-out or the stop) or retires it (false;
+    // its stop flag is set).
+    bool NextJob(CNetWriter* writer);
+
     // Any thread.
     int Count() const { return Writers_.Count(); }
+    int ParkedCount();
     CThreadList& Writers() { return Writers_; }
 
 protected:
@@ -37,13 +55,15 @@ protected:
 
 private:
     void WriteLiveness();
-    CNetWriter* NewWriter();
-    // Hands the oldest packet of `status` to a writer; false when there is
-    // none or no writer can take it now.
-    bool HandOut(int status);
+    void DeleteDiscarded();
+    // The oldest answer (success path first), taken with status 4; or null.
+    CNetPacket* TakeAnswer();
+    void AssignLocked(CNetWriter* writer, CNetPacket* packet);
 
     CThreadList Writers_;
     CNetTCPServer* Server_ = nullptr;
+    std::mutex Lock_;  // guards Parked_ and every hand-out
+    std::vector<CNetWriter*> Parked_;
     uint32_t LivenessTick_ = 0;
     bool LivenessWritten_ = false;
 };

@@ -45,10 +45,20 @@ CNetPacket* CPacketList::FindByStatus(int status) {
 }
 
 CNetPacket* CPacketList::TakeByStatus(int from, int to) {
-    std::lock_guard<std::mutex> hold(Lock_);
-    for (CNetPacket* packet : Packets_)
-        if (packet->GetStatus() == from && packet->ChangeStatus(from, to)) return packet;
-    return nullptr;
+    CNetPacket* taken = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        for (CNetPacket* packet : Packets_) {
+            if (packet->GetStatus() == from && packet->ChangeStatus(from, to, false)) {
+                taken = packet;
+                break;
+            }
+        }
+    }
+    // Woken outside the lock: the writers take it.
+    if (taken != nullptr && (to == CNetPacket::kReplyOK || to == CNetPacket::kReplyError || to == CNetPacket::kDiscard))
+        AnswerReady();
+    return taken;
 }
 
 void CPacketList::AnswerReady() {
