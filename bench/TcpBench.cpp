@@ -7,6 +7,9 @@
 //   TcpBench [--seconds S] [--no-floor] [N ...]   (default: 1 and 64 connections, 2 s)
 
 #include "zorvik/NetPacket.h"
+#include "zorvik/NetReaderPool.h"
+#include "zorvik/NetWorkerPool.h"
+#include "zorvik/NetWriterPool.h"
 #include "zorvik/NetRequestHandler.h"
 #include "zorvik/NetTCPServer.h"
 #include "zorvik/NetTrace.h"
@@ -255,6 +258,8 @@ int main(int argc, char** argv) {
             Print("floor", n, Measure(bare.Port(), n, seconds));
         }
         Print("zorvik", n, Measure(server.GetBoundPort(), n, seconds));
+        std::printf("         threads: readers=%d writers=%d workers=%d\n", server.ReaderPool().Count(),
+                    server.WriterPool().Count(), server.WorkerPool().Count());
     }
     server.Stop();
     return 0;

@@ -76,3 +76,16 @@ void CNetContext::WakeWorker() {
 }
 
 }  // namespace Zorvik
+
+namespace Zorvik {
+
+void CNetContext::WatchAgain() {
+    std::shared_ptr<CNetWakeup> wakeup;
+    {
+        std::lock_guard<std::mutex> hold(WakeupLock_);
+        wakeup = Wakeup_;
+    }
+    if (wakeup && IsValid()) wakeup->Rearm(Socket_, this);
+}
+
+}  // namespace Zorvik

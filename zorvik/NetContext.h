@@ -69,9 +69,12 @@ public:
     time_t GetConnectTime() const { return ConnectTime_; }
     const tm& GetConnectLocalTime() const { return ConnectLocalTime_; }
 
-    // The worker watching the connection; set by the worker pool.
+    // The worker watching the connection; set by the worker.
     void SetWakeup(std::shared_ptr<CNetWakeup> wakeup);
     void WakeWorker();
+    // Reader thread, after putting the connection back to idle: the worker
+    // watches it for data again.
+    void WatchAgain();
 
     std::atomic<bool> Taken{false};
     std::atomic<int> ReaderId{-1};

@@ -53,7 +53,7 @@ void CNetReader::Finish(const std::shared_ptr<CNetContext>& context, int result)
     if (result == CSocket::kConnectionFailure) {
         context->RequestClose();
     } else if (context->ChangeState(CNetContext::kReading, CNetContext::kIdle)) {
-        context->WakeWorker();
+        context->WatchAgain();
     }
 }
 

@@ -6,7 +6,6 @@
 #include "zorvik/NetWakeup.h"
 #include "zorvik/NetWorkerPool.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -30,16 +29,23 @@ int CNetWorker::AddSocket(const std::shared_ptr<CNetContext>& context) {
         if (Count_ == kMaxSockets) return 0;
         if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
         if (!context || !context->IsValid() || !Wakeup_->IsValid()) {
-            if (CNetTCPServer* server = Pool_->GetServer())
-                server->Log("WSAEvent", "AddSocket: no socket or no wake-up signal for worker " + std::to_string(Index()));
+            Log("WSAEvent", "WSACreateEvent ErrorNo = " + std::to_string(EBADF));
             return -1;
         }
         context->SetWakeup(Wakeup_);
         context->SetState(CNetContext::kIdle);
+        if (!Wakeup_->Watch(context->GetSocket(), context.get())) {
+            Log("WSAEvent", "WSAEventSelect ErrorNo = " + std::to_string(errno));
+            context->SetWakeup(nullptr);
+            return -1;
+        }
         Contexts_[Count_++] = context;
     }
-    Wakeup_->Signal();
     return 1;
+}
+
+void CNetWorker::Log(const std::string& name, const std::string& text) {
+    if (CNetTCPServer* server = Pool_->GetServer()) server->Log(name, text);
 }
 
 int CNetWorker::SocketCount() const {
@@ -64,49 +70,33 @@ void CNetWorker::WriteStatistics() {
 void CNetWorker::Run() {
     WriteStatistics();
 
-    std::vector<std::shared_ptr<CNetContext>> watched;
+    // Close requests first, whatever else is pending on them.
+    std::vector<std::shared_ptr<CNetContext>> closing;
     {
         std::lock_guard<std::mutex> hold(Lock_);
         if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
-        watched.assign(Contexts_.begin(), Contexts_.begin() + Count_);
+        for (int i = 0; i < Count_; ++i)
+            if (Contexts_[i]->GetState() == CNetContext::kCloseRequested) closing.push_back(Contexts_[i]);
     }
-    // Close requests first, whatever else is pending on them.
-    for (auto it = watched.begin(); it != watched.end();) {
-        if ((*it)->GetState() == CNetContext::kCloseRequested) {
-            CloseContext(*it, false, true);
-            it = watched.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto& context : closing) CloseContext(context, false, true);
 
-    // Only idle connections are watched for data: one being read belongs to
-    // its reader, and what arrives meanwhile is seen once it is idle again
-    // (poll reports it level-triggered).
-    std::vector<pollfd> fds;
-    fds.reserve(watched.size() + 1);
-    for (auto& context : watched) {
-        int fd = context->GetState() == CNetContext::kIdle ? context->GetSocket() : -1;
-        fds.push_back(pollfd{fd, POLLIN, 0});
-    }
-    fds.push_back(pollfd{Wakeup_->Fd(), POLLIN, 0});
-
-    int ready = ::poll(fds.data(), fds.size(), kPollMs);
+    // Only idle connections are armed: one being read belongs to its reader,
+    // which arms it again when it is idle; what arrived meanwhile is then
+    // reported at once.
+    epoll_event events[kMaxSockets + 1];
+    int ready = Wakeup_->Wait(events, kMaxSockets + 1, kPollMs);
     if (ready < 0) {
-        if (errno != EINTR) {
-            if (CNetTCPServer* server = Pool_->GetServer())
-                server->Log("Error_WSAWaitForMultipleEvents_0", "WSAWaitForMultipleEvents ErrorNo = " + std::to_string(errno));
-        }
+        Log("Error_WSAWaitForMultipleEvents_0", "WSAWaitForMultipleEvents ErrorNo = " + std::to_string(errno));
         return;
     }
-    if (ready == 0) return;
-    if (fds.back().revents != 0) Wakeup_->Drain();
-
-    for (size_t i = 0; i < watched.size(); ++i) {
-        short events = fds[i].revents;
-        if (events == 0) continue;
-        auto& context = watched[i];
-        if (events & (POLLERR | POLLNVAL)) {
+    for (int i = 0; i < ready; ++i) {
+        if (events[i].data.ptr == nullptr) {
+            Wakeup_->Drain();
+            continue;
+        }
+        std::shared_ptr<CNetContext> context = Find(static_cast<CNetContext*>(events[i].data.ptr));
+        if (!context) continue;
+        if (events[i].events & EPOLLERR) {
             CloseContext(context, true, true);
             continue;
         }
@@ -123,10 +113,19 @@ void CNetWorker::Run() {
             }
         } else if (got == 0) {
             CloseContext(context, false, false);
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            Wakeup_->Rearm(context->GetSocket(), context.get());
+        } else {
             CloseContext(context, true, true);
         }
     }
+}
+
+std::shared_ptr<CNetContext> CNetWorker::Find(const CNetContext* context) {
+    std::lock_guard<std::mutex> hold(Lock_);
+    for (int i = 0; i < Count_; ++i)
+        if (Contexts_[i].get() == context) return Contexts_[i];
+    return nullptr;
 }
 
 // Frees the slot and closes the connection: it is shut down now, and its
@@ -136,6 +135,7 @@ void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool 
     NetTrace::Line(abnormal ? "非正常 关闭" : "正常 关闭 ");
     {
         std::lock_guard<std::mutex> hold(Lock_);
+        Wakeup_->Forget(context->GetSocket());
         for (int i = 0; i < Count_; ++i) {
             if (Contexts_[i] != context) continue;
             for (int j = i; j + 1 < Count_; ++j) Contexts_[j] = std::move(Contexts_[j + 1]);

@@ -1,9 +1,9 @@
 #pragma once
-// A connection worker of the TCP server: watches up to 16 connections with
-// poll(), marks idle connections readable for the reader pool, and closes
-// connections (the peer's close, a failure, or a close request). It blocks
-// in poll for at most 10 ms and is woken at once when a connection is added
-// or asks to be closed, or when a reader has put one back to idle.
+// A connection worker of the TCP server: watches up to 16 connections
+// (epoll, each idle connection armed for one report), marks idle connections
+// readable for the reader pool, and closes connections (the peer's close, a
+// failure, or a close request). It waits at most 10 ms at a time and is woken
+// at once when a connection has data or asks to be closed.
 
 #include "zorvik/Thread.h"
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace Zorvik {
 
@@ -38,6 +39,8 @@ protected:
 
 private:
     void WriteStatistics();
+    void Log(const std::string& name, const std::string& text);
+    std::shared_ptr<CNetContext> Find(const CNetContext* context);
     void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays);
 
     CNetWorkerPool* Pool_;
