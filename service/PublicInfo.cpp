@@ -62,6 +62,8 @@ void PublicInfo::LoadConfig()
     config_ = CServiceConfig();
     config_.Load(CServiceConfig::DefaultPath());
     access_->SetEnabled(config_.AccessCheck);
+    Zorvik::NetTrace::SetOn(config_.Trace);
+    SetTraceOn(config_.Trace);
     service_->SetUnitFolder(config_.UnitFolder);
     service_->SetUnitUser(config_.UnitUser);
 }
@@ -125,8 +127,6 @@ bool PublicInfo::Initialize()
 
 bool PublicInfo::Start()
 {
-    Zorvik::NetTrace::SetOn(config_.Trace);
-    SetTraceOn(config_.Trace);
     server_->SetRequestHandler(actors_.get());
     actors_->SetPacketList(&server_->Packets());
     actors_->Resume();
