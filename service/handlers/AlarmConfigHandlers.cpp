@@ -41,9 +41,9 @@ bool UpdateOnePlan(CHandlerContext& h, int row)
     Zorvik::DBValues values;
     for (const std::string& field : PlanFields())
         values.push_back(h.Field(field, row));
-    const std::string& kind = values[0];
-    const std::string& object = values[1];
-    const std::string& alarmKind = values[10];
+    const std::string kind = values[0];
+    const std::string object = values[1];
+    const std::string alarmKind = values[10];
     if (kind.empty() || object.empty() || alarmKind.empty())
         return h.FailParameter();
     values.insert(values.begin(), Zorvik::NewGuidString());

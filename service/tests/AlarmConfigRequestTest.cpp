@@ -29,10 +29,14 @@ protected:
     {
         Zorvik::CPack request;
         request.SetFunNo(name);
+        // Every record in the field order of the first; a field a record
+        // lacks travels as the empty text.
         int row = 1;
         for (const Record& record : records) {
-            for (const auto& [field, value] : record)
-                request.AddFieldValue(field, row, value);
+            for (const auto& [field, unused] : records.front()) {
+                auto it = record.find(field);
+                request.AddFieldValue(field, row, it == record.end() ? "" : it->second);
+            }
             ++row;
         }
         request.EndRecord();

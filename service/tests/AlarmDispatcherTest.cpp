@@ -64,9 +64,13 @@ protected:
         ASSERT_TRUE(linkage_->Dispatcher().Step());
     }
     // The queued recording-server requests, one body per batch.
-    std::vector<Zorvik::CPack> Batches()
+    struct Batch {
+        std::string target;
+        Zorvik::CPack body;
+    };
+    std::vector<Batch> Batches()
     {
-        std::vector<Zorvik::CPack> out;
+        std::vector<Batch> out;
         for (;;) {
             std::string ip;
             int32_t port = 0;
@@ -74,8 +78,7 @@ protected:
             CVODTaskList::FillPack(linkage_->VODTasks().Queue(), ip, port, body);
             if (body.GetRecordCount() == 0)
                 return out;
-            body.AddFieldValue("Target", 1, ip + ":" + std::to_string(port));
-            out.push_back(body);
+            out.push_back({ip + ":" + std::to_string(port), body});
         }
     }
     std::unique_ptr<CAlarmLinkage> linkage_;
@@ -129,9 +132,9 @@ TEST_F(AlarmDispatch, PlanAndLinkTasksGoToTheServerOfTheAlarmsMake)
     Report("a1", "H1", "2", "1");
     auto batches = Batches();
     ASSERT_EQ(batches.size(), 1u);
-    Zorvik::CPack& b = batches[0];
+    Zorvik::CPack& b = batches[0].body;
     EXPECT_EQ(b.GetFunNo(), "TAlarm.SendAlarmInfoToVodSVR");
-    EXPECT_EQ(b.GetFieldValue("Target", 1), "127.0.0.9:7001");
+    EXPECT_EQ(batches[0].target, "127.0.0.9:7001");
     ASSERT_EQ(b.GetRecordCount(), 3);  // the plan, the preset link, the alarm-output link
     EXPECT_EQ(b.GetFieldValue("ObjectKind", 1), "1");
     EXPECT_EQ(b.GetFieldValue("ObjectID", 1), "H1-c2");
@@ -165,10 +168,10 @@ TEST_F(AlarmDispatch, PlanAndLinkTasksGoToTheServerOfTheAlarmsMake)
     Report("a4", "H2", "2", "9", "OTHER");
     batches = Batches();
     ASSERT_EQ(batches.size(), 1u);
-    EXPECT_EQ(batches[0].GetRecordCount(), 1);
-    EXPECT_EQ(batches[0].GetFieldValue("ObjectKind", 1), "0");
-    EXPECT_EQ(batches[0].GetFieldValue("ObjectID", 1), "H2");
-    EXPECT_EQ(batches[0].GetFieldValue("ChannelIndex", 1), "2");
+    EXPECT_EQ(batches[0].body.GetRecordCount(), 1);
+    EXPECT_EQ(batches[0].body.GetFieldValue("ObjectKind", 1), "0");
+    EXPECT_EQ(batches[0].body.GetFieldValue("ObjectID", 1), "H2");
+    EXPECT_EQ(batches[0].body.GetFieldValue("ChannelIndex", 1), "2");
     EXPECT_EQ(linkage_->CMSTasks().GetCount(), 4);
 }
 
