@@ -19,18 +19,20 @@ CNetPacket::CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNum
 
 CNetPacket::~CNetPacket() = default;
 
+void CNetPacket::NotifyOwner() {
+    int status = Status_.load();
+    if (Owner_ != nullptr && (status == kReplyOK || status == kReplyError || status == kDiscard))
+        Owner_->AnswerReady(this);
+}
+
 void CNetPacket::SetStatus(int status) {
     Status_.store(status);
-    if (status == kReplyOK || status == kReplyError || status == kDiscard) {
-        if (Owner_ != nullptr) Owner_->AnswerReady();
-    }
+    NotifyOwner();
 }
 
 bool CNetPacket::ChangeStatus(int from, int to, bool notify) {
     if (!Status_.compare_exchange_strong(from, to)) return false;
-    if (notify && (to == kReplyOK || to == kReplyError || to == kDiscard)) {
-        if (Owner_ != nullptr) Owner_->AnswerReady();
-    }
+    if (notify) NotifyOwner();
     return true;
 }
 

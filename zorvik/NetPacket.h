@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,9 @@ public:
     CPacketList* GetOwner() const { return Owner_; }
 
 private:
+    friend class CPacketList;
+    void NotifyOwner();
+
     std::shared_ptr<CNetContext> Connection_;
     int Socket_;
     int32_t FrameNumber_;
@@ -108,6 +112,10 @@ private:
     std::string AnswerPart2_;
     std::string AnswerPart3_;
     CPacketList* Owner_ = nullptr;
+    // Kept by the owner list under its lock.
+    std::list<CNetPacket*>::iterator Position_;
+    bool InList_ = false;
+    bool Queued_ = false;
 };
 
 }  // namespace Zorvik

@@ -20,7 +20,7 @@ CNetReader::CNetReader(CNetReaderPool* pool, int index) : Pool_(pool) {
 
 CNetReader::~CNetReader() { Stop(); }
 
-void CNetReader::Unpark() { Signal_.release(); }
+void CNetReader::Unpark() { Signal_.Post(); }
 
 void CNetReader::Run() {
     do {

@@ -8,10 +8,10 @@
 // hand-out that comes while the reader is on its way to sleep is kept, so
 // no connection waits for the pool's next pass.
 
+#include "zorvik/NetParking.h"
 #include "zorvik/Thread.h"
 
 #include <memory>
-#include <semaphore>
 
 namespace Zorvik {
 
@@ -29,7 +29,7 @@ public:
     // it the first time).
     void Unpark();
     // Any thread: ends the reader's wait for good (it is being stopped).
-    void Release() { Signal_.release(); }
+    void Release() { Signal_.Post(); }
 
     // Reader thread. 1: a frame became a packet; 0: nothing usable (time-out,
     // only skipped blocks, or a frame of three zero lengths); -2: the
@@ -43,11 +43,11 @@ protected:
 private:
     friend class CNetReaderPool;
     void Finish(const std::shared_ptr<CNetContext>& context, int result);
-    void WaitForWork() { Signal_.acquire(); }
+    void WaitForWork() { Signal_.Wait(); }
 
     CNetReaderPool* Pool_;
     std::shared_ptr<CNetContext> Context_;
-    std::counting_semaphore<> Signal_{0};
+    CNetParking Signal_;
     bool Started_ = false;  // under the pool's lock
 };
 

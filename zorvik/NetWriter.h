@@ -7,9 +7,8 @@
 // Parking is a wait on the writer's own signal, not CThread::Suspend: a
 // hand-out that comes while the writer is on its way to sleep is kept.
 
+#include "zorvik/NetParking.h"
 #include "zorvik/Thread.h"
-
-#include <semaphore>
 
 namespace Zorvik {
 
@@ -24,9 +23,9 @@ public:
     // Writer pool, under its lock: the packet to send next.
     void Assign(CNetPacket* packet) { Packet_ = packet; }
     // Writer pool: wakes the writer for the packet just assigned.
-    void Unpark() { Signal_.release(); }
+    void Unpark() { Signal_.Post(); }
     // Any thread: ends the writer's wait for good (it is being stopped).
-    void Release() { Signal_.release(); }
+    void Release() { Signal_.Post(); }
 
     // Writer thread. 1: the send took bytes (also a cut-short send, which
     // closes the connection); 0: nothing was sent; -2: connection failure.
@@ -37,11 +36,11 @@ protected:
 
 private:
     friend class CNetWriterPool;
-    void WaitForWork() { Signal_.acquire(); }
+    void WaitForWork() { Signal_.Wait(); }
 
     CNetWriterPool* Pool_;
     CNetPacket* Packet_ = nullptr;
-    std::counting_semaphore<> Signal_{0};
+    CNetParking Signal_;
     bool Started_ = false;  // under the pool's lock
 };
 

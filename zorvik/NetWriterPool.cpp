@@ -64,7 +64,7 @@ void CNetWriterPool::WriteLiveness() {
 
 void CNetWriterPool::DeleteDiscarded() {
     CPacketList& packets = Server_->Packets();
-    while (CNetPacket* discarded = packets.FindByStatus(CNetPacket::kDiscard)) packets.Remove(discarded);
+    while (CNetPacket* discarded = packets.TakeDiscarded()) packets.Remove(discarded);
 }
 
 CNetPacket* CNetWriterPool::TakeAnswer() {
