@@ -12,6 +12,7 @@
 #include "zorvik/CrashHandler.h"
 #include "zorvik/DBLinker.h"
 #include "zorvik/DBLinkerPool.h"
+#include "zorvik/DBLog.h"
 #include "zorvik/ErrorCodes.h"
 #include "zorvik/Log.h"
 #include "zorvik/NetTCPServer.h"
@@ -43,6 +44,7 @@ PublicInfo::PublicInfo()
     server_->SetLog(log_.get());
     Zorvik::CLog* log = log_.get();
     SetLogSink([log](const std::string& name, const std::string& text) { log->Write(name, text); });
+    Zorvik::SetDBLog(log);
     g_instance.store(this);
 }
 
@@ -147,6 +149,7 @@ void PublicInfo::Shutdown()
     server_->Stop();
     dbPool_->CloseAll();
     SetLogSink(nullptr);
+    Zorvik::SetDBLog(nullptr);
     log_->Stop();  // writes every entry still queued
     std::fflush(stdout);
 }

@@ -33,7 +33,8 @@ int RunConsole(Service::PublicInfo& info)
     service.InstallStopSignals();
     if (!info.Initialize() || !info.Start()) {
         info.Shutdown();
-        return kExitStartFailed;
+        // Stopped while it waited for its database: an asked-for end.
+        return service.StopRequested() ? 0 : kExitStartFailed;
     }
     CrashWhenTestAsks();
     while (!service.WaitForStop(1000)) {

@@ -11,3 +11,7 @@ marlune_add_test(service_program_tests
     SOURCES tests/ServiceProgramTest.cpp tests/ServiceProcess.cpp
     LIBS service_core)
 add_dependencies(service_program_tests MarluneService)
+
+# The whole service's speed beside the bare floor (run by hand, not a test).
+add_executable(ServiceBench ${CMAKE_SOURCE_DIR}/bench/ServiceBench.cpp)
+target_link_libraries(ServiceBench PRIVATE service_core Threads::Threads)

@@ -143,7 +143,7 @@ TEST(ServiceProgram, UnopenableDatabaseRetriesUntilStopped)
     EXPECT_TRUE(service.WaitForOutput("ConnectAll failed.\n_DBName =" + service.Home() + "/db/", 10000))
         << service.Output();
     kill(pid, SIGTERM);
-    EXPECT_NE(CServiceProcess::WaitExit(pid, 5000), -1);
+    EXPECT_EQ(CServiceProcess::WaitExit(pid, 5000), 0);
 }
 
 // A user-class request from an address without a session is refused; the
