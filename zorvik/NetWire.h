@@ -1,6 +1,9 @@
 #pragma once
-// Frame bytes as the TCP server and client write and read them: the 64-byte
-// header and the answer or request frame built around a message body.
+// The frame as the TCP server and the service's client use it, over the
+// shared frame codec (Frame.h): headers checked and read, answer and request
+// frames built around a message body.
+
+#include "zorvik/Frame.h"
 
 #include <cstdint>
 #include <string>
@@ -12,9 +15,9 @@ class CPack;
 
 namespace NetWire {
 
-constexpr size_t kHeaderSize = 64;
+constexpr size_t kHeaderSize = FrameHeaderSize;
 // Largest L1 + L2 + L3 a reader accepts; a bigger frame closes the connection.
-constexpr uint64_t kMaxBody = 8u * 1024 * 1024;
+constexpr uint64_t kMaxBody = DefaultMaxFrameBody;
 
 struct Header {
     int32_t number = 0;
@@ -26,7 +29,8 @@ struct Header {
 
 // The 64-byte header; numbers longer than 8 digits keep their first 8.
 std::string BuildHeader(int32_t number, size_t length1, size_t length2, size_t length3);
-// True when `bytes` is 64 bytes long and starts with the magic; fills `header`.
+// True when `bytes` is a valid header (the magic, three 8-digit lengths);
+// fills `header`.
 bool ParseHeader(std::string_view bytes, Header& header);
 // The number a header carries after writing `number` into it.
 int32_t WrittenNumber(int32_t number);
