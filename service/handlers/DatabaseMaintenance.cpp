@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -206,6 +207,10 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Export(const std::string& fol
 
 CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& file)
 {
+    // Two imports at once would each hold part of the pool and wait for the
+    // rest.
+    static std::mutex importing;
+    std::lock_guard<std::mutex> hold(importing);
     if (file.size() < 2 || file[0] != '/' || !IsRegularFile(file))
         return Result::BadImportFile;
     const std::string database = pool_.GetDataSource();
