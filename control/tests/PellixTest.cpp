@@ -247,12 +247,14 @@ TEST_F(PellixTest, AFaultedPluginIsSkippedFromThenOn)
     SetMessageCallBack(reinterpret_cast<intptr_t>(&CollectReport));
     UnLoadDDK("BAD");
     DeInit();
-    // Init once each, one command into the thrower, and nothing after.
+    // Init once each, one command into the thrower, and nothing after but
+    // the DeInit of the one that was initialised.
     std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].rfind("BAD Init", 0), 0u);
     EXPECT_EQ(lines[1].rfind("THROW Init", 0), 0u);
     EXPECT_EQ(lines[2], "THROW CallFuction RTV_Play 0 0");
+    EXPECT_EQ(lines[3], "THROW DeInit");
     // Their descriptions stay listed.
     Init(home_.Path().c_str(), 0);
     EXPECT_EQ(Column(Take(GetDDKInfo), "DeviceKey"), (std::vector<std::string>{"BAD", "THROW"}));
