@@ -58,6 +58,9 @@ CDDKManager::~CDDKManager() = default;
 
 void CDDKManager::LoadPlugins(const std::string& folder)
 {
+    // No folder, no plug-ins (not the file system's root).
+    if (folder.empty())
+        return;
     std::string root = folder;
     if (!root.empty() && root.back() == '/')
         root.pop_back();
