@@ -104,13 +104,15 @@ bool AreaServiceTest::LogShows(const std::string& text, int waitMs)
     return true;
 }
 
-std::string AreaServiceTest::Code(Zorvik::CPack& answer)
+std::string AreaServiceTest::Code(const Zorvik::CPack& answer)
 {
     return answer.GetErrNo() + "|" + answer.GetErrMsg();
 }
 
-std::vector<std::string> AreaServiceTest::Column(Zorvik::CPack& answer, const std::string& field)
+// Reading a field closes the body's pending record, hence the cast.
+std::vector<std::string> AreaServiceTest::Column(const Zorvik::CPack& constAnswer, const std::string& field)
 {
+    Zorvik::CPack& answer = const_cast<Zorvik::CPack&>(constAnswer);
     std::vector<std::string> values;
     for (int row = 1; row <= answer.GetRecordCount(); ++row)
         values.push_back(answer.GetFieldValue(field, row));

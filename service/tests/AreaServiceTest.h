@@ -31,9 +31,9 @@ protected:
     bool LogShows(const std::string& text, int waitMs = 5000);
 
     // ErrNo and ErrMsg of an answer as one text, "ErrNo|ErrMsg".
-    static std::string Code(Zorvik::CPack& answer);
+    static std::string Code(const Zorvik::CPack& answer);
     // Field values of every record of an answer.
-    static std::vector<std::string> Column(Zorvik::CPack& answer, const std::string& field);
+    static std::vector<std::string> Column(const Zorvik::CPack& answer, const std::string& field);
 
     CServiceProcess service_;
 
