@@ -1,0 +1,35 @@
+#include "DeviceSession.h"
+
+#include "DeviceSessionPool.h"
+
+namespace wayhub {
+
+namespace {
+
+constexpr SessionTexts kDeviceTexts{
+    "deviceSvc:quit out\n",
+    "deviceSvc:time out 20sec\n",
+    "deviceSvc:select err\n",
+    "DeviceSvc:select timeout\n",
+};
+constexpr std::chrono::milliseconds kPauseAfterReply{500};
+
+}  // namespace
+
+CDeviceSession::CDeviceSession(CDeviceSessionPool& pool)
+    : CSession(pool, kDeviceTexts), m_devicePool(pool) {}
+
+void CDeviceSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
+    DeviceAnnouncement announcement;
+    if (!ParseDeviceAnnouncement(data, size, announcement)) {
+        Reply(DeviceRejectedReply(), kPauseAfterReply);
+        return;
+    }
+    // Commands 1 to 3 are announcement kinds 0 to 2; others get no reply.
+    if (announcement.command < 1 || announcement.command > 3) return;
+    m_last = announcement;
+    m_devicePool.Announce(announcement.command - 1, PeerAddress(), m_last);
+    Reply(DeviceAcceptedReply(), kPauseAfterReply);
+}
+
+}  // namespace wayhub

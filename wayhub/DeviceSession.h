@@ -1,0 +1,26 @@
+#ifndef WAYHUB_DEVICESESSION_H
+#define WAYHUB_DEVICESESSION_H
+
+#include "Session.h"
+
+namespace wayhub {
+
+class CDeviceSessionPool;
+
+// A device's connection: one announcement, one reply.
+class CDeviceSession : public CSession {
+public:
+    // Accept thread.
+    explicit CDeviceSession(CDeviceSessionPool& pool);
+
+protected:
+    void HandleMessage(const std::uint8_t* data, std::size_t size) override;
+
+private:
+    CDeviceSessionPool& m_devicePool;
+    DeviceAnnouncement m_last;  // the last announcement, as kept
+};
+
+}  // namespace wayhub
+
+#endif

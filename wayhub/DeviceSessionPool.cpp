@@ -1,0 +1,18 @@
+#include "DeviceSessionPool.h"
+
+#include "DeviceSession.h"
+
+namespace wayhub {
+
+CSession* CDeviceSessionPool::MakeSession() { return new CDeviceSession(*this); }
+
+void CDeviceSessionPool::Announce(int kind, const std::string& peerAddress,
+                                  const DeviceAnnouncement& announcement) {
+    std::lock_guard lock(m_mutex);
+    const NewConnectionCallBack callBack = m_callBack;
+    if (callBack == nullptr) return;
+    callBack(kind, peerAddress.c_str(), announcement.name.c_str(),
+             announcement.serial.c_str(), announcement.mac.c_str(), announcement.port);
+}
+
+}  // namespace wayhub

@@ -1,0 +1,35 @@
+#ifndef WAYHUB_DEVICESESSIONPOOL_H
+#define WAYHUB_DEVICESESSIONPOOL_H
+
+#include <atomic>
+#include <string>
+
+#include "SessionPool.h"
+#include "Wayhub.h"
+#include "WireFormat.h"
+
+namespace wayhub {
+
+// The device port's sessions and the host's registration callback.
+class CDeviceSessionPool : public CSessionPool {
+public:
+    ~CDeviceSessionPool() override = default;
+
+    // Accept thread.
+    CSession* MakeSession() override;
+
+    // Any thread.
+    void SetCallBack(NewConnectionCallBack callBack) { m_callBack = callBack; }
+
+    // Session thread: hands an announcement to the host, one call at a time;
+    // nothing happens when no callback is set.
+    void Announce(int kind, const std::string& peerAddress,
+                  const DeviceAnnouncement& announcement);
+
+private:
+    std::atomic<NewConnectionCallBack> m_callBack{nullptr};
+};
+
+}  // namespace wayhub
+
+#endif

@@ -1,0 +1,79 @@
+#ifndef WAYHUB_SESSIONPOOL_H
+#define WAYHUB_SESSIONPOOL_H
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace wayhub {
+
+class CSession;
+
+// The live sessions of one port: caps them, serialises the host's callbacks
+// and owns the session threads, so that nothing of the library runs any
+// more once the pool is gone (the library may be unloaded after that).
+class CSessionPool {
+public:
+    static constexpr std::size_t kLimit = 500;
+    static constexpr std::chrono::milliseconds kDefaultSessionLife{20000};
+
+    CSessionPool();
+    virtual ~CSessionPool();
+    CSessionPool(const CSessionPool&) = delete;
+    CSessionPool& operator=(const CSessionPool&) = delete;
+
+    // Accept thread: a new session of this port's kind; it is in the table.
+    virtual CSession* MakeSession() = 0;
+
+    // Session construction (accept thread) and destruction (session thread).
+    std::int32_t Add(CSession* session);
+    void Remove(std::int32_t id);
+
+    // Accept thread.
+    bool IsFull();
+
+    // Any thread: tells every session in the table to quit and forgets them;
+    // they end on their own threads within about a second.
+    void StopAll();
+
+    // Accept thread: runs body on a new session thread; throws
+    // std::system_error when the thread cannot be started.
+    void StartThread(std::int32_t id, std::function<void()> body);
+    // Session thread, as its last step.
+    void RetireThread(std::int32_t id);
+    // Accept thread: joins the threads of sessions that have ended.
+    void JoinRetiredThreads();
+    // Any thread but a session thread: waits until every session thread
+    // has ended.
+    void WaitForSessionThreads();
+
+    // Any thread; sessions read it when they start.
+    void SetSessionLife(std::chrono::milliseconds life) { m_sessionLife = life.count(); }
+    std::chrono::milliseconds SessionLife() const {
+        return std::chrono::milliseconds(m_sessionLife.load());
+    }
+
+protected:
+    // Guards the table and every callback into the host.
+    std::recursive_mutex m_mutex;
+
+private:
+    std::map<std::int32_t, CSession*> m_table;
+    std::int32_t m_nextId = 0;
+    std::atomic<std::int64_t> m_sessionLife{kDefaultSessionLife.count()};
+
+    std::mutex m_threadsMutex;
+    std::condition_variable m_threadsEnded;
+    std::map<std::int32_t, std::thread> m_running;
+    std::vector<std::thread> m_retired;
+};
+
+}  // namespace wayhub
+
+#endif

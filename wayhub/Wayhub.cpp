@@ -1,0 +1,66 @@
+// The library's exports. The pools are defined before the server so that
+// the server (and its accept threads) goes first when the library unloads,
+// then each pool waits for its session threads.
+#include "Wayhub.h"
+
+#include <chrono>
+#include <thread>
+
+#include "ClientSessionPool.h"
+#include "DeviceSessionPool.h"
+#include "WayhubServer.h"
+
+namespace {
+
+wayhub::CDeviceSessionPool g_devicePool;
+wayhub::CClientSessionPool g_clientPool;
+wayhub::CWayhubServer g_server(g_devicePool, g_clientPool);
+
+}  // namespace
+
+extern "C" {
+
+// Sockets need no library start-up here.
+int32_t InitWayhubLib(void) { return 0; }
+
+int32_t FiniWayhubLib(void) { return 0; }
+
+int32_t RunServer(void) { return 0; }
+
+int32_t RunServerLoop(void) {
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(1000000));
+}
+
+// No exception may reach the host through a C function.
+int32_t StartServer(uint16_t devicePort, uint16_t clientPort) {
+    try {
+        return g_server.Start(devicePort, clientPort);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int32_t StopServer(void) {
+    try {
+        g_server.Stop();
+    } catch (...) {
+    }
+    return 0;
+}
+
+int32_t SetNewConnectionCallBack(NewConnectionCallBack callBack) {
+    g_devicePool.SetCallBack(callBack);
+    return 0;
+}
+
+int32_t SetGetDeviceIPCallBack(GetDeviceIPCallBack callBack) {
+    g_clientPool.SetAddressCallBack(callBack);
+    return 0;
+}
+
+int32_t SetGetDeviceNameCallBack(GetDeviceNameCallBack callBack) {
+    g_clientPool.SetNameCallBack(callBack);
+    return 0;
+}
+
+}  // extern "C"
