@@ -3,6 +3,7 @@
 
 #include "service/tests/DeviceTestService.h"
 
+#include "service/PublicInfo.h"
 #include "service/handlers/DeviceSeedData.h"
 
 TEST_F(DeviceServiceTest, BranchNamesAreStoredVerbatim)
@@ -196,4 +197,9 @@ TEST_F(DeviceServiceTest, AffixTemplatesAndPluginKinds)
     TestAnswer alarms = Call("TPlugins.RetrieveDeviceAlarmKind", {});
     ASSERT_EQ(alarms.ErrNo, "1");
     EXPECT_GE(alarms.Records, 1);
+
+    // The seed rows are added once: a later start finds them and adds none.
+    ASSERT_TRUE(Service::CDeviceSeedData::Ensure(info_->DBPool()));
+    EXPECT_EQ(Call("TPlugins.Retrieve", {}).Records, kinds.Records);
+    EXPECT_EQ(Call("TPlugins.RetrieveDeviceAlarmKind", {}).Records, alarms.Records);
 }
