@@ -1,6 +1,6 @@
 #include "client/zorvik/ZorvikWithStringUtility.h"
 
-#include "client/zorvik/ZorvikWithStringUtility_MD5.h"
+#include "zorvik/Md5.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,17 +25,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string MD5String(std::string_view text)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    TZorvikMD5 md5;
-    // Fed in pieces so a large text never needs a second copy.
-    constexpr size_t kPiece = 16384;
-    for (size_t at = 0; at < text.size(); at += kPiece)
-        md5.Update(text.substr(at, kPiece));
-    std::string out;
-    for (uint8_t b : md5.Final()) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 0x0f]);
-    }
+    // The service's digest, in the upper case the client sends.
+    std::string out = ::Zorvik::MD5LowerHex(std::string(text));
+    for (char& c : out)
+        if (c >= 'a' && c <= 'f')
+            c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
