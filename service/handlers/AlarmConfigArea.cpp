@@ -1,12 +1,14 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/AlarmHandlers.h"
 
 namespace Service {
 
-// Requests TAlarmConfig.*: none has its handler yet; they answer "13".
+// Requests TAlarmConfig.*.
 void RegisterAlarmConfigArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TAlarmConfig.RetrieveLinkObject", TAlarmConfigRetrieveLinkObject);
+    table.Set("TAlarmConfig.UpdateLinkObject", TAlarmConfigUpdateLinkObject);
 }
 
 }  // namespace Service

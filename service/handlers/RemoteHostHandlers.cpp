@@ -10,6 +10,7 @@
 #include "zorvik/DBLinkerPool.h"
 #include "zorvik/Guid.h"
 #include "zorvik/Pack.h"
+#include "zorvik/SecretMask.h"
 #include "zorvik/StringUtils.h"
 
 #include <algorithm>
@@ -164,18 +165,12 @@ constexpr const char* kServerListB =
     "'' AS BindingDynamicIPAddressParseSvrID FROM RemoteHost "
     "WHERE BindingMediaSvrID = ? OR (BindingVodSvrID = ? AND ProductorID = ?)";
 
-// The rows as a message body; the recorders' own passwords are left out of
-// the copy that goes to the log.
-std::string RowsText(const Zorvik::CDBRows& rows, bool withPasswords, Zorvik::CPack& pack)
+// A body's text for the service log, with the recorders' passwords hidden.
+std::string LogText(Zorvik::CPack& pack)
 {
-    for (size_t r = 0; r < rows.rows.size(); ++r)
-        for (size_t c = 0; c < rows.columns.size() && c < rows.rows[r].size(); ++c)
-            if (withPasswords || rows.columns[c] != "LoginPwd")
-                pack.AddFieldValue(rows.columns[c], static_cast<int>(r + 1), rows.rows[r][c]);
-    pack.EndRecord();
     std::string text;
     pack.GetText(text);
-    return text;
+    return Zorvik::MaskSecretFields(text);
 }
 
 }  // namespace
@@ -258,16 +253,12 @@ bool TRemoteHostRetrieveForServer(Zorvik::CNetPacket* packet)
     if (!h.RequireField("ServerID", serverId) || !h.RequireField("ServerKind", serverKind) ||
         !h.RequireField("PluginsKind", pluginsKind))
         return false;
-    Zorvik::CDBRows rows;
     bool plugin = CHandlerContext::IsAll(serverId) && CHandlerContext::IsAll(serverKind);
-    bool ok = plugin ? h.Select(kServerListA, {pluginsKind}, rows)
-                     : h.Select(kServerListB, {serverId, serverId, pluginsKind}, rows);
+    bool ok = plugin ? h.Query(kServerListA, {pluginsKind})
+                     : h.Query(kServerListB, {serverId, serverId, pluginsKind});
     if (!ok)
         return false;
-    h.Answer().Reset();
-    RowsText(rows, true, h.Answer());
-    Zorvik::CPack logCopy;
-    WriteLog("RetrieveForServer", RowsText(rows, false, logCopy));
+    WriteLog("RetrieveForServer", LogText(h.Answer()));
     return h.Ok();
 }
 
@@ -315,9 +306,7 @@ bool TRemoteHostSetDeviceState(Zorvik::CNetPacket* packet)
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords())
         return false;
-    std::string body;
-    h.Request().GetText(body);
-    WriteLog("DeviceState", "设备状态 = \r\n" + body);
+    WriteLog("DeviceState", "设备状态 = \r\n" + LogText(h.Request()));
     const int records = h.RecordCount();
     for (int r = 1; r <= records; ++r) {
         std::string id = h.Field("RemoteHostID", r);

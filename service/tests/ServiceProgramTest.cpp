@@ -158,7 +158,7 @@ TEST(ServiceProgram, AccessCheckRefusesRequestsWithoutSession)
         {"1", "TBranch.Retrieve", "51"},
         {"1", "TSystem.InitializeData", "51"},
         {"1", "TFile.AddRecord", "13"},  // server class: loopback is let through
-        {"0", "TBranch.Retrieve", "13"},
+        {"0", "TBranch.Retrieve", "23"},  // reaches its handler: no record
         {"0", "TSystem.InitializeData", "13"},
     };
     for (const char* check : {"1", "0"}) {
