@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "service/DatabaseFile.h"
 #include "service/DbSchema.h"
+#include "service/handlers/DeviceSeedData.h"
 #include "zorvik/DBLinkerSqlite.h"
 #include "zorvik/DBLog.h"
 #include "zorvik/Guid.h"
@@ -289,7 +290,8 @@ bool CInitDatabase::InitDefaultData()
 {
     bool ok = EnsureRootBranch() && EnsureAdministrator() &&
               EnsureTemplates("TaskTemplate", "全天录像模板") &&
-              EnsureTemplates("AlarmTimeTemplate", "全天预案模板");
+              EnsureTemplates("AlarmTimeTemplate", "全天预案模板") &&
+              CDeviceSeedData::Ensure(pool_);
     if (ok && AdminHasInitialPassword())
         Log("警告：管理员仍在使用初始密码，请尽快修改");
     return ok;
