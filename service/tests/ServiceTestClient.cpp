@@ -1,44 +1,21 @@
 #include "service/tests/ServiceTestClient.h"
 
-#include "service/PublicInfo.h"
 #include "zorvik/DBLinkerPool.h"
 #include "zorvik/FrameIo.h"
 #include "zorvik/Md5.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 namespace Service::Test {
 namespace {
 
 constexpr int kStartAttempts = 3;
-
-// A port of 127.0.0.1 nobody listens on right now. Another program may take
-// it before the service binds it; Start then tries another.
-int FreePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    close(fd);
-    return port;
-}
 
 bool FillAddress(const std::string& text, int port, sockaddr_in& addr)
 {
@@ -58,58 +35,43 @@ std::string ClientDigest(const std::string& password)
     return digest;
 }
 
-CTestService::CTestService(std::vector<std::string> settings) : settings_(std::move(settings))
-{
-    char pattern[] = "/tmp/marlune-service-XXXXXX";
-    if (mkdtemp(pattern) != nullptr)
-        home_ = pattern;
-    setenv("MARLUNE_HOME", home_.c_str(), 1);
-}
+CTestService::CTestService() = default;
 
 CTestService::~CTestService()
 {
     Stop();
-    if (!home_.empty())
-        std::filesystem::remove_all(home_);
 }
 
 void CTestService::Stop()
 {
-    if (info_)
-        info_->Shutdown();
-    info_.reset();
+    if (db_)
+        db_->Clear();
+    db_.reset();
+    process_.Stop();
 }
 
 bool CTestService::Start()
 {
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        if (StartOnce())
-            return true;
-        Stop();
+    // The free port may be taken by someone else before the program binds it.
+    bool started = false;
+    for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+        process_.SetSetting("Port", std::to_string(CServiceProcess::FreePort()));
+        started = process_.Start();
     }
-    return false;
-}
-
-bool CTestService::StartOnce()
-{
-    port_ = FreePort();
-    if (home_.empty() || port_ == 0)
+    if (!started)
         return false;
-    std::ofstream ini(home_ + "/MarluneServiceConfig.ini", std::ios::trunc);
-    ini << "[BaseInfo]\nPort=" << port_ << "\nStartRunCompress=0\nTrace=0\n";
-    for (const std::string& line : settings_)
-        ini << line << "\n";
-    ini.close();
-    info_ = std::make_unique<PublicInfo>();
-    info_->LoadConfig();
-    return info_->Initialize() && info_->Start();
+    db_ = std::make_unique<Zorvik::CDBLinkerPool>();
+    db_->SetKind(Zorvik::CDBLinker::KindSqlite);
+    db_->SetServer("127.0.0.1");
+    db_->SetDataSource(process_.Home() + "/db/tavomarlune.db");
+    return db_->CreateLinkers() && db_->ConnectAll();
 }
 
 Zorvik::CDBRows CTestService::Rows(const std::string& sql, const Zorvik::DBValues& values)
 {
     Zorvik::CDBRows rows;
-    if (info_)
-        info_->DBPool().Select(sql, values, rows);
+    if (db_)
+        db_->Select(sql, values, rows);
     return rows;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// What service tests need to talk to the real service: CTestService runs the
-// whole service in the test process on a fresh home folder and a free port
-// of 127.0.0.1; CTestClient is one TCP connection to it that sends requests
-// and reads their answers, optionally from another loopback address
-// (127.0.0.2, ...), so one test can play several client computers. Login
-// helpers open the user session that most requests need:
+// What service tests need to talk to the real service: CTestService starts
+// the MarluneService program (CServiceProcess: fresh home folder, free port
+// of 127.0.0.1) and looks into its database for checks; CTestClient is one
+// TCP connection to it that sends requests and reads their answers,
+// optionally from another loopback address (127.0.0.2, ...), so one test can
+// play several client computers. Login helpers open the user session that
+// most requests need:
 //
 //   Service::Test::CTestService service;
 //   ASSERT_TRUE(service.Start());
@@ -15,6 +16,7 @@
 //
 // Test thread only.
 
+#include "service/tests/ServiceProcess.h"
 #include "zorvik/DBLinker.h"
 #include "zorvik/Pack.h"
 
@@ -23,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-namespace Service {
-class PublicInfo;
+namespace Zorvik {
+class CDBLinkerPool;
 }
 
 namespace Service::Test {
@@ -40,21 +42,22 @@ std::string ClientDigest(const std::string& password);
 
 class CTestService {
 public:
-    // settings: extra "key=value" lines of section BaseInfo of the service's
-    // settings file (AccessCheck=0, ...).
-    explicit CTestService(std::vector<std::string> settings = {});
+    CTestService();
     // Stops the service and removes its home folder.
     ~CTestService();
     CTestService(const CTestService&) = delete;
     CTestService& operator=(const CTestService&) = delete;
 
-    // Creates the database and starts listening; false when it could not.
+    // A BaseInfo setting for the start (AccessCheck=0, ...).
+    void SetSetting(const std::string& key, const std::string& value) { process_.SetSetting(key, value); }
+    // Starts the program and waits until it listens; false when it could not.
     bool Start();
-    // Stops the service (its log written out); the home folder stays until
+    // Stops the program (its log written out); the home folder stays until
     // the object goes.
     void Stop();
-    int Port() const { return port_; }
-    const std::string& Home() const { return home_; }
+    int Port() const { return process_.Port(); }
+    const std::string& Home() const { return process_.Home(); }
+    CServiceProcess& Process() { return process_; }
 
     // Direct look at the service's database, for checks.
     Zorvik::CDBRows Rows(const std::string& sql, const Zorvik::DBValues& values = {});
@@ -64,12 +67,8 @@ public:
     int Count(const std::string& sql, const Zorvik::DBValues& values = {});
 
 private:
-    bool StartOnce();
-
-    std::vector<std::string> settings_;
-    std::string home_;
-    int port_ = 0;
-    std::unique_ptr<PublicInfo> info_;
+    CServiceProcess process_;
+    std::unique_ptr<Zorvik::CDBLinkerPool> db_;
 };
 
 class CTestClient {
