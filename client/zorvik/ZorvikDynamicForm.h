@@ -1,0 +1,17 @@
+#pragma once
+// One module window kept for re-use by TZorvikDynamicFormList.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <typeindex>
+
+namespace Client::Zorvik {
+
+struct TZorvikDynamicForm {
+    QPointer<QWidget> Form;
+    std::type_index FormClass;
+    bool Shown = false;
+};
+
+}  // namespace Client::Zorvik

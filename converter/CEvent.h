@@ -1,0 +1,25 @@
+// Manual-reset event: stays set until reset, wakes every waiter.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace Convexa {
+
+class CEvent {
+public:
+    // Any thread.
+    void Set();
+    void Reset();
+    bool IsSet() const;
+    // Any thread. True when the event is set, false after the time-out.
+    bool WaitFor(std::chrono::milliseconds timeout) const;
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_cv;
+    bool m_set = false;
+};
+
+} // namespace Convexa

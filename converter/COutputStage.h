@@ -1,0 +1,77 @@
+// Third stage of a conversion: keeps the host's parameters, learns the
+// source's picture size, frame rate and sample rate from the first decoded
+// frames, opens the muxer once both are known and passes every frame on,
+// waiting while the muxer is busy. Frames that come before the muxer can be
+// opened are kept (up to a bound) and handed on right after it opens, so the
+// start of a recording is not lost and sound and pictures start together.
+#pragma once
+
+#include "CEvent.h"
+#include "Convexa.h"
+#include "OutputRecords.h"
+#include "StreamDecoder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Convexa {
+
+class CErrorLatch;
+class CMuxer;
+
+class COutputStage {
+public:
+    static constexpr size_t kMaxEarlyBytes = 16u << 20;
+
+    explicit COutputStage(CErrorLatch* latch);
+    ~COutputStage();
+    COutputStage(const COutputStage&) = delete;
+    COutputStage& operator=(const COutputStage&) = delete;
+
+    // Host thread. Checks and keeps the record; 100, 203 or 215.
+    int32_t SetParameters(const ConvertParam* record, const char* outputFile);
+    // Decoding thread. One decoded frame.
+    int32_t InputFrame(const DecodedFrameInfo* frame);
+    // Decoding thread (the decoder stage's pass-on check). 100 or 201.
+    int32_t AcceptParameters(const ConvertParam* record) const;
+    // Any thread. Kept, not used.
+    int32_t SetSize(int width, int height);
+    // Host thread, after decoding has stopped. Closes the muxer (the trailer
+    // is written) and forgets the parameters; the muxer's result.
+    int32_t Stop();
+
+private:
+    struct EarlyFrame {
+        DecodedFrameInfo info;
+        std::vector<uint8_t> bytes;
+    };
+
+    int32_t Prepare();
+    int32_t LearnFormats(const DecodedFrameInfo& frame);
+    int32_t OpenMuxer();
+    void KeepEarly(const DecodedFrameInfo& frame);
+    int32_t PassOnEarly();
+    int32_t PassOn(const DecodedFrameInfo& frame);
+    int32_t InputVideo(const DecodedFrameInfo& frame);
+    int32_t InputAudio(const DecodedFrameInfo& frame);
+
+    CErrorLatch* m_latch;
+    std::unique_ptr<SourceFormat> m_source;
+    std::unique_ptr<OutputSettings> m_settings;
+    int m_state = 0;
+    bool m_videoKnown = false;
+    bool m_audioKnown = false;
+    int m_videoChoice = 0;
+    int m_audioChoice = 0;
+    int m_kind = 0;
+    int m_width = 0;
+    int m_height = 0;
+    CEvent m_stop;
+    CMuxer* m_muxer = nullptr;
+    std::string m_outputFile;
+    std::vector<EarlyFrame> m_early;
+    size_t m_earlyBytes = 0;
+};
+
+} // namespace Convexa

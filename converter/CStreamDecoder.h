@@ -1,0 +1,55 @@
+// Decodes our recorded stream (StreamFileFormat.h) with FFmpeg: data arrives
+// in pieces of any size, packets are cut out as they complete and decoded one
+// at a time as frames are asked for, so at most one decoded picture is held.
+#pragma once
+
+#include "StreamDecoder.h"
+#include "StreamFileFormat.h"
+
+#include <deque>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace Convexa {
+
+class CStreamDecoder {
+public:
+    CStreamDecoder() = default;
+    ~CStreamDecoder();
+    CStreamDecoder(const CStreamDecoder&) = delete;
+    CStreamDecoder& operator=(const CStreamDecoder&) = delete;
+
+    // Decoding thread (one thread at a time).
+    bool Open(const MediaHeader& header, size_t bufferSize);
+    bool Input(const uint8_t* data, size_t length);
+    bool GetOneFrame(DecodedFrameInfo& frame);
+
+private:
+    struct Packet {
+        uint8_t kind;
+        std::vector<uint8_t> payload;
+    };
+
+    bool CutPackets();
+    bool ReceivePicture(DecodedFrameInfo& frame);
+    bool DecodeAudio(const Packet& packet, DecodedFrameInfo& frame);
+    void FillPicture(DecodedFrameInfo& frame);
+
+    MediaHeader m_header;
+    size_t m_bufferSize = 0;
+    std::vector<uint8_t> m_pending;
+    size_t m_pendingStart = 0;
+    bool m_startChecked = false;
+    std::deque<Packet> m_packets;
+    AVCodecContext* m_video = nullptr;
+    AVCodecContext* m_audio = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    std::vector<uint8_t> m_picture;
+    std::vector<uint8_t> m_samples;
+};
+
+} // namespace Convexa

@@ -1,0 +1,17 @@
+#include "zorvik/IniUtils.h"
+
+#include "platform/IniFile.h"
+
+namespace Zorvik {
+
+std::string ReadIniString(const std::string& key, const std::string& def,
+                          const std::string& section, const std::string& file)
+{
+    try {
+        return Platform::ReadIniString(key, def, section, file);
+    } catch (...) {
+        return def;
+    }
+}
+
+}  // namespace Zorvik
