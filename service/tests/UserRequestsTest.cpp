@@ -369,27 +369,44 @@ TEST_F(UserRequestsTest, SetIsLockedAndSetCompetence)
     EXPECT_EQ(OperateRows("修改用户权限,用户账号 = a1"), 1);
 }
 
-TEST_F(UserRequestsTest, NoPasswordDigestReachesTheLog)
+// With per-request trace lines on, as a service runs by default.
+TEST(UserRequestsLogTest, NoPasswordDigestReachesTheLogOrTheTrace)
 {
-    ASSERT_EQ(AddUser("logged", "pw"), "1");
-    CTestClient client(service_.Port(), "127.0.0.2");
-    client.Login("logged", ClientDigest("wrong"));
-    client.Login("logged", ClientDigest("pw"));
-    service_.Stop();
-    std::vector<std::string> digests = {ClientDigest("pw"), ClientDigest("wrong"),
-                                        ClientDigest(Service::Test::kDefaultAdminPassword)};
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(service_.Home())) {
+    CTestService service;
+    service.SetSetting("Trace", "1");
+    ASSERT_TRUE(service.Start());
+    CTestClient admin(service.Port());
+    ASSERT_TRUE(admin.LoginAdmin());
+    ASSERT_EQ(admin.Call("TUser.Add", {Join(admin.Operator(), {{"Code", "logged"}, {"Pwd", ClientDigest("pw")}})})
+                  .GetErrNo(),
+              "1");
+    CTestClient client(service.Port(), "127.0.0.2");
+    EXPECT_EQ(client.Login("logged", ClientDigest("wrong")), "001002");
+    EXPECT_EQ(client.Login("logged", ClientDigest("pw")), "1");
+    EXPECT_EQ(client.Call("TUser.ChangePwd", {Join(client.Operator("logged"), {{"Code", "logged"},
+                                                                               {"UOldPwd", ClientDigest("pw")},
+                                                                               {"UNewPwd", ClientDigest("pw2")}})})
+                  .GetErrNo(),
+              "1");
+    EXPECT_EQ(admin.Call("TUser.Retrieve", {{{"Code", "-1"}}}).GetErrNo(), "1");
+    service.Stop();
+
+    std::vector<std::string> digests;
+    for (const char* password : {"pw", "pw2", "wrong", Service::Test::kDefaultAdminPassword}) {
+        digests.push_back(ClientDigest(password));
+        digests.push_back(Zorvik::MD5LowerHex(password));
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(service.Home())) {
         if (!entry.is_regular_file() || entry.path().string().find("/db/") != std::string::npos)
             continue;
+        ++files;
         std::ifstream in(entry.path(), std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::string digest : digests) {
+        for (const std::string& digest : digests)
             EXPECT_EQ(text.find(digest), std::string::npos) << entry.path();
-            for (char& ch : digest)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            EXPECT_EQ(text.find(digest), std::string::npos) << entry.path();
-        }
     }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace
