@@ -1,0 +1,24 @@
+#include "zorvik/NetTrace.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace Zorvik::NetTrace {
+
+namespace {
+std::atomic<bool> g_On{true};
+}
+
+void SetOn(bool on) { g_On = on; }
+
+bool IsOn() { return g_On.load(std::memory_order_relaxed); }
+
+void Line(std::string_view text) {
+    if (!IsOn()) return;
+    std::string line(text);
+    if (line.empty() || line.back() != '\n') line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+}  // namespace Zorvik::NetTrace
