@@ -1,5 +1,7 @@
 #include "zorvik/NetTrace.h"
 
+#include "zorvik/SecretMask.h"
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -16,7 +18,9 @@ bool IsOn() { return g_On.load(std::memory_order_relaxed); }
 
 void Line(std::string_view text) {
     if (!IsOn()) return;
-    std::string line(text);
+    // Traced bodies carry logins and password changes: their digests never
+    // reach the output.
+    std::string line = MaskSecretFields(text);
     if (line.empty() || line.back() != '\n') line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
