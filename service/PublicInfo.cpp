@@ -9,6 +9,7 @@
 #include "service/OperateLog.h"
 #include "service/ServiceLog.h"
 #include "service/UserSessions.h"
+#include "service/alarm/AlarmLinkage.h"
 #include "zorvik/CrashHandler.h"
 #include "zorvik/DBLinker.h"
 #include "zorvik/DBLinkerPool.h"
@@ -33,6 +34,7 @@ PublicInfo::PublicInfo()
     : crashHandler_(std::make_unique<Zorvik::CCrashHandler>()),
       log_(std::make_unique<Zorvik::CLog>()),
       dbPool_(std::make_unique<Zorvik::CDBLinkerPool>()),
+      alarms_(std::make_unique<Alarm::CAlarmLinkage>(*dbPool_)),
       sessions_(std::make_unique<CUserSessions>()),
       directory_(std::make_unique<CDBAccessDirectory>(*dbPool_)),
       access_(std::make_unique<CAccessCheck>(*sessions_, *directory_)),
@@ -122,6 +124,7 @@ bool PublicInfo::Initialize()
     server_->SetInitialReaders(kInitialThreads);
     server_->SetInitialWriters(kInitialThreads);
     server_->SetInitialWorkers(kInitialThreads);
+    alarms_->Resume();
     actors_->SetLivenessInterval(static_cast<uint32_t>(config_.LivenessMs));
     actors_->Start();
     return true;
@@ -146,6 +149,9 @@ void PublicInfo::Shutdown()
     shutDown_ = true;
     // Actors first: the server deletes the packets they might hold.
     actors_->StopAll();
+    // The alarm threads write on client connections and use the database:
+    // they end before the server and the pool go.
+    alarms_->Stop();
     server_->Stop();
     dbPool_->CloseAll();
     SetLogSink(nullptr);

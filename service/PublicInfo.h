@@ -22,6 +22,10 @@ class CNetTCPServer;
 
 namespace Service {
 
+namespace Alarm {
+class CAlarmLinkage;
+}
+
 class CAccessCheck;
 class CActorPool;
 class CDBAccessDirectory;
@@ -69,6 +73,8 @@ public:
     CUserSessions& Sessions() { return *sessions_; }
     CAccessCheck& Access() { return *access_; }
     CMyService& ServiceObject() { return *service_; }
+    // The alarm linkage: intake, plans, dispatcher, online users, senders.
+    Alarm::CAlarmLinkage& Alarms() { return *alarms_; }
     // The port listened on once started.
     int BoundPort() const;
 
@@ -80,6 +86,7 @@ private:
     std::unique_ptr<Zorvik::CCrashHandler> crashHandler_;
     std::unique_ptr<Zorvik::CLog> log_;
     std::unique_ptr<Zorvik::CDBLinkerPool> dbPool_;
+    std::unique_ptr<Alarm::CAlarmLinkage> alarms_;
     std::unique_ptr<CUserSessions> sessions_;
     std::unique_ptr<CDBAccessDirectory> directory_;
     std::unique_ptr<CAccessCheck> access_;

@@ -18,8 +18,7 @@ bool IsOn() { return g_On.load(std::memory_order_relaxed); }
 
 void Line(std::string_view text) {
     if (!IsOn()) return;
-    // Traced bodies carry logins and password changes: their digests never
-    // reach the output.
+    // Traced bodies never show password values.
     std::string line = MaskSecretFields(text);
     if (line.empty() || line.back() != '\n') line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
