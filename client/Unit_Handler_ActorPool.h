@@ -26,7 +26,8 @@ public:
     ~TActorPool() override { Stop(); }
 
     void SetServer(const std::string& host, int port);
-    // Heartbeat period and the longest wait for a push (tests shorten both).
+    // Heartbeat period and the longest wait for a push, at least 1 s (tests
+    // shorten the period).
     void SetTimings(std::chrono::milliseconds heartbeat, int receiveSeconds);
     bool Online() const { return !needLogin_.load(); }
 
