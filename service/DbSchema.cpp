@@ -101,7 +101,7 @@ std::vector<DbTable> MakeTables()
                       {"ID", "RemoteHostID", "LogDateTime", "OldStatus", "NewStatus",
                        "MaintainContext"}));
     t.push_back(Table("log_login", "", {"Code", "LoginDate", "LogoutDate", "IP", "Mac"}));
-    t.push_back(Table("Log_Operate", "", {"Code", "OperateDate", "IP", "Mac", "Context"}));
+    t.push_back(Table("Log_Operate", "", {"Code", "OperateDate", "IP", "Mac", "Context", "PeerIP"}));
     t.push_back(Table("Log_RealPlay_Video", "",
                       {"Code", "RemoteHostID", "ChannelID", "OperateDatetime", "Context", "Kind"}));
 

@@ -60,7 +60,7 @@ const std::map<std::string, std::string> kExpectedTables = {
     {"log_alarminfo_link", "ID AlarmInfoID LinkDateTime LinkType LinkContext FilePath MsgContext MsgContact"},
     {"log_device", "ID RemoteHostID LogDateTime OldStatus NewStatus MaintainContext"},
     {"log_login", "Code LoginDate LogoutDate IP Mac"},
-    {"Log_Operate", "Code OperateDate IP Mac Context"},
+    {"Log_Operate", "Code OperateDate IP Mac Context PeerIP"},
     {"Log_RealPlay_Video", "Code RemoteHostID ChannelID OperateDatetime Context Kind"},
     {"VideoFile",
      "FileID RemoteHostID RemoteHostIPAddress DeviceSerialNo ChannelIndex FileKind FileName FileSize "

@@ -1,0 +1,249 @@
+#include "service/ActorPool.h"
+
+#include "service/AccessCheck.h"
+#include "service/Actor.h"
+#include "service/HandlerTable.h"
+#include "service/ServiceLog.h"
+#include "zorvik/ErrorCodes.h"
+#include "zorvik/NetPacket.h"
+#include "zorvik/PacketList.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+namespace Service {
+namespace {
+
+uint32_t TickNow()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The operators a request names: the non-empty UCode of each record.
+std::vector<std::string> Operators(Zorvik::CPack& request)
+{
+    std::vector<std::string> codes;
+    request.EndRecord();
+    int records = request.GetRecordCount();
+    for (int row = 1; row <= records; ++row) {
+        std::string code = request.GetFieldValue("UCode", row);
+        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    }
+    return codes;
+}
+
+void Answer(Zorvik::CNetPacket* packet, const Zorvik::AnswerCode& code)
+{
+    packet->SetReplyError(code.Code, code.Message);
+}
+
+}  // namespace
+
+CActorPool::CActorPool(const CHandlerTable& table, CAccessCheck* access)
+    : table_(table), access_(access), livenessTick_(TickNow())
+{
+    SetName("CActorPool");
+}
+
+CActorPool::~CActorPool()
+{
+    StopAll();
+}
+
+bool CActorPool::Start()
+{
+    for (int i = 0; i < kStartActors; ++i) {
+        CActor* actor = NewActor();
+        std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(actor);
+    }
+    return ActorCount() == kStartActors;
+}
+
+CActor* CActorPool::NewActor()
+{
+    CActor* actor = nullptr;
+    int index;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        index = nextIndex_++;
+        actor = new CActor(this, index);
+        actors_.push_back(actor);
+        count_.store(static_cast<int>(actors_.size()));
+    }
+    TraceLine("CActor Thread  --- " + std::to_string(index) +
+              "  Create========>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>");
+    return actor;
+}
+
+void CActorPool::StopAll()
+{
+    stopping_.store(true);
+    Stop();
+    std::vector<CActor*> actors;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        actors.swap(actors_);
+        idle_.clear();
+        count_.store(0);
+    }
+    for (CActor* actor : actors)
+        actor->Quit();
+    for (CActor* actor : actors) {
+        actor->Stop();
+        delete actor;
+    }
+}
+
+void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet)
+{
+    // The packet may be taken and answered by a busy actor at any moment, so
+    // it is not touched here: a parked actor is told to go and take it.
+    (void)server;
+    (void)packet;
+    if (stopping_.load())
+        return;
+    if (CActor* actor = PopIdle())
+        actor->Notify();
+    else
+        Wake();
+}
+
+CActor* CActorPool::PopIdle()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (idle_.empty())
+        return nullptr;
+    CActor* actor = idle_.back();
+    idle_.pop_back();
+    return actor;
+}
+
+bool CActorPool::Park(CActor* actor)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (static_cast<int>(actors_.size() - retired_) > kMaxParked) {
+        ++retired_;
+        return false;
+    }
+    idle_.push_back(actor);
+    return true;
+}
+
+Zorvik::CNetPacket* CActorPool::TakeWaiting()
+{
+    Zorvik::CPacketList* packets = packets_.load();
+    if (packets == nullptr || stopping_.load())
+        return nullptr;
+    return packets->TakeByStatus(Zorvik::CNetPacket::kNew, Zorvik::CNetPacket::kAtActor);
+}
+
+void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex)
+{
+    packet->ActorId.store(actorIndex);
+    if (TraceOn())
+        TraceLine("CActor Thread : " + std::to_string(actorIndex) + " start--------->>>>>>>>>");
+    std::string name = packet->GetRequest().GetFunNo();
+    if (name.empty()) {
+        Answer(packet, Zorvik::ErrRemoteObjectEmpty);
+        return;
+    }
+    const HandlerEntry* entry = table_.Find(name);
+    if (entry == nullptr) {
+        Answer(packet, Zorvik::ErrRemoteObjectMissing);
+        return;
+    }
+    if (access_ != nullptr && access_->Enabled() &&
+        !access_->Allows(*entry->Name, packet->GetClientIP(), Operators(packet->GetRequest()))) {
+        WriteLog("AccessCheck", "refused " + name + " from " + packet->GetClientIP());
+        Answer(packet, Zorvik::ErrNoRight);
+        return;
+    }
+    // A handler answers as its last act, so the packet is only looked at
+    // again when the handler failed before answering.
+    try {
+        entry->Handler(packet);
+    } catch (const Zorvik::CThreadKilled&) {
+        throw;
+    } catch (const std::exception& e) {
+        WriteLog("CActor", "handler " + name + " failed: " + e.what());
+        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor)
+            Answer(packet, Zorvik::ErrExecute);
+    } catch (...) {
+        WriteLog("CActor", "handler " + name + " failed: unknown exception");
+        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor)
+            Answer(packet, Zorvik::ErrExecute);
+    }
+}
+
+std::string CActorPool::LivenessLine() const
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "CActorPool is Living! --- CActor Num = %d ", ActorCount());
+    return line;
+}
+
+void CActorPool::WriteLiveness()
+{
+    uint32_t now = TickNow();
+    if (now - livenessTick_ <= livenessMs_)
+        return;
+    livenessTick_ = now;
+    std::string line = LivenessLine();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    WriteLog("SVRRuning", line);
+}
+
+void CActorPool::Reap()
+{
+    std::vector<CActor*> finished;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = actors_.begin(); it != actors_.end();) {
+            if ((*it)->HasEnded()) {
+                finished.push_back(*it);
+                idle_.erase(std::remove(idle_.begin(), idle_.end(), *it), idle_.end());
+                it = actors_.erase(it);
+                --retired_;
+            } else {
+                ++it;
+            }
+        }
+        count_.store(static_cast<int>(actors_.size()));
+    }
+    for (CActor* actor : finished)
+        delete actor;
+}
+
+// One pass: liveness line, retired actors deleted, and a waiting request
+// that no parked actor was told about gets one (a new actor when none is
+// parked).
+void CActorPool::Run()
+{
+    try {
+        WriteLiveness();
+        Reap();
+        Zorvik::CPacketList* packets = packets_.load();
+        if (packets == nullptr || stopping_.load() || packets->FindByStatus(Zorvik::CNetPacket::kNew) == nullptr)
+            return;
+        if (CActor* actor = PopIdle()) {
+            actor->Notify();
+            return;
+        }
+        TraceLine("Find idle actorthread and create new actorthread.\n\n");
+        CActor* actor = NewActor();
+        TraceLine("new actor thread" + std::to_string(actor->Index()));
+        actor->Notify();
+    } catch (const Zorvik::CThreadKilled&) {
+        throw;
+    } catch (...) {
+        // A failed pass ends only this pass; the request waits for the next.
+    }
+}
+
+}  // namespace Service

@@ -1,0 +1,47 @@
+#include "service/HandlerTable.h"
+
+#include "service/handlers/Areas.h"
+#include "zorvik/ErrorCodes.h"
+#include "zorvik/NetPacket.h"
+
+#include <cstdio>
+
+namespace Service {
+
+bool CHandlerTable::NotBuilt(Zorvik::CNetPacket* packet)
+{
+    packet->SetReplyError(Zorvik::ErrRemoteObjectMissing.Code, Zorvik::ErrRemoteObjectMissing.Message);
+    return false;
+}
+
+bool CHandlerTable::RegisterHandlers()
+{
+    entries_.clear();
+    areaError_ = false;
+    for (const RequestName& name : RequestNames())
+        entries_.emplace(std::string(name.Name), HandlerEntry{&CHandlerTable::NotBuilt, &name, false});
+    RegisterAllAreas(*this);
+    return !areaError_;
+}
+
+bool CHandlerTable::Set(std::string_view name, RequestHandler handler)
+{
+    auto it = entries_.find(name);
+    if (it == entries_.end() || handler == nullptr) {
+        std::fprintf(stderr, "CHandlerTable::Set: no request named \"%.*s\"\n", static_cast<int>(name.size()),
+                     name.data());
+        areaError_ = true;
+        return false;
+    }
+    it->second.Handler = handler;
+    it->second.Built = true;
+    return true;
+}
+
+const HandlerEntry* CHandlerTable::Find(const std::string& name) const
+{
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+}  // namespace Service

@@ -1,0 +1,168 @@
+#include "service/PublicInfo.h"
+
+#include "service/AccessCheck.h"
+#include "service/AccessDirectory.h"
+#include "service/ActorPool.h"
+#include "service/HandlerTable.h"
+#include "service/InitDatabase.h"
+#include "service/MyService.h"
+#include "service/OperateLog.h"
+#include "service/ServiceLog.h"
+#include "service/UserSessions.h"
+#include "service/alarm/AlarmLinkage.h"
+#include "zorvik/CrashHandler.h"
+#include "zorvik/DBLinker.h"
+#include "zorvik/DBLinkerPool.h"
+#include "zorvik/DBLog.h"
+#include "zorvik/ErrorCodes.h"
+#include "zorvik/Log.h"
+#include "zorvik/NetTCPServer.h"
+#include "zorvik/NetTrace.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Service {
+namespace {
+
+std::atomic<PublicInfo*> g_instance{nullptr};
+constexpr int kInitialThreads = 3;
+
+}  // namespace
+
+PublicInfo::PublicInfo()
+    : crashHandler_(std::make_unique<Zorvik::CCrashHandler>()),
+      log_(std::make_unique<Zorvik::CLog>()),
+      dbPool_(std::make_unique<Zorvik::CDBLinkerPool>()),
+      alarms_(std::make_unique<Alarm::CAlarmLinkage>(*dbPool_)),
+      sessions_(std::make_unique<CUserSessions>()),
+      directory_(std::make_unique<CDBAccessDirectory>(*dbPool_)),
+      access_(std::make_unique<CAccessCheck>(*sessions_, *directory_)),
+      handlers_(std::make_unique<CHandlerTable>()),
+      actors_(std::make_unique<CActorPool>(*handlers_, access_.get())),
+      server_(std::make_unique<Zorvik::CNetTCPServer>()),
+      service_(std::make_unique<CMyService>(*this))
+{
+    server_->SetLog(log_.get());
+    Zorvik::CLog* log = log_.get();
+    SetLogSink([log](const std::string& name, const std::string& text) { log->Write(name, text); });
+    Zorvik::SetDBLog(log);
+    g_instance.store(this);
+}
+
+PublicInfo::~PublicInfo()
+{
+    Shutdown();
+    g_instance.store(nullptr);
+}
+
+PublicInfo* PublicInfo::Instance()
+{
+    return g_instance.load();
+}
+
+void PublicInfo::LoadConfig()
+{
+    config_ = CServiceConfig();
+    config_.Load(CServiceConfig::DefaultPath());
+    access_->SetEnabled(config_.AccessCheck);
+    Zorvik::NetTrace::SetOn(config_.Trace);
+    SetTraceOn(config_.Trace);
+    service_->SetUnitFolder(config_.UnitFolder);
+    service_->SetUnitUser(config_.UnitUser);
+}
+
+bool PublicInfo::StopRequested() const
+{
+    return service_->StopRequested();
+}
+
+// One pass a second until every linker is open: the settings are read
+// again each pass, so a mended setting takes effect without a restart.
+bool PublicInfo::ConnectDatabase()
+{
+    dbPool_->SetKind(Zorvik::CDBLinker::KindSqlite);
+    dbPool_->SetServer(std::string(Zorvik::DefaultServerAddress));
+    dbPool_->CreateLinkers();
+    for (;;) {
+        LoadConfig();
+        std::string path = config_.DatabasePath();
+        dbPool_->SetDataSource(path);
+        dbPool_->SetUser(config_.DBUser);
+        dbPool_->SetPassword(config_.DBPassword);
+        CInitDatabase init(*dbPool_, config_.DefaultAdminPwd);
+        init.CreateDatabase();
+        if (config_.CompressAtStart() && dbPool_->OpenCount() == 0)
+            init.CompactDatabase();
+        if (dbPool_->ConnectAll())
+            return true;
+        std::printf("ConnectAll failed.\n_DBName =%s\n", path.c_str());
+        std::fflush(stdout);
+        if (service_->WaitForStop(1000))
+            return false;
+    }
+}
+
+bool PublicInfo::Initialize()
+{
+    log_->Resume();
+    if (!ConnectDatabase())
+        return false;
+    std::printf("ConnectAll Successful.\n");
+    std::fflush(stdout);
+    CInitDatabase init(*dbPool_, config_.DefaultAdminPwd);
+    init.UpgradeDatabase();
+    if (!init.InitDefaultData()) {
+        WriteLog("PublicInfo", "初始化数据库表出错！！！");
+        return false;
+    }
+    if (!EnsureOperateLogPeerColumn(*dbPool_))
+        WriteLog("PublicInfo", "EnsureOperateLogPeerColumn failed");
+    if (!handlers_->RegisterHandlers())
+        return false;
+    server_->SetPort(config_.Port);
+    server_->SetInitialReaders(kInitialThreads);
+    server_->SetInitialWriters(kInitialThreads);
+    server_->SetInitialWorkers(kInitialThreads);
+    alarms_->Resume();
+    actors_->SetLivenessInterval(static_cast<uint32_t>(config_.LivenessMs));
+    actors_->Start();
+    return true;
+}
+
+bool PublicInfo::Start()
+{
+    server_->SetRequestHandler(actors_.get());
+    actors_->SetPacketList(&server_->Packets());
+    actors_->Resume();
+    started_ = true;
+    if (!server_->Start())
+        return false;
+    server_->Resume();
+    return true;
+}
+
+void PublicInfo::Shutdown()
+{
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    // Actors first: the server deletes the packets they might hold.
+    actors_->StopAll();
+    // The alarm threads write on client connections and use the database:
+    // they end before the server and the pool go.
+    alarms_->Stop();
+    server_->Stop();
+    dbPool_->CloseAll();
+    SetLogSink(nullptr);
+    Zorvik::SetDBLog(nullptr);
+    log_->Stop();  // writes every entry still queued
+    std::fflush(stdout);
+}
+
+int PublicInfo::BoundPort() const
+{
+    return server_->GetBoundPort();
+}
+
+}  // namespace Service

@@ -1,0 +1,42 @@
+#pragma once
+// The settings of the service, read from MarluneServiceConfig.ini in its home
+// folder, section BaseInfo. A missing file or key gives the default; reading
+// never fails. Settings that used to be built into the program live here too,
+// with the values they had as defaults.
+
+#include <string>
+
+namespace Service {
+
+struct CServiceConfig {
+    static constexpr const char* kFileName = "MarluneServiceConfig.ini";
+    static constexpr const char* kSection = "BaseInfo";
+    static constexpr int kDefaultPort = 18000;
+    static constexpr int kDefaultLivenessMs = 10000;
+
+    std::string DataBaseName = "tavomarlune.db";
+    std::string RunMode = "1";            // exactly "0": run under systemd
+    std::string StartRunCompress = "1";   // exactly "1": compact at start
+    std::string DBUser = "admin";
+    std::string DBPassword = "hulpatrenwig382";  // kept for old files; SQLite has none
+    std::string DefaultAdminPwd = "809317";      // first password of the default administrator
+    int Port = kDefaultPort;
+    bool AccessCheck = true;              // AccessCheck=0 lets old peers in unchecked
+    std::string UnitFolder = "/etc/systemd/system";
+    std::string UnitUser;                 // User= of the unit file; empty: root
+    int LivenessMs = kDefaultLivenessMs;  // interval of the actor pool's liveness line
+    bool Trace = true;                    // Trace=0: no per-request trace lines on standard output
+
+    // Reads path; the defaults stay for whatever the file does not say.
+    void Load(const std::string& path);
+
+    bool ServiceMode() const { return RunMode == "0"; }
+    bool CompressAtStart() const { return StartRunCompress == "1"; }
+
+    // Home folder + kFileName.
+    static std::string DefaultPath();
+    // Home folder + "db/" + DataBaseName.
+    std::string DatabasePath() const;
+};
+
+}  // namespace Service

@@ -1,0 +1,70 @@
+#include "service/alarm/AlarmInfoList.h"
+
+#include "zorvik/AutoLock.h"
+#include "zorvik/Thread.h"
+
+namespace Service::Alarm {
+
+CAlarmInfoList::~CAlarmInfoList()
+{
+    for (CAlarmInfo* info : items_)
+        delete info;
+}
+
+void CAlarmInfoList::Add(CAlarmInfo* info)
+{
+    if (info == nullptr)
+        return;
+    {
+        Zorvik::CAutoLock hold(&lock_);
+        items_.push_back(info);
+    }
+    if (Zorvik::CThread* consumer = consumer_.load())
+        consumer->Wake();
+}
+
+void CAlarmInfoList::AddAlarm(const std::string& alarmInfoID, const std::string& alarmHostID,
+                              const std::string& alarmChannelIndex, const std::string& alarmKind,
+                              const std::string& alarmDateTime, const std::string& productorID)
+{
+    auto* info = new CAlarmInfo;
+    info->m_AlarmInfoID = alarmInfoID;
+    info->m_AlarmHostID = alarmHostID;
+    info->m_ChannelIndex = alarmChannelIndex;
+    info->m_AlarmType = alarmKind;
+    info->m_AlarmTime = alarmDateTime;
+    info->m_ProductorID = productorID;
+    Add(info);
+}
+
+int CAlarmInfoList::GetCount() const
+{
+    Zorvik::CAutoLock hold(&lock_);
+    return static_cast<int>(items_.size());
+}
+
+CAlarmInfo* CAlarmInfoList::GetNextNew()
+{
+    Zorvik::CAutoLock hold(&lock_);
+    for (CAlarmInfo* info : items_) {
+        if (info->m_Status == CAlarmInfo::kNew)
+            return info;
+    }
+    return nullptr;
+}
+
+void CAlarmInfoList::Remove(CAlarmInfo* info)
+{
+    if (info == nullptr)
+        return;
+    Zorvik::CAutoLock hold(&lock_);
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        if (*it == info) {
+            items_.erase(it);
+            delete info;
+            return;
+        }
+    }
+}
+
+}  // namespace Service::Alarm

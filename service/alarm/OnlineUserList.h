@@ -1,0 +1,64 @@
+#pragma once
+// The clients that sent a heartbeat in the last 30 seconds. Heartbeat
+// requests add and refresh users; the push thread purges the silent ones
+// and removes those whose connection refuses a push; the monitor request
+// lists them. The list owns its users.
+
+#include "service/alarm/OnlineUser.h"
+#include "zorvik/SafePtrVector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zorvik {
+class CPack;
+}
+
+namespace Service::Alarm {
+
+class COnlineUserList : public Zorvik::CSafePtrVector<COnlineUser> {
+public:
+    static constexpr uint32_t kExpireMs = 30000;
+
+    COnlineUserList() = default;
+    ~COnlineUserList();
+
+    // Any thread (THeartBeat.OnlineUser). One heartbeat, under one hold of
+    // the lock: the user with exactly this code and address gets a fresh
+    // heartbeat time and, when the heartbeat came on another connection than
+    // its own, that connection for its pushes; an unknown user is appended.
+    // True when the user was added (the caller logs new users).
+    bool Heartbeat(const std::string& code, const std::string& ip, int32_t isAdmin,
+                   std::shared_ptr<Zorvik::CNetContext> connection);
+    // Any thread. Refreshes the heartbeat time of the user with exactly this
+    // code and address; null when there is none.
+    COnlineUser* Touch(const std::string& code, const std::string& ip);
+    // Any thread. The first user at this address; null when there is none.
+    COnlineUser* Find(const std::string& ip);
+    // Any thread: whether a user with this code and address is listed.
+    bool Contains(const std::string& code, const std::string& ip) const;
+    // Any thread. The push connection of the first user at this address, and
+    // that user (the push thread frees users, so it stays valid there).
+    std::shared_ptr<Zorvik::CTCPClient> FindConnection(const std::string& ip, COnlineUser*& user);
+    // Push thread (or the owner once it has stopped). Frees the user, which
+    // closes its connection; nothing when it is not listed.
+    void Remove(COnlineUser* user);
+    // Push thread. Frees the first user silent for more than 30 s (at most
+    // one a call); true when one went.
+    bool PurgeExpired();
+    // Any thread. The addresses of every user in list order (the
+    // dispatcher's copy; no lock is held afterwards).
+    std::vector<std::string> CopyAddresses() const;
+    // Any thread (TMonitor.Retrieve_OnlineUser). One record per user: Code,
+    // IsAdmin, Login_IPAddress, Login_Datetime. Nothing else of body changes.
+    void WriteToPack(Zorvik::CPack& body) const;
+    // Owner, at the end: frees every user.
+    void Clear();
+
+    // Tests: how old a user's heartbeat is taken to be.
+    void AgeUser(const std::string& code, const std::string& ip, uint32_t ms);
+};
+
+}  // namespace Service::Alarm

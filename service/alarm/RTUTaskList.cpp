@@ -1,0 +1,96 @@
+#include "service/alarm/RTUTaskList.h"
+
+#include "service/ServiceLog.h"
+#include "zorvik/AutoLock.h"
+#include "zorvik/TCPClient.h"
+
+namespace Service::Alarm {
+
+CRTUTaskList::CRTUTaskList() : countLine_("CRTUTaskList", "g_RTUTaskList")
+{
+    SetName("CRTUTaskList");
+}
+
+CRTUTaskList::~CRTUTaskList()
+{
+    Stop(30000);
+    for (CRTUTask* task : tasks_)
+        delete task;
+}
+
+void CRTUTaskList::Add(CRTUTask* task)
+{
+    if (task == nullptr)
+        return;
+    {
+        Zorvik::CAutoLock hold(&lock_);
+        tasks_.push_back(task);
+    }
+    Wake();
+}
+
+int CRTUTaskList::GetCount() const
+{
+    Zorvik::CAutoLock hold(&lock_);
+    return static_cast<int>(tasks_.size());
+}
+
+void CRTUTaskList::Remove(CRTUTask* task)
+{
+    Zorvik::CAutoLock hold(&lock_);
+    for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+        if (*it == task) {
+            tasks_.erase(it);
+            delete task;
+            return;
+        }
+    }
+}
+
+void CRTUTaskList::Run()
+{
+    countLine_.Maybe([this] { return GetCount(); });
+    Step();
+    if (GetCount() > 0 && !IsStopRequested())
+        Wake();
+}
+
+void CRTUTaskList::Step()
+{
+    CRTUTask task;
+    CRTUTask* queued = nullptr;
+    {
+        Zorvik::CAutoLock hold(&lock_);
+        if (tasks_.empty())
+            return;
+        queued = tasks_.front();
+        task = *queued;
+    }
+    // A task without an address or port can never be sent: it is dropped
+    // rather than left blocking the queue.
+    if (!task.ServerIP.empty() && task.ServerPort != 0) {
+        body_.Reset();
+        body_.SetFunNo("TAlarm.SendMsg");
+        body_.AddFieldValue("GUID", 1, task.GUID);
+        body_.AddFieldValueInt("HostID", 1, task.HostID);
+        body_.AddFieldValue("Num1", 1, task.Num1);
+        body_.AddFieldValue("Num2", 1, task.Num2);
+        body_.AddFieldValue("Num3", 1, task.Num3);
+        body_.AddFieldValueInt("alarmkind", 1, task.alarmkind);
+        body_.EndRecord();
+        std::string request;
+        body_.GetText(request);
+        std::unique_ptr<Zorvik::CTCPClient> client = Zorvik::CTCPClient::CreateWithSocket();
+        client->SetTimeLimit(timeLimit_);
+        if (!client->Connect(task.ServerIP, task.ServerPort, timeLimit_)) {
+            WriteLog("rtualarminfo", "RTU服务器连接失败，IP =" + task.ServerIP);
+        } else {
+            int result = client->Request(body_);
+            if (result != 1 || body_.GetErrNo() != "1")
+                WriteLog("rtualarminfo", request + " 失败--request 返回值 = " + std::to_string(result));
+        }
+    }
+    Remove(queued);
+}
+
+}  // namespace Service::Alarm

@@ -1,0 +1,43 @@
+#pragma once
+// The message-server sender (g_RTUTaskList): one "TAlarm.SendMsg" request
+// per queued task over a new connection, one attempt each. Nothing in the
+// service produces such tasks yet; the thread then only writes its count
+// line.
+
+#include "service/alarm/CountLine.h"
+#include "service/alarm/RTUTask.h"
+#include "zorvik/CriticalSection.h"
+#include "zorvik/Pack.h"
+#include "zorvik/Thread.h"
+
+#include <vector>
+
+namespace Service::Alarm {
+
+class CRTUTaskList : public Zorvik::CThread {
+public:
+    CRTUTaskList();
+    ~CRTUTaskList() override;
+
+    // Any thread (a producer): queues the task (the list owns it).
+    void Add(CRTUTask* task);
+    int GetCount() const;
+    // Frees the task and takes it out; nothing when it is not queued.
+    void Remove(CRTUTask* task);
+
+    // The list's thread (tests: while it does not run). One task.
+    void Step();
+    void SetTimeLimit(int ms) { timeLimit_ = ms; }
+
+protected:
+    void Run() override;
+
+private:
+    mutable Zorvik::CCriticalSection lock_;
+    std::vector<CRTUTask*> tasks_;
+    Zorvik::CPack body_;
+    CCountLine countLine_;
+    int timeLimit_ = 10000;
+};
+
+}  // namespace Service::Alarm

@@ -1,0 +1,34 @@
+#pragma once
+// One alarm action for a recording server: what to do on which recorder and
+// channel, with the recorder's address and login, and which server is to do
+// it. A new task has empty texts and every number 0.
+
+#include <cstdint>
+#include <string>
+
+namespace Service::Alarm {
+
+struct CVODTask {
+    std::string ServerIP;
+    int32_t ServerPort = 0;
+    std::string AlarmInfoID;
+    std::string RemoteHostID;
+    int32_t ChannelIndex = 0;
+    std::string ObjectKind;  // "0" recorder, "1" channel
+    std::string ObjectID;
+    std::string Device_IPAddress;
+    int32_t Device_Port = 0;
+    std::string Device_LoginName;
+    std::string Device_Pwd;
+    int32_t IsScrot = 0;
+    int32_t ScrotNumber = 0;
+    int32_t IsVideo = 0;
+    int32_t VideoMinutes = 0;
+    int32_t IsPTZPreset = 0;
+    int32_t PTZPreset = 0;
+    int32_t IsAlarmOutPut = 0;
+    int32_t AlarmOutChannelIndex = 0;
+    int32_t AlarmOutState = 0;
+};
+
+}  // namespace Service::Alarm

@@ -1,0 +1,16 @@
+#include "service/HandlerTable.h"
+#include "service/handlers/AlarmConfigHandlers.h"
+#include "service/handlers/Areas.h"
+
+namespace Service {
+
+// Requests TAlarmConfig.*: the alarm plans and their time templates.
+void RegisterAlarmConfigArea(CHandlerTable& table)
+{
+    table.Set("TAlarmConfig.RetrieveItems", TAlarmConfig_RetrieveItems);
+    table.Set("TAlarmConfig.UpdateItems", TAlarmConfig_UpdateItems);
+    table.Set("TAlarmConfig.RetrieveTemplate", TAlarmConfig_RetrieveTemplate);
+    table.Set("TAlarmConfig.UpdateTemplate", TAlarmConfig_UpdateTemplate);
+}
+
+}  // namespace Service

@@ -1,0 +1,149 @@
+// The actor pool: answers of the dispatch itself, handler failures, growth
+// while requests wait and retirement above 30 actors.
+
+#include "service/AccessCheck.h"
+#include "service/ActorPool.h"
+#include "service/HandlerTable.h"
+#include "service/UserSessions.h"
+#include "zorvik/NetPacket.h"
+#include "zorvik/NetTCPServer.h"
+#include "zorvik/PacketList.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+bool Throws(Zorvik::CNetPacket*)
+{
+    throw std::runtime_error("broken handler");
+}
+
+bool AnswersOk(Zorvik::CNetPacket* packet)
+{
+    packet->SetReplyOK("1", "OK");
+    return true;
+}
+
+// Holds every request until released, so requests pile up.
+std::mutex g_gateMutex;
+std::condition_variable g_gate;
+bool g_open = false;
+std::atomic<int> g_inside{0};
+
+bool Blocks(Zorvik::CNetPacket* packet)
+{
+    ++g_inside;
+    std::unique_lock<std::mutex> lock(g_gateMutex);
+    g_gate.wait(lock, [] { return g_open; });
+    packet->SetReplyOK("1", "OK");
+    return true;
+}
+
+class NoDirectory : public Service::IAccessDirectory {
+public:
+    bool FindUser(const std::string&, std::string&, std::string&) override { return false; }
+    bool IsServerAddress(const std::string&) override { return false; }
+};
+
+template <class Pred>
+bool WaitFor(Pred pred, int ms = 10000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class ActorPoolTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(table.RegisterHandlers());
+        table.Set("TPreset.Retrieve", Throws);
+        table.Set("TPreset.Update", AnswersOk);
+        table.Set("TCruise.Retrieve", Blocks);
+    }
+    Zorvik::CNetPacket* Make(const std::string& funNo, const std::string& peer = "127.0.0.1")
+    {
+        auto* packet = new Zorvik::CNetPacket(nullptr, 7);
+        packet->GetRequest().SetFunNo(funNo);
+        packet->SetClientIP(peer);
+        return packet;
+    }
+
+    Service::CHandlerTable table;
+    Service::CUserSessions sessions;
+    NoDirectory directory;
+};
+
+TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode)
+{
+    Service::CAccessCheck access(sessions, directory);
+    Service::CActorPool pool(table, &access);
+    sessions.Open("10.0.0.4", "op");
+    struct Case {
+        const char* funNo;
+        const char* peer;
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"", "10.0.0.4", "11", "远程对象为空"},
+        {"TPreset.Fetch", "10.0.0.4", "13", "远程对象不存在!"},
+        {"TUser.Login", "10.0.0.4", "13", "远程对象不存在!"},  // no handler yet
+        {"TPreset.Retrieve", "10.0.0.4", "31", "执行时发生错误!"},
+        {"TPreset.Update", "10.0.0.4", "1", "OK"},
+        {"TPreset.Update", "10.9.9.9", "51", "没有权限!"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Zorvik::CNetPacket> packet(Make(c.funNo, c.peer));
+        packet->SetStatus(Zorvik::CNetPacket::kAtActor);
+        pool.Serve(packet.get(), 0);
+        EXPECT_EQ(packet->GetAnswer().GetErrNo(), c.code) << c.funNo;
+        EXPECT_EQ(packet->GetAnswer().GetErrMsg(), c.message) << c.funNo;
+        EXPECT_NE(packet->GetStatus(), Zorvik::CNetPacket::kAtActor) << c.funNo;
+    }
+}
+
+// Requests that wait while every actor is busy make new actors; once the
+// burst is over, actors above 30 retire.
+TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30)
+{
+    Zorvik::CNetTCPServer server;  // never started: only its packet list is used
+    Zorvik::CPacketList& packets = server.Packets();
+    Service::CActorPool pool(table, nullptr);
+    pool.SetPacketList(&packets);
+    ASSERT_TRUE(pool.Start());
+    EXPECT_EQ(pool.ActorCount(), 3);
+    pool.Resume();
+
+    const int burst = 34;
+    for (int i = 0; i < burst; ++i) {
+        Zorvik::CNetPacket* packet = Make("TCruise.Retrieve");
+        packets.Push(packet);
+        pool.OnRequest(server, *packet);  // held by its handler, so still there
+    }
+    EXPECT_TRUE(WaitFor([&] { return g_inside.load() == burst; })) << g_inside.load();
+    EXPECT_GE(pool.ActorCount(), burst);
+    {
+        std::lock_guard<std::mutex> lock(g_gateMutex);
+        g_open = true;
+    }
+    g_gate.notify_all();
+    // Answered packets go to the server's writers, which drop them unsent.
+    EXPECT_TRUE(WaitFor([&] { return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
+                                      packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return pool.ActorCount() == 30; })) << pool.ActorCount();
+    pool.StopAll();
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The real MarluneService program, started in a fresh home folder.
+
+#include "service/tests/ServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+Zorvik::CPack Ask(CServiceProcess& service, const std::string& funNo, int64_t frame = 1,
+                  int64_t* echoed = nullptr)
+{
+    Zorvik::CPack request;
+    request.SetFunNo(funNo);
+    Zorvik::CPack answer;
+    EXPECT_TRUE(service.Exchange(request, answer, frame, echoed)) << funNo;
+    return answer;
+}
+
+TEST(ServiceProgram, StartsCreatesItsDatabaseAndAnswers)
+{
+    CServiceProcess service;
+    service.SetSetting("LivenessInterval", "300");
+    ASSERT_TRUE(service.Start()) << service.Output();
+    EXPECT_NE(service.Output().find("ConnectAll Successful."), std::string::npos);
+    EXPECT_TRUE(Exists(service.Home() + "/db/tavomarlune.db"));
+
+    int64_t echoed = 0;
+    Zorvik::CPack empty = Ask(service, "", 4711, &echoed);
+    EXPECT_EQ(echoed, 4711);
+    EXPECT_EQ(empty.GetErrNo(), "11");
+    EXPECT_EQ(empty.GetErrMsg(), "远程对象为空");
+
+    Zorvik::CPack unknown = Ask(service, "TUser.login", 12, &echoed);
+    EXPECT_EQ(echoed, 12);
+    EXPECT_EQ(unknown.GetFunNo(), "TUser.login");
+    EXPECT_EQ(unknown.GetErrNo(), "13");
+    EXPECT_EQ(unknown.GetErrMsg(), "远程对象不存在!");
+
+    EXPECT_TRUE(service.WaitForOutput("CActorPool is Living! --- CActor Num = 3", 5000));
+    EXPECT_TRUE(service.LogText().find("CActorPool is Living!") != std::string::npos ||
+                service.WaitForOutput("CActorPool is Living! --- CActor Num = 3 \n", 5000));
+    EXPECT_EQ(service.Stop(), 0);
+}
+
+// A second start over the same home folder changes nothing; a start on a
+// taken port says so and fails.
+TEST(ServiceProgram, SecondStartAndTakenPortFail)
+{
+    CServiceProcess service;
+    ASSERT_TRUE(service.Start()) << service.Output();
+    std::string before = service.Output();
+    pid_t second = service.Spawn({"-i"});
+    int rc = CServiceProcess::WaitExit(second, 10000);
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(rc, -1);
+    EXPECT_EQ(service.Output().find("ConnectAll", before.size()), std::string::npos);
+    EXPECT_EQ(Ask(service, "TUser.login").GetErrNo(), "13");
+
+    CServiceProcess other;
+    other.SetSetting("Port", std::to_string(service.Port()));
+    int otherRc = other.RunToExit({});
+    EXPECT_NE(otherRc, 0) << other.Output();
+    EXPECT_NE(otherRc, -1);
+    EXPECT_NE(other.LogText().find("SVR Set Port: " + std::to_string(service.Port()) + " Error!"),
+              std::string::npos)
+        << other.LogText() << other.Output();
+}
+
+TEST(ServiceProgram, SigtermEndsWithStatusZero)
+{
+    CServiceProcess service;
+    ASSERT_TRUE(service.Start()) << service.Output();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(service.Stop(5000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(ServiceProgram, CrashAppendsReportBlock)
+{
+    CServiceProcess service;
+    service.WriteSettings();
+    pid_t pid = service.Spawn({}, {{"MARLUNE_TEST_CRASH", "segv"}});
+    int rc = CServiceProcess::WaitExit(pid, 20000);
+    EXPECT_EQ(rc, 128 + SIGSEGV) << service.Output();
+    std::ifstream report(service.Home() + "/MarluneService.RPT");
+    std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("//====================================================="), std::string::npos);
+    EXPECT_NE(text.find("ACCESS_VIOLATION"), std::string::npos) << text;
+}
+
+TEST(ServiceProgram, InstallAndUninstallTheUnitFile)
+{
+    CServiceProcess service;
+    std::string units = service.Home() + "/units";
+    ASSERT_EQ(mkdir(units.c_str(), 0700), 0);
+    service.SetSetting("RunMode", "0");
+    service.SetSetting("UnitFolder", units);
+    service.SetSetting("UnitUser", "marlune");
+    ASSERT_EQ(service.RunToExit({"-i"}), 0) << service.Output();
+    std::ifstream unit(units + "/MarluneService.service");
+    std::string text((std::istreambuf_iterator<char>(unit)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ExecStart=\"" + CServiceProcess::ProgramPath()), std::string::npos) << text;
+    EXPECT_NE(text.find("WorkingDirectory=\"" + service.Home() + "/\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Restart=on-failure"), std::string::npos);
+    EXPECT_NE(text.find("User=marlune"), std::string::npos);
+
+    ASSERT_EQ(service.RunToExit({"/u"}), 0) << service.Output();
+    EXPECT_FALSE(Exists(units + "/MarluneService.service"));
+}
+
+TEST(ServiceProgram, ServiceModeOutsideSystemdEndsWithZero)
+{
+    CServiceProcess service;
+    service.SetSetting("RunMode", "0");
+    EXPECT_EQ(service.RunToExit({}), 0);
+    EXPECT_NE(service.Output().find("Register Service Main Function Error!"), std::string::npos);
+    EXPECT_FALSE(Exists(service.Home() + "/db/tavomarlune.db"));
+}
+
+TEST(ServiceProgram, UnopenableDatabaseRetriesUntilStopped)
+{
+    CServiceProcess service;
+    service.SetSetting("DataBaseName", "");
+    service.WriteSettings();
+    pid_t pid = service.Spawn();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(service.WaitForOutput("ConnectAll failed.\n_DBName =" + service.Home() + "/db/", 10000))
+        << service.Output();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(CServiceProcess::WaitExit(pid, 5000), 0);
+}
+
+// A user-class request from an address without a session is refused; the
+// check can be turned off for old peers. Loopback counts as a server address.
+TEST(ServiceProgram, AccessCheckRefusesRequestsWithoutSession)
+{
+    struct Case {
+        const char* accessCheck;
+        const char* funNo;
+        const char* expected;
+    } cases[] = {
+        {"1", "TBranch.Retrieve", "51"},
+        {"1", "TSystem.InitializeData", "51"},
+        {"1", "TFile.AddRecord", "13"},  // server class: loopback is let through
+        {"0", "TBranch.Retrieve", "13"},
+        {"0", "TSystem.InitializeData", "13"},
+    };
+    for (const char* check : {"1", "0"}) {
+        CServiceProcess service;
+        service.SetSetting("AccessCheck", check);
+        ASSERT_TRUE(service.Start()) << service.Output();
+        for (const Case& c : cases) {
+            if (std::string(c.accessCheck) != check)
+                continue;
+            Zorvik::CPack answer = Ask(service, c.funNo);
+            EXPECT_EQ(answer.GetErrNo(), c.expected) << c.funNo << " AccessCheck=" << check;
+            if (std::string(c.expected) == "51") {
+                EXPECT_EQ(answer.GetErrMsg(), "没有权限!");
+            }
+        }
+    }
+}
+
+}  // namespace

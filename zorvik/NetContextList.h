@@ -1,0 +1,56 @@
+#pragma once
+// The server's accepted connections, in accept order. The list holds one
+// reference to each connection; a connection leaves the list (and is deleted
+// once nothing else holds it) only when it is closed and no reader has it.
+//
+// Lock order: the list's lock, then a connection's state lock.
+
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+
+namespace Zorvik {
+
+class CNetContext;
+class CNetTCPServer;
+
+class CNetContextList {
+public:
+    explicit CNetContextList(CNetTCPServer* server = nullptr) : Server_(server) {}
+    ~CNetContextList();
+
+    CNetContextList(const CNetContextList&) = delete;
+    CNetContextList& operator=(const CNetContextList&) = delete;
+
+    // Any thread.
+    void Add(std::shared_ptr<CNetContext> context);
+    // Any thread. Unlinks the first connection with that socket number.
+    void RemoveBySocket(int socket);
+    void RemoveAll();
+    // Any thread. Unlinks every closed connection that no reader holds;
+    // returns how many went.
+    int RemoveClosed();
+    // Any thread. The oldest readable connection, marked taken; null when none.
+    std::shared_ptr<CNetContext> FindReadable();
+    // Any thread: `context` turned readable (state 3); queues it for
+    // FindReadable. Every change to state 3 is followed by this call.
+    void MarkReadable(const std::shared_ptr<CNetContext>& context);
+    // Any thread. Calls fn for every connection, under the lock.
+    template <class Fn>
+    void ForEach(Fn fn) {
+        std::lock_guard<std::mutex> hold(Lock_);
+        for (auto& context : Contexts_) fn(context);
+    }
+    // Any thread; no lock.
+    int Count() const { return Count_; }
+
+private:
+    CNetTCPServer* Server_;
+    std::mutex Lock_;
+    std::list<std::shared_ptr<CNetContext>> Contexts_;
+    std::deque<std::weak_ptr<CNetContext>> Readable_;  // in the order they turned readable
+    int Count_ = 0;
+};
+
+}  // namespace Zorvik

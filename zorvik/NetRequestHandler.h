@@ -1,0 +1,27 @@
+#pragma once
+// What the TCP server hands each complete request to. The service's actor
+// pool implements it; tests and the benchmark answer directly.
+
+namespace Zorvik {
+
+class CNetPacket;
+class CNetTCPServer;
+
+class INetRequestHandler {
+public:
+    virtual ~INetRequestHandler() = default;
+
+    // Reader thread, right after `packet` joined the server's packet list
+    // with status 0 (new). Must not block: an actor pool wakes one of its
+    // threads here and finds the packet by its status (taking it with status
+    // 1), or the handler answers on this thread.
+    //
+    // To answer: fill packet.GetAnswer() (and the answer parts), then either
+    // SetReplyOK / SetReplyError (a writer thread sends the answer at once)
+    // or SendReplyNow (sent on the calling thread). The packet stays valid
+    // until one of these; afterwards it belongs to the writer pool and must
+    // not be touched.
+    virtual void OnRequest(CNetTCPServer& server, CNetPacket& packet) = 0;
+};
+
+}  // namespace Zorvik

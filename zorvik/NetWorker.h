@@ -1,0 +1,55 @@
+#pragma once
+// A connection worker of the TCP server: watches up to 16 connections
+// (epoll, each idle connection armed for one report), marks idle connections
+// readable for the reader pool, and closes connections (the peer's close, a
+// failure, or a close request). It waits at most 10 ms at a time and is woken
+// at once when a connection has data or asks to be closed.
+
+#include "zorvik/Thread.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Zorvik {
+
+class CNetContext;
+class CNetWakeup;
+class CNetWorkerPool;
+
+class CNetWorker : public CThread {
+public:
+    static constexpr int kMaxSockets = 16;
+    static constexpr int kPollMs = 10;
+    static constexpr uint32_t kStatisticsMs = 60000;
+
+    CNetWorker(CNetWorkerPool* pool, int index);
+    ~CNetWorker() override;
+
+    // Worker pool thread. 1: taken (state 2, idle); 0: full; -1: failure.
+    int AddSocket(const std::shared_ptr<CNetContext>& context);
+    // Any thread.
+    int SocketCount() const;
+    void WakeUp();
+
+protected:
+    void Run() override;
+
+private:
+    void WriteStatistics();
+    void Log(const std::string& name, const std::string& text);
+    std::shared_ptr<CNetContext> Find(const CNetContext* context);
+    void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays);
+
+    CNetWorkerPool* Pool_;
+    std::shared_ptr<CNetWakeup> Wakeup_;
+    mutable std::mutex Lock_;  // guards the slots and the count
+    std::array<std::shared_ptr<CNetContext>, kMaxSockets> Contexts_;
+    int Count_ = 0;
+    uint32_t StatisticsTick_ = 0;
+    bool StatisticsWritten_ = false;
+};
+
+}  // namespace Zorvik

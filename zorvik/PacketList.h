@@ -1,0 +1,62 @@
+#pragma once
+// The server's requests not yet answered, in arrival order. The list owns
+// its packets: removing one deletes it. Every operation takes the list's
+// lock; a packet's status is changed outside it (each status has exactly one
+// stage that looks for it).
+
+#include <deque>
+#include <list>
+#include <mutex>
+
+namespace Zorvik {
+
+class CNetPacket;
+class CNetTCPServer;
+
+class CPacketList {
+public:
+    explicit CPacketList(CNetTCPServer* server = nullptr) : Server_(server) {}
+    ~CPacketList();
+
+    CPacketList(const CPacketList&) = delete;
+    CPacketList& operator=(const CPacketList&) = delete;
+
+    // Any thread. Takes ownership; records itself as the packet's owner.
+    void Push(CNetPacket* packet);
+    // Any thread. Deletes and unlinks the packet; one not in the list is
+    // ignored.
+    void Remove(CNetPacket* packet);
+    void RemoveAll();
+    // Any thread. The oldest packet with that status, or null.
+    CNetPacket* FindByStatus(int status);
+    // Any thread. The oldest packet with status `from`, moved to `to` under
+    // the lock, or null: for stages with several threads taking packets.
+    // Answers (2, 3) come from their queue without walking the list.
+    CNetPacket* TakeByStatus(int from, int to);
+    // Any thread. The oldest packet answered already (status 5), or null.
+    CNetPacket* TakeDiscarded();
+    // Any thread; no lock.
+    int Count() const { return Count_; }
+
+    // Called by a packet whose answer became ready (status 2, 3 or 5):
+    // queues it for the writers and wakes them.
+    void AnswerReady(CNetPacket* packet);
+    CNetTCPServer* GetServer() const { return Server_; }
+
+private:
+    CNetTCPServer* Server_;
+    std::mutex Lock_;
+    // Under Lock_: files a packet in the queue of its status (if any).
+    void QueueLocked(CNetPacket* packet);
+    void UnqueueLocked(CNetPacket* packet);
+    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, int status, int to);
+
+    std::list<CNetPacket*> Packets_;
+    // Answered packets in the order they became ready, by status.
+    std::deque<CNetPacket*> ReadyOK_;
+    std::deque<CNetPacket*> ReadyError_;
+    std::deque<CNetPacket*> Discarded_;
+    int Count_ = 0;
+};
+
+}  // namespace Zorvik

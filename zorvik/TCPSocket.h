@@ -1,0 +1,35 @@
+#pragma once
+// A client-side TCP connection.
+//
+// Used by one thread at a time.
+
+#include "zorvik/Socket.h"
+
+#include <mutex>
+#include <string>
+
+namespace Zorvik {
+
+class CTCPSocket : public CSocket {
+public:
+    static constexpr size_t kMaxHostLength = 39;
+
+    // `create`: make the TCP socket now; otherwise Connect makes it.
+    explicit CTCPSocket(bool create);
+    // Adopts an existing socket.
+    explicit CTCPSocket(int socket);
+
+    // Connects to host:port (dotted IPv4 or a host name of at most 39
+    // bytes) without blocking longer than `limitMs`; the socket is left
+    // non-blocking. True when connected (also when it already was).
+    bool Connect(const std::string& host, int port, int limitMs = kTimeLimitMs);
+    // Closes the socket; the next Connect makes a new one.
+    void Disconnect();
+    bool IsConnected() const { return Connected_ && IsValid(); }
+
+protected:
+    bool Connected_ = false;
+    std::mutex Lock_;
+};
+
+}  // namespace Zorvik
