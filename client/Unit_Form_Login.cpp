@@ -44,7 +44,8 @@ TForm_Login::TForm_Login(TPublicInfo& info, QWidget* owner) : QDialog(owner), in
 {
     setObjectName("TForm_Login");
     setWindowTitle(QString::fromUtf8("登录"));
-    setStyleSheet("TForm_Login { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b5d8c, stop:1 #14334f); }"
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet("QDialog#TForm_Login { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b5d8c, stop:1 #14334f); }"
                   "QLabel, QCheckBox, QRadioButton, QGroupBox { color: white; }");
     auto* title = new QLabel(QString::fromUtf8("视频监控系统 - 登录"), this);
     title->setObjectName("Image_Title");

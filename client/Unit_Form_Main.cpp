@@ -158,7 +158,7 @@ void TForm_Main::BuildTitleStrip()
         const char* name;
         const char* text;
     } titles[] = {{&Image_Menu, "Image_Menu", "≡"},
-                  {&Image_Lock, "Image_Lock", "🔒"},
+                  {&Image_Lock, "Image_Lock", "锁"},
                   {&Image_Min, "Image_Min", "—"},
                   {&Image_Max, "Image_Max", "□"},
                   {&Image_Close, "Image_Close", "✕"}};

@@ -12,7 +12,8 @@ namespace Client {
 TForm_Wait::TForm_Wait() : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName("TForm_Wait");
-    setStyleSheet("TForm_Wait { background: #1f4466; border: 1px solid #6a9bc8; } QLabel { color: white; }");
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet("QDialog#TForm_Wait { background: #1f4466; border: 1px solid #6a9bc8; } QLabel { color: white; }");
     RzLabel1 = new QLabel(this);
     RzLabel1->setObjectName("RzLabel1");
     RzLabel1->setGeometry(16, 12, 268, 22);
