@@ -5,6 +5,7 @@
 //
 // Lock order: the list's lock, then a connection's state lock.
 
+#include <atomic>
 #include <deque>
 #include <list>
 #include <memory>
@@ -50,7 +51,7 @@ private:
     std::mutex Lock_;
     std::list<std::shared_ptr<CNetContext>> Contexts_;
     std::deque<std::weak_ptr<CNetContext>> Readable_;  // in the order they turned readable
-    int Count_ = 0;
+    std::atomic<int> Count_{0};
 };
 
 }  // namespace Zorvik

@@ -25,6 +25,7 @@ bool CNetReaderPool::CreateReaders(int count) {
         auto* reader = new CNetReader(this, i);
         Readers_.Add(reader);
         Parked_.push_back(reader);
+        ++Living_;
         NetTrace::Line("Read Thread--- " + std::to_string(i) +
                        " Create========>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n");
     }
@@ -114,7 +115,8 @@ bool CNetReaderPool::NextJob(CNetReader* reader) {
             AssignLocked(reader, std::move(context));
             return true;
         }
-        if (Readers_.Count() >= kParkBelow) {
+        if (Living_ >= kParkBelow) {
+            --Living_;
             reader->SetStopFlag();  // surplus: retire; the pass deletes it
             return false;
         }
@@ -149,6 +151,7 @@ void CNetReaderPool::Run() {
         CThread* last = Readers_.Last();
         added = new CNetReader(this, last != nullptr ? last->Index() + 1 : 0);
         Readers_.Add(added);
+        ++Living_;
         AssignLocked(added, std::move(context));
         added->Started_ = true;
     }

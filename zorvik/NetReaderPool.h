@@ -63,6 +63,9 @@ private:
     CNetTCPServer* Server_ = nullptr;
     std::mutex Lock_;  // guards Parked_ and every hand-out
     std::vector<CNetReader*> Parked_;
+    // Readers not retiring (a retired one stays in the list until the pass
+    // deletes it, and must not make others retire too).
+    int Living_ = 0;
     uint32_t LivenessTick_ = 0;
     bool LivenessWritten_ = false;
 };

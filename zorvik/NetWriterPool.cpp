@@ -24,6 +24,7 @@ bool CNetWriterPool::CreateWriters(int count) {
         auto* writer = new CNetWriter(this, i);
         Writers_.Add(writer);
         Parked_.push_back(writer);
+        ++Living_;
         NetTrace::Line("Write Thread--- " + std::to_string(i) + " Create========>>>>>>>>>>>>>>>>>>>>\n");
     }
     return Writers_.Count() == count;
@@ -116,7 +117,8 @@ bool CNetWriterPool::NextJob(CNetWriter* writer) {
             AssignLocked(writer, packet);
             return true;
         }
-        if (Writers_.Count() > kParkUpTo) {
+        if (Living_ > kParkUpTo) {
+            --Living_;
             writer->SetStopFlag();  // surplus: retire; the pass deletes it
             return false;
         }
@@ -143,6 +145,7 @@ void CNetWriterPool::Run() {
         CThread* last = Writers_.Last();
         added = new CNetWriter(this, last != nullptr ? last->Index() + 1 : 0);
         Writers_.Add(added);
+        ++Living_;
         AssignLocked(added, packet);
         added->Started_ = true;
     }

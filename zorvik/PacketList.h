@@ -4,6 +4,7 @@
 // lock; a packet's status is changed outside it (each status has exactly one
 // stage that looks for it).
 
+#include <atomic>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -56,7 +57,7 @@ private:
     std::deque<CNetPacket*> ReadyOK_;
     std::deque<CNetPacket*> ReadyError_;
     std::deque<CNetPacket*> Discarded_;
-    int Count_ = 0;
+    std::atomic<int> Count_{0};
 };
 
 }  // namespace Zorvik

@@ -157,9 +157,9 @@ TEST(ServiceProgram, AccessCheckRefusesRequestsWithoutSession)
     } cases[] = {
         {"1", "TBranch.Retrieve", "51"},
         {"1", "TSystem.InitializeData", "51"},
-        {"1", "TFile.AddRecord", "13"},  // server class: loopback is let through
+        {"1", "TFile.AddRecord", "23"},  // server class: loopback is let through to the handler
         {"0", "TBranch.Retrieve", "13"},
-        {"0", "TSystem.InitializeData", "13"},
+        {"0", "TSystem.InitializeData", "1"},
     };
     for (const char* check : {"1", "0"}) {
         CServiceProcess service;

@@ -1,0 +1,27 @@
+#pragma once
+// A fresh temporary home folder for one test: MARLUNE_HOME points at it
+// while the object lives; the folder is removed afterwards.
+
+#include <string>
+
+namespace ControlTest {
+
+class TestHome {
+public:
+    TestHome();
+    ~TestHome();
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    // The folder, without a trailing "/".
+    const std::string& Path() const { return path_; }
+    // Copies a file to <home>/<relative>, creating the folders on the way.
+    void CopyIn(const std::string& source, const std::string& relative) const;
+    void Write(const std::string& relative, const std::string& text) const;
+    std::string Read(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace ControlTest
