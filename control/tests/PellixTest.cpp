@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -337,6 +339,10 @@ TEST_F(PellixTest, RegistrationWritesTheClassIdAndLibraryPath)
     home_.Write("Marlune.reg", "[Settings]\nHost=\"10.1.1.1\"\n");
     ASSERT_EQ(Register(), 0);
     std::string once = home_.Read("Marlune.reg");
+    // The client remembers its login in this file: only the user may read it.
+    struct stat st;
+    ASSERT_EQ(stat((home_.Path() + "/Marlune.reg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     char resolved[4096];
     ASSERT_NE(realpath(PELLIX_LIBRARY, resolved), nullptr);
     EXPECT_NE(once.find(key + "\n@=\"" + resolved + "\"\n"), std::string::npos) << once;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,6 +82,10 @@ bool CRegistryFile::Save() const
     {
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
         if (!file)
+            return false;
+        // The client keeps its remembered login in the same file: private
+        // to the user before anything is written into it.
+        if (::chmod(temp.c_str(), 0600) != 0)
             return false;
         file << out.str();
         if (!file.flush())
