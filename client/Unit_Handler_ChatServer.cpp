@@ -22,7 +22,7 @@ void TChatServer::Step()
     if (!socket_.Accept(peer))
         return;
     std::string line;
-    peer.RecvLine(line, kLineWaitMs);
+    peer.RecvLine(line, lineWaitMs_);
     peer.Close();
     if (line.empty())
         return;

@@ -21,6 +21,9 @@ public:
     ~TChatServer() override { Stop(); }
 
     void SetPort(int port) { port_ = port; }
+    // How long a peer may take to send its line after connecting; tests on a
+    // loaded machine give their peer longer.
+    void SetLineWait(int ms) { lineWaitMs_ = ms; }
     // Binds on every local address and resumes the loop. A port in use
     // leaves the listener without connections (false, no message).
     bool Start();
@@ -35,6 +38,7 @@ private:
     TPublicInfo& info_;
     Zorvik::TZorvikTCPServerSocket socket_;
     int port_ = kDefaultPort;
+    int lineWaitMs_ = kLineWaitMs;
     bool listening_ = false;
     std::atomic<int> lines_{0};
 };

@@ -301,6 +301,7 @@ TEST(TChatServer, OneLineFromAPeerBecomesAnInformationPopUp)
     TChatServer& chat = *info->ChatServer;
     chat.SetPort(0);
     chat.SetInterval(1);
+    chat.SetLineWait(5000);
     ASSERT_TRUE(chat.Start());
     Zorvik::TZorvikTCPClientSocket peer;
     ASSERT_TRUE(peer.Connect("127.0.0.1", chat.LocalPort(), 5));
