@@ -56,6 +56,8 @@ protected:
 
     TempHome home;
     std::unique_ptr<TPublicInfo> info;
+    // Widgets need the application first, also when a test runs alone.
+    bool appReady = (EnsureApp(), true);
     QWidget panel;
     QLabel* picture = nullptr;
     std::unique_ptr<TMapImageList> pictures;

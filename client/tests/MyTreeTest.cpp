@@ -73,6 +73,8 @@ protected:
 
     TempHome home;
     std::unique_ptr<TPublicInfo> info;
+    // Widgets need the application first, also when a test runs alone.
+    bool appReady = (EnsureApp(), true);
     QTreeWidget view;
     std::unique_ptr<TMyTree> tree;
 };

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 using namespace Client;
 using namespace ClientTest;
@@ -330,4 +333,69 @@ TEST_F(FakeListsTest, AlarmHandlingUpdatesTheLocalRecords)
     EXPECT_EQ(sent.RecordCount(), 2);
     EXPECT_EQ(sent.FieldByName(2, "AlarmInfoID").AsString(), "A2");
     EXPECT_EQ(sent.FieldByName(2, "DealMan").AsString(), "");
+}
+
+TEST_F(FakeListsTest, ServerRetrieveHoldsNoLockWhileItWaitsForTheService)
+{
+    std::mutex gate;
+    std::condition_variable opened;
+    bool asked = false, release = false;
+    service.On("TSoftServer.Retrieve", [&](TZorvikPack&, TZorvikPack& a) {
+        std::unique_lock lock(gate);
+        asked = true;
+        opened.notify_all();
+        opened.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+        return Answer(a, {{{"SoftServerID", "S1"}, {"IPAddress", "10.0.0.1"}, {"StorageWhere", "D:\\\\rec"}}});
+    });
+    info->SoftServerList.Append(std::make_unique<TSoftServer>())->SoftServerID = "S0";
+    std::thread poller([&] { info->SoftServerList.Retrieve(); });
+    {
+        std::unique_lock lock(gate);
+        ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(5), [&] { return asked; }));
+    }
+    // The answer is still pending: a lookup does not wait for it.
+    EXPECT_NE(info->SoftServerList.FindByID("S0"), nullptr);
+    {
+        std::lock_guard lock(gate);
+        release = true;
+    }
+    opened.notify_all();
+    poller.join();
+    ASSERT_NE(info->SoftServerList.FindByID("S1"), nullptr);
+    EXPECT_EQ(info->SoftServerList.FindByID("S1")->StorageWhere, "D:\\rec");
+    EXPECT_EQ(info->SoftServerList.FindByID("S0"), nullptr);
+}
+
+TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer)
+{
+    auto* media = info->SoftServerList.Append(std::make_unique<TSoftServer>());
+    media->SoftServerID = "S1";
+    media->IPAddress = "10.0.0.9";
+    media->TCP_Port = 7000;
+    TRemoteHost host;
+    host.BindingMediaSvrID = "S1";
+    TZorvikPack block;
+    block.LoadFromText(host.DeviceBlock(*info, "SIM", 8000, true));
+    EXPECT_EQ(block.FieldByName(1, "MediaSvrIP").AsString(), "10.0.0.9");
+    EXPECT_EQ(block.FieldByName(1, "MediaSvrPort").AsString(), "7000");
+    EXPECT_EQ(block.FieldByName(1, "PlayKind").AsString(), "1");
+    host.BindingMediaSvrID = "S2";
+    TZorvikPack direct;
+    direct.LoadFromText(host.DeviceBlock(*info, "SIM", 8000, true));
+    EXPECT_EQ(direct.FieldByName(1, "MediaSvrIP").AsString(), "NULL");
+    EXPECT_EQ(direct.FieldByName(1, "PlayKind").AsString(), "0");
+}
+
+TEST_F(FakeListsTest, AnEmptyOrMissingPictureUploadsNothing)
+{
+    std::string empty = home.Path() + "empty.bmp";
+    std::ofstream(empty).close();
+    auto* map = new TMapInfo{"", empty, "B1", 0, "", false};
+    EXPECT_EQ(info->MapInfoList.RelateBranch(map), 0);
+    map->MapFilePath = home.Path() + "missing.bmp";
+    EXPECT_EQ(info->MapInfoList.RelateBranch(map), 0);
+    EXPECT_TRUE(service.Requests("TMap.UploadDitMap").empty());
+    EXPECT_TRUE(service.Requests("TMap.RelateBranch").empty());
+    EXPECT_EQ(info->MapInfoList.Count(), 0);
+    delete map;
 }
