@@ -78,6 +78,9 @@ TPublicInfo::TPublicInfo(std::string home)
     UpdatePool = std::make_unique<TUpdatePool>(*this);
     CallBack = std::make_unique<TControlCallBack>(*this);
     MapImageList = std::make_unique<TMapImageList>(*this);
+    AlarmActorPool->Actions.IsInSchedule = [this](const TAlarmTask& task) {
+        return task.IsInSchedule(AlarmTemplateList);
+    };
 }
 
 TPublicInfo::~TPublicInfo()

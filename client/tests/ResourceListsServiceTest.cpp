@@ -279,3 +279,15 @@ TEST_F(ServiceListsTest, AlarmTasksAndRecordTasksRoundTrip)
     ASSERT_NE(fetched.Find("{C1}", 1), nullptr);
     EXPECT_EQ(fetched.Find("{C1}", 1)->Time_Saturday, "1");
 }
+
+TEST_F(ServiceListsTest, AffixTemplatesAndPresetsRoundTrip)
+{
+    EXPECT_EQ(info->AffixTemplateList.Retrieve(), 1);
+    TPreset preset{"{C1}", 2, "门口", false};
+    ASSERT_EQ(info->PresetList.Update(preset), 1);
+    ASSERT_NE(info->PresetList.Find("{C1}", 2), nullptr);
+    TPresetList fetched(*info);
+    ASSERT_EQ(fetched.Retrieve(), 1);
+    ASSERT_NE(fetched.Find("{C1}", 2), nullptr);
+    EXPECT_EQ(fetched.Find("{C1}", 2)->PresetName, "门口");
+}
