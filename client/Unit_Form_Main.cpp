@@ -12,6 +12,7 @@
 #include "client/Unit_Handler_LogPool.h"
 #include "client/Unit_Handler_PublicInfo.h"
 #include "client/Unit_Handler_RemoteState.h"
+#include "client/Unit_Handler_ResourceLoader.h"
 #include "client/Unit_Handler_Startup.h"
 #include "client/zorvik/ZorvikFormUIWithMsnMsg.h"
 #include "client/zorvik/ZorvikWithNetUtility.h"
@@ -305,6 +306,7 @@ void TForm_Main::LoadAllResources()
     info_.RemoteChannelList.Retrieve();
     info_.UserList.Retrieve();
     info_.CompetenceList.Retrieve();
+    RetrieveResourceLists(info_);
     for (auto& step : LoaderSteps())
         step(info_);
 }

@@ -6,6 +6,7 @@
 #include "client/Unit_Handler_ChatServer.h"
 #include "client/Unit_Handler_ControlCallBack.h"
 #include "client/Unit_Handler_LogPool.h"
+#include "client/Unit_Handler_MapImageList.h"
 #include "client/Unit_Handler_RemoteState.h"
 #include "client/Unit_Handler_UpdatePool.h"
 #include "client/zorvik/ZorvikWithNetUtility.h"
@@ -49,6 +50,23 @@ TPublicInfo::TPublicInfo(std::string home)
       BranchList(*this),
       RemoteHostList(*this),
       RemoteChannelList(*this),
+      AlarmTaskList(*this),
+      AlarmQueue(*this),
+      AlarmLog(*this),
+      PresetList(*this),
+      AffixTemplateList(*this),
+      RecordTemplateList(*this),
+      AlarmTemplateList(*this),
+      RecordTaskList(*this),
+      PreviewGroupList(*this),
+      PreviewGroupItemList(*this),
+      FavoriteList(*this),
+      FavoriteItemList(*this),
+      SceneList(*this),
+      SceneItemList(*this),
+      MapInfoList(*this),
+      MapInfoItemList(*this),
+      SoftServerList(*this),
       FoundHostList(*this)
 {
     ActorPool = std::make_unique<TActorPool>(*this);
@@ -59,6 +77,10 @@ TPublicInfo::TPublicInfo(std::string home)
     Broadcast = std::make_unique<TBroadcast>(*this);
     UpdatePool = std::make_unique<TUpdatePool>(*this);
     CallBack = std::make_unique<TControlCallBack>(*this);
+    MapImageList = std::make_unique<TMapImageList>(*this);
+    AlarmActorPool->Actions.IsInSchedule = [this](const TAlarmTask& task) {
+        return task.IsInSchedule(AlarmTemplateList);
+    };
 }
 
 TPublicInfo::~TPublicInfo()
@@ -217,6 +239,21 @@ void TPublicInfo::Shutdown()
     RemoteState.reset();
     Broadcast.reset();
     ChatServer.reset();
+    MapImageList.reset();
+    SoftServerList.Clear();
+    MapInfoItemList.Clear();
+    MapInfoList.Clear();
+    SceneItemList.Clear();
+    SceneList.Clear();
+    FavoriteItemList.Clear();
+    FavoriteList.Clear();
+    PreviewGroupItemList.Clear();
+    PreviewGroupList.Clear();
+    RecordTaskList.Clear();
+    AlarmTemplateList.Clear();
+    RecordTemplateList.Clear();
+    AffixTemplateList.Clear();
+    PresetList.Clear();
     AlarmTaskList.Clear();
     AlarmQueue.Clear();
     AlarmLog.Clear();

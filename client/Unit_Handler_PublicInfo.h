@@ -27,6 +27,19 @@
 #include "client/Unit_Resource_RemoteHost.h"
 #include "client/Unit_Resource_Resolution.h"
 #include "client/Unit_Resource_User.h"
+#include "client/Unit_Resource_AffixTemplate.h"
+#include "client/Unit_Resource_Favorite.h"
+#include "client/Unit_Resource_FavoriteItem.h"
+#include "client/Unit_Resource_MapInfo.h"
+#include "client/Unit_Resource_MapInfoItem.h"
+#include "client/Unit_Resource_Preset.h"
+#include "client/Unit_Resource_PreviewGroup.h"
+#include "client/Unit_Resource_PreviewGroupItem.h"
+#include "client/Unit_Resource_RecordTask.h"
+#include "client/Unit_Resource_Scene.h"
+#include "client/Unit_Resource_SceneItem.h"
+#include "client/Unit_Resource_SoftServer.h"
+#include "client/Unit_Resource_Template.h"
 #include "client/zorvik/ZorvikPack.h"
 #include "client/zorvik/ZorvikTCPClientPool.h"
 
@@ -45,6 +58,7 @@ class TChatServer;
 class TBroadcast;
 class TUpdatePool;
 class TControlCallBack;
+class TMapImageList;
 
 class TPublicInfo {
 public:
@@ -133,6 +147,22 @@ public:
     // The queue of received alarms and the alarm log.
     TAlarmList AlarmQueue;
     TAlarmList AlarmLog;
+    TPresetList PresetList;
+    TAffixTemplateList AffixTemplateList;
+    TTemplateList RecordTemplateList;
+    TTemplateList AlarmTemplateList;
+    TRecordTaskList RecordTaskList;
+    TPreviewGroupList PreviewGroupList;
+    TPreviewGroupItemList PreviewGroupItemList;
+    TFavoriteList FavoriteList;
+    TFavoriteItemList FavoriteItemList;
+    TSceneList SceneList;
+    TSceneItemList SceneItemList;
+    TMapInfoList MapInfoList;
+    TMapInfoItemList MapInfoItemList;
+    TSoftServerList SoftServerList;
+    // The map window's picture and its icons (the window initialises it).
+    std::unique_ptr<TMapImageList> MapImageList;
     // Recorders found by the host search (the control's "Config_SearchHost").
     TRemoteHostList FoundHostList;
 

@@ -6,8 +6,11 @@
 #include "client/Unit_Resource_List.h"
 
 #include <string>
+#include <vector>
 
 namespace Client {
+
+class TPublicInfo;
 
 class TAlarmObject {
 public:
@@ -25,6 +28,12 @@ public:
 
 class TAlarmList : public TResourceList<TAlarmObject> {
 public:
+    static constexpr int kPageSize = 200;
+
+    TAlarmList() = default;
+    // A list that also talks to the service (the alarm log, handling states).
+    explicit TAlarmList(TPublicInfo& info) : info_(&info) {}
+
     void Push(std::unique_ptr<TAlarmObject> alarm) { Append(std::move(alarm)); }
     // The newest record in state 0, now in state 1 (it stays in the list).
     TAlarmObject* TakeNewest();
@@ -34,6 +43,24 @@ public:
     // Removes the record unless the actor holds it (state 1).
     void RemoveIfIdle(TAlarmObject* alarm);
     TAlarmObject* FindByID(const std::string& alarmInfoId);
+
+    // One page (from 1) of the service's alarm log; "-1" or -1 leaves a
+    // filter out. The list is cleared first. GUI thread.
+    bool RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
+                     const std::string& beginDatetime, const std::string& endDatetime, int status,
+                     const std::string& dealMan, int offSet);
+    // Records the handling of one alarm. GUI thread.
+    int UpdateAlarmInfo(const std::string& alarmInfoId, const std::string& dealMan, const std::string& comment,
+                        int status);
+    // Sets the handling state of several alarms. GUI thread.
+    int SetStatus(const std::vector<std::string>& alarmInfoIds, int status);
+
+    int CurrentPage = 0;
+    int PageCount = 0;
+    int RecordTotal = 0;
+
+private:
+    TPublicInfo* info_ = nullptr;
 };
 
 }  // namespace Client

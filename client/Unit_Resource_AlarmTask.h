@@ -6,8 +6,12 @@
 #include "client/Unit_Resource_List.h"
 
 #include <string>
+#include <vector>
 
 namespace Client {
+
+class TPublicInfo;
+class TTemplateList;
 
 class TAlarmTask {
 public:
@@ -33,11 +37,31 @@ public:
 
     // The template id in force on weekday (0 Sunday ... 6 Saturday).
     const std::string& TemplateOf(int weekday) const;
+    // Whether the task is armed now by the alarm templates.
+    bool IsInSchedule(TTemplateList& alarmTemplates) const;
+    // The same for weekday (0 Sunday ... 6 Saturday) at hhmm.
+    bool IsInScheduleAt(TTemplateList& alarmTemplates, int weekday, int hhmm) const;
+    // Every column field of other (not LastAlarmTime, not Seen).
+    void CopyColumns(const TAlarmTask& other);
 };
 
 class TAlarmTaskList : public TResourceList<TAlarmTask> {
 public:
+    // A list that only holds tasks to send needs no service.
+    TAlarmTaskList() = default;
+    explicit TAlarmTaskList(TPublicInfo& info) : info_(&info) {}
+
     TAlarmTask* Find(int objectKind, const std::string& objectId, const std::string& alarmKind);
+    int Retrieve();
+    // The task stays with the caller.
+    int UpdateItems(const TAlarmTask& task);
+    // One record per task of tasks (copying one object's plans to others).
+    int CopyItems(TAlarmTaskList& tasks);
+
+private:
+    int Send(const std::vector<const TAlarmTask*>& tasks);
+
+    TPublicInfo* info_ = nullptr;
 };
 
 }  // namespace Client

@@ -103,11 +103,20 @@ void TRemoteHost::AssignColumns(const TRemoteHost& o)
     DiskInfo = disk;
 }
 
-std::string TRemoteHost::DeviceBlock(TPublicInfo& /*info*/, const std::string& deviceKey, int samplingRate,
+std::string TRemoteHost::DeviceBlock(TPublicInfo& info, const std::string& deviceKey, int samplingRate,
                                      bool withRate) const
 {
-    // The media server comes from the server-program list; until that list
-    // is filled no server is known and the device is played directly.
+    // Without a known media server the device is reached directly.
+    std::string mediaId = "NULL", mediaIp = "NULL";
+    int mediaPort = 0;
+    {
+        std::lock_guard guard(info.SoftServerList.Mutex());
+        if (TSoftServer* media = info.SoftServerList.FindByID(BindingMediaSvrID)) {
+            mediaId = media->SoftServerID;
+            mediaIp = media->IPAddress;
+            mediaPort = media->TCP_Port;
+        }
+    }
     TZorvikPack pack;
     pack.SetFieldValue(1, "DeviceType", deviceKey);
     pack.SetFieldValue(1, "HostID", RemoteHostID);
@@ -118,12 +127,12 @@ std::string TRemoteHost::DeviceBlock(TPublicInfo& /*info*/, const std::string& d
     pack.SetFieldValue(1, "DevSerialNo", SerialNumber);
     pack.SetFieldValue(1, "DomainID", "0");
     pack.SetFieldAsInteger(1, "IsActiove", 0);
-    pack.SetFieldAsInteger(1, "PlayKind", 0);
+    pack.SetFieldAsInteger(1, "PlayKind", mediaId == "NULL" ? 0 : 1);
     pack.SetFieldAsInteger(1, "CodeType", 0);
     pack.SetFieldAsInteger(1, "PlayMode", 0);
-    pack.SetFieldValue(1, "MediaSvrID", "NULL");
-    pack.SetFieldValue(1, "MediaSvrIP", "NULL");
-    pack.SetFieldAsInteger(1, "MediaSvrPort", 0);
+    pack.SetFieldValue(1, "MediaSvrID", mediaId);
+    pack.SetFieldValue(1, "MediaSvrIP", mediaIp);
+    pack.SetFieldAsInteger(1, "MediaSvrPort", mediaPort);
     pack.SetFieldValue(1, "TransmitSvrID", "NULL");
     pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
     pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
