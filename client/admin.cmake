@@ -4,6 +4,7 @@
 marlune_add_test(client_admin_tests
     SOURCES tests/CoreTestSupport.cpp tests/TestListener.cpp tests/AdminTestSupport.cpp
             tests/AdminRightsTest.cpp tests/AdminEditTest.cpp tests/AdminPagesTest.cpp
+            tests/AdminWindowsTest.cpp
     LIBS clientui
     ENV QT_QPA_PLATFORM=offscreen)
 marlune_add_test(client_admin_service_tests
