@@ -4,6 +4,10 @@
 
 namespace Client {
 
+namespace {
+constexpr int kCheckText = Qt::UserRole + 2;
+}
+
 TCheckGrid::TCheckGrid(QWidget* parent, const char* name, const std::vector<std::string>& headers, bool checkColumn)
     : QTableWidget(parent), checkColumn_(checkColumn)
 {
@@ -31,8 +35,11 @@ int TCheckGrid::AddRow(const std::vector<std::string>& texts, void* item)
     insertRow(row);
     int column = 0;
     if (checkColumn_) {
-        auto* cell = new QTableWidgetItem("0");
+        auto* cell = new QTableWidgetItem;
+        cell->setData(kCheckText, QString("0"));
         cell->setCheckState(Qt::Unchecked);
+        // The grid toggles the box itself on a click of column 0.
+        cell->setFlags(cell->flags() & ~Qt::ItemIsUserCheckable);
         setItem(row, column++, cell);
     }
     for (const auto& text : texts)
@@ -53,7 +60,10 @@ void TCheckGrid::SetCell(int row, int column, const std::string& text)
 std::string TCheckGrid::Cell(int row, int column) const
 {
     QTableWidgetItem* cell = item(row, column);
-    return cell ? cell->text().toStdString() : std::string();
+    if (!cell)
+        return std::string();
+    // The check cell keeps its "0" / "-1" beside the box, not as its text.
+    return (checkColumn_ && column == 0 ? cell->data(kCheckText).toString() : cell->text()).toStdString();
 }
 
 void* TCheckGrid::Item(int row) const
@@ -76,7 +86,7 @@ void TCheckGrid::SetChecked(int row, bool checked)
 {
     if (!checkColumn_ || !item(row, 0))
         return;
-    item(row, 0)->setText(checked ? "-1" : "0");
+    item(row, 0)->setData(kCheckText, QString(checked ? "-1" : "0"));
     item(row, 0)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 

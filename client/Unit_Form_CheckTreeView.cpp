@@ -16,6 +16,9 @@ TCheckTreeView::TCheckTreeView(QWidget* parent, const char* name, TCheckTree& mo
     setHeaderLabels(labels);
     if (headers.size() <= 1)
         header()->setVisible(headers.size() == 1 && !headers[0].empty());
+    setColumnWidth(0, 180);
+    for (int c = 1; c <= model.Columns(); ++c)
+        setColumnWidth(c, 64);
     connect(this, &QTreeWidget::itemChanged, this, &TCheckTreeView::OnItemChanged);
 }
 

@@ -13,3 +13,8 @@ marlune_add_test(client_admin_service_tests
     LIBS clientui
     ENV QT_QPA_PLATFORM=offscreen)
 add_dependencies(client_admin_service_tests MarluneService)
+
+# Renders the administration pages and dialogs (docs/screenshots); not installed.
+add_executable(MarluneAdminScreenshots tools/AdminScreenshots.cpp)
+target_link_libraries(MarluneAdminScreenshots PRIVATE clientui)
+set_target_properties(MarluneAdminScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
