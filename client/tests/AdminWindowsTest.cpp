@@ -11,6 +11,7 @@
 #include "client/Unit_Form_Manage.h"
 #include "client/Unit_Form_Manage_DDK.h"
 #include "client/Unit_Form_Manage_Log.h"
+#include "client/Unit_Form_Manage_State.h"
 #include "client/Unit_Form_CheckTreeView.h"
 #include "client/Unit_Handler_FunctionRights.h"
 
@@ -26,6 +27,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QLabel>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace Client;
 using namespace ClientTest;
@@ -219,4 +224,22 @@ TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder)
     EXPECT_EQ(prompts.Last(), "参数设置成功");
     EXPECT_EQ(info->IniFile.RePlay_SearchMode, 0);
     EXPECT_EQ(info->IniFile.RealPlay_AutoLockTime, 10);
+}
+
+TEST_F(WindowsTest, StatePageListsRecordersAndReportsTheMissingSpreadsheet)
+{
+    TForm_Manage_State page(*info);
+    page.StopRefresh();
+    page.CpuPercent = [] { return 42; };
+    page.Timer1Timer();
+    EXPECT_EQ(page.ctGrid->rowCount(), 3);
+    EXPECT_EQ(page.RzLabel_CPU->text(), "42%");
+    std::string file = home.Path() + "report.xls";
+    { std::ofstream(file) << "old"; }
+    prompts.Answer = false;
+    EXPECT_FALSE(page.ExportToExcel(file));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    prompts.Answer = true;
+    EXPECT_FALSE(page.ExportToExcel(file));
+    EXPECT_EQ(prompts.Last(), "本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!");
 }

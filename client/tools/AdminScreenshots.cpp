@@ -137,6 +137,17 @@ int main(int argc, char* argv[])
     }
     {
         TForm_Manage manage(info);
+        manage.resize(1200, 700);
+        manage.show();
+        if (auto* state = manage.findChild<TForm_Manage_State*>()) {
+            int tick = 0;
+            state->CpuPercent = [&tick] { return 20 + (tick++ * 37) % 50; };
+            state->PaneRates = [&tick] {
+                return std::vector<std::pair<bool, std::string>>{{true, std::to_string(900 + tick * 53 % 400) + "kbps"}};
+            };
+            for (int i = 0; i < 40; ++i)
+                state->Timer1Timer();
+        }
         ok &= Save(manage, out, "admin-manage-state.png", {1200, 700});
         manage.RzBmpButton_DDKClick();
         ok &= Save(manage, out, "admin-manage-plugins.png", {1200, 500});
