@@ -24,7 +24,7 @@ TRemoteHost* AddHost(TPublicInfo& info, const std::string& id, const std::string
     host->BranchID = branch;
     host->ChannelCount = channelCount;
     host->IsLocked = isLocked;
-    host->ProductorID = "1";
+    host->ProductorID = std::string(1, '1');  // the kind every test knows
     host->RemoteIP = "10.0.0." + id;
     return info.RemoteHostList.Append(std::move(host));
 }
