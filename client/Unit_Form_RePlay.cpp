@@ -273,6 +273,8 @@ void TForm_RePlay::BuildRightColumn()
     calendar_ = new QCalendarWidget(calendarPanel_);
     calendar_->setObjectName("RzCalendar2");
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar_->setFirstDayOfWeek(Qt::Sunday);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) { UpdateCalendarCaption(); });
     calendarLayout->addWidget(calendar_);
     pickerPanel_ = Panel("RzPanel_22", dates_, "#25282c");
@@ -436,6 +438,8 @@ void TForm_RePlay::BuildVideoPage()
         grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(20);
+    grid_->setWordWrap(false);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);

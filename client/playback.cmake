@@ -7,3 +7,8 @@ marlune_add_test(client_playback_tests
     LIBS clientui
     ENV QT_QPA_PLATFORM=offscreen)
 add_dependencies(client_playback_tests MarluneService)
+
+# Renders the playback window to PNG files (docs/screenshots); not installed.
+add_executable(RePlayScreenshots tools/RePlayScreenshots.cpp)
+target_link_libraries(RePlayScreenshots PRIVATE clientui)
+set_target_properties(RePlayScreenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
