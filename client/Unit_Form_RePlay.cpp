@@ -5,11 +5,16 @@
 #include "client/Unit_Handler_WindowMessage.h"
 #include "client/Unit_VOD_FileText.h"
 #include "client/Unit_VOD_Layout.h"
+#include "client/Unit_VOD_QuickPicture.h"
 #include "client/Unit_VOD_RePlayModule.h"
 #include "client/Unit_VOD_Speed.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -379,6 +384,38 @@ void TForm_RePlay::BuildVideoPage()
         if (TVODContext* p = CurrentPane(); p && p->Play.Playing)
             p->ZoomMode ? p->ZoomOff() : p->ZoomOn();
     });
+    auto* quick = ImageButton(controlBar_, "Image_QuickPicture", QString::fromUtf8("快照"));
+    auto* quickList = ImageButton(controlBar_, "Image_QuickPictureList", QString::fromUtf8("快照列表"));
+    bar->addWidget(quick);
+    bar->addWidget(quickList);
+    connect(quickList, &QToolButton::clicked, this, &TForm_RePlay::ToggleQuickPictures);
+    connect(quick, &QToolButton::clicked, this, [this] {
+        bool timeAxis = GetSearchMode() == 1;
+        QDialog dialog(this);
+        dialog.setObjectName("TForm_Replay_QuickPicture");
+        dialog.setWindowTitle(QString::fromUtf8("快照"));
+        auto* form = new QFormLayout(&dialog);
+        auto* start = new QTimeEdit(QTime(0, 0, 0), &dialog);
+        auto* end = new QTimeEdit(QTime(23, 59, 59), &dialog);
+        start->setDisplayFormat("HH:mm:ss");
+        end->setDisplayFormat("HH:mm:ss");
+        // A recording of the list always sends its own range.
+        start->setEnabled(timeAxis);
+        end->setEnabled(timeAxis);
+        auto* count = new QSpinBox(&dialog);
+        count->setRange(1, 10);
+        count->setValue(10);
+        form->addRow(QString::fromUtf8("开始时间："), start);
+        form->addRow(QString::fromUtf8("结束时间："), end);
+        form->addRow(QString::fromUtf8("生成快照数量："), count);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        form->addRow(buttons);
+        if (dialog.exec() == QDialog::Accepted)
+            RequestQuickPictures(count->value(), start->time().toString("HH:mm:ss").toStdString(),
+                                 end->time().toString("HH:mm:ss").toStdString());
+    });
     progress_ = Panel("Image_PlayProgressBK", controlBar_, "#4f535c");
     progress_->setFixedSize(123, 5);
     progressDone_ = Panel("Image_PlayProgress", progress_, "#48bfdf");
@@ -466,6 +503,18 @@ void TForm_RePlay::BuildVideoPage()
     bottomViews_->addWidget(timePanel);
     bottomViews_->addWidget(listPanel);
     bottomLayout->addWidget(bottomViews_);
+    quickStrip_ = Panel("RzPanel_QuickPicture", bottom_, "#c0c0c0");
+    quickStrip_->setFixedSize(609, 58);
+    const int xs[] = {10, 69, 130, 189, 250, 309, 370, 429, 490, 549};
+    for (int i = 0; i < TVODQuickPicture::kThumbnails; ++i) {
+        auto* image = new QLabel(quickStrip_);
+        image->setObjectName(QString("Image_QuickPicture%1").arg(i + 1));
+        image->setGeometry(xs[i], 4, 50, 50);
+        image->setScaledContents(true);
+        image->installEventFilter(this);
+        quickImages_.push_back(image);
+    }
+    quickStrip_->hide();
     column->addWidget(bottom_);
     pages_->addWidget(videoPage_);
 }
@@ -545,6 +594,7 @@ void TForm_RePlay::SelectTimeAxisTab()
     tabList_->setChecked(false);
     tabTime_->setChecked(true);
     bottomViews_->setCurrentIndex(0);
+    ShowQuickStrip(false);
     dates_->setCurrentWidget(calendarPanel_);
     progress_->hide();
     StoreSearchState();
@@ -555,6 +605,7 @@ void TForm_RePlay::SelectFileListTab()
     tabTime_->setChecked(false);
     tabList_->setChecked(true);
     bottomViews_->setCurrentIndex(1);
+    ShowQuickStrip(false);
     dates_->setCurrentWidget(pickerPanel_);
     progress_->show();
     StoreSearchState();
@@ -704,6 +755,8 @@ void TForm_RePlay::Search()
         query.FileType = 1;
         module_.Files.PictureFiles.Clear();
     }
+    if (mode == 1 || mode == 2)
+        ShowQuickStrip(false);
     if (mode != 0)
         search_.FindFiles(query);
 }
@@ -847,6 +900,90 @@ void TForm_RePlay::ShowPictureStrip()
     }
 }
 
+bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, const std::string& end)
+{
+    TVODQuickRequest request;
+    if (GetSearchMode() == 1) {
+        int row = GetSelectedTimeRow();
+        if (row < 0) {
+            module_.Env.Show("请选择一个时间轴", 2);
+            return false;
+        }
+        if (!TVODQuickPicture::ForTimeRow(module_.Files.TimeAxisFiles[row], start, end, count, request)) {
+            module_.Env.Show("当前时间轴没有录像文件", 2);
+            return false;
+        }
+    } else {
+        auto at = rowFiles_.find(grid_->currentRow());
+        if (at == rowFiles_.end()) {
+            module_.Env.Show("请选择一个文件", 2);
+            return false;
+        }
+        request = TVODQuickPicture::ForFile(*at->second, count);
+    }
+    request.Location = location_->currentIndex() + 1;
+    request.FileKind = kind_->currentData().toInt();
+    ShowQuickStrip(false);
+    StoreSearchState();
+    return TVODQuickPicture::Send(module_.Env, request);
+}
+
+void TForm_RePlay::LoadQuickPictures()
+{
+    if (GetSearchMode() == 1) {
+        int row = GetSelectedTimeRow();
+        quickShown_ = row >= 0 ? TVODQuickPicture::Thumbnails(module_.Files.TimeAxisQuickPictures[row], nullptr, 0)
+                               : std::vector<TVODPlayFile>{};
+    } else {
+        auto at = rowFiles_.find(grid_->currentRow());
+        quickShown_ = at != rowFiles_.end()
+                          ? TVODQuickPicture::Thumbnails(module_.Files.FileListQuickPictures, at->second.get(), 1)
+                          : std::vector<TVODPlayFile>{};
+    }
+    for (size_t i = 0; i < quickImages_.size(); ++i) {
+        QLabel* image = quickImages_[i];
+        image->clear();
+        image->setToolTip({});
+        if (i < quickShown_.size()) {
+            QString path = U(quickShown_[i].ImageFileName);
+            image->setToolTip(path);
+            if (QFileInfo::exists(path))
+                image->setPixmap(QPixmap(path));
+        }
+    }
+}
+
+void TForm_RePlay::ShowQuickStrip(bool shown)
+{
+    quickShownFlag_ = shown;
+    if (shown) {
+        quickStrip_->move((bottom_->width() - quickStrip_->width()) / 2, (bottom_->height() - quickStrip_->height()) / 2);
+        quickStrip_->show();
+        quickStrip_->raise();
+    } else {
+        quickStrip_->hide();
+    }
+}
+
+bool TForm_RePlay::QuickPicturesShown() const
+{
+    return quickShownFlag_;
+}
+
+void TForm_RePlay::ToggleQuickPictures()
+{
+    if (GetSearchMode() == 1 && GetSelectedTimeRow() < 0) {
+        module_.Env.Show("请选择一个时间轴", 2);
+        return;
+    }
+    if (GetSearchMode() != 1 && rowFiles_.find(grid_->currentRow()) == rowFiles_.end()) {
+        module_.Env.Show("请选择一个文件", 2);
+        return;
+    }
+    LoadQuickPictures();
+    ShowQuickStrip(!quickShownFlag_);
+}
+
 void TForm_RePlay::UpdateProgress()
 {
     TVODContext* pane = CurrentPane();
@@ -954,6 +1091,9 @@ bool TForm_RePlay::event(QEvent* event)
             ShowPictureStrip();
         return true;
     }
+    case WM_VODQUICKPICTURE:
+        ToggleQuickPictures();
+        return true;
     case 0x4CF:
         if (TVODContext* pane = CurrentPane())
             TVODSpeed::Apply(pane->Play, int(static_cast<TWindowMessage*>(event)->WParam));
@@ -974,6 +1114,19 @@ bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event)
             module_.Panes.Layout(module_.Panes.LayoutCount());
         return false;
     }
+    if (event->type() == QEvent::MouseButtonPress)
+        for (size_t i = 0; i < quickImages_.size(); ++i)
+            if (watched == quickImages_[i]) {
+                // Plays from the picture's moment in the current pane.
+                if (i < quickShown_.size() && QFileInfo::exists(U(quickShown_[i].ImageFileName)))
+                    if (auto file = TVODQuickPicture::PlayRecord(quickShown_[i], module_.Env.UserFolder()))
+                        if (TVODContext* pane = CurrentPane()) {
+                            pane->StopPlay();
+                            pane->PlayFile(*file);
+                            pane->UpdateTag();
+                        }
+                return true;
+            }
     if (event->type() == QEvent::MouseButtonPress)
         for (size_t i = 0; i < stripImages_.size(); ++i)
             if (watched == stripImages_[i] && i < pictures_.size()) {

@@ -63,6 +63,12 @@ public:
     void ShowPictureStrip();
     void DownloadRow(int row);
     TVODContext* CurrentPane();
+    // The quick-picture request of the current tab for count pictures between
+    // start and end ("hh:nn:ss"; the time-axis tab only); false when refused.
+    bool RequestQuickPictures(int count, const std::string& start, const std::string& end);
+    // Button "快照列表": loads the thumbnails and shows or hides the strip.
+    void ToggleQuickPictures();
+    bool QuickPicturesShown() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -125,6 +131,12 @@ private:
     QMenu* gridMenu_ = nullptr;
     QTimer* signalTimer_ = nullptr;
     std::vector<TVODPlayFile> pictures_;
+    QWidget* quickStrip_ = nullptr;
+    std::vector<QLabel*> quickImages_;
+    std::vector<TVODPlayFile> quickShown_;
+    bool quickShownFlag_ = false;
+    void LoadQuickPictures();
+    void ShowQuickStrip(bool shown);
     // The record behind each grid row (a copy: the list is refilled by the next answer).
     std::map<int, std::shared_ptr<TVODPlayFile>> rowFiles_;
     bool firstShow_ = true;

@@ -3,7 +3,7 @@
 marlune_add_test(client_playback_tests
     SOURCES tests/PlaybackTestSupport.cpp tests/CoreTestSupport.cpp tests/TestListener.cpp
             tests/PlayFileTest.cpp tests/VODPlayTest.cpp tests/DownloadPoolTest.cpp tests/LayoutTest.cpp
-            tests/SearchTest.cpp tests/RePlayWindowTest.cpp ${CMAKE_SOURCE_DIR}/service/tests/ServiceProcess.cpp
+            tests/SearchTest.cpp tests/RePlayWindowTest.cpp tests/QuickPictureTest.cpp ${CMAKE_SOURCE_DIR}/service/tests/ServiceProcess.cpp
     LIBS clientui
     ENV QT_QPA_PLATFORM=offscreen)
 add_dependencies(client_playback_tests MarluneService)

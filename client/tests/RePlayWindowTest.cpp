@@ -318,3 +318,32 @@ TEST(RePlayWindowTest, SpeedMessageDrivesTheCurrentPane)
     EXPECT_EQ(pane->Play.SpeedLevel, 2);
     EXPECT_EQ(w.calls.size(), 3u);
 }
+
+TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles)
+{
+    Window w(1, 0);  // time axis, row 0 selected
+    EXPECT_FALSE(w.form->RequestQuickPictures(5, "08:00:00", "09:00:00"));
+    EXPECT_EQ(w.popups.back().first, "当前时间轴没有录像文件");
+    auto file = std::make_unique<TVODPlayFile>(w.File());
+    w.module->Files.TimeAxisFiles[0].Append(std::move(file));
+    ASSERT_TRUE(w.form->RequestQuickPictures(5, "08:00:00", "09:00:00"));
+    EXPECT_EQ(w.Commands(), std::vector<std::string>{"VOD_QuickPicture"});
+
+    // The answer shows the strip; the list button hides it again.
+    Client::Zorvik::TZorvikPack pack;
+    pack.SetFunNo("VOD_QuickPicture");
+    pack.SetFieldValue(1, "FileName", "");
+    pack.SetFieldValue(1, "ChannelID", "C1");
+    pack.SetFieldValue(1, "ImageFileName", "/nowhere/1.jpg");
+    w.info->CallBack->Dispatch(pack.GetText());
+    QApplication::processEvents();
+    EXPECT_EQ(w.module->Files.TimeAxisQuickPictures[0].Count(), 1);
+    EXPECT_TRUE(w.form->QuickPicturesShown());
+    EXPECT_EQ(w.Find<QLabel>("Image_QuickPicture1")->toolTip(), "/nowhere/1.jpg");
+    w.Find<QToolButton>("Image_QuickPictureList")->click();
+    EXPECT_FALSE(w.form->QuickPicturesShown());
+
+    w.Find<QToolButton>("Image_32")->click();
+    w.Find<QToolButton>("Image_QuickPictureList")->click();
+    EXPECT_EQ(w.popups.back().first, "请选择一个文件");
+}
