@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace Client {
@@ -420,6 +421,7 @@ void TForm_RePlay::BuildVideoPage()
     progress_->setFixedSize(123, 5);
     progressDone_ = Panel("Image_PlayProgress", progress_, "#48bfdf");
     progressDone_->setGeometry(0, 0, 0, 5);
+    progress_->installEventFilter(this);
     bar->addSpacing(8);
     bar->addWidget(progress_);
     bar->addStretch(1);
@@ -989,7 +991,7 @@ void TForm_RePlay::UpdateProgress()
     TVODContext* pane = CurrentPane();
     bool playing = pane && pane->Play.Playing;
     int width = playing ? pane->Play.Position * progress_->width() / 100 : 0;
-    progressDone_->setGeometry(0, 0, width, progress_->height());
+    progressDone_->setFixedWidth(width);
     soundButton_->setProperty("picture", playing && pane->Play.SoundOpen ? "RePlay_Sound_1" : "RePlay_Sound_0");
     soundButton_->setChecked(playing && pane->Play.SoundOpen);
 }
@@ -1005,7 +1007,7 @@ void TForm_RePlay::UpkeepTick()
         if (pane->Play.Playing && pane->Play.Position == 100)
             pane->StopPlay();
     }
-    if (!module_.Info.Closing)
+    if (!module_.Info.Closing && !progressDragging_)
         UpdateProgress();
     ticking_ = false;
 }
@@ -1109,6 +1111,27 @@ bool TForm_RePlay::event(QEvent* event)
 
 bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == progress_) {
+        TVODContext* pane = CurrentPane();
+        bool playing = pane && pane->Play.Playing;
+        auto x = [&] { return int(static_cast<QMouseEvent*>(event)->position().x()); };
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            progressDragging_ = playing;
+            [[fallthrough]];
+        case QEvent::MouseMove:
+            if (progressDragging_)
+                progressDone_->setFixedWidth(std::clamp(x(), 0, progress_->width()));
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (progressDragging_ && playing)
+                pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
+            progressDragging_ = false;
+            return true;
+        default:
+            return false;
+        }
+    }
     if (watched == paneHost_ && event->type() == QEvent::Resize) {
         if (module_.Info.LayoutEnabled && TVODLayout::IsLayout(module_.Panes.LayoutCount()))
             module_.Panes.Layout(module_.Panes.LayoutCount());

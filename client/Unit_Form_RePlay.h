@@ -141,6 +141,7 @@ private:
     std::map<int, std::shared_ptr<TVODPlayFile>> rowFiles_;
     bool firstShow_ = true;
     bool ticking_ = false;
+    bool progressDragging_ = false;
 };
 
 }  // namespace Client

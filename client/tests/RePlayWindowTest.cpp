@@ -13,6 +13,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTableWidget>
+#include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -346,4 +348,25 @@ TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles)
     w.Find<QToolButton>("Image_32")->click();
     w.Find<QToolButton>("Image_QuickPictureList")->click();
     EXPECT_EQ(w.popups.back().first, "请选择一个文件");
+}
+
+TEST(RePlayWindowTest, DraggingTheProgressMarkerSeeks)
+{
+    Window w(1, 1);
+    QWidget* track = w.Find<QWidget>("Image_PlayProgressBK");
+    QTest::mousePress(track, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(10, 2));
+    EXPECT_TRUE(w.calls.empty());  // idle pane: no seek
+
+    TVODPlayFile file = w.File();
+    ASSERT_TRUE(w.module->Panes.Current()->PlayFile(file));
+    w.calls.clear();
+    QTest::mousePress(track, Qt::LeftButton, {}, QPoint(10, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(500, 2), track->mapToGlobal(QPointF(500, 2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(track, &move);
+    QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(500, 2));
+    ASSERT_EQ(w.Commands(), std::vector<std::string>{"VOD_SetPostion"});
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "Postion").AsString(), "100");
+    EXPECT_EQ(w.module->Panes.Current()->Play.Position, 100);
 }
