@@ -10,7 +10,9 @@
 
 #include "platform/HomeFolder.h"
 #include "platform/IniFile.h"
+#include "service/DatabaseFile.h"
 #include "service/DbSchema.h"
+#include "service/handlers/DeviceSeedData.h"
 #include "zorvik/DBLinkerSqlite.h"
 #include "zorvik/DBLog.h"
 #include "zorvik/Guid.h"
@@ -58,27 +60,15 @@ bool CreatePrivateFile(const std::string& path)
     return true;
 }
 
-// Flushes a file, or a folder's entries, to the disk.
 bool SyncPath(const std::string& path, bool folder)
 {
-    int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) {
-        Log(SysError("open", path));
-        return false;
-    }
-    bool ok = ::fsync(fd) == 0;
-    if (!ok)
-        Log(SysError("fsync", path));
-    ::close(fd);
-    return ok;
+    std::string error;
+    if (DatabaseFile::Sync(path, folder, error))
+        return true;
+    Log(error);
+    return false;
 }
 
-// Removes a database file that this code made, with its journal files.
-void RemoveDatabaseFile(const std::string& path)
-{
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        ::unlink((path + suffix).c_str());
-}
 
 // A new file name in folder for a database being written.
 std::string DraftName(const std::string& folder)
@@ -148,7 +138,7 @@ bool CInitDatabase::CreateDatabase()
         Log(SysError("link", path));
         ok = false;
     }
-    RemoveDatabaseFile(draft);
+    DatabaseFile::Remove(draft);
     if (!ok) {
         Log("CreateDatabase failed, FileName=" + path);
         return false;
@@ -187,7 +177,7 @@ bool CInitDatabase::CompactFile(const std::string& path, const std::string& copy
         ok = false;
     }
     if (!ok) {
-        RemoveDatabaseFile(copy);
+        DatabaseFile::Remove(copy);
         return false;
     }
     SyncPath(DirectoryOf(path), true);
@@ -300,7 +290,8 @@ bool CInitDatabase::InitDefaultData()
 {
     bool ok = EnsureRootBranch() && EnsureAdministrator() &&
               EnsureTemplates("TaskTemplate", "全天录像模板") &&
-              EnsureTemplates("AlarmTimeTemplate", "全天预案模板");
+              EnsureTemplates("AlarmTimeTemplate", "全天预案模板") &&
+              CDeviceSeedData::Ensure(pool_);
     if (ok && AdminHasInitialPassword())
         Log("警告：管理员仍在使用初始密码，请尽快修改");
     return ok;

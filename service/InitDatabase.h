@@ -47,8 +47,9 @@ public:
     bool UpgradeDatabase();
 
     // Start-up thread or a request actor. Adds the root branch, the default
-    // administrator and the two sets of twelve time templates when missing,
-    // then warns when the administrator still has the initial password.
+    // administrator, the two sets of twelve time templates and the simulated
+    // device kind (CDeviceSeedData) when missing, then warns when the
+    // administrator still has the initial password.
     bool InitDefaultData();
 
     // Request actor. Empties every table but Cruise, AlarmConfig_Link and

@@ -1,6 +1,6 @@
 #include "zorvik/Md5.h"
 
-#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace Zorvik {
@@ -26,14 +26,47 @@ uint32_t RotateLeft(uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
-void Block(uint32_t state[4], const unsigned char* p)
+}  // namespace
+
+CMD5::CMD5()
+{
+    Reset();
+}
+
+CMD5::CMD5(const void* bytes, size_t length) : CMD5()
+{
+    Update(bytes, length);
+}
+
+CMD5::CMD5(const std::string& text) : CMD5()
+{
+    UpdateText(text);
+}
+
+CMD5::CMD5(std::ifstream& stream) : CMD5()
+{
+    UpdateStream(stream);
+}
+
+void CMD5::Reset()
+{
+    state_[0] = 0x67452301;
+    state_[1] = 0xefcdab89;
+    state_[2] = 0x98badcfe;
+    state_[3] = 0x10325476;
+    count_[0] = count_[1] = 0;
+    std::memset(buffer_, 0, sizeof buffer_);
+    std::memset(digest_, 0, sizeof digest_);
+    finished_ = false;
+}
+
+void CMD5::Transform(const uint8_t block[64])
 {
     uint32_t m[16];
-    for (int i = 0; i < 16; ++i) {
-        m[i] = static_cast<uint32_t>(p[i * 4]) | static_cast<uint32_t>(p[i * 4 + 1]) << 8 |
-               static_cast<uint32_t>(p[i * 4 + 2]) << 16 | static_cast<uint32_t>(p[i * 4 + 3]) << 24;
-    }
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (int i = 0; i < 16; ++i)
+        m[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
+               static_cast<uint32_t>(block[i * 4 + 2]) << 16 | static_cast<uint32_t>(block[i * 4 + 3]) << 24;
+    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
     for (int i = 0; i < 64; ++i) {
         uint32_t f;
         int g;
@@ -56,46 +89,100 @@ void Block(uint32_t state[4], const unsigned char* p)
         b = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
         a = next;
     }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+    state_[0] += a;
+    state_[1] += b;
+    state_[2] += c;
+    state_[3] += d;
 }
 
-}  // namespace
+void CMD5::Update(const void* bytes, size_t length)
+{
+    finished_ = false;
+    const uint8_t* in = static_cast<const uint8_t*>(bytes);
+    size_t used = (count_[0] >> 3) & 63;
+    uint64_t bits = (static_cast<uint64_t>(count_[1]) << 32 | count_[0]) + static_cast<uint64_t>(length) * 8;
+    count_[0] = static_cast<uint32_t>(bits);
+    count_[1] = static_cast<uint32_t>(bits >> 32);
+    size_t i = 0;
+    if (used + length >= 64) {
+        std::memcpy(buffer_ + used, in, 64 - used);
+        Transform(buffer_);
+        for (i = 64 - used; i + 64 <= length; i += 64)
+            Transform(in + i);
+        used = 0;
+    }
+    if (length > i)
+        std::memcpy(buffer_ + used, in + i, length - i);
+}
+
+void CMD5::UpdateText(const std::string& text)
+{
+    Update(text.data(), text.size());
+}
+
+void CMD5::UpdateStream(std::ifstream& stream)
+{
+    if (!stream.good())
+        return;
+    char block[1024];
+    while (stream) {
+        stream.read(block, sizeof block);
+        std::streamsize got = stream.gcount();
+        if (got <= 0)
+            break;
+        Update(block, static_cast<size_t>(got));
+    }
+    stream.close();
+}
+
+const uint8_t* CMD5::Digest()
+{
+    if (finished_)
+        return digest_;
+    // Pad a copy, so more input may follow.
+    uint32_t savedState[4];
+    uint32_t savedCount[2];
+    uint8_t savedBuffer[64];
+    std::memcpy(savedState, state_, sizeof state_);
+    std::memcpy(savedCount, count_, sizeof count_);
+    std::memcpy(savedBuffer, buffer_, sizeof buffer_);
+    uint8_t length[8];
+    for (int i = 0; i < 4; ++i) {
+        length[i] = static_cast<uint8_t>(count_[0] >> (8 * i));
+        length[i + 4] = static_cast<uint8_t>(count_[1] >> (8 * i));
+    }
+    size_t used = (count_[0] >> 3) & 63;
+    static const uint8_t kPadding[64] = {0x80};
+    Update(kPadding, used < 56 ? 56 - used : 120 - used);
+    Update(length, 8);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            digest_[i * 4 + j] = static_cast<uint8_t>(state_[i] >> (8 * j));
+    std::memcpy(state_, savedState, sizeof state_);
+    std::memcpy(count_, savedCount, sizeof count_);
+    std::memcpy(buffer_, savedBuffer, sizeof buffer_);
+    finished_ = true;
+    return digest_;
+}
+
+std::string CMD5::ToString()
+{
+    const uint8_t* digest = Digest();
+    char text[33];
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(text + i * 2, 3, "%02x", digest[i]);
+    return std::string(text, 32);
+}
+
+void CMD5::PrintDigest(const std::string& text, CMD5& digest)
+{
+    std::printf("MD5 (\"%s\") = %s\n", text.c_str(), digest.ToString().c_str());
+}
 
 std::string MD5LowerHex(const std::string& text)
 {
-    uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    size_t size = text.size();
-    size_t whole = size - size % 64;
-    for (size_t at = 0; at < whole; at += 64)
-        Block(state, data + at);
-
-    // Last bytes, the 0x80 marker, zero filling and the bit length.
-    unsigned char tail[128] = {};
-    size_t rest = size - whole;
-    std::memcpy(tail, data + whole, rest);
-    tail[rest] = 0x80;
-    size_t tailSize = rest < 56 ? 64 : 128;
-    uint64_t bits = static_cast<uint64_t>(size) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[tailSize - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
-    for (size_t at = 0; at < tailSize; at += 64)
-        Block(state, tail + at);
-
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(32);
-    for (uint32_t word : state) {
-        for (int i = 0; i < 4; ++i) {
-            unsigned byte = (word >> (8 * i)) & 0xff;
-            hex.push_back(kHex[byte >> 4]);
-            hex.push_back(kHex[byte & 15]);
-        }
-    }
-    return hex;
+    CMD5 digest(text);
+    return digest.ToString();
 }
 
 }  // namespace Zorvik

@@ -40,7 +40,8 @@ bool Inner(std::string_view line, std::string_view tag, size_t& begin, size_t& e
 
 bool IsSecretField(std::string_view name)
 {
-    return name == "Pwd" || name == "UOldPwd" || name == "UNewPwd" || name == "LoginPwd" || name == "UserPwd";
+    return name == "Pwd" || name == "UOldPwd" || name == "UNewPwd" || name == "LoginPwd" || name == "UserPwd" ||
+           name == "Device_Pwd";
 }
 
 std::string MaskSecretFields(std::string_view text)

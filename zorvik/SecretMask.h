@@ -1,6 +1,6 @@
 #pragma once
 // Message bodies go to trace lines and logs only with their passwords hidden:
-// the values of the fields Pwd, UOldPwd, UNewPwd, LoginPwd and UserPwd
+// the values of the fields Pwd, UOldPwd, UNewPwd, LoginPwd, UserPwd and Device_Pwd
 // become "******". Works on the body text in UTF-8 or as GB2312 bytes (the
 // separators are ASCII and never part of a GB2312 character).
 

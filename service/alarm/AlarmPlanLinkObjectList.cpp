@@ -1,7 +1,7 @@
 #include "service/alarm/AlarmPlanLinkObjectList.h"
 
 #include "service/ServiceLog.h"
-#include "service/alarm/MaskFields.h"
+#include "zorvik/SecretMask.h"
 #include "zorvik/DBLinkerPool.h"
 #include "zorvik/StringUtils.h"
 #include "zorvik/TimeUtils.h"
@@ -44,7 +44,7 @@ void LogResult(const std::string& title, Zorvik::CPack& pack)
 {
     std::string text;
     pack.GetText(text);
-    WriteLog("AlarmPlansLink", title + "\r\n" + MaskPasswords(text));
+    WriteLog("AlarmPlansLink", title + "\r\n" + Zorvik::MaskSecretFields(text));
 }
 
 CAlarmPlanLinkObject ReadObject(Zorvik::CPack& pack, int row)

@@ -1,7 +1,7 @@
 #include "service/alarm/AlarmPlanList.h"
 
 #include "service/ServiceLog.h"
-#include "service/alarm/MaskFields.h"
+#include "zorvik/SecretMask.h"
 #include "zorvik/AutoLock.h"
 #include "zorvik/DBLinkerPool.h"
 #include "zorvik/StringUtils.h"
@@ -40,7 +40,7 @@ void LogResult(const std::string& title, Zorvik::CPack& pack)
 {
     std::string text;
     pack.GetText(text);
-    WriteLog("AlarmPlans", title + "\r\n" + MaskPasswords(text));
+    WriteLog("AlarmPlans", title + "\r\n" + Zorvik::MaskSecretFields(text));
 }
 
 CAlarmPlan ReadPlan(Zorvik::CPack& pack, int row)

@@ -1,7 +1,7 @@
 #include "service/alarm/VODSender.h"
 
 #include "service/ServiceLog.h"
-#include "service/alarm/MaskFields.h"
+#include "zorvik/SecretMask.h"
 #include "service/alarm/VODTaskList.h"
 #include "zorvik/TCPClient.h"
 
@@ -42,7 +42,7 @@ void CVODSender::Step()
     body_.GetText(text);
     // When no answer came the body still holds the request: no password
     // leaves in the log.
-    WriteLog("vodalarminfo", " --request 返回值 =" + std::to_string(result) + " 失败报文：\n\r" + MaskPasswords(text));
+    WriteLog("vodalarminfo", " --request 返回值 =" + std::to_string(result) + " 失败报文：\n\r" + Zorvik::MaskSecretFields(text));
 }
 
 }  // namespace Service::Alarm

@@ -1,12 +1,15 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/AlarmHandlers.h"
 
 namespace Service {
 
-// Requests TAlarm.*: none has its handler yet; they answer "13".
+// Requests TAlarm.*.
 void RegisterAlarmArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TAlarm.Deal", TAlarmDeal);
+    table.Set("TAlarm.UpdateAlarmInfo", TAlarmUpdateAlarmInfo);
+    table.Set("TAlarm.RetrieveAlarmInfo", TAlarmRetrieveAlarmInfo);
 }
 
 }  // namespace Service

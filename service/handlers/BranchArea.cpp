@@ -1,12 +1,16 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/BranchHandlers.h"
 
 namespace Service {
 
-// Requests TBranch.*: none has its handler yet; they answer "13".
+// Requests TBranch.*.
 void RegisterBranchArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TBranch.Retrieve", TBranchRetrieve);
+    table.Set("TBranch.Add", TBranchAdd);
+    table.Set("TBranch.Update", TBranchUpdate);
+    table.Set("TBranch.Remove", TBranchRemove);
 }
 
 }  // namespace Service

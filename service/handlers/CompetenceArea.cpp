@@ -1,12 +1,13 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/CompetenceHandlers.h"
 
 namespace Service {
 
-// Requests TCompetence.*: none has its handler yet; they answer "13".
 void RegisterCompetenceArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TCompetence.Retrieve", TCompetenceRetrieve);
+    table.Set("TCompetence.Update", TCompetenceUpdate);
 }
 
 }  // namespace Service

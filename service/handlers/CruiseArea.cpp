@@ -1,12 +1,14 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/PresetCruiseHandlers.h"
 
 namespace Service {
 
-// Requests TCruise.*: none has its handler yet; they answer "13".
+// Requests TCruise.*.
 void RegisterCruiseArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TCruise.Retrieve", TCruiseRetrieve);
+    table.Set("TCruise.Update", TCruiseUpdate);
 }
 
 }  // namespace Service

@@ -1,5 +1,6 @@
 #include "service/handlers/DatabaseMaintenance.h"
 
+#include "service/DatabaseFile.h"
 #include "service/DbSchema.h"
 #include "service/ServiceLog.h"
 #include "zorvik/DBLinkerPool.h"
@@ -74,24 +75,14 @@ std::string MakeTempFile(const std::string& pattern)
     return name.data();
 }
 
-void RemoveWithJournals(const std::string& path)
-{
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        ::unlink((path + suffix).c_str());
-}
 
 bool Sync(const std::string& path, bool folder)
 {
-    int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) {
-        Log(SysError("open", path));
-        return false;
-    }
-    bool ok = ::fsync(fd) == 0;
-    if (!ok)
-        Log(SysError("fsync", path));
-    ::close(fd);
-    return ok;
+    std::string error;
+    if (DatabaseFile::Sync(path, folder, error))
+        return true;
+    Log(error);
+    return false;
 }
 
 // Runs one statement with at most one bound text; rows go to sink.
@@ -196,7 +187,7 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Export(const std::string& fol
     }
     if (!ok) {
         Log("Export failed: " + target);
-        RemoveWithJournals(temp);
+        DatabaseFile::Remove(temp);
         return Result::ExportFailed;
     }
     Sync(dir, true);
@@ -220,7 +211,7 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& fil
     std::string why;
     if (!Snapshot(file, staged) || !IsServiceDatabase(staged, why) || !Sync(staged, false)) {
         Log("Import refused: " + file + (why.empty() ? "" : ": " + why));
-        RemoveWithJournals(staged);
+        DatabaseFile::Remove(staged);
         return Result::BadImportFile;
     }
 
@@ -240,7 +231,7 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& fil
     } else {
         Log("Import: the database stayed busy; nothing replaced");
     }
-    RemoveWithJournals(staged);
+    DatabaseFile::Remove(staged);
     // A statement frees the linker it ran on, whether or not it could run.
     for (Zorvik::CDBLinker* linker : held)
         linker->Execute("SELECT 1", {});

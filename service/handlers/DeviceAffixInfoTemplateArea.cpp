@@ -1,12 +1,16 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/PluginHandlers.h"
 
 namespace Service {
 
-// Requests TDeviceAffixInfoTemplate.*: none has its handler yet; they answer "13".
+// Requests TDeviceAffixInfoTemplate.*.
 void RegisterDeviceAffixInfoTemplateArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TDeviceAffixInfoTemplate.Retrieve", TDeviceAffixInfoTemplateRetrieve);
+    table.Set("TDeviceAffixInfoTemplate.Add", TDeviceAffixInfoTemplateAdd);
+    table.Set("TDeviceAffixInfoTemplate.Update", TDeviceAffixInfoTemplateUpdate);
+    table.Set("TDeviceAffixInfoTemplate.Remove", TDeviceAffixInfoTemplateRemove);
 }
 
 }  // namespace Service

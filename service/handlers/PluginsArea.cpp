@@ -1,12 +1,14 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/PluginHandlers.h"
 
 namespace Service {
 
-// Requests TPlugins.*: none has its handler yet; they answer "13".
+// Requests TPlugins.*.
 void RegisterPluginsArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TPlugins.Retrieve", TPluginsRetrieve);
+    table.Set("TPlugins.RetrieveDeviceAlarmKind", TPluginsRetrieveDeviceAlarmKind);
 }
 
 }  // namespace Service

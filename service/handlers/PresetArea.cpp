@@ -1,12 +1,14 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/PresetCruiseHandlers.h"
 
 namespace Service {
 
-// Requests TPreset.*: none has its handler yet; they answer "13".
+// Requests TPreset.*.
 void RegisterPresetArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TPreset.Retrieve", TPresetRetrieve);
+    table.Set("TPreset.Update", TPresetUpdate);
 }
 
 }  // namespace Service

@@ -1,12 +1,17 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
+#include "service/handlers/RemoteChannelHandlers.h"
 
 namespace Service {
 
-// Requests TRemoteChannel.*: none has its handler yet; they answer "13".
+// Requests TRemoteChannel.*.
 void RegisterRemoteChannelArea(CHandlerTable& table)
 {
-    (void)table;
+    table.Set("TRemoteChannel.Retrieve", TRemoteChannelRetrieve);
+    table.Set("TRemoteChannel.Add", TRemoteChannelAdd);
+    table.Set("TRemoteChannel.Update", TRemoteChannelUpdate);
+    table.Set("TRemoteChannel.Remove", TRemoteChannelRemove);
+    table.Set("TRemoteChannel.SetIsLocked", TRemoteChannelSetIsLocked);
 }
 
 }  // namespace Service

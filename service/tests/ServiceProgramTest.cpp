@@ -158,7 +158,7 @@ TEST(ServiceProgram, AccessCheckRefusesRequestsWithoutSession)
         {"1", "TBranch.Retrieve", "51"},
         {"1", "TSystem.InitializeData", "51"},
         {"1", "TFile.AddRecord", "23"},  // server class: loopback is let through to the handler
-        {"0", "TBranch.Retrieve", "13"},
+        {"0", "TBranch.Retrieve", "23"},  // reaches its handler: no record
         {"0", "TSystem.InitializeData", "1"},
     };
     for (const char* check : {"1", "0"}) {

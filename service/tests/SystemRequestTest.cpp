@@ -60,7 +60,7 @@ TEST_F(SystemRequest, ExportAndImportOverTheWire)
     EXPECT_EQ(exported[0].substr(backups.size() + 1, 12), "tavomarlune_");
 
     // A file that is not a database is refused before anything changes.
-    Exec("UPDATE Vender SET VenderName = 'after'");
+    Exec("UPDATE Vender SET VenderName = 'after' WHERE VenderID = 'v1'");
     std::ofstream(backups + "/garbage.db") << std::string(8192, 'g');
     EXPECT_EQ(Code("TSystem.ImportData", {{{"ImportPath", backups + "/garbage.db"}}}), "005005");
     EXPECT_EQ(Ask("TSoftServer.Retrieve", {{{"SoftServerID", "-1"}}}).GetErrNo(), "1");
@@ -68,14 +68,14 @@ TEST_F(SystemRequest, ExportAndImportOverTheWire)
     // While another program holds the database open, its write-ahead log
     // would be replayed into the new file: the import is refused.
     EXPECT_EQ(Code("TSystem.ImportData", {{{"ImportPath", exported[0]}}}), "005006");
-    EXPECT_EQ(One("SELECT VenderName FROM Vender"), "after");
+    EXPECT_EQ(One("SELECT VenderName FROM Vender WHERE VenderID = 'v1'"), "after");
 
     db_.Close();
     Zorvik::CPack imported = Ask("TSystem.ImportData", {{{"ImportPath", exported[0]}}});
     EXPECT_EQ(imported.GetErrNo(), "1");
     // The service works on the imported file.
     ASSERT_TRUE(db_.Open());
-    EXPECT_EQ(One("SELECT VenderName FROM Vender"), "before");
+    EXPECT_EQ(One("SELECT VenderName FROM Vender WHERE VenderID = 'v1'"), "before");
     EXPECT_EQ(Ask("TSoftServer.Add", {{{"UCode", "a"}, {"UIP", "i"}, {"UMac", "m"}, {"SoftServerName", "n"},
                                       {"SoftServerKind", "2"}}})
                   .GetErrNo(),

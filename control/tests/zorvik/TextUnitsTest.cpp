@@ -2,7 +2,7 @@
 
 #include "control/zorvik/Base64.h"
 #include "control/zorvik/FileUtility.h"
-#include "control/zorvik/MD5.h"
+#include "zorvik/Md5.h"
 #include "control/zorvik/StringUtility.h"
 #include "zorvik/Md5.h"
 

@@ -1,0 +1,40 @@
+#include "service/handlers/ChannelRows.h"
+
+#include "service/handlers/RecordTransaction.h"
+#include "zorvik/Guid.h"
+
+namespace Service {
+
+bool CChannelRows::Create(CRecordTransaction& db, const std::string& remoteHostId,
+                          const std::string& branchId, const std::string& isLocked, int index)
+{
+    std::string id = Zorvik::NewGuidString();
+    std::string name = "通道" + std::to_string(index);
+    if (id.empty() ||
+        !db.Execute("INSERT INTO Channel (ChannelID, ChannelName, BranchID, RemoteHostID, ChannelIndex, "
+                    "IsHaveCradleHead, IsLocked) VALUES (?, ?, ?, ?, ?, '1', ?)",
+                    {id, name, branchId, remoteHostId, std::to_string(index), isLocked}))
+        return false;
+    db.Log("增加通道,通道ID=" + id + ",通道名称=" + name);
+    return true;
+}
+
+bool CChannelRows::RemoveReferences(CRecordTransaction& db, const std::string& channelId, bool mapPoints)
+{
+    static const char* const statements[] = {
+        "DELETE FROM Preset WHERE ChannelID = ?",
+        "DELETE FROM TaskItems WHERE ChannelID = ?",
+        "DELETE FROM PreviewGroupItems WHERE ChannelID = ?",
+        "DELETE FROM SceneItems WHERE ObjectKind = '0' AND ObjectID = ?",
+        "DELETE FROM AlarmLinkConfig WHERE ObjectKind = '1' AND ObjectID = ?",
+        "DELETE FROM Competence WHERE ObjectKind = '2' AND ObjectID = ?",
+    };
+    if (mapPoints && !db.Execute("DELETE FROM Map_Dit WHERE ChannelID = ?", {channelId}))
+        return false;
+    for (const char* sql : statements)
+        if (!db.Execute(sql, {channelId}))
+            return false;
+    return true;
+}
+
+}  // namespace Service

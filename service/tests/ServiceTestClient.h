@@ -1,0 +1,103 @@
+#pragma once
+// What service tests need to talk to the real service: CTestService starts
+// the MarluneService program (CServiceProcess: fresh home folder, free port
+// of 127.0.0.1) and looks into its database for checks; CTestClient is one
+// TCP connection to it that sends requests and reads their answers,
+// optionally from another loopback address (127.0.0.2, ...), so one test can
+// play several client computers. Login helpers open the user session that
+// most requests need:
+//
+//   Service::Test::CTestService service;
+//   ASSERT_TRUE(service.Start());
+//   Service::Test::CTestClient admin(service.Port());
+//   ASSERT_TRUE(admin.LoginAdmin());
+//   Zorvik::CPack answer = admin.Call("TBranch.Retrieve", {{{"BranchID", "-1"}}});
+//   EXPECT_EQ(answer.GetErrNo(), "1");
+//
+// Test thread only.
+
+#include "service/tests/ServiceProcess.h"
+#include "zorvik/DBLinker.h"
+#include "zorvik/Pack.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Zorvik {
+class CDBLinkerPool;
+}
+
+namespace Service::Test {
+
+// One record of a request: field names with their values, in order.
+using Record = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr const char* kAdminCode = "admin";
+inline constexpr const char* kDefaultAdminPassword = "809317";
+
+// The digest a client sends for a password: upper-case hexadecimal MD5.
+std::string ClientDigest(const std::string& password);
+
+class CTestService {
+public:
+    CTestService();
+    // Stops the service and removes its home folder.
+    ~CTestService();
+    CTestService(const CTestService&) = delete;
+    CTestService& operator=(const CTestService&) = delete;
+
+    // A BaseInfo setting for the start (AccessCheck=0, ...).
+    void SetSetting(const std::string& key, const std::string& value) { process_.SetSetting(key, value); }
+    // Starts the program and waits until it listens; false when it could not.
+    bool Start();
+    // Stops the program (its log written out); the home folder stays until
+    // the object goes.
+    void Stop();
+    int Port() const { return process_.Port(); }
+    const std::string& Home() const { return process_.Home(); }
+    CServiceProcess& Process() { return process_; }
+
+    // Direct look at the service's database, for checks.
+    Zorvik::CDBRows Rows(const std::string& sql, const Zorvik::DBValues& values = {});
+    // First value of the first row; "" when there is none.
+    std::string One(const std::string& sql, const Zorvik::DBValues& values = {});
+    // SELECT COUNT(*) ...; -1 when the query failed.
+    int Count(const std::string& sql, const Zorvik::DBValues& values = {});
+
+private:
+    CServiceProcess process_;
+    std::unique_ptr<Zorvik::CDBLinkerPool> db_;
+};
+
+class CTestClient {
+public:
+    // Connects to 127.0.0.1:port from localAddress (any 127.x.y.z).
+    explicit CTestClient(int port, const std::string& localAddress = "127.0.0.1");
+    ~CTestClient();
+    CTestClient(const CTestClient&) = delete;
+    CTestClient& operator=(const CTestClient&) = delete;
+
+    bool Connected() const { return fd_ >= 0; }
+    const std::string& Address() const { return address_; }
+
+    // Sends the body and reads the answer into answer; false when no answer
+    // came (answer then has ErrNo "-1").
+    bool Request(Zorvik::CPack& request, Zorvik::CPack& answer);
+    // A request named funNo with the given records; its answer.
+    Zorvik::CPack Call(const std::string& funNo, const std::vector<Record>& records);
+
+    // TUser.Login with this client's address as IP; the answer's ErrNo.
+    std::string Login(const std::string& code, const std::string& digest);
+    bool LoginAdmin() { return Login(kAdminCode, ClientDigest(kDefaultAdminPassword)) == "1"; }
+    // The operator fields change requests carry: UCode, UIP, UMac.
+    Record Operator(const std::string& code = kAdminCode) const;
+
+private:
+    int fd_ = -1;
+    std::string address_;
+    int64_t number_ = 0;
+};
+
+}  // namespace Service::Test
