@@ -1,6 +1,7 @@
 #include "client/Unit_Form_RePlay.h"
 
 #include "client/Unit_Form_RePlay_TimeAxis.h"
+#include "client/Unit_Form_Wait.h"
 #include "client/Unit_Handler_PublicInfo.h"
 #include "client/Unit_Handler_WindowMessage.h"
 #include "client/Unit_VOD_FileText.h"
@@ -760,7 +761,7 @@ void TForm_RePlay::Search()
     if (mode == 1 || mode == 2)
         ShowQuickStrip(false);
     if (mode != 0)
-        search_.FindFiles(query);
+        RunWait([this, query] { search_.FindFiles(query); }, "搜索中", query.Location == 3);
 }
 
 void TForm_RePlay::FillFileList(TVODPlayFileList& list)
@@ -927,7 +928,9 @@ bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, con
     request.FileKind = kind_->currentData().toInt();
     ShowQuickStrip(false);
     StoreSearchState();
-    return TVODQuickPicture::Send(module_.Env, request);
+    bool sent = false;
+    RunWait([&] { sent = TVODQuickPicture::Send(module_.Env, request); }, "快照中", true);
+    return sent;
 }
 
 void TForm_RePlay::LoadQuickPictures()
@@ -984,6 +987,20 @@ void TForm_RePlay::ToggleQuickPictures()
     }
     LoadQuickPictures();
     ShowQuickStrip(!quickShownFlag_);
+}
+
+void TForm_RePlay::RunWait(std::function<void()> step, const char* caption, bool async)
+{
+    if (!UseWaitBox || wait_) {
+        step();
+        return;
+    }
+    TForm_Wait box;
+    wait_ = &box;
+    // An answer that comes through the plug-in closes the box (mode 0); a
+    // search done here closes it when the step returns (mode 1).
+    box.Run(std::move(step), QString::fromUtf8(caption), async ? 0 : 1);
+    wait_ = nullptr;
 }
 
 void TForm_RePlay::UpdateProgress()
@@ -1091,10 +1108,14 @@ bool TForm_RePlay::event(QEvent* event)
             FillFileList(module_.Files.FileListFiles);
         else if (mode == 3)
             ShowPictureStrip();
+        if (wait_)
+            wait_->Done = true;
         return true;
     }
     case WM_VODQUICKPICTURE:
         ToggleQuickPictures();
+        if (wait_)
+            wait_->Done = true;
         return true;
     case 0x4CF:
         if (TVODContext* pane = CurrentPane())

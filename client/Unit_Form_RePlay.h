@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -69,6 +70,8 @@ public:
     // Button "快照列表": loads the thumbnails and shows or hides the strip.
     void ToggleQuickPictures();
     bool QuickPicturesShown() const;
+    // Searches and quick-picture requests wait in the wait box (tests turn it off).
+    bool UseWaitBox = true;
 
 protected:
     bool event(QEvent* event) override;
@@ -142,6 +145,8 @@ private:
     bool firstShow_ = true;
     bool ticking_ = false;
     bool progressDragging_ = false;
+    class TForm_Wait* wait_ = nullptr;
+    void RunWait(std::function<void()> step, const char* caption, bool async);
 };
 
 }  // namespace Client

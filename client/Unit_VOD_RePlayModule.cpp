@@ -1,6 +1,8 @@
 #include "client/Unit_VOD_RePlayModule.h"
 
 #include "client/Unit_Handler_ControlCallBack.h"
+#include "client/Unit_Form_Main.h"
+#include "client/Unit_Form_RePlay.h"
 #include "client/Unit_Handler_PublicInfo.h"
 
 namespace Client {
@@ -24,6 +26,32 @@ TRePlayModule::~TRePlayModule()
     Downloads->Stop();
     Panes.StopAll();
     Panes.Clear();
+}
+
+namespace {
+
+std::unique_ptr<TRePlayModule>& Installed()
+{
+    static std::unique_ptr<TRePlayModule> module;
+    return module;
+}
+
+}  // namespace
+
+void TRePlayModule::Install(TPublicInfo& info)
+{
+    Installed() = std::make_unique<TRePlayModule>(info);
+    Installed()->RegisterCallBacks();
+    TForm_Main::SetModuleFactory(2, [] { return new TForm_RePlay(*Installed()); });
+    TForm_Main::AddLoaderStep([](TPublicInfo&) {
+        if (Installed())
+            Installed()->Downloads->Resume();
+    });
+}
+
+void TRePlayModule::Uninstall()
+{
+    Installed().reset();
 }
 
 void TRePlayModule::RegisterCallBacks()

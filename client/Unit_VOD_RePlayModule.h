@@ -27,6 +27,12 @@ public:
     // Registers the playback handlers with the control callback.
     void RegisterCallBacks();
 
+    // Creates the one module over info and hands the main window its page
+    // (module 2) and a loader step that starts the download queue. Uninstall
+    // frees it; call it before the global object shuts down. GUI thread.
+    static void Install(TPublicInfo& info);
+    static void Uninstall();
+
     TPublicInfo& Info;
     TVODFileLists Files;
     TVODFileFiller Filler{Files};

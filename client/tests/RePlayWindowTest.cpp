@@ -37,6 +37,7 @@ struct Window : PlaybackFixture {
         module->Env.WriteLog = nullptr;
         module->RegisterCallBacks();
         form = std::make_unique<TForm_RePlay>(*module);
+        form->UseWaitBox = false;
         form->resize(1063, 575);
         form->show();
         QApplication::processEvents();
