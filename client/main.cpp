@@ -6,6 +6,7 @@
 #include "client/Unit_Form_Main.h"
 #include "client/Unit_Handler_PublicInfo.h"
 #include "client/Unit_Handler_Startup.h"
+#include "client/Unit_VOD_RePlayModule.h"
 #include "client/zorvik/ZorvikFormUIWithMsnMsg.h"
 #include "client/zorvik/ZorvikTCPClient.h"
 
@@ -48,9 +49,13 @@ int main(int argc, char* argv[])
             QMessageBox::critical(nullptr, QString::fromUtf8(TStartup::kTitle),
                                   QString::fromUtf8("没有找到设备OCX或设备OCX初始化失败"));
         } else {
-            TForm_Main mainForm(*info);
-            mainForm.show();
-            app.exec();
+            TRePlayModule::Install(*info);
+            {
+                TForm_Main mainForm(*info);
+                mainForm.show();
+                app.exec();
+            }
+            TRePlayModule::Uninstall();
         }
     }
     info->Shutdown();
