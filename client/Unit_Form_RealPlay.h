@@ -1,0 +1,78 @@
+#pragma once
+// The live-view module page: the live area with its 36 panes, the bottom bar
+// with the ten layout buttons and the full-screen button, and the side
+// panel with the channel tree and its search box. The video logic lives in
+// the pane list; the window lays it out, refreshes the tag bars every
+// 500 ms and hands tree drops to the panes.
+//
+// GUI thread only.
+
+#include "client/Unit_Handler_RTVContextList.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QMenu;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Client {
+
+class TPublicInfo;
+
+class TForm_RealPlay : public QWidget {
+    Q_OBJECT
+public:
+    // Tree node kinds (the node's state index).
+    enum NodeKind { NodeBranch = 1, NodeRecorder = 2, NodeChannel = 3 };
+    static constexpr int kNodeKindRole = Qt::UserRole;
+    static constexpr int kNodeIdRole = Qt::UserRole + 1;
+
+    explicit TForm_RealPlay(TPublicInfo& info, QWidget* parent = nullptr);
+    ~TForm_RealPlay() override;
+
+    TRTVContextList& Panes() { return *panes_; }
+    // Lays the panes out in the layout of n panes and marks its button.
+    void SetLayout(int n);
+    // Rebuilds the device tree from the branch, recorder and channel lists.
+    void LoadRemoteTree();
+    // Fills the search box with the current tree's nodes whose pinyin
+    // initials contain text; returns the number of entries.
+    int Search(const QString& text);
+    // Selects the node of search entry index and expands its ancestors.
+    void ChooseSearchItem(int index);
+    // Plays the channel of a tree node in the selected pane (as a drop).
+    void PlayNode(QTreeWidgetItem* node);
+    // The status tick: every pane's tag bar.
+    void SignalTick();
+    // Live full screen on and off (the window fills the screen without its
+    // side panel and bottom bar).
+    void SetFullScreen(bool on);
+    void StopTimers();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildSidePanel(QWidget* side);
+    void BuildBottomBar(QWidget* bar);
+
+    TPublicInfo& info_;
+    std::unique_ptr<TRTVContextList> panes_;
+    QWidget* sidePanel_ = nullptr;
+    QWidget* bottomBar_ = nullptr;
+    QWidget* playArea_ = nullptr;
+    QWidget* liveArea_ = nullptr;
+    QComboBox* search_ = nullptr;
+    QTreeWidget* remoteTree_ = nullptr;
+    QMenu* paneMenu_ = nullptr;
+    QTimer* signalTimer_ = nullptr;
+    QTimer* alarmTimer_ = nullptr;
+};
+
+}  // namespace Client
