@@ -60,16 +60,18 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu)
         QToolButton** button;
         const char* name;
         const char* hint;
+        const char* glyph;
         void (TRTVContext::*click)();
     } buttons[] = {
-        {&PictureButton, "PictureButton", "抓图", &TRTVContext::PictureClick},
-        {&RecordButton, "RecordButton", "录像到本地", &TRTVContext::RecordClick},
-        {&SoundButton, "SoundButton", "声音", &TRTVContext::SoundClick},
-        {&FullScreenButton, "FullScreenButton", "全屏", &TRTVContext::FullScreenClick},
-        {&CloseButton, "CloseButton", "关闭", &TRTVContext::CloseClick},
+        {&PictureButton, "PictureButton", "抓图", "抓", &TRTVContext::PictureClick},
+        {&RecordButton, "RecordButton", "录像到本地", "录", &TRTVContext::RecordClick},
+        {&SoundButton, "SoundButton", "声音", "声", &TRTVContext::SoundClick},
+        {&FullScreenButton, "FullScreenButton", "全屏", "全", &TRTVContext::FullScreenClick},
+        {&CloseButton, "CloseButton", "关闭", "关", &TRTVContext::CloseClick},
     };
     for (auto& def : buttons) {
         auto* button = new QToolButton(TagBar);
+        button->setText(QString::fromUtf8(def.glyph));
         button->setObjectName(def.name);
         button->setToolTip(QString::fromUtf8(def.hint));
         button->setAutoRaise(true);
