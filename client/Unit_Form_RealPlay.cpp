@@ -230,12 +230,20 @@ void TForm_RealPlay::PlayNode(QTreeWidgetItem* node)
         pane->DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
 }
 
-void TForm_RealPlay::SignalTick()
+void TForm_RealPlay::SignalTick() { SignalTickAt(TRTVPlay::TickCount()); }
+
+void TForm_RealPlay::SignalTickAt(uint32_t now)
 {
-    if (info_.ModuleSwitching)
+    // A tick may let events run; a second one must not start meanwhile.
+    if (info_.ModuleSwitching || ticking_)
         return;
-    for (int i = 0; i < panes_->Count(); ++i)
-        panes_->Items(i)->UpdateTag();
+    ticking_ = true;
+    if (!info_.Closing) {
+        for (int i = 0; i < panes_->Count(); ++i)
+            panes_->Items(i)->UpdateTag();
+        tours_.Step(*panes_, now);
+    }
+    ticking_ = false;
 }
 
 void TForm_RealPlay::SetFullScreen(bool on)

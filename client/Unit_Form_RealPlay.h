@@ -8,6 +8,7 @@
 // GUI thread only.
 
 #include "client/Unit_Handler_RTVContextList.h"
+#include "client/Unit_Handler_RTVTour.h"
 
 #include <QWidget>
 
@@ -36,6 +37,7 @@ public:
     ~TForm_RealPlay() override;
 
     TRTVContextList& Panes() { return *panes_; }
+    TRTVTour& Tours() { return tours_; }
     // Lays the panes out in the layout of n panes and marks its button.
     void SetLayout(int n);
     // Rebuilds the device tree from the branch, recorder and channel lists.
@@ -47,8 +49,9 @@ public:
     void ChooseSearchItem(int index);
     // Plays the channel of a tree node in the selected pane (as a drop).
     void PlayNode(QTreeWidgetItem* node);
-    // The status tick: every pane's tag bar.
+    // The status tick: every pane's tag bar, then the tours (now: the tick count).
     void SignalTick();
+    void SignalTickAt(uint32_t now);
     // Live full screen on and off (the window fills the screen without its
     // side panel and bottom bar).
     void SetFullScreen(bool on);
@@ -64,6 +67,8 @@ private:
 
     TPublicInfo& info_;
     std::unique_ptr<TRTVContextList> panes_;
+    TRTVTour tours_;
+    bool ticking_ = false;
     QWidget* sidePanel_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QWidget* playArea_ = nullptr;

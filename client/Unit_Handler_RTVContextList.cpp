@@ -404,6 +404,12 @@ void TRTVContextList::HookReports()
     info_.CallBack->SetHandler("RTV_GetRateBit", [this](Zorvik::TZorvikPack& pack) { HandleRateBitReport(pack); });
 }
 
+std::string TRTVContextList::HostOfChannel(const std::string& channelId)
+{
+    TRemoteChannel* channel = info_.RemoteChannelList.FindByID(channelId);
+    return channel ? channel->RemoteHostID : std::string();
+}
+
 void TRTVContextList::Swap(TRTVContext* a, TRTVContext* b)
 {
     std::lock_guard guard(lock_);

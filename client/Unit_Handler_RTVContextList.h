@@ -66,6 +66,8 @@ public:
     void HandleRateBitReport(Zorvik::TZorvikPack& pack);
     // Registers the two handlers with the control callback. GUI thread.
     void HookReports();
+    // The recorder of a channel of the channel list; empty when unknown.
+    std::string HostOfChannel(const std::string& channelId);
     // Exchanges two panes: indexes, list positions and frame bounds.
     void Swap(TRTVContext* a, TRTVContext* b);
 

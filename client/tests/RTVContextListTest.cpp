@@ -293,3 +293,40 @@ TEST_F(PaneListTest, MousePanTiltStartsAndStopsTheMovement)
 }
 
 }  // namespace
+
+#include "client/Unit_Handler_RTVTour.h"
+
+namespace {
+
+TEST_F(PaneListTest, TourShowsConsecutiveChannelsInItsPanes)
+{
+    TRTVTour tours;
+    TTourGroup group;
+    group.PreviewGroupID = "G1";
+    group.Intervals = 10;
+    group.ChannelIDs = {"C1", "C2", "C3"};
+    TTourGroup empty;
+    empty.PreviewGroupID = "G2";
+    tours.SetGroups({empty, group});
+    list.Layout(4);
+    ASSERT_TRUE(Pane(0).Play->StartTour("G1"));
+    ASSERT_TRUE(Pane(2).Play->StartTour("G1"));
+    ASSERT_TRUE(tours.Start("G1", 100000));
+    ASSERT_TRUE(tours.Start("G2", 100000));
+    EXPECT_FALSE(tours.Start("G9", 100000));
+    auto shown = [&] { return std::make_pair(Pane(0).Play->ChannelID, Pane(2).Play->ChannelID); };
+    tours.Step(list, 100500);
+    EXPECT_EQ(shown(), std::make_pair(std::string("C1"), std::string("C2")));
+    tours.Step(list, 105000);  // within the interval: nothing changes
+    EXPECT_EQ(shown(), std::make_pair(std::string("C1"), std::string("C2")));
+    tours.Step(list, 110501);
+    EXPECT_EQ(shown(), std::make_pair(std::string("C3"), std::string("C1")));
+    tours.Step(list, 120502);
+    EXPECT_EQ(shown(), std::make_pair(std::string("C2"), std::string("C3")));
+    EXPECT_FALSE(Pane(1).Play->Playing);
+    tours.Stop("G1");
+    tours.Step(list, 140000);
+    EXPECT_EQ(shown(), std::make_pair(std::string("C2"), std::string("C3")));
+}
+
+}  // namespace
