@@ -5,7 +5,10 @@
 #include "client/Unit_Handler_PublicInfo.h"
 #include "client/Unit_Handler_RTVContext.h"
 
+#include "client/zorvik/ZorvikWithUIUtility.h"
+
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QResizeEvent>
@@ -14,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace Client {
@@ -66,13 +70,8 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     BuildSidePanel(sidePanel_);
     root->addWidget(sidePanel_);
 
-    paneMenu_ = new QMenu(this);
-    paneMenu_->setObjectName("PopupMenu_IN");
-    paneMenu_->addAction(QString::fromUtf8("关闭"), this, [this] {
-        if (TRTVContext* pane = panes_->SelectedPane())
-            pane->StopPlay();
-    });
-    paneMenu_->addAction(QString::fromUtf8("关闭全部"), this, [this] { panes_->StopAll(); });
+    Ask = [](const std::string& text) { return Zorvik::AskYesNo(text); };
+    BuildPaneMenu();
 
     panes_->Init(liveArea_, paneMenu_);
     panes_->HookReports();
@@ -280,6 +279,246 @@ bool TForm_RealPlay::event(QEvent* event)
     if (TWindowMessage::NumberOf(event) == TRTVContext::kPaneSelected)
         return true;
     return QWidget::event(event);
+}
+
+}  // namespace Client
+
+namespace Client {
+
+QAction* TForm_RealPlay::Item(const char* name) { return paneMenu_->findChild<QAction*>(name); }
+
+TRTVContext* TForm_RealPlay::Pane() { return panes_->SelectedPane(); }
+
+bool TForm_RealPlay::CanOnPane(int right)
+{
+    TRTVContext* pane = Pane();
+    std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
+    return pane && info_.CompetenceList.Can(right, code, 2, pane->Play->ChannelID);
+}
+
+void TForm_RealPlay::BuildPaneMenu()
+{
+    paneMenu_ = new QMenu(this);
+    paneMenu_->setObjectName("PopupMenu_IN");
+    connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RealPlay::PreparePaneMenu);
+    auto add = [this](QMenu* menu, const char* name, const char* caption, std::function<void()> action) {
+        QAction* item = menu->addAction(QString::fromUtf8(caption));
+        item->setObjectName(name);
+        item->setParent(paneMenu_);
+        if (action)
+            connect(item, &QAction::triggered, this, [action] { action(); });
+        return item;
+    };
+    auto playing = [this] { return Pane() && Pane()->Play->Playing; };
+    add(paneMenu_, "Menu_Picture", "抓图", [this, playing] {
+        if (playing())
+            Pane()->Play->Picture();
+    });
+    add(paneMenu_, "Menu_RecordToLocal", "录像到本地", [this] {
+        if (TRTVContext* pane = Pane())
+            pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
+    });
+    add(paneMenu_, "Menu_RecordToVOD", "录像到点播", [this] {
+        if (TRTVContext* pane = Pane(); pane && pane->Play->RecordingToVOD)
+            pane->StopRecordToVOD();
+    });
+    add(paneMenu_, "Menu_ChangeCodeType", "切换到子码流", [this] { ChangeCodeType(); });
+    QMenu* window = paneMenu_->addMenu(QString::fromUtf8("切换窗口模式"));
+    window->menuAction()->setObjectName("N8");
+    window->menuAction()->setParent(paneMenu_);
+    add(window, "Menu_FullXY", "全画面", [this] { SetAspect(0); });
+    add(window, "Menu_4X3Y", " 4：3", [this] { SetAspect(1); });
+    add(window, "Menu_16X9Y", "16：9", [this] { SetAspect(2); });
+    QMenu* extra = paneMenu_->addMenu(QString::fromUtf8("高级功能"));
+    extra->menuAction()->setObjectName("N6");
+    extra->menuAction()->setParent(paneMenu_);
+    add(extra, "Menu_Sound", "监听开", [this] {
+        if (TRTVContext* pane = Pane())
+            pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
+    });
+    add(extra, "Menu_Rain", "雨刷开", [this] {
+        if (TRTVContext* pane = Pane())
+            pane->Play->WiperOn ? pane->Play->StopRain() : pane->Play->Rain();
+    });
+    add(extra, "Menu_Light", "灯光开", [this] {
+        if (TRTVContext* pane = Pane())
+            pane->Play->LightOn ? pane->Play->StopLight() : pane->Play->Light();
+    });
+    add(extra, "Menu_Zoom", "电子放大", [this, playing] {
+        if (playing())
+            Pane()->ZoomMode ? Pane()->ZoomOff() : Pane()->ZoomOn();
+    });
+    paneMenu_->addSeparator();
+    add(paneMenu_, "Menu_Close", "关闭", [this] { CloseSelected(); });
+    add(paneMenu_, "Menu_CloseAll", "关闭全部", [this] { panes_->StopAll(); });
+    add(paneMenu_, "Menu_Tag", "隐藏标题框", [this] {
+        if (TRTVContext* pane = Pane())
+            pane->Arrange(!pane->ShowTag);
+    });
+    add(paneMenu_, "Menu_TagAll", "显示所有标题框", [this] { ToggleAllTags(); });
+    paneMenu_->addSeparator();
+    add(paneMenu_, "Menu_AllFullScreen", "全屏", [this] { SetFullScreen(!info_.FullScreen); });
+    add(paneMenu_, "Menu_StopScroll", "停止轮巡", [this] {
+        TRTVContext* pane = Pane();
+        if (!pane || !pane->Play->InTour || !tours_.Find(pane->Play->TourGroupID))
+            return;
+        std::string group = pane->Play->TourGroupID;
+        for (int i = 0; i < panes_->Count(); ++i)
+            if (panes_->Items(i)->Play->InTour && panes_->Items(i)->Play->TourGroupID == group)
+                panes_->Items(i)->Play->StopTour();
+        tours_.Stop(group);
+    });
+}
+
+void TForm_RealPlay::PreparePaneMenu()
+{
+    TRTVContext* pane = Pane();
+    if (!pane)
+        return;
+    TRTVPlay& play = *pane->Play;
+    bool anyTag = false;
+    for (int i = 0; i < panes_->LayoutMode && i < panes_->Count(); ++i)
+        anyTag = anyTag || panes_->Items(i)->ShowTag;
+    auto caption = [this](const char* name, bool on, const char* whenOn, const char* whenOff) {
+        Item(name)->setText(QString::fromUtf8(on ? whenOn : whenOff));
+    };
+    caption("Menu_TagAll", anyTag, "隐藏所有标题框", "显示所有标题框");
+    caption("Menu_RecordToLocal", play.Recording, "停止录像到本地", "录像到本地");
+    caption("Menu_RecordToVOD", play.RecordingToVOD, "停止录像到点播", "录像到点播");
+    caption("Menu_Sound", play.SoundOn, "声音关", "声音开");
+    caption("Menu_Rain", play.WiperOn, "雨刷关", "雨刷开");
+    caption("Menu_Light", play.LightOn, "灯光关", "灯光开");
+    caption("Menu_Tag", pane->ShowTag, "隐藏标题框", "显示标题框");
+    caption("Menu_ChangeCodeType", play.CodeType == 1, "切换到主码流", "切换到子码流");
+    caption("Menu_AllFullScreen", info_.FullScreen, "退出全屏", "全屏");
+    static const char* const kTop[] = {"Menu_Picture", "Menu_RecordToLocal", "Menu_RecordToVOD", "Menu_ChangeCodeType",
+                                       "N8", "N6", "Menu_Close", "Menu_CloseAll", "Menu_Tag", "Menu_TagAll",
+                                       "Menu_AllFullScreen"};
+    static const char* const kIdle[] = {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll", "Menu_AllFullScreen"};
+    for (const char* name : kTop) {
+        bool enabled = play.Playing || std::any_of(std::begin(kIdle), std::end(kIdle), [&](const char* idle) {
+                           return std::string(idle) == name;
+                       });
+        Item(name)->setEnabled(enabled);
+        Item(name)->setVisible(!play.InTour);
+    }
+    if (play.Playing) {
+        // VOD recording needs the recorder's VOD server, which this client
+        // does not list: the item only stops a running recording.
+        Item("Menu_RecordToVOD")->setEnabled(play.RecordingToVOD);
+        Item("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));
+        Item("Menu_RecordToLocal")->setEnabled(CanOnPane(TCompetenceList::Record));
+    }
+    Item("Menu_StopScroll")->setVisible(play.InTour);
+    Item("Menu_StopScroll")->setEnabled(play.InTour);
+}
+
+void TForm_RealPlay::CloseSelected()
+{
+    TRTVContext* pane = Pane();
+    if (!pane || !pane->Play->Playing)
+        return;
+    if (pane->Play->Recording && !Ask("通道正在录像，关闭播放将关闭录像"))
+        return;
+    pane->StopPlay();
+}
+
+void TForm_RealPlay::ChangeCodeType()
+{
+    TRTVContext* pane = Pane();
+    if (!pane || !pane->Play->Playing)
+        return;
+    if (pane->Play->Recording && !Ask("此操作会关闭录像，\r\n是否继续？"))
+        return;
+    pane->Play->Replay(pane->Play->CodeType == 1 ? 0 : 1);
+}
+
+void TForm_RealPlay::SetAspect(int mode)
+{
+    TRTVContext* pane = Pane();
+    if (!pane || pane->AspectMode == mode)
+        return;
+    pane->AspectMode = mode;
+    pane->Arrange(pane->ShowTag);
+}
+
+void TForm_RealPlay::ToggleAllTags()
+{
+    bool hide = Item("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
+    for (int i = 0; i < panes_->Count(); ++i)
+        panes_->Items(i)->Arrange(!hide);
+}
+
+bool TForm_RealPlay::HotKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    TRTVContext* pane = Pane();
+    bool ctrl = modifiers & Qt::ControlModifier, alt = modifiers & Qt::AltModifier;
+    bool playing = pane && pane->Play->Playing;
+    static const std::pair<int, int> kArrows[] = {{Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
+    for (auto [arrow, kind] : kArrows)
+        if (key == arrow) {
+            if (playing && CanOnPane(TCompetenceList::PTZ))
+                pane->Play->PTZTurn(kind, 0, PTZSpeed);
+            return true;
+        }
+    if (ctrl && key == Qt::Key_0) {
+        SetFullScreen(!info_.FullScreen);
+        return true;
+    }
+    static const int kDigitLayouts[] = {1, 4, 6, 8, 9, 13, 16};
+    if (ctrl && key >= Qt::Key_1 && key <= Qt::Key_7) {
+        SetLayout(kDigitLayouts[key - Qt::Key_1]);
+        return true;
+    }
+    if (!alt)
+        return false;
+    switch (key) {
+    case Qt::Key_C:
+        if (playing)
+            pane->Play->Stop();
+        return true;
+    case Qt::Key_P:
+        if (playing && CanOnPane(TCompetenceList::Snapshot))
+            pane->Play->Picture();
+        return true;
+    case Qt::Key_Q:
+        if (playing)
+            pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
+        return true;
+    case Qt::Key_V:
+        if (playing && CanOnPane(TCompetenceList::Record))
+            pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TForm_RealPlay::HotKeyUp(int key)
+{
+    static const std::pair<int, int> kArrows[] = {{Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
+    TRTVContext* pane = Pane();
+    for (auto [arrow, kind] : kArrows)
+        if (key == arrow) {
+            if (pane && pane->Play->Playing)
+                pane->Play->PTZTurn(kind, 1, PTZSpeed);
+            return true;
+        }
+    return false;
+}
+
+void TForm_RealPlay::keyPressEvent(QKeyEvent* event)
+{
+    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyDown(event->key(), event->modifiers()))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event)
+{
+    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyUp(event->key()))
+        return;
+    QWidget::keyReleaseEvent(event);
 }
 
 }  // namespace Client

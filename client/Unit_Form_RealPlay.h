@@ -12,9 +12,11 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
+class QAction;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -57,12 +59,33 @@ public:
     void SetFullScreen(bool on);
     void StopTimers();
 
+    // Pane menu: captions, enabled and shown items from the selected pane
+    // (run before the menu opens); items are found by object name.
+    void PreparePaneMenu();
+    QMenu* PaneMenu() { return paneMenu_; }
+    // Hot keys on the selected pane; true when the key was one of them.
+    bool HotKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool HotKeyUp(int key);
+    // Asks a yes/no question (tests answer it).
+    std::function<bool(const std::string&)> Ask;
+    int PTZSpeed = 5;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void BuildSidePanel(QWidget* side);
+    void BuildPaneMenu();
+    QAction* Item(const char* name);
+    TRTVContext* Pane();
+    bool CanOnPane(int right);
+    void CloseSelected();
+    void ChangeCodeType();
+    void SetAspect(int mode);
+    void ToggleAllTags();
     void BuildBottomBar(QWidget* bar);
 
     TPublicInfo& info_;
