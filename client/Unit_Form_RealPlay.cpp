@@ -8,6 +8,10 @@
 #include "client/zorvik/ZorvikWithUIUtility.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -39,7 +43,10 @@ QWidget* Panel(QWidget* parent, const char* name, const QString& style)
 }  // namespace
 
 TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
-    : QWidget(parent), info_(info), panes_(std::make_unique<TRTVContextList>(info))
+    : QWidget(parent),
+      info_(info),
+      panes_(std::make_unique<TRTVContextList>(info)),
+      ptz_(std::make_unique<TPTZPanel>(info, [this] { return panes_->SelectedPane(); }))
 {
     setObjectName("Form_RealPlay");
     resize(920, 576);
@@ -151,6 +158,7 @@ void TForm_RealPlay::BuildSidePanel(QWidget* side)
     column->addWidget(remoteTree_, 1);
     auto* control = Panel(side, "RzPanel8", "QWidget#RzPanel8{background-color:rgb(143,151,154);}");
     control->setFixedHeight(264);
+    BuildControlPanel(control);
     column->addWidget(control);
 }
 
@@ -458,7 +466,7 @@ bool TForm_RealPlay::HotKeyDown(int key, Qt::KeyboardModifiers modifiers)
     for (auto [arrow, kind] : kArrows)
         if (key == arrow) {
             if (playing && CanOnPane(TCompetenceList::PTZ))
-                pane->Play->PTZTurn(kind, 0, PTZSpeed);
+                pane->Play->PTZTurn(kind, 0, ptz_->Speed);
             return true;
         }
     if (ctrl && key == Qt::Key_0) {
@@ -501,7 +509,7 @@ bool TForm_RealPlay::HotKeyUp(int key)
     for (auto [arrow, kind] : kArrows)
         if (key == arrow) {
             if (pane && pane->Play->Playing)
-                pane->Play->PTZTurn(kind, 1, PTZSpeed);
+                pane->Play->PTZTurn(kind, 1, ptz_->Speed);
             return true;
         }
     return false;
@@ -519,6 +527,119 @@ void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event)
     if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyUp(event->key()))
         return;
     QWidget::keyReleaseEvent(event);
+}
+
+}  // namespace Client
+
+namespace Client {
+
+void TForm_RealPlay::BuildControlPanel(QWidget* control)
+{
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 8, 0, 0);
+    auto* pages = new QStackedWidget(control);
+    row->addWidget(pages, 1);
+    auto* tabs = new QVBoxLayout;
+    row->addLayout(tabs);
+    const char* tabNames[][2] = {{"Image_21", "云台"}, {"Image_22", "图像"}, {"Image_23", "巡航"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* tab = new QToolButton(control);
+        tab->setObjectName(tabNames[i][0]);
+        tab->setText(QString::fromUtf8(tabNames[i][1]));
+        tab->setFixedWidth(20);
+        tab->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(tab, &QToolButton::clicked, pages, [pages, i] { pages->setCurrentIndex(i); });
+        tabs->addWidget(tab);
+    }
+    tabs->addStretch();
+
+    // PTZ page: the direction pad, the lens buttons and the speed.
+    auto* ptzPage = new QWidget(pages);
+    ptzPage->setObjectName("RzPanel_21");
+    auto* pad = new QLabel(ptzPage);
+    pad->setObjectName("Image_Direction");
+    pad->setGeometry(10, 4, 120, 120);
+    pad->setStyleSheet("background-color:#6B6C6E; border-radius:60px;");
+    pad->installEventFilter(this);
+    const char* lenses[][2] = {{"Image_Zoom_Down", "调焦"}, {"Image_Zoom_Up", "调焦"},  {"Image_Fouce_Down", "聚焦"},
+                               {"Image_Fouce_Up", "聚焦"},  {"Image_Iris_Down", "光圈"}, {"Image_Iris_Up", "光圈"}};
+    for (int kind = 0; kind < 6; ++kind) {
+        auto* lens = new QToolButton(ptzPage);
+        lens->setObjectName(lenses[kind][0]);
+        lens->setToolTip(QString::fromUtf8(lenses[kind][1]));
+        lens->setText(kind % 2 ? "-" : "+");
+        lens->setGeometry(140 + (kind % 2) * 30, 10 + (kind / 2) * 30, 24, 24);
+        connect(lens, &QToolButton::pressed, this, [this, kind] { ptz_->LensPress(kind); });
+        connect(lens, &QToolButton::released, this, [this, kind] { ptz_->LensRelease(kind); });
+    }
+    auto* speedLabel = new QLabel(QString::fromUtf8("云台转速："), ptzPage);
+    speedLabel->setGeometry(10, 132, 70, 20);
+    auto* speed = new QSlider(Qt::Horizontal, ptzPage);
+    speed->setObjectName("RzTrackBar_CtrlSpeed");
+    speed->setRange(0, 10);
+    speed->setValue(ptz_->Speed);
+    speed->setGeometry(80, 132, 120, 20);
+    connect(speed, &QSlider::sliderReleased, this, [this, speed] { ptz_->Speed = speed->value(); });
+    connect(speed, &QSlider::valueChanged, this, [this](int value) { ptz_->Speed = value; });
+    pages->addWidget(ptzPage);
+
+    // Picture page: four picture sliders and the volume.
+    auto* picturePage = new QWidget(pages);
+    picturePage->setObjectName("RzPanel_22");
+    const char* sliders[][2] = {{"RzTrackBar_Bright", "亮度"},    {"RzTrackBar_Contrast", "对比度"},
+                                {"RzTrackBar_Saturation", "饱和度"}, {"RzTrackBar_Hue", "色度"},
+                                {"RzTrackBar_Sound", "音量"}};
+    const int design[] = {50, 50, 51, 51, 50};
+    QSlider* made[5];
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(sliders[i][1]), picturePage);
+        label->setGeometry(6, 8 + i * 30, 50, 20);
+        made[i] = new QSlider(Qt::Horizontal, picturePage);
+        made[i]->setObjectName(sliders[i][0]);
+        made[i]->setRange(0, 100);
+        made[i]->setValue(design[i]);
+        made[i]->setGeometry(56, 8 + i * 30, 140, 20);
+        connect(made[i], &QSlider::sliderPressed, this, [this] { ptz_->SliderDragging = true; });
+    }
+    auto pictureRelease = [this, made] {
+        ptz_->PictureRelease(made[0]->value(), made[1]->value(), made[2]->value(), made[3]->value());
+    };
+    for (int i = 0; i < 4; ++i)
+        connect(made[i], &QSlider::sliderReleased, this, pictureRelease);
+    connect(made[4], &QSlider::sliderReleased, this, [this, made] { ptz_->VolumeRelease(made[4]->value()); });
+    auto* defaults = new QToolButton(picturePage);
+    defaults->setObjectName("RzToolButton_SetDefault");
+    defaults->setText(QString::fromUtf8("默认"));
+    defaults->setGeometry(56, 160, 60, 22);
+    connect(defaults, &QToolButton::clicked, this, [this, made, pictureRelease] {
+        TRTVContext* pane = panes_->SelectedPane();
+        if (!pane || !pane->Play->Playing)
+            return;
+        for (QSlider* slider : made)
+            slider->setValue(60);
+        pictureRelease();
+    });
+    pages->addWidget(picturePage);
+
+    auto* cruisePage = new QWidget(pages);
+    cruisePage->setObjectName("RzPanel_23");
+    pages->addWidget(cruisePage);
+}
+
+bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched->objectName() == "Image_Direction") {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            ptz_->PadPress(int(mouse->position().x()), int(mouse->position().y()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            ptz_->PadRelease();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace Client

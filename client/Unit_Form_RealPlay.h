@@ -7,6 +7,7 @@
 //
 // GUI thread only.
 
+#include "client/Unit_Handler_PTZPanel.h"
 #include "client/Unit_Handler_RTVContextList.h"
 #include "client/Unit_Handler_RTVTour.h"
 
@@ -40,6 +41,7 @@ public:
 
     TRTVContextList& Panes() { return *panes_; }
     TRTVTour& Tours() { return tours_; }
+    TPTZPanel& PTZ() { return *ptz_; }
     // Lays the panes out in the layout of n panes and marks its button.
     void SetLayout(int n);
     // Rebuilds the device tree from the branch, recorder and channel lists.
@@ -68,9 +70,9 @@ public:
     bool HotKeyUp(int key);
     // Asks a yes/no question (tests answer it).
     std::function<bool(const std::string&)> Ask;
-    int PTZSpeed = 5;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -79,6 +81,7 @@ protected:
 private:
     void BuildSidePanel(QWidget* side);
     void BuildPaneMenu();
+    void BuildControlPanel(QWidget* control);
     QAction* Item(const char* name);
     TRTVContext* Pane();
     bool CanOnPane(int right);
@@ -91,6 +94,7 @@ private:
     TPublicInfo& info_;
     std::unique_ptr<TRTVContextList> panes_;
     TRTVTour tours_;
+    std::unique_ptr<TPTZPanel> ptz_;
     bool ticking_ = false;
     QWidget* sidePanel_ = nullptr;
     QWidget* bottomBar_ = nullptr;

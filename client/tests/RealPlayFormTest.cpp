@@ -200,3 +200,34 @@ TEST_F(PaneMenuTest, HotKeys)
 }
 
 }  // namespace
+
+#include <QSlider>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace {
+
+TEST_F(PaneMenuTest, ControlPanelDrivesTheSelectedPane)
+{
+    form->SetLayout(4);
+    PlayConnected(0, "C1");
+    f.Sent.clear();
+    auto* pad = form->findChild<QWidget*>("Image_Direction");
+    ASSERT_NE(pad, nullptr);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent mouse(type, QPointF(60, 20), pad->mapToGlobal(QPointF(60, 20)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pad, &mouse);
+    }
+    auto* zoom = form->findChild<QToolButton*>("Image_Zoom_Down");
+    ASSERT_NE(zoom, nullptr);
+    zoom->click();
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"RTV_PTZTurn", "RTV_PTZTurn", "RTV_PTZControl", "RTV_PTZControl"}));
+    f.Sent.clear();
+    form->findChild<QToolButton*>("RzToolButton_SetDefault")->click();
+    ASSERT_EQ(f.Names(), std::vector<std::string>{"RTV_SetVideoEffect"});
+    EXPECT_EQ(f.Sent[0].Value("BrightValue"), "60");
+    EXPECT_EQ(form->findChild<QSlider*>("RzTrackBar_Sound")->value(), 60);
+}
+
+}  // namespace
