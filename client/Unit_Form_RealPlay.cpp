@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -46,7 +48,8 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     : QWidget(parent),
       info_(info),
       panes_(std::make_unique<TRTVContextList>(info)),
-      ptz_(std::make_unique<TPTZPanel>(info, [this] { return panes_->SelectedPane(); }))
+      ptz_(std::make_unique<TPTZPanel>(info, [this] { return panes_->SelectedPane(); })),
+      alarmStrip_(info)
 {
     setObjectName("Form_RealPlay");
     resize(920, 576);
@@ -71,6 +74,10 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     bottomBar_->setFixedHeight(kBottomHeight);
     BuildBottomBar(bottomBar_);
     playColumn->addWidget(bottomBar_);
+    alarmPanel_ = Panel(playSide, "RzPanel_Alarm", "QWidget#RzPanel_Alarm{background-color:rgb(107,108,110);}");
+    alarmPanel_->setFixedHeight(0);
+    BuildAlarmStrip(alarmPanel_);
+    playColumn->addWidget(alarmPanel_);
     root->addWidget(playSide, 1);
     sidePanel_ = Panel(this, "RzPanel1", "QWidget#RzPanel1{background-color:rgb(143,151,154);}");
     sidePanel_->setFixedWidth(kSideWidth);
@@ -92,6 +99,7 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     alarmTimer_ = new QTimer(this);
     alarmTimer_->setObjectName("Timer_Alarm");
     alarmTimer_->setInterval(1000);
+    connect(alarmTimer_, &QTimer::timeout, this, &TForm_RealPlay::AlarmTick);
     alarmTimer_->start();
 
     LoadRemoteTree();
@@ -116,6 +124,8 @@ void TForm_RealPlay::BuildBottomBar(QWidget* bar)
     alarm->setObjectName("Image_Alarm");
     alarm->setText(QString::fromUtf8("报警"));
     alarm->setGeometry(4, 10, 55, 21);
+    connect(alarm, &QToolButton::clicked, this,
+            [this] { alarmPanel_->setFixedHeight(alarmPanel_->height() > 0 ? 0 : 144); });
     for (int i = 0; i < 10; ++i) {
         int n = TRTVContextList::kLayouts[i];
         auto* button = new QToolButton(bar);
@@ -640,6 +650,65 @@ bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace Client
+
+namespace Client {
+
+void TForm_RealPlay::BuildAlarmStrip(QWidget* strip)
+{
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(2, 2, 2, 2);
+    const char* defs[][3] = {{"Image_Alarm_Deal", "处理", "处"}, {"Image_Alarm_Play", "播放", "播"},
+                             {"Image_Alarm_Distort", "误报", "误"}, {"Image_Alarm_Lock", "锁定", "锁"}};
+    for (auto& def : defs) {
+        auto* button = new QToolButton(strip);
+        button->setObjectName(def[0]);
+        button->setToolTip(QString::fromUtf8(def[1]));
+        button->setText(QString::fromUtf8(def[2]));
+        button->setFixedSize(28, 28);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    row->addLayout(buttons);
+    // While locked the strip neither takes new alarms nor drops old ones.
+    connect(strip->findChild<QToolButton*>("Image_Alarm_Lock"), &QToolButton::clicked, this, [this] {
+        if (alarmTimer_->isActive())
+            alarmTimer_->stop();
+        else
+            alarmTimer_->start();
+    });
+    alarmGrid_ = new QTableWidget(0, 5, strip);
+    alarmGrid_->setObjectName("ctGrid_Alarm");
+    alarmGrid_->setHorizontalHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("报警内容"),
+                                           QString::fromUtf8("报警类型"), QString::fromUtf8("报警源"),
+                                           QString::fromUtf8("状态")});
+    alarmGrid_->verticalHeader()->hide();
+    alarmGrid_->horizontalHeader()->setStretchLastSection(true);
+    alarmGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    alarmGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    row->addWidget(alarmGrid_, 1);
+}
+
+void TForm_RealPlay::AlarmTick() { AlarmTickAt(std::time(nullptr)); }
+
+void TForm_RealPlay::AlarmTickAt(std::time_t now)
+{
+    int current = alarmGrid_->currentRow();
+    alarmStrip_.Tick(now, current);
+    const auto& rows = alarmStrip_.Rows();
+    alarmGrid_->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 5; ++c)
+            alarmGrid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[r].Cells[c])));
+    if (current >= 0)
+        alarmGrid_->setCurrentCell(current, 0);
+    else
+        alarmGrid_->setCurrentItem(nullptr);
 }
 
 }  // namespace Client

@@ -7,6 +7,7 @@
 //
 // GUI thread only.
 
+#include "client/Unit_Handler_AlarmStrip.h"
 #include "client/Unit_Handler_PTZPanel.h"
 #include "client/Unit_Handler_RTVContextList.h"
 #include "client/Unit_Handler_RTVTour.h"
@@ -21,6 +22,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class QToolButton;
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -42,6 +44,9 @@ public:
     TRTVContextList& Panes() { return *panes_; }
     TRTVTour& Tours() { return tours_; }
     TPTZPanel& PTZ() { return *ptz_; }
+    // The alarm strip's tick: new queue entries into the grid, old ones out.
+    void AlarmTick();
+    void AlarmTickAt(std::time_t now);
     // Lays the panes out in the layout of n panes and marks its button.
     void SetLayout(int n);
     // Rebuilds the device tree from the branch, recorder and channel lists.
@@ -81,6 +86,7 @@ protected:
 private:
     void BuildSidePanel(QWidget* side);
     void BuildPaneMenu();
+    void BuildAlarmStrip(QWidget* strip);
     void BuildControlPanel(QWidget* control);
     QAction* Item(const char* name);
     TRTVContext* Pane();
@@ -95,6 +101,9 @@ private:
     std::unique_ptr<TRTVContextList> panes_;
     TRTVTour tours_;
     std::unique_ptr<TPTZPanel> ptz_;
+    TAlarmStrip alarmStrip_;
+    QWidget* alarmPanel_ = nullptr;
+    QTableWidget* alarmGrid_ = nullptr;
     bool ticking_ = false;
     QWidget* sidePanel_ = nullptr;
     QWidget* bottomBar_ = nullptr;

@@ -2,7 +2,7 @@
 # pinyin search and the live-view window.
 marlune_add_test(client_liveview_tests
     SOURCES tests/CoreTestSupport.cpp tests/TestListener.cpp tests/LiveViewSupport.cpp
-            tests/RTVPlayTest.cpp tests/RTVContextListTest.cpp tests/PinyinTest.cpp tests/RealPlayFormTest.cpp tests/PTZPanelTest.cpp
+            tests/RTVPlayTest.cpp tests/RTVContextListTest.cpp tests/PinyinTest.cpp tests/RealPlayFormTest.cpp tests/PTZPanelTest.cpp tests/AlarmStripTest.cpp
     LIBS clientui
     ENV QT_QPA_PLATFORM=offscreen)
 

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -228,6 +229,38 @@ TEST_F(PaneMenuTest, ControlPanelDrivesTheSelectedPane)
     ASSERT_EQ(f.Names(), std::vector<std::string>{"RTV_SetVideoEffect"});
     EXPECT_EQ(f.Sent[0].Value("BrightValue"), "60");
     EXPECT_EQ(form->findChild<QSlider*>("RzTrackBar_Sound")->value(), 60);
+}
+
+}  // namespace
+
+#include <QTableWidget>
+
+namespace {
+
+TEST_F(RealPlayFormTest, AlarmStripShowsQueuedAlarmsAndTheLockStopsIt)
+{
+    auto alarm = std::make_unique<TAlarmObject>();
+    alarm->AlarmInfoID = "1";
+    alarm->AlarmContext = "门磁";
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &tm);
+    alarm->AlarmDateTime = text;
+    alarm->RemoteHostID = "H1";
+    f.Info->AlarmQueue.Push(std::move(alarm));
+    form->AlarmTickAt(now);
+    auto* grid = form->findChild<QTableWidget*>("ctGrid_Alarm");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 1)->text(), QString::fromUtf8("门磁"));
+    form->AlarmTickAt(now + 31);
+    EXPECT_EQ(grid->rowCount(), 0);
+    auto* timer = form->findChild<QTimer*>("Timer_Alarm");
+    EXPECT_TRUE(timer->isActive());
+    form->findChild<QToolButton*>("Image_Alarm_Lock")->click();
+    EXPECT_FALSE(timer->isActive());
 }
 
 }  // namespace
