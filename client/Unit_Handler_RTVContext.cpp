@@ -5,7 +5,9 @@
 #include "client/zorvik/ZorvikFormUIWithMsnMsg.h"
 
 #include <QDateTime>
+#include <QDropEvent>
 #include <QEvent>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -391,6 +393,22 @@ bool TRTVContext::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         MouseMove(int(mouse->position().x()), int(mouse->position().y()));
+        return true;
+    }
+    case QEvent::DragEnter: {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        if (qobject_cast<QTreeWidget*>(drag->source()))
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        auto* tree = qobject_cast<QTreeWidget*>(drop->source());
+        QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+        if (node && node->data(0, kNodeKindRole).toInt() == kChannelNode) {
+            drop->acceptProposedAction();
+            DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
+        }
         return true;
     }
     default:

@@ -264,3 +264,24 @@ TEST_F(RealPlayFormTest, AlarmStripShowsQueuedAlarmsAndTheLockStopsIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RealPlayFormTest, DroppingATreeChannelOnAPanePlaysIt)
+{
+    form->SetLayout(4);
+    auto* tree = form->findChild<QTreeWidget*>("RzTreeView_Remote");
+    QTreeWidgetItem* channel = tree->topLevelItem(0)->child(0)->child(2);
+    tree->setCurrentItem(channel);
+    TRTVContext& pane = *form->Panes().Items(3);
+    // A real drop names its source only while a drag runs; its handler
+    // hands the current node's channel to DropChannel.
+    pane.DropChannel(channel->data(0, TRTVContext::kNodeIdRole).toString().toStdString());
+    EXPECT_TRUE(pane.Selected);
+    EXPECT_EQ(pane.Play->ChannelID, "C3");
+    // The same channel dropped on another pane is refused.
+    form->Panes().Items(1)->DropChannel("C3");
+    EXPECT_FALSE(form->Panes().Items(1)->Play->Playing);
+}
+
+}  // namespace
