@@ -1,6 +1,6 @@
 # Log, map, preview-group and scene requests.
 marlune_add_test(logmap_logic_tests
-    SOURCES tests/DateFilterTest.cpp tests/MapFolderTest.cpp
+    SOURCES tests/MapFolderTest.cpp
     LIBS service_core)
 
 marlune_add_test(logmap_request_tests

@@ -210,6 +210,12 @@ bool CPack::GetText(std::string& text)
 
 bool CPack::LoadFromText(std::string_view text)
 {
+    // A new text: nothing read from the previous one may answer for it.
+    Names_.clear();
+    Values_.clear();
+    Row_ = 1;
+    Closed_ = true;
+    Cached_ = false;
     Lines_ = Split(text, "\n");
     return Parse();
 }

@@ -2,7 +2,7 @@
 
 #include "service/HandlerContext.h"
 #include "service/PublicInfo.h"
-#include "service/handlers/DateFilter.h"
+#include "service/handlers/DateText.h"
 #include "zorvik/DBLinkerPool.h"
 #include "zorvik/Log.h"
 #include "zorvik/NetPacket.h"
@@ -48,7 +48,7 @@ bool DateBound(std::string& value, bool allowAll)
 {
     if (allowAll && CHandlerContext::IsAll(value))
         return true;
-    return DateFilter::Normalise(value, value);
+    return DateText::Normalise(value, value);
 }
 
 // Both bounds of an inclusive range: required, and real date-times.
@@ -231,7 +231,7 @@ bool TLogAddRealVideoPlayLog(Zorvik::CNetPacket* packet)
         if (!h.Execute("INSERT INTO Log_RealPlay_Video (Code, RemoteHostID, ChannelID, OperateDatetime, Context, Kind)"
                        " VALUES (?, ?, ?, ?, ?, ?)",
                        {h.Field("Code", row), h.Field("RemoteHostID", row), h.Field("ChannelID", row),
-                        DateFilter::NormaliseOrKeep(h.Field("OperateDatetime", row)), h.Field("Context", row),
+                        DateText::NormaliseOrKeep(h.Field("OperateDatetime", row)), h.Field("Context", row),
                         h.Field("Kind", row)}))
             return false;
     }

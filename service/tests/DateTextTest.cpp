@@ -24,6 +24,9 @@ TEST(DateText, NormalisesWhatPeersWriteAndRefusesTheRest)
         {"2010-01-05 08:00:00' OR '1'='1", ""},
         {"", ""},
         {"abc", ""},
+        {"-1", ""},
+        {"2010--10", ""},
+        {"  2010-1-5  ", "2010-01-05 00:00:00"},
     };
     for (const Case& c : cases) {
         std::string out = "untouched";

@@ -107,6 +107,23 @@ TEST(PackTest, TwoRowAnswerReadsBackByRowAndName)
     EXPECT_EQ(read.GetFieldName(-1), "");
 }
 
+// A pack reused for a second body must answer from that body only.
+TEST(Pack, LoadingAnotherTextForgetsTheCachedRecord)
+{
+    CPack first;
+    first.AddFieldValue("Code", 1, "admin");
+    first.EndRecord();
+    CPack second;
+    second.AddFieldValue("Name", 1, "x");
+    second.EndRecord();
+    CPack read;
+    ASSERT_TRUE(read.LoadFromText(TextOf(first)));
+    EXPECT_EQ(read.GetFieldValue("Code", 1), "admin");
+    ASSERT_TRUE(read.LoadFromText(TextOf(second)));
+    EXPECT_EQ(read.GetFieldValue("Code", 1), "");
+    EXPECT_EQ(read.GetFieldValue("Name", 1), "x");
+}
+
 // Line breaks or the separator inside a value would shift every later value
 // onto the wrong name; each is written as one blank.
 TEST(PackTest, LineBreaksAndSeparatorInValueBecomeOneBlank)
