@@ -1,6 +1,8 @@
 #include "client/Unit_Form_RealPlay.h"
 
+#include "client/Unit_Form_Main.h"
 #include "client/Unit_Handler_ControlCallBack.h"
+#include "client/Unit_Handler_MainLogic.h"
 #include "client/Unit_Handler_Pinyin.h"
 #include "client/Unit_Handler_PublicInfo.h"
 #include "client/Unit_Handler_RTVContext.h"
@@ -115,6 +117,11 @@ TForm_RealPlay::~TForm_RealPlay()
         info_.CallBack->SetHandler("RTV_GetRateBit", nullptr);
     }
     panes_->Clear();
+}
+
+void TForm_RealPlay::RegisterModule(TPublicInfo& info)
+{
+    TForm_Main::SetModuleFactory(TMainLogic::RealPlay, [&info] { return new TForm_RealPlay(info); });
 }
 
 void TForm_RealPlay::BuildBottomBar(QWidget* bar)

@@ -41,6 +41,9 @@ public:
     explicit TForm_RealPlay(TPublicInfo& info, QWidget* parent = nullptr);
     ~TForm_RealPlay() override;
 
+    // Lets the main window create this page as its live-view module.
+    static void RegisterModule(TPublicInfo& info);
+
     TRTVContextList& Panes() { return *panes_; }
     TRTVTour& Tours() { return tours_; }
     TPTZPanel& PTZ() { return *ptz_; }
