@@ -4,6 +4,7 @@
 
 #include "client/Unit_Form_Login.h"
 #include "client/Unit_Form_Main.h"
+#include "client/Unit_Form_RealPlay.h"
 #include "client/Unit_Handler_PublicInfo.h"
 #include "client/Unit_Handler_Startup.h"
 #include "client/Unit_VOD_RePlayModule.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
                                   QString::fromUtf8("没有找到设备OCX或设备OCX初始化失败"));
         } else {
             TRePlayModule::Install(*info);
+            TForm_RealPlay::RegisterModule(*info);
             {
                 TForm_Main mainForm(*info);
                 mainForm.show();
