@@ -2,13 +2,11 @@
 // Favourites (named sets of channels) of the logged-in user, mirrored from the service (kept in the
 // preview-group table with Kind 1). GUI thread.
 
-#include "client/Unit_Resource_List.h"
+#include "client/Unit_Resource_GroupList.h"
 
 #include <string>
 
 namespace Client {
-
-class TPublicInfo;
 
 class TFavorite {
 public:
@@ -19,21 +17,9 @@ public:
     bool Seen = false;
 };
 
-class TFavoriteList : public TResourceList<TFavorite> {
+class TFavoriteList : public TGroupList<TFavorite, 1> {
 public:
-    static constexpr int kKind = 1;
-
-    explicit TFavoriteList(TPublicInfo& info) : info_(info) {}
-
-    TFavorite* FindByID(const std::string& id);
-    int Retrieve();
-    // On success item gets its new id and the list owns it.
-    int Add(TFavorite* item);
-    int Update(const TFavorite& item);
-    int Remove(TFavorite* item);
-
-private:
-    TPublicInfo& info_;
+    using TGroupList::TGroupList;
 };
 
 }  // namespace Client
