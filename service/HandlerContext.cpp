@@ -59,6 +59,14 @@ bool CHandlerContext::RequireField(std::string_view name, std::string& value, in
     return !value.empty() || FailParameter();
 }
 
+bool CHandlerContext::QueryAllOrOne(const std::string& table, const std::string& keyColumn,
+                                    const std::string& key)
+{
+    if (IsAll(key))
+        return Query("SELECT * FROM " + table, {});
+    return Query("SELECT * FROM " + table + " WHERE " + keyColumn + " = ?", {key});
+}
+
 bool CHandlerContext::Query(const std::string& sql, const Zorvik::DBValues& values)
 {
     return (pool_ != nullptr && pool_->Query(sql, values, Answer())) || FailExecute();

@@ -74,6 +74,9 @@ public:
     // execute code. Query puts the rows into the answer (column names as
     // field names); Select keeps them in rows.
     bool Query(const std::string& sql, const Zorvik::DBValues& values);
+    // Every row of table when key is "-1", else the rows whose keyColumn
+    // equals key. table and keyColumn are the handler's own names.
+    bool QueryAllOrOne(const std::string& table, const std::string& keyColumn, const std::string& key);
     bool Select(const std::string& sql, const Zorvik::DBValues& values, Zorvik::CDBRows& rows);
     bool Execute(const std::string& sql, const Zorvik::DBValues& values);
     // The dependent deletions of removals: result not looked at.

@@ -68,9 +68,7 @@ bool TBranchRetrieve(Zorvik::CNetPacket* packet)
     if (!h.RequireOneRecord())
         return false;
     std::string id = h.Field("BranchID");
-    bool ok = CHandlerContext::IsAll(id) ? h.Query("SELECT * FROM Branch", {})
-                                         : h.Query("SELECT * FROM Branch WHERE BranchID = ?", {id});
-    return ok && h.Ok();
+    return h.QueryAllOrOne("Branch", "BranchID", id) && h.Ok();
 }
 
 bool TBranchAdd(Zorvik::CNetPacket* packet)

@@ -39,9 +39,7 @@ bool TRemoteChannelRetrieve(Zorvik::CNetPacket* packet)
     if (!h.RequireOneRecord())
         return false;
     std::string id = h.Field("ChannelID");
-    bool ok = CHandlerContext::IsAll(id) ? h.Query("SELECT * FROM Channel", {})
-                                         : h.Query("SELECT * FROM Channel WHERE ChannelID = ?", {id});
-    return ok && h.Ok();
+    return h.QueryAllOrOne("Channel", "ChannelID", id) && h.Ok();
 }
 
 bool TRemoteChannelAdd(Zorvik::CNetPacket* packet)

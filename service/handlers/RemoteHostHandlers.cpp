@@ -239,9 +239,7 @@ bool TRemoteHostRetrieve(Zorvik::CNetPacket* packet)
     if (!h.RequireOneRecord())
         return false;
     std::string id = h.Field("RemoteHostID");
-    bool ok = CHandlerContext::IsAll(id) ? h.Query("SELECT * FROM RemoteHost", {})
-                                         : h.Query("SELECT * FROM RemoteHost WHERE RemoteHostID = ?", {id});
-    return ok && h.Ok();
+    return h.QueryAllOrOne("RemoteHost", "RemoteHostID", id) && h.Ok();
 }
 
 bool TRemoteHostRetrieveForServer(Zorvik::CNetPacket* packet)

@@ -96,9 +96,7 @@ bool TSoftServer_Retrieve(Zorvik::CNetPacket* packet)
     std::string id;
     if (!h.RequireOneRecord() || !h.RequireField("SoftServerID", id))
         return false;
-    bool ok = CHandlerContext::IsAll(id) ? h.Query("SELECT * FROM SoftServer", {})
-                                         : h.Query("SELECT * FROM SoftServer WHERE SoftServerID = ?", {id});
-    return ok && h.Ok();
+    return h.QueryAllOrOne("SoftServer", "SoftServerID", id) && h.Ok();
 }
 
 bool TSoftServer_Add(Zorvik::CNetPacket* packet)
