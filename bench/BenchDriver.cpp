@@ -175,8 +175,8 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
 }
 
 void Print(const char* what, int connections, const Result& r) {
-    std::printf("%-8s connections=%-4d requests/s=%10.0f  p50=%8.1f us  p99=%8.1f us  cpu/request=%6.1f us%s\n",
-                what, connections, r.perSecond, r.p50, r.p99, r.cpuPerRequest, r.failures ? "  (failures!)" : "");
+    std::printf("%-8s connections=%-4d requests/s=%10.0f  p50=%8.1f us  p99=%8.1f us  cpu/request=%6.1f us%s\n", what,
+                connections, r.perSecond, r.p50, r.p99, r.cpuPerRequest, r.failures ? "  (failures!)" : "");
     std::fflush(stdout);
 }
 

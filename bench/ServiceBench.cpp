@@ -34,8 +34,7 @@
 
 namespace {
 
-Zorvik::CPack Request()
-{
+Zorvik::CPack Request() {
     Zorvik::CPack request;
     request.SetFunNo("TUser.login");
     request.AddFieldValue("Code", 1, "admin");
@@ -43,8 +42,7 @@ Zorvik::CPack Request()
 }
 
 // What the floor server answers.
-Zorvik::CPack FloorAnswer()
-{
+Zorvik::CPack FloorAnswer() {
     Zorvik::CPack answer;
     answer.SetFunNo("TUser.login");
     answer.SetErrNo("13");
@@ -54,8 +52,7 @@ Zorvik::CPack FloorAnswer()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     double seconds = 2;
     bool floor = true;
     std::vector<int> counts;
@@ -73,8 +70,7 @@ int main(int argc, char** argv)
             counts.push_back(n);
         }
     }
-    if (counts.empty())
-        counts = {1, 16, 64};
+    if (counts.empty()) counts = {1, 16, 64};
 
     char pattern[] = "/tmp/marlune-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {

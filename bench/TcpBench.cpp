@@ -45,8 +45,7 @@ public:
     }
 };
 
-Zorvik::CPack Request()
-{
+Zorvik::CPack Request() {
     Zorvik::CPack request;
     request.SetFunNo("TBench.Echo");
     request.AddFieldValue("Value", 1, "0123456789");
@@ -54,8 +53,7 @@ Zorvik::CPack Request()
 }
 
 // What the floor server answers.
-Zorvik::CPack FloorAnswer()
-{
+Zorvik::CPack FloorAnswer() {
     Zorvik::CPack answer;
     answer.SetFunNo("TBench.Echo");
     answer.SetErrNo("1");

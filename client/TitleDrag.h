@@ -9,18 +9,14 @@ namespace Client {
 
 class TTitleDrag {
 public:
-    void Press(Qt::MouseButton button, const QPoint& globalPos)
-    {
-        if (button != Qt::LeftButton)
-            return;
+    void Press(Qt::MouseButton button, const QPoint& globalPos) {
+        if (button != Qt::LeftButton) return;
         dragging_ = true;
         dragPoint_ = globalPos;
     }
     // How far the window moves; (0, 0) when not dragging.
-    QPoint Move(const QPoint& globalPos)
-    {
-        if (!dragging_)
-            return {};
+    QPoint Move(const QPoint& globalPos) {
+        if (!dragging_) return {};
         QPoint delta = globalPos - dragPoint_;
         dragPoint_ = globalPos;
         return delta;

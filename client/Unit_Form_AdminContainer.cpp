@@ -15,13 +15,12 @@ namespace Client {
 
 namespace {
 // The page-button artwork: the page's name on a bar, lighter when pressed.
-QPixmap ButtonPicture(const std::string& resource, bool pressed)
-{
+QPixmap ButtonPicture(const std::string& resource, bool pressed) {
     static const std::map<std::string, const char*> names = {
-        {"Manage_State", "健康管理"},   {"Manage_DDK", "插件管理"},    {"Manage_Login", "访问管理"},
-        {"Manage_Alarm", "告警管理"},   {"Manage_Log", "事件管理"},    {"Config_Host", "设备配置"},
+        {"Manage_State", "健康管理"},        {"Manage_DDK", "插件管理"},    {"Manage_Login", "访问管理"},
+        {"Manage_Alarm", "告警管理"},        {"Manage_Log", "事件管理"},    {"Config_Host", "设备配置"},
         {"Config_SoftServer", "服务器配置"}, {"Config_Record", "录像配置"}, {"Config_RecordServer", "存储配置"},
-        {"Config_Alarm", "报警配置"},   {"Config_User", "用户配置"},
+        {"Config_Alarm", "报警配置"},        {"Config_User", "用户配置"},
     };
     QPixmap picture(200, 40);
     QPainter painter(&picture);
@@ -35,12 +34,12 @@ QPixmap ButtonPicture(const std::string& resource, bool pressed)
     font.setBold(pressed);
     painter.setFont(font);
     auto at = names.find(resource);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8(at == names.end() ? resource.c_str() : at->second));
+    painter.drawText(picture.rect(), Qt::AlignCenter,
+                     QString::fromUtf8(at == names.end() ? resource.c_str() : at->second));
     return picture;
 }
 
-QPixmap FoldPicture(bool folded)
-{
+QPixmap FoldPicture(bool folded) {
     QPixmap picture(10, 40);
     picture.fill(QColor(150, 165, 185));
     QPainter painter(&picture);
@@ -54,12 +53,12 @@ QPixmap FoldPicture(bool folded)
 }  // namespace
 
 TForm_AdminContainer::TForm_AdminContainer(TPublicInfo& info, TContainerLogic logic, QWidget* parent)
-    : QWidget(parent), info_(info), logic_(std::move(logic))
-{
+    : QWidget(parent), info_(info), logic_(std::move(logic)) {
     RzPanel_Main_BK = new QFrame(this);
     RzPanel_Main_BK->setObjectName("RzPanel_Main_BK");
-    RzPanel_Main_BK->setStyleSheet("#RzPanel_Main_BK { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                   " stop:0 #eef3fa, stop:1 #d4dfee); }");
+    RzPanel_Main_BK->setStyleSheet(
+        "#RzPanel_Main_BK { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #eef3fa, stop:1 #d4dfee); }");
     RzPanel_Right_MainBK = new QFrame(this);
     RzPanel_Right_MainBK->setObjectName("RzPanel_Right_MainBK");
     RzPanel_Right_MainBK->setFixedWidth(240);
@@ -107,57 +106,48 @@ TForm_AdminContainer::TForm_AdminContainer(TPublicInfo& info, TContainerLogic lo
     layout->addWidget(RzPanel_Right_MainBK);
 }
 
-QPushButton* TForm_AdminContainer::PageButton(int page) const
-{
+QPushButton* TForm_AdminContainer::PageButton(int page) const {
     auto at = buttons_.find(page);
     return at == buttons_.end() ? nullptr : at->second;
 }
 
-void TForm_AdminContainer::PaintButtons()
-{
+void TForm_AdminContainer::PaintButtons() {
     for (const auto& page : logic_.Pages())
         buttons_[page.Number]->setIcon(ButtonPicture(page.Resource, page.Number == logic_.Current()));
 }
 
-void TForm_AdminContainer::showEvent(QShowEvent* event)
-{
+void TForm_AdminContainer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     std::string rights = info_.CurrentUser ? info_.CurrentUser->CompetenceString : std::string();
-    if (int page = logic_.FirstPage(rights))
-        PressPage(page);
+    if (int page = logic_.FirstPage(rights)) PressPage(page);
 }
 
-void TForm_AdminContainer::PressPage(int page)
-{
+void TForm_AdminContainer::PressPage(int page) {
     std::string rights = info_.CurrentUser ? info_.CurrentUser->CompetenceString : std::string();
     switch (logic_.PressPage(page, rights)) {
-    case TContainerLogic::Press::Nothing:
-        return;
-    case TContainerLogic::Press::NoRight:
-        TAdminPrompts::Current().Message("用户没有权限", TAdminPrompts::kError);
-        return;
-    case TContainerLogic::Press::Show:
-        break;
+        case TContainerLogic::Press::Nothing:
+            return;
+        case TContainerLogic::Press::NoRight:
+            TAdminPrompts::Current().Message("用户没有权限", TAdminPrompts::kError);
+            return;
+        case TContainerLogic::Press::Show:
+            break;
     }
     PaintButtons();
     auto at = factories_.find(page);
     if (at == factories_.end()) {
-        if (currentForm_)
-            currentForm_->hide();
+        if (currentForm_) currentForm_->hide();
         currentForm_ = nullptr;
         return;
     }
-    if (currentForm_)
-        currentForm_->hide();
+    if (currentForm_) currentForm_->hide();
     currentForm_ = forms_.ShowForm(at->second.type, at->second.create, RzPanel_Main_BK);
     AfterShow(page, currentForm_);
 }
 
-void TForm_AdminContainer::Image_Right_RightClick()
-{
+void TForm_AdminContainer::Image_Right_RightClick() {
     bool folded = logic_.ToggleFold();
     Image_Right_Right->setPixmap(FoldPicture(folded));
     RzPanel_Right_BK->setFixedWidth(logic_.ColumnWidth());
@@ -165,8 +155,7 @@ void TForm_AdminContainer::Image_Right_RightClick()
     RzPanel_Right_MainBK->setFixedWidth(logic_.PanelWidth());
 }
 
-bool TForm_AdminContainer::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm_AdminContainer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image_Right_Right && event->type() == QEvent::MouseButtonRelease) {
         Image_Right_RightClick();
         return true;

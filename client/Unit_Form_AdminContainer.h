@@ -28,8 +28,7 @@ public:
 
     // The form of page; created on its first show.
     template <class TForm>
-    void RegisterPage(int page, std::function<QWidget*()> create)
-    {
+    void RegisterPage(int page, std::function<QWidget*()> create) {
         factories_[page] = {std::type_index(typeid(TForm)), std::move(create)};
     }
     // What a page button does (also called with no sender by the first show).

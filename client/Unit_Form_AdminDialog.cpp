@@ -7,8 +7,7 @@
 
 namespace Client {
 
-TForm_AdminDialog::TForm_AdminDialog(QWidget* owner, int width, int height) : TForm_BaseDialog(owner)
-{
+TForm_AdminDialog::TForm_AdminDialog(QWidget* owner, int width, int height) : TForm_BaseDialog(owner) {
     body_ = new QWidget(RzPanel_Main);
     body_->setObjectName("RzPanel_Body");
     form_ = new QFormLayout(body_);
@@ -19,13 +18,11 @@ TForm_AdminDialog::TForm_AdminDialog(QWidget* owner, int width, int height) : TF
     resize(width, height);
 }
 
-void TForm_AdminDialog::AddRow(const char* label, QWidget* control)
-{
+void TForm_AdminDialog::AddRow(const char* label, QWidget* control) {
     form_->addRow(QString::fromUtf8(label), control);
 }
 
-void TForm_AdminDialog::resizeEvent(QResizeEvent* event)
-{
+void TForm_AdminDialog::resizeEvent(QResizeEvent* event) {
     TForm_BaseDialog::resizeEvent(event);
     int w = RzPanel_Main->width(), h = RzPanel_Main->height();
     body_->setGeometry(0, 0, w, h - 44);
@@ -33,10 +30,8 @@ void TForm_AdminDialog::resizeEvent(QResizeEvent* event)
     RzBmpButton_Channel->move(w - 95, h - 38);
 }
 
-void TForm_AdminDialog::OKClick()
-{
-    if (tag_ == 1)
-        return;
+void TForm_AdminDialog::OKClick() {
+    if (tag_ == 1) return;
     tag_ = 1;
     bool ok = false;
     try {
@@ -45,8 +40,7 @@ void TForm_AdminDialog::OKClick()
         ok = false;
     }
     tag_ = 0;
-    if (ok)
-        TForm_BaseDialog::RzButton_OKClick();
+    if (ok) TForm_BaseDialog::RzButton_OKClick();
 }
 
 }  // namespace Client

@@ -15,8 +15,7 @@ namespace {
 
 constexpr int kButtonSize = 17;
 
-QToolButton* TitleButton(QWidget* parent, const char* name, int which)
-{
+QToolButton* TitleButton(QWidget* parent, const char* name, int which) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setIcon(Zorvik::DrawTitleButtonPicture(which, kButtonSize));
@@ -27,16 +26,14 @@ QToolButton* TitleButton(QWidget* parent, const char* name, int which)
     return button;
 }
 
-QPushButton* MainButton(QWidget* parent, const char* name, const char* text, const QPoint& at)
-{
+QPushButton* MainButton(QWidget* parent, const char* name, const char* text, const QPoint& at) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(name);
     button->setGeometry(QRect(at, QSize(75, 25)));
     return button;
 }
 
-QRegion RoundedRegion(const QRectF& rect, qreal radius)
-{
+QRegion RoundedRegion(const QRectF& rect, qreal radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return QRegion(path.toFillPolygon().toPolygon());
@@ -44,8 +41,7 @@ QRegion RoundedRegion(const QRectF& rect, qreal radius)
 
 }  // namespace
 
-TForm_BaseDialog::TForm_BaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
-{
+TForm_BaseDialog::TForm_BaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("TForm_BaseDialog");
     QFont dialogFont(QString::fromUtf8("宋体"));
     dialogFont.setPixelSize(12);
@@ -86,14 +82,12 @@ TForm_BaseDialog::TForm_BaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog |
     resize(442, 254);
 }
 
-void TForm_BaseDialog::SetTitle(const QString& title)
-{
+void TForm_BaseDialog::SetTitle(const QString& title) {
     RzLabel_Title->setText(title);
     setWindowTitle(title);
 }
 
-void TForm_BaseDialog::LayoutTitle()
-{
+void TForm_BaseDialog::LayoutTitle() {
     int w = width();
     RzPanel1->setGeometry(rect());
     RzPanel_Title->setGeometry(0, 0, w, kTitleHeight);
@@ -108,8 +102,7 @@ void TForm_BaseDialog::LayoutTitle()
     Image_Main->lower();
 }
 
-void TForm_BaseDialog::UpdateRegion()
-{
+void TForm_BaseDialog::UpdateRegion() {
     // Title strip with small corners, body with large ones, and a band that
     // joins them without a notch.
     int w = width(), h = height();
@@ -119,32 +112,29 @@ void TForm_BaseDialog::UpdateRegion()
     setMask(region);
 }
 
-void TForm_BaseDialog::resizeEvent(QResizeEvent* event)
-{
+void TForm_BaseDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     LayoutTitle();
     UpdateRegion();
 }
 
-bool TForm_BaseDialog::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm_BaseDialog::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        drag_.Press(mouse->button(), mouse->globalPosition().toPoint());
-        return true;
-    }
-    case QEvent::MouseMove: {
-        QPoint delta = drag_.Move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        if (!delta.isNull())
-            move(pos() + delta);
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        drag_.Release();
-        return true;
-    default:
-        return QDialog::eventFilter(watched, event);
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            drag_.Press(mouse->button(), mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            QPoint delta = drag_.Move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            if (!delta.isNull()) move(pos() + delta);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            drag_.Release();
+            return true;
+        default:
+            return QDialog::eventFilter(watched, event);
     }
 }
 
@@ -156,8 +146,7 @@ void TForm_BaseDialog::Image_Button_CloseClick() { close(); }
 
 void TForm_BaseDialog::Image_Button_MinClick() { showMinimized(); }
 
-void TForm_BaseDialog::Image_Button_MaxClick()
-{
+void TForm_BaseDialog::Image_Button_MaxClick() {
     if (isMaximized())
         showNormal();
     else

@@ -6,8 +6,7 @@
 namespace Client {
 
 TForm_Branch_Add::TForm_Branch_Add(TPublicInfo& info, std::string parentId, QWidget* owner)
-    : TForm_AdminDialog(owner, 380, 260), info_(info), parentId_(std::move(parentId))
-{
+    : TForm_AdminDialog(owner, 380, 260), info_(info), parentId_(std::move(parentId)) {
     setObjectName("TForm_Branch_Add");
     SetTitle(QString::fromUtf8("新增分支"));
     RzEdit_Name = new QLineEdit(Body());
@@ -22,14 +21,12 @@ TForm_Branch_Add::TForm_Branch_Add(TPublicInfo& info, std::string parentId, QWid
     AddRow("备    注：", RzRichEdit_Commont);
 }
 
-TOrgEdit::BranchFields TForm_Branch_Add::Fields() const
-{
+TOrgEdit::BranchFields TForm_Branch_Add::Fields() const {
     return {RzEdit_Name->text().toStdString(), RzEdit_IdentifyCode->text().toStdString(),
             RzRichEdit_Commont->toPlainText().toStdString()};
 }
 
-bool TForm_Branch_Add::Apply()
-{
+bool TForm_Branch_Add::Apply() {
     branch_ = TOrgEdit(info_).AddBranch(parentId_, Fields());
     return branch_ != nullptr;
 }

@@ -8,8 +8,7 @@
 namespace Client {
 
 TForm_Branch_Update::TForm_Branch_Update(TPublicInfo& info, TBranch& branch, QWidget* owner)
-    : TForm_Branch_Add(info, branch.ParentID, owner), item_(branch)
-{
+    : TForm_Branch_Add(info, branch.ParentID, owner), item_(branch) {
     setObjectName("TForm_Branch_Update");
     SetTitle(QString::fromUtf8("修改分支"));
     RzEdit_Name->setText(QString::fromStdString(branch.BranchName));
@@ -17,9 +16,6 @@ TForm_Branch_Update::TForm_Branch_Update(TPublicInfo& info, TBranch& branch, QWi
     RzRichEdit_Commont->setPlainText(QString::fromStdString(branch.Comment));
 }
 
-bool TForm_Branch_Update::Apply()
-{
-    return TOrgEdit(info_).UpdateBranch(item_, Fields());
-}
+bool TForm_Branch_Update::Apply() { return TOrgEdit(info_).UpdateBranch(item_, Fields()); }
 
 }  // namespace Client

@@ -10,8 +10,7 @@
 
 namespace Client {
 
-TForm_ChangePwd::TForm_ChangePwd(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(owner), info_(info)
-{
+TForm_ChangePwd::TForm_ChangePwd(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(owner), info_(info) {
     setObjectName("TForm_ChangePwd");
     SetTitle(QString::fromUtf8("修改密码"));
     const char* labels[] = {"原 密 码：", "新 密 码："};
@@ -32,8 +31,7 @@ TForm_ChangePwd::TForm_ChangePwd(TPublicInfo& info, QWidget* owner) : TForm_Base
     resize(290, 160);
 }
 
-void TForm_ChangePwd::OKClick()
-{
+void TForm_ChangePwd::OKClick() {
     std::string oldPwd = RzEdit_Pwd->text().toStdString();
     std::string newPwd = RzEdit_Pwd2->text().toStdString();
     if (!info_.CurrentUser->PasswordMatches(oldPwd, false)) {
@@ -49,8 +47,7 @@ void TForm_ChangePwd::OKClick()
         return;
     }
     // A remembered login follows the new password.
-    if (info_.IniFile.Login_IsLoadUser)
-        info_.WriteUserSettings();
+    if (info_.IniFile.Login_IsLoadUser) info_.WriteUserSettings();
     accept();
 }
 

@@ -6,24 +6,19 @@ namespace Client {
 
 TCheckTreeView::TCheckTreeView(QWidget* parent, const char* name, TCheckTree& model,
                                const std::vector<std::string>& headers)
-    : QTreeWidget(parent), model_(model)
-{
+    : QTreeWidget(parent), model_(model) {
     setObjectName(name);
     QStringList labels;
-    for (const auto& h : headers)
-        labels << QString::fromStdString(h);
+    for (const auto& h : headers) labels << QString::fromStdString(h);
     setColumnCount(1 + model.Columns());
     setHeaderLabels(labels);
-    if (headers.size() <= 1)
-        header()->setVisible(headers.size() == 1 && !headers[0].empty());
+    if (headers.size() <= 1) header()->setVisible(headers.size() == 1 && !headers[0].empty());
     setColumnWidth(0, 180);
-    for (int c = 1; c <= model.Columns(); ++c)
-        setColumnWidth(c, 64);
+    for (int c = 1; c <= model.Columns(); ++c) setColumnWidth(c, 64);
     connect(this, &QTreeWidget::itemChanged, this, &TCheckTreeView::OnItemChanged);
 }
 
-void TCheckTreeView::Render()
-{
+void TCheckTreeView::Render() {
     rendering_ = true;
     clear();
     items_.clear();
@@ -40,20 +35,16 @@ void TCheckTreeView::Render()
         items_.push_back(item);
         parents.push_back(item);
     }
-    for (int r = 0; r < model_.Count(); ++r)
-        items_[size_t(r)]->setExpanded(model_.At(r).Expanded);
+    for (int r = 0; r < model_.Count(); ++r) items_[size_t(r)]->setExpanded(model_.At(r).Expanded);
     rendering_ = false;
 }
 
-QTreeWidgetItem* TCheckTreeView::ItemOfRow(int r) const
-{
+QTreeWidgetItem* TCheckTreeView::ItemOfRow(int r) const {
     return r >= 0 && r < int(items_.size()) ? items_[size_t(r)] : nullptr;
 }
 
-void TCheckTreeView::CheckClick(int r, int c, int v)
-{
-    if (r < 0 || r >= model_.Count() || c < 0 || c >= model_.Columns())
-        return;
+void TCheckTreeView::CheckClick(int r, int c, int v) {
+    if (r < 0 || r >= model_.Count() || c < 0 || c >= model_.Columns()) return;
     model_.At(r).Checks[size_t(c)] = v;
     model_.CheckClick(r, c);
     rendering_ = true;
@@ -63,10 +54,8 @@ void TCheckTreeView::CheckClick(int r, int c, int v)
     emit Checked(r, c);
 }
 
-void TCheckTreeView::OnItemChanged(QTreeWidgetItem* item, int column)
-{
-    if (rendering_ || column < 1)
-        return;
+void TCheckTreeView::OnItemChanged(QTreeWidgetItem* item, int column) {
+    if (rendering_ || column < 1) return;
     CheckClick(item->data(0, Qt::UserRole).toInt(), column - 1, item->checkState(column) == Qt::Checked ? 1 : 0);
 }
 

@@ -9,8 +9,7 @@
 
 namespace Client {
 
-TForm_CloseChoose::TForm_CloseChoose(TMyIniFile& ini, QWidget* owner) : TForm_BaseDialog(owner), ini_(ini)
-{
+TForm_CloseChoose::TForm_CloseChoose(TMyIniFile& ini, QWidget* owner) : TForm_BaseDialog(owner), ini_(ini) {
     setObjectName("TForm_CloseChoose");
     SetTitle(QString::fromUtf8("退出"));
     RzRadioButton1 = new QRadioButton(QString::fromUtf8("最小化到托盘，不退出程序"), RzPanel_Main);
@@ -32,8 +31,7 @@ TForm_CloseChoose::TForm_CloseChoose(TMyIniFile& ini, QWidget* owner) : TForm_Ba
     resize(300, 170);
 }
 
-void TForm_CloseChoose::OKClick()
-{
+void TForm_CloseChoose::OKClick() {
     ini_.SaveCloseChoose(RzRadioButton2->isChecked(), RzCheckBox1->isChecked());
     accept();
 }

@@ -7,8 +7,7 @@
 
 namespace Client {
 
-TForm_CommonDialog::TForm_CommonDialog(QWidget* owner) : TForm_BaseDialog(owner)
-{
+TForm_CommonDialog::TForm_CommonDialog(QWidget* owner) : TForm_BaseDialog(owner) {
     setObjectName("TForm_CommonDialog");
     Image_Question = new QLabel(RzPanel_Main);
     Image_Question->setObjectName("Image_Question");
@@ -27,14 +26,12 @@ TForm_CommonDialog::TForm_CommonDialog(QWidget* owner) : TForm_BaseDialog(owner)
 
 void TForm_CommonDialog::SetText(const QString& text) { RzLabel_Caption->setText(text); }
 
-void TForm_CommonDialog::showEvent(QShowEvent* event)
-{
+void TForm_CommonDialog::showEvent(QShowEvent* event) {
     TForm_BaseDialog::showEvent(event);
     RzBmpButton_OK->setFocus();
 }
 
-int ShowCommonDialog(QWidget* owner, const QString& title, const QString& text)
-{
+int ShowCommonDialog(QWidget* owner, const QString& title, const QString& text) {
     TForm_CommonDialog dialog(owner);
     dialog.SetTitle(title);
     dialog.SetText(text);

@@ -27,8 +27,7 @@ namespace Client {
 namespace {
 constexpr int kBranchNode = 1;
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text)
-{
+QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(name);
     return button;
@@ -38,25 +37,19 @@ void Warn(const char* text) { TAdminPrompts::Current().Message(text, TAdminPromp
 void Error(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kError); }
 void Inform(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kInformation); }
 
-const char* HostState(int isLocked)
-{
+const char* HostState(int isLocked) {
     static const char* const texts[] = {"启用", "禁用", "报修", "报废"};
     return isLocked >= 0 && isLocked <= 3 ? texts[isLocked] : "";
 }
 
-const char* ChannelState(int isLocked)
-{
-    return isLocked == 0 ? "启用" : isLocked == 1 ? "禁用" : "";
-}
+const char* ChannelState(int isLocked) { return isLocked == 0 ? "启用" : isLocked == 1 ? "禁用" : ""; }
 
 // The single checked item of grid; warns (none or several) or returns it.
-void* OneChecked(TCheckGrid* grid, const char* several, const char* none)
-{
+void* OneChecked(TCheckGrid* grid, const char* several, const char* none) {
     void* found = nullptr;
     bool any = false;
     for (int row = 0; row < grid->rowCount(); ++row) {
-        if (!grid->Checked(row))
-            continue;
+        if (!grid->Checked(row)) continue;
         if (any) {
             Warn(several);
             return nullptr;
@@ -64,14 +57,12 @@ void* OneChecked(TCheckGrid* grid, const char* several, const char* none)
         any = true;
         found = grid->Item(row);
     }
-    if (!any)
-        Warn(none);
+    if (!any) Warn(none);
     return found;
 }
 }  // namespace
 
-TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info)
-{
+TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
     setObjectName("TForm_Config_Host");
     CallControl = [this](const std::string& key, const std::string& cmd, const std::string& text) {
         return info_.Control.QORN_CallFuction(key, cmd, text);
@@ -122,8 +113,8 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidg
     hostBar->addStretch();
     auto* channelBar = new QHBoxLayout;
     channelBar->addWidget(RzCheckBox_RemoteChannel);
-    for (QPushButton* b : {RzBmpButton_RemoteChannel_Update, RzBmpButton_RemoteChannel_UnEnable,
-                           RzBmpButton_RemoteChannel_Enable})
+    for (QPushButton* b :
+         {RzBmpButton_RemoteChannel_Update, RzBmpButton_RemoteChannel_UnEnable, RzBmpButton_RemoteChannel_Enable})
         channelBar->addWidget(b);
     channelBar->addStretch();
     auto* layout = new QGridLayout(this);
@@ -139,8 +130,7 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidg
     connect(RzTreeView_Branch, &QTreeWidget::itemClicked, this, &TForm_Config_Host::RzTreeView_BranchLeftClick);
     connect(RzTreeView_Branch, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QTreeWidgetItem* node = RzTreeView_Branch->itemAt(at);
-        if (!node)
-            return;
+        if (!node) return;
         RzTreeView_Branch->setCurrentItem(node);
         PrepareBranchMenu(node);
         if (node->data(0, Qt::UserRole + 1).toInt() == kBranchNode)
@@ -149,8 +139,10 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidg
     connect(Menu_Branch_Add, &QAction::triggered, this, &TForm_Config_Host::Menu_Branch_AddClick);
     connect(Menu_Branch_Del, &QAction::triggered, this, &TForm_Config_Host::Menu_Branch_DelClick);
     connect(Menu_Branch_Update, &QAction::triggered, this, &TForm_Config_Host::Menu_Branch_UpdateClick);
-    connect(RzBmpButton_RemoteHost_Add, &QPushButton::clicked, this, &TForm_Config_Host::RzBmpButton_RemoteHost_AddClick);
-    connect(RzBmpButton_RemoteHost_Del, &QPushButton::clicked, this, &TForm_Config_Host::RzBmpButton_RemoteHost_DelClick);
+    connect(RzBmpButton_RemoteHost_Add, &QPushButton::clicked, this,
+            &TForm_Config_Host::RzBmpButton_RemoteHost_AddClick);
+    connect(RzBmpButton_RemoteHost_Del, &QPushButton::clicked, this,
+            &TForm_Config_Host::RzBmpButton_RemoteHost_DelClick);
     connect(RzBmpButton_RemoteHost_Update, &QPushButton::clicked, this,
             &TForm_Config_Host::RzBmpButton_RemoteHost_UpdateClick);
     connect(RzBmpButton_RemoteHost_UnEnable, &QPushButton::clicked, this,
@@ -178,11 +170,9 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidg
             [this](bool on) { ctGrid_RemoteChannel->SetAllChecked(on); });
 }
 
-void TForm_Config_Host::showEvent(QShowEvent* event)
-{
+void TForm_Config_Host::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     RzTreeView_Branch->clear();
     auto* root = new QTreeWidgetItem(RzTreeView_Branch, QStringList(QString::fromUtf8("按分支显示")));
@@ -198,8 +188,7 @@ void TForm_Config_Host::showEvent(QShowEvent* event)
         nodes[branch.BranchID] = node;
     });
     root->setExpanded(true);
-    if (root->childCount() == 0)
-        return;
+    if (root->childCount() == 0) return;
     RzTreeView_Branch->setCurrentItem(root->child(0));
     currentBranch_ = SelectedBranch();
     LoadHosts(currentBranch_);
@@ -210,16 +199,13 @@ void TForm_Config_Host::showEvent(QShowEvent* event)
     }
 }
 
-TBranch* TForm_Config_Host::SelectedBranch() const
-{
+TBranch* TForm_Config_Host::SelectedBranch() const {
     QTreeWidgetItem* node = RzTreeView_Branch->currentItem();
-    if (!node || node->data(0, Qt::UserRole + 1).toInt() != kBranchNode)
-        return nullptr;
+    if (!node || node->data(0, Qt::UserRole + 1).toInt() != kBranchNode) return nullptr;
     return reinterpret_cast<TBranch*>(node->data(0, Qt::UserRole).value<quintptr>());
 }
 
-void TForm_Config_Host::PrepareBranchMenu(QTreeWidgetItem* node)
-{
+void TForm_Config_Host::PrepareBranchMenu(QTreeWidgetItem* node) {
     auto* branch = node && node->data(0, Qt::UserRole + 1).toInt() == kBranchNode
                        ? reinterpret_cast<TBranch*>(node->data(0, Qt::UserRole).value<quintptr>())
                        : nullptr;
@@ -229,8 +215,7 @@ void TForm_Config_Host::PrepareBranchMenu(QTreeWidgetItem* node)
     Menu_Branch_Add->setEnabled(true);
 }
 
-void TForm_Config_Host::WriteHostRow(int row, const TRemoteHost& host)
-{
+void TForm_Config_Host::WriteHostRow(int row, const TRemoteHost& host) {
     TDDKObject* kind = info_.DDKList.FindByID(host.ProductorID);
     ctGrid_RemoteHost->SetCell(row, 1, host.RemoteHostName);
     ctGrid_RemoteHost->SetCell(row, 2, host.IdentifyCode);
@@ -240,8 +225,7 @@ void TForm_Config_Host::WriteHostRow(int row, const TRemoteHost& host)
     ctGrid_RemoteHost->SetCell(row, 7, HostState(host.IsLocked));
 }
 
-void TForm_Config_Host::WriteChannelRow(int row, const TRemoteChannel& channel)
-{
+void TForm_Config_Host::WriteChannelRow(int row, const TRemoteChannel& channel) {
     ctGrid_RemoteChannel->SetCell(row, 1, channel.ChannelName);
     ctGrid_RemoteChannel->SetCell(row, 2, channel.IdentifyCode);
     ctGrid_RemoteChannel->SetCell(row, 3, std::to_string(channel.ChannelIndex));
@@ -249,51 +233,40 @@ void TForm_Config_Host::WriteChannelRow(int row, const TRemoteChannel& channel)
     ctGrid_RemoteChannel->SetCell(row, 5, channel.Comment);
 }
 
-void TForm_Config_Host::LoadHosts(const TBranch* branch)
-{
+void TForm_Config_Host::LoadHosts(const TBranch* branch) {
     ctGrid_RemoteHost->Clear();
-    if (!branch)
-        return;
+    if (!branch) return;
     info_.RemoteHostList.ForEach([&](TRemoteHost& host) {
-        if (host.BranchID != branch->BranchID)
-            return;
+        if (host.BranchID != branch->BranchID) return;
         int row = ctGrid_RemoteHost->AddRow({"", "", branch->BranchName, "", "", "", ""}, &host);
         WriteHostRow(row, host);
     });
 }
 
-void TForm_Config_Host::LoadChannels(const TRemoteHost* host)
-{
+void TForm_Config_Host::LoadChannels(const TRemoteHost* host) {
     ctGrid_RemoteChannel->Clear();
-    if (!host)
-        return;
+    if (!host) return;
     for (int index = 1; index <= host->ChannelCount; ++index) {
         TRemoteChannel* channel = info_.RemoteChannelList.FindByHostIndex(host->RemoteHostID, index);
-        if (!channel)
-            continue;
+        if (!channel) continue;
         int row = ctGrid_RemoteChannel->AddRow({"", "", "", "", ""}, channel);
         WriteChannelRow(row, *channel);
     }
 }
 
-void TForm_Config_Host::RzTreeView_BranchLeftClick()
-{
+void TForm_Config_Host::RzTreeView_BranchLeftClick() {
     TBranch* branch = SelectedBranch();
-    if (!branch)
-        return;
+    if (!branch) return;
     LoadHosts(branch);
     ctGrid_RemoteChannel->Clear();
     currentBranch_ = branch;
 }
 
-void TForm_Config_Host::Menu_Branch_AddClick()
-{
+void TForm_Config_Host::Menu_Branch_AddClick() {
     TBranch* branch = SelectedBranch();
-    if (!branch)
-        return;
+    if (!branch) return;
     TForm_Branch_Add dialog(info_, branch->BranchID, this);
-    if (dialog.exec() != QDialog::Accepted || !dialog.NewBranch())
-        return;
+    if (dialog.exec() != QDialog::Accepted || !dialog.NewBranch()) return;
     Inform("新增分支成功");
     QTreeWidgetItem* node = RzTreeView_Branch->currentItem();
     auto* child = new QTreeWidgetItem(node, QStringList(QString::fromStdString(dialog.NewBranch()->BranchName)));
@@ -302,62 +275,51 @@ void TForm_Config_Host::Menu_Branch_AddClick()
     node->setExpanded(true);
 }
 
-void TForm_Config_Host::Menu_Branch_DelClick()
-{
+void TForm_Config_Host::Menu_Branch_DelClick() {
     TBranch* branch = SelectedBranch();
-    if (!branch || !TAdminPrompts::Current().Confirm(this, "提示", "确认删除？"))
-        return;
+    if (!branch || !TAdminPrompts::Current().Confirm(this, "提示", "确认删除？")) return;
     QTreeWidgetItem* node = RzTreeView_Branch->currentItem();
     if (info_.BranchList.Remove(branch) != 1) {
         Error("删除分支失败");
         return;
     }
     Inform("删除分支成功");
-    if (currentBranch_ == branch)
-        currentBranch_ = nullptr;
+    if (currentBranch_ == branch) currentBranch_ = nullptr;
     delete node;
     ctGrid_RemoteHost->Clear();
     ctGrid_RemoteChannel->Clear();
 }
 
-void TForm_Config_Host::Menu_Branch_UpdateClick()
-{
+void TForm_Config_Host::Menu_Branch_UpdateClick() {
     TBranch* branch = SelectedBranch();
-    if (!branch)
-        return;
+    if (!branch) return;
     TForm_Branch_Update dialog(info_, *branch, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() != QDialog::Accepted) return;
     Inform("修改分支成功");
     RzTreeView_Branch->currentItem()->setText(0, QString::fromStdString(branch->BranchName));
 }
 
-void TForm_Config_Host::RzBmpButton_RemoteHost_AddClick()
-{
+void TForm_Config_Host::RzBmpButton_RemoteHost_AddClick() {
     TBranch* branch = SelectedBranch();
     if (!branch) {
         Error("新增主机需选择一个分支");
         return;
     }
     TForm_RemoteHost_Add dialog(info_, branch->BranchID, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() != QDialog::Accepted) return;
     Inform("新增主机成功");
     LoadHosts(branch);
 }
 
-void TForm_Config_Host::RzBmpButton_RemoteHost_DelClick()
-{
+void TForm_Config_Host::RzBmpButton_RemoteHost_DelClick() {
     std::vector<TRemoteHost*> hosts;
     for (void* item : ctGrid_RemoteHost->CheckedItems())
-        if (item)
-            hosts.push_back(static_cast<TRemoteHost*>(item));
+        if (item) hosts.push_back(static_cast<TRemoteHost*>(item));
     if (hosts.empty()) {
         Warn("请选择一个主机");
         return;
     }
-    if (!TAdminPrompts::Current().Confirm(this, "提示", "确认删除所选主机？"))
-        return;
+    if (!TAdminPrompts::Current().Confirm(this, "提示", "确认删除所选主机？")) return;
     if (info_.RemoteHostList.Remove(hosts) != 1) {
         Error("删除主机失败");
         return;
@@ -368,8 +330,7 @@ void TForm_Config_Host::RzBmpButton_RemoteHost_DelClick()
     ctGrid_RemoteChannel->Clear();
 }
 
-TRemoteHost* TForm_Config_Host::OneCheckedHost()
-{
+TRemoteHost* TForm_Config_Host::OneCheckedHost() {
     for (int row = 0, count = 0; row < ctGrid_RemoteHost->rowCount(); ++row)
         if (ctGrid_RemoteHost->Checked(row) && ++count > 1) {
             Warn("请不要选择多个主机");
@@ -381,59 +342,46 @@ TRemoteHost* TForm_Config_Host::OneCheckedHost()
         return nullptr;
     }
     auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->CheckedItems().front());
-    if (!host)
-        Error("请选择一个主机");
+    if (!host) Error("请选择一个主机");
     return host;
 }
 
-TRemoteChannel* TForm_Config_Host::OneCheckedChannel()
-{
+TRemoteChannel* TForm_Config_Host::OneCheckedChannel() {
     return static_cast<TRemoteChannel*>(OneChecked(ctGrid_RemoteChannel, "请不要选择多个通道", "请选择一个通道"));
 }
 
-void TForm_Config_Host::ChangeHost(TRemoteHost* host, int row)
-{
+void TForm_Config_Host::ChangeHost(TRemoteHost* host, int row) {
     TForm_RemoteHost_Update dialog(info_, *host, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (row >= 0)
-        WriteHostRow(row, *host);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (row >= 0) WriteHostRow(row, *host);
     LoadChannels(host);
     Inform("修改主机成功");
 }
 
-void TForm_Config_Host::RzBmpButton_RemoteHost_UpdateClick()
-{
+void TForm_Config_Host::RzBmpButton_RemoteHost_UpdateClick() {
     if (TRemoteHost* host = OneCheckedHost()) {
         int row = 0;
-        while (row < ctGrid_RemoteHost->rowCount() && ctGrid_RemoteHost->Item(row) != host)
-            ++row;
+        while (row < ctGrid_RemoteHost->rowCount() && ctGrid_RemoteHost->Item(row) != host) ++row;
         ChangeHost(host, row);
     }
 }
 
-void TForm_Config_Host::ctGrid_RemoteHostDblClick()
-{
+void TForm_Config_Host::ctGrid_RemoteHostDblClick() {
     int row = ctGrid_RemoteHost->currentRow();
-    if (auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row)))
-        ChangeHost(host, row);
+    if (auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row))) ChangeHost(host, row);
 }
 
-void TForm_Config_Host::ctGrid_RemoteHostClick()
-{
+void TForm_Config_Host::ctGrid_RemoteHostClick() {
     int row = ctGrid_RemoteHost->currentRow();
-    if (row < 0)
-        return;
+    if (row < 0) return;
     currentHost_ = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row));
     LoadChannels(currentHost_);
 }
 
-void TForm_Config_Host::SetHostsLocked(int value)
-{
+void TForm_Config_Host::SetHostsLocked(int value) {
     for (int row = 0; row < ctGrid_RemoteHost->rowCount(); ++row) {
         auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row));
-        if (!ctGrid_RemoteHost->Checked(row) || !host || host->IsLocked == value)
-            continue;
+        if (!ctGrid_RemoteHost->Checked(row) || !host || host->IsLocked == value) continue;
         if (info_.RemoteHostList.SetIsLocked(host, value) != 1) {
             Error("修改失败");
             continue;
@@ -443,39 +391,30 @@ void TForm_Config_Host::SetHostsLocked(int value)
     }
 }
 
-void TForm_Config_Host::ChangeChannel(TRemoteChannel* channel, int row)
-{
+void TForm_Config_Host::ChangeChannel(TRemoteChannel* channel, int row) {
     TForm_RemoteChannel_Update dialog(info_, *channel, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (row >= 0)
-        WriteChannelRow(row, *channel);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (row >= 0) WriteChannelRow(row, *channel);
     Inform("修改通道成功");
 }
 
-void TForm_Config_Host::RzBmpButton_RemoteChannel_UpdateClick()
-{
+void TForm_Config_Host::RzBmpButton_RemoteChannel_UpdateClick() {
     if (TRemoteChannel* channel = OneCheckedChannel()) {
         int row = 0;
-        while (row < ctGrid_RemoteChannel->rowCount() && ctGrid_RemoteChannel->Item(row) != channel)
-            ++row;
+        while (row < ctGrid_RemoteChannel->rowCount() && ctGrid_RemoteChannel->Item(row) != channel) ++row;
         ChangeChannel(channel, row);
     }
 }
 
-void TForm_Config_Host::ctGrid_RemoteChannelDblClick()
-{
+void TForm_Config_Host::ctGrid_RemoteChannelDblClick() {
     int row = ctGrid_RemoteChannel->currentRow();
-    if (auto* channel = static_cast<TRemoteChannel*>(ctGrid_RemoteChannel->Item(row)))
-        ChangeChannel(channel, row);
+    if (auto* channel = static_cast<TRemoteChannel*>(ctGrid_RemoteChannel->Item(row))) ChangeChannel(channel, row);
 }
 
-void TForm_Config_Host::RzBmpButton_RemoteChannel_UnEnableClick()
-{
+void TForm_Config_Host::RzBmpButton_RemoteChannel_UnEnableClick() {
     for (int row = 0; row < ctGrid_RemoteChannel->rowCount(); ++row) {
         auto* channel = static_cast<TRemoteChannel*>(ctGrid_RemoteChannel->Item(row));
-        if (!ctGrid_RemoteChannel->Checked(row) || !channel || channel->IsLocked == 1)
-            continue;
+        if (!ctGrid_RemoteChannel->Checked(row) || !channel || channel->IsLocked == 1) continue;
         if (info_.RemoteChannelList.SetIsLocked(channel, 1) == 1)
             ctGrid_RemoteChannel->SetCell(row, 4, "禁用");
         else
@@ -483,17 +422,13 @@ void TForm_Config_Host::RzBmpButton_RemoteChannel_UnEnableClick()
     }
 }
 
-void TForm_Config_Host::RzBmpButton_RemoteChannel_EnableClick()
-{
+void TForm_Config_Host::RzBmpButton_RemoteChannel_EnableClick() {
     for (int row = 0; row < ctGrid_RemoteChannel->rowCount(); ++row) {
         auto* channel = static_cast<TRemoteChannel*>(ctGrid_RemoteChannel->Item(row));
-        if (!ctGrid_RemoteChannel->Checked(row) || !channel)
-            continue;
+        if (!ctGrid_RemoteChannel->Checked(row) || !channel) continue;
         TRemoteHost* host = info_.RemoteHostList.FindByID(channel->RemoteHostID);
-        if (!host || host->IsLocked != 0)
-            return;  // a channel of a recorder that is not enabled stays as it is
-        if (channel->IsLocked == 0)
-            continue;
+        if (!host || host->IsLocked != 0) return;  // a channel of a recorder that is not enabled stays as it is
+        if (channel->IsLocked == 0) continue;
         if (info_.RemoteChannelList.SetIsLocked(channel, 0) == 1)
             ctGrid_RemoteChannel->SetCell(row, 4, "启用");
         else
@@ -502,12 +437,10 @@ void TForm_Config_Host::RzBmpButton_RemoteChannel_EnableClick()
 }
 
 std::string TForm_Config_Host::DeviceBlock(const TRemoteHost& host, const std::string& key,
-                                           const std::string& dateTime) const
-{
+                                           const std::string& dateTime) const {
     std::string address = host.RemoteIP;
     std::string resolved;
-    if (!Zorvik::IsIPAddress(address) && Zorvik::HostToIP(address, resolved))
-        address = resolved;
+    if (!Zorvik::IsIPAddress(address) && Zorvik::HostToIP(address, resolved)) address = resolved;
     Zorvik::TZorvikPack pack;
     pack.SetFieldValue(1, "DeviceType", key);
     pack.SetFieldAsInteger(1, "IsActiove", 0);
@@ -521,16 +454,13 @@ std::string TForm_Config_Host::DeviceBlock(const TRemoteHost& host, const std::s
     pack.SetFieldAsInteger(1, "MeidaSvrID", 0);
     pack.SetFieldValue(1, "MediaSvrIP", "NULL");
     pack.SetFieldAsInteger(1, "MeidaSvrPort", 0);
-    if (!dateTime.empty())
-        pack.SetFieldValue(1, "DateTime", dateTime);
+    if (!dateTime.empty()) pack.SetFieldValue(1, "DateTime", dateTime);
     return pack.GetText();
 }
 
-void TForm_Config_Host::RzBmpButton_RemoteHost_ConfigClick()
-{
+void TForm_Config_Host::RzBmpButton_RemoteHost_ConfigClick() {
     TRemoteHost* host = OneCheckedHost();
-    if (!host)
-        return;
+    if (!host) return;
     TDDKObject* kind = info_.DDKList.FindByID(host->ProductorID);
     if (!kind) {
         Error("没找到设备型号");
@@ -543,12 +473,11 @@ void TForm_Config_Host::RzBmpButton_RemoteHost_ConfigClick()
     }
 }
 
-bool TForm_Config_Host::SyncHostTime(const TRemoteHost& host)
-{
+bool TForm_Config_Host::SyncHostTime(const TRemoteHost& host) {
     TDDKObject* kind = info_.DDKList.FindByID(host.ProductorID);
-    if (!kind)
-        return false;
-    std::string text = DeviceBlock(host, kind->DeviceKey, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
+    if (!kind) return false;
+    std::string text =
+        DeviceBlock(host, kind->DeviceKey, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
     try {
         CallControl(kind->DeviceKey, "Config_Timing", text);
     } catch (...) {
@@ -557,33 +486,25 @@ bool TForm_Config_Host::SyncHostTime(const TRemoteHost& host)
     return true;
 }
 
-void TForm_Config_Host::RzBmpButton2Click()
-{
+void TForm_Config_Host::RzBmpButton2Click() {
     bool any = false;
     for (int row = 0; row < ctGrid_RemoteHost->rowCount(); ++row) {
         auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row));
-        if (!ctGrid_RemoteHost->Checked(row) || !host)
-            continue;
+        if (!ctGrid_RemoteHost->Checked(row) || !host) continue;
         any = true;
         SyncHostTime(*host);
     }
-    if (any)
-        Inform("前端设备时间已与本机电脑同步");
+    if (any) Inform("前端设备时间已与本机电脑同步");
 }
 
-void TForm_Config_Host::RzBmpButton_WebViewClick()
-{
+void TForm_Config_Host::RzBmpButton_WebViewClick() {
     TRemoteHost* host = OneCheckedHost();
-    if (!host)
-        return;
-    if (host->WebPort.empty())
-        host->WebPort = "80";
-    if (!host->RemoteIP.empty() && !host->WebPort.empty())
-        OpenUrl("http://" + host->RemoteIP + ":" + host->WebPort);
+    if (!host) return;
+    if (host->WebPort.empty()) host->WebPort = "80";
+    if (!host->RemoteIP.empty() && !host->WebPort.empty()) OpenUrl("http://" + host->RemoteIP + ":" + host->WebPort);
 }
 
-void TForm_Config_Host::RzBmpButton1Click()
-{
+void TForm_Config_Host::RzBmpButton1Click() {
     if (!SelectedBranch()) {
         Error("在线搜索功能需选择一个分支");
         return;
@@ -593,14 +514,12 @@ void TForm_Config_Host::RzBmpButton1Click()
     LoadHosts(SelectedBranch());
 }
 
-void TForm_Config_Host::FitLastColumn()
-{
+void TForm_Config_Host::FitLastColumn() {
     ctGrid_RemoteHost->FitLastColumn();
     ctGrid_RemoteChannel->FitLastColumn();
 }
 
-void TForm_Config_Host::resizeEvent(QResizeEvent* event)
-{
+void TForm_Config_Host::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitLastColumn();
 }

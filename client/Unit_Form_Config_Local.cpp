@@ -25,27 +25,22 @@ namespace Client {
 
 namespace {
 template <class T>
-T* Named(T* widget, const char* name)
-{
+T* Named(T* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
 }
 
-QCheckBox* Check(QWidget* parent, const char* name, const char* text)
-{
+QCheckBox* Check(QWidget* parent, const char* name, const char* text) {
     return Named(new QCheckBox(QString::fromUtf8(text), parent), name);
 }
 
-QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
-{
+QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const char*> entries) {
     auto* box = Named(new QComboBox(parent), name);
-    for (const char* e : entries)
-        box->addItem(QString::fromUtf8(e));
+    for (const char* e : entries) box->addItem(QString::fromUtf8(e));
     return box;
 }
 
-QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly = false)
-{
+QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly = false) {
     auto* edit = Named(new QLineEdit(parent), name);
     edit->setReadOnly(readOnly);
     return edit;
@@ -55,19 +50,25 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 
 const char* const kHotKeys[][5] = {
-    {"主界面切换", "实播", "F5", "地图", "F6"},  {"", "回放", "F7", "管理", "F8"},
-    {"", "配置", "F9", "", ""},                   {"屏幕切换", "全屏", "Ctrl+0", "1画面", "Ctrl+1"},
-    {"", "4画面", "Ctrl+2", "6画面", "Ctrl+3"},   {"", "8画面", "Ctrl+4", "9画面", "Ctrl+5"},
-    {"", "13画面", "Ctrl+6", "16画面", "Ctrl+7"}, {"云台控制", "云台向左", "←", "云台向右", "→"},
-    {"", "云台向上", "↑", "云台向下", "↓"},       {"焦点切换", "顺序移动", "Tab", "倒序移动", "Ctrl+Tab"},
-    {"实播控制", "抓图", "Alt+P", "录像", "Alt+V"}, {"", "关闭", "Alt+C", "保存场景", "Alt+S"},
-    {"回放控制", "声音", "Alt+Q", "播放", "Alt+D"}, {"", "暂停", "Alt+F", "快放", "Alt+G"},
+    {"主界面切换", "实播", "F5", "地图", "F6"},
+    {"", "回放", "F7", "管理", "F8"},
+    {"", "配置", "F9", "", ""},
+    {"屏幕切换", "全屏", "Ctrl+0", "1画面", "Ctrl+1"},
+    {"", "4画面", "Ctrl+2", "6画面", "Ctrl+3"},
+    {"", "8画面", "Ctrl+4", "9画面", "Ctrl+5"},
+    {"", "13画面", "Ctrl+6", "16画面", "Ctrl+7"},
+    {"云台控制", "云台向左", "←", "云台向右", "→"},
+    {"", "云台向上", "↑", "云台向下", "↓"},
+    {"焦点切换", "顺序移动", "Tab", "倒序移动", "Ctrl+Tab"},
+    {"实播控制", "抓图", "Alt+P", "录像", "Alt+V"},
+    {"", "关闭", "Alt+C", "保存场景", "Alt+S"},
+    {"回放控制", "声音", "Alt+Q", "播放", "Alt+D"},
+    {"", "暂停", "Alt+F", "快放", "Alt+G"},
     {"", "慢放", "Alt+H", "停止", "Alt+J"},
 };
 }  // namespace
 
-TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(owner), info_(info)
-{
+TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(owner), info_(info) {
     setObjectName("TForm_Config_Local");
     Executable = QCoreApplication::applicationFilePath().toStdString();
     SetTitle(QString::fromUtf8("本地配置"));
@@ -75,7 +76,7 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     RzBmpButton_Channel->hide();
     auto* body = new QWidget(RzPanel_Main);
     body->setObjectName("RzPanel_Body");
-    static const char* const captions[6] = {"  常用配置", "    个性化配置", "      实播窗口配置",
+    static const char* const captions[6] = {"  常用配置",         "    个性化配置", "      实播窗口配置",
                                             "      回放窗口配置", "    路径及声音", "快捷键"};
     auto* tabColumn = new QVBoxLayout;
     Tabs = Named(new QStackedWidget(body), "Tabs");
@@ -104,9 +105,10 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     startLayout->addWidget(RzCheckBox_IsFront);
     auto* closeGroup = new QGroupBox(QString::fromUtf8("关闭程序时"), panels[0]);
     auto* closeLayout = new QVBoxLayout(closeGroup);
-    RzRadioButton_CloseMin = Named(new QRadioButton(QString::fromUtf8("最小化到托盘，不退出程序"), closeGroup),
-                                   "RzRadioButton_CloseMin");
-    RzRadioButton_CloseClose = Named(new QRadioButton(QString::fromUtf8("退出程序"), closeGroup), "RzRadioButton_CloseClose");
+    RzRadioButton_CloseMin =
+        Named(new QRadioButton(QString::fromUtf8("最小化到托盘，不退出程序"), closeGroup), "RzRadioButton_CloseMin");
+    RzRadioButton_CloseClose =
+        Named(new QRadioButton(QString::fromUtf8("退出程序"), closeGroup), "RzRadioButton_CloseClose");
     RzCheckBox_IsClosePwd = Check(closeGroup, "RzCheckBox_IsClosePwd", "退出程序需要密码验证");
     closeLayout->addWidget(RzRadioButton_CloseMin);
     closeLayout->addWidget(RzRadioButton_CloseClose);
@@ -171,9 +173,10 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     rtv->addRow(QString::fromUtf8("设备选择区显示模式："), RzComboBox_ShowMode_RTV);
     rtv->addRow(QString::fromUtf8("常用通道个数："), RzNumericEdit_ChannelCount);
     rtv->addRow(QString::fromUtf8("自动锁定时间："), RzComboBox_IsAutoLock);
-    for (QWidget* w : {static_cast<QWidget*>(RzCheckBox_IsShowTag_RTV), static_cast<QWidget*>(RzCheckBox_IsShowOnline_RTV),
-                       static_cast<QWidget*>(RzCheckBox_IsCloseWhenLock_RTV), static_cast<QWidget*>(RzCheckBox_IsPlayWhenOpen),
-                       static_cast<QWidget*>(RzCheckBox_IsAutoChangeCodeType), screens})
+    for (QWidget* w :
+         {static_cast<QWidget*>(RzCheckBox_IsShowTag_RTV), static_cast<QWidget*>(RzCheckBox_IsShowOnline_RTV),
+          static_cast<QWidget*>(RzCheckBox_IsCloseWhenLock_RTV), static_cast<QWidget*>(RzCheckBox_IsPlayWhenOpen),
+          static_cast<QWidget*>(RzCheckBox_IsAutoChangeCodeType), screens})
         rtv->addRow(QString(), w);
 
     // 回放窗口配置
@@ -209,9 +212,9 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     paths->addRow(QString::fromUtf8("录像路径："), RzEdit_RecordPath);
     paths->addRow(QString::fromUtf8("下载路径："), RzEdit_DownloadPath);
     // The sound choices are kept but not offered, as on the original form.
-    for (QWidget* hidden : {static_cast<QWidget*>(RzCheckBox_IsColseAllSound), static_cast<QWidget*>(RzButtonEdit_AlarmSound),
-                            static_cast<QWidget*>(RzButtonEdit_OK), static_cast<QWidget*>(RzButtonEdit_Alarm),
-                            static_cast<QWidget*>(RzButtonEdit_Cancel)})
+    for (QWidget* hidden : {static_cast<QWidget*>(RzCheckBox_IsColseAllSound),
+                            static_cast<QWidget*>(RzButtonEdit_AlarmSound), static_cast<QWidget*>(RzButtonEdit_OK),
+                            static_cast<QWidget*>(RzButtonEdit_Alarm), static_cast<QWidget*>(RzButtonEdit_Cancel)})
         hidden->hide();
 
     // 快捷键
@@ -223,8 +226,7 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
                                   QString::fromUtf8("功能"), QString::fromUtf8("快捷键")});
     for (const auto& row : kHotKeys) {
         QStringList texts;
-        for (const char* t : row)
-            texts << QString::fromUtf8(t);
+        for (const char* t : row) texts << QString::fromUtf8(t);
         new QTreeWidgetItem(RzListView1, texts);
     }
     RzListView1->setRootIsDecorated(false);
@@ -256,11 +258,9 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     connect(pathButton, &QPushButton::clicked, this, &TForm_Config_Local::RzButtonEdit_PathButtonClick);
     connect(RzBmpButton_Logo_Main, &QPushButton::clicked, this, [this] {
         QString file = QFileDialog::getOpenFileName(this, QString(), QString(), "*.bmp");
-        if (file.isEmpty())
-            return;
+        if (file.isEmpty()) return;
         QPixmap logo(file);
-        if (logo.isNull())
-            return;
+        if (logo.isNull()) return;
         Image_Logo_Main->setPixmap(logo);
         QDir(Q(info_.HomeFolder)).mkpath("Image");
         QString target = Q(info_.HomeFolder) + "Image/Main.bmp";
@@ -276,21 +276,17 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     ShowTab(0);
 }
 
-void TForm_Config_Local::showEvent(QShowEvent* event)
-{
+void TForm_Config_Local::showEvent(QShowEvent* event) {
     TForm_BaseDialog::showEvent(event);
     ShowTab(0);
 }
 
-void TForm_Config_Local::ShowTab(int index)
-{
+void TForm_Config_Local::ShowTab(int index) {
     Tabs->setCurrentIndex(index);
-    for (int i = 0; i < 6; ++i)
-        RzBmpButton[i]->setChecked(i == index);
+    for (int i = 0; i < 6; ++i) RzBmpButton[i]->setChecked(i == index);
 }
 
-void TForm_Config_Local::ShowPaths(const std::string& folder)
-{
+void TForm_Config_Local::ShowPaths(const std::string& folder) {
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     RzButtonEdit_Path->setText(Q(folder));
     RzEdit_PicturePath->setText(Q(TLocalSettings::PicturePath(folder, code)));
@@ -298,8 +294,7 @@ void TForm_Config_Local::ShowPaths(const std::string& folder)
     RzEdit_DownloadPath->setText(Q(TLocalSettings::DownloadPath(folder, code)));
 }
 
-void TForm_Config_Local::Show(const TLocalSettings& v)
-{
+void TForm_Config_Local::Show(const TLocalSettings& v) {
     RzCheckBox_IsStartOpen->setChecked(v.IsOpenWhenStart);
     RzCheckBox_IsFront->setChecked(v.IsStayOnTop);
     (v.IsClose ? RzRadioButton_CloseClose : RzRadioButton_CloseMin)->setChecked(true);
@@ -335,8 +330,7 @@ void TForm_Config_Local::Show(const TLocalSettings& v)
     RzCheckBox_HotKey->setChecked(v.HotKey);
 }
 
-TLocalSettings TForm_Config_Local::Values() const
-{
+TLocalSettings TForm_Config_Local::Values() const {
     TLocalSettings v;
     v.IsOpenWhenStart = RzCheckBox_IsStartOpen->isChecked();
     v.IsStayOnTop = RzCheckBox_IsFront->isChecked();
@@ -374,37 +368,30 @@ TLocalSettings TForm_Config_Local::Values() const
     return v;
 }
 
-bool TForm_Config_Local::OKClick()
-{
+bool TForm_Config_Local::OKClick() {
     TLocalSettings v = Values();
     if (!v.Save(info_.IniFile, Executable)) {
         TAdminPrompts::Current().Message("参数设置失败", TAdminPrompts::kError);
         return false;
     }
-    if (ApplyBranding)
-        ApplyBranding(v.Title + " " + TLocalSettings::kVersion, v.About);
+    if (ApplyBranding) ApplyBranding(v.Title + " " + TLocalSettings::kVersion, v.About);
     TAdminPrompts::Current().Message("参数设置成功", TAdminPrompts::kInformation);
     return true;
 }
 
-void TForm_Config_Local::RzBmpButton10Click()
-{
+void TForm_Config_Local::RzBmpButton10Click() {
     TLocalSettings v = Values();
     v.RestoreDefaults();
     Show(v);
     OKClick();
 }
 
-void TForm_Config_Local::RzButtonEdit_PathButtonClick()
-{
-    QString folder = QFileDialog::getExistingDirectory(this, QString::fromUtf8("选择文件夹"), RzButtonEdit_Path->text());
-    if (!folder.isEmpty())
-        ChooseFolder(folder.toStdString());
+void TForm_Config_Local::RzButtonEdit_PathButtonClick() {
+    QString folder =
+        QFileDialog::getExistingDirectory(this, QString::fromUtf8("选择文件夹"), RzButtonEdit_Path->text());
+    if (!folder.isEmpty()) ChooseFolder(folder.toStdString());
 }
 
-void TForm_Config_Local::ChooseFolder(const std::string& folder)
-{
-    ShowPaths(TLocalSettings::WithSeparator(folder));
-}
+void TForm_Config_Local::ChooseFolder(const std::string& folder) { ShowPaths(TLocalSettings::WithSeparator(folder)); }
 
 }  // namespace Client

@@ -16,21 +16,20 @@
 namespace Client {
 
 namespace {
-QPushButton* Button(QWidget* parent, const char* name, const char* text)
-{
+QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(name);
     return button;
 }
 }  // namespace
 
-TForm_Config_User::TForm_Config_User(TPublicInfo& info, QWidget* parent) : QWidget(parent), Page(info), info_(info)
-{
+TForm_Config_User::TForm_Config_User(TPublicInfo& info, QWidget* parent) : QWidget(parent), Page(info), info_(info) {
     setObjectName("TForm_Config_User");
     ctGrid_User = new TCheckGrid(this, "ctGrid_User", {"账号", "姓名", "用户级别", "状态"}, true);
     ctTree1 = new TCheckTreeView(this, "ctTree1", Page.FunctionTree, {"功能", "允许"});
-    ctTree2 = new TCheckTreeView(this, "ctTree2", Page.DeviceTree,
-                                 {"设备", "实播", "云台", "抓图", "录像", "对讲", "视频参数", "回放", "下载", "地图配置"});
+    ctTree2 =
+        new TCheckTreeView(this, "ctTree2", Page.DeviceTree,
+                           {"设备", "实播", "云台", "抓图", "录像", "对讲", "视频参数", "回放", "下载", "地图配置"});
     RzBmpButton_User_Add = Button(this, "RzBmpButton_User_Add", "新增");
     RzBmpButton_User_Update = Button(this, "RzBmpButton_User_Update", "修改");
     RzBmpButton_User_Del = Button(this, "RzBmpButton_User_Del", "删除");
@@ -75,16 +74,11 @@ TForm_Config_User::TForm_Config_User(TPublicInfo& info, QWidget* parent) : QWidg
     info_.Windows.Set(TWindowTargets::ConfigUser, this);
 }
 
-TForm_Config_User::~TForm_Config_User()
-{
-    info_.Windows.Clear(TWindowTargets::ConfigUser, this);
-}
+TForm_Config_User::~TForm_Config_User() { info_.Windows.Clear(TWindowTargets::ConfigUser, this); }
 
-void TForm_Config_User::showEvent(QShowEvent* event)
-{
+void TForm_Config_User::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     LoadUsers();
     Page.BuildTrees();
@@ -92,8 +86,7 @@ void TForm_Config_User::showEvent(QShowEvent* event)
     ctTree2->Render();
 }
 
-bool TForm_Config_User::event(QEvent* event)
-{
+bool TForm_Config_User::event(QEvent* event) {
     if (TWindowMessage::NumberOf(event) == WM_REFRESHFORMS) {
         Page.RebuildDeviceTree();
         ctTree2->Render();
@@ -102,16 +95,14 @@ bool TForm_Config_User::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TForm_Config_User::WriteRow(int row, const TUser& user)
-{
+void TForm_Config_User::WriteRow(int row, const TUser& user) {
     ctGrid_User->SetCell(row, 1, user.Code);
     ctGrid_User->SetCell(row, 2, user.EmployeeName);
     ctGrid_User->SetCell(row, 3, TUserPage::LevelText(user));
     ctGrid_User->SetCell(row, 4, TUserPage::StateText(user));
 }
 
-void TForm_Config_User::LoadUsers()
-{
+void TForm_Config_User::LoadUsers() {
     ctGrid_User->Clear();
     info_.UserList.ForEach([&](TUser& user) {
         int row = ctGrid_User->AddRow({"", "", "", ""}, &user);
@@ -119,14 +110,12 @@ void TForm_Config_User::LoadUsers()
     });
 }
 
-TUser* TForm_Config_User::SelectedUser() const
-{
+TUser* TForm_Config_User::SelectedUser() const {
     int row = ctGrid_User->currentRow();
     return row >= 0 ? static_cast<TUser*>(ctGrid_User->Item(row)) : nullptr;
 }
 
-void TForm_Config_User::ctGrid_UserClick()
-{
+void TForm_Config_User::ctGrid_UserClick() {
     if (TUser* user = SelectedUser()) {
         Page.PickUser(*user);
         ctTree1->Render();
@@ -134,54 +123,43 @@ void TForm_Config_User::ctGrid_UserClick()
     }
 }
 
-void TForm_Config_User::RzBmpButton_User_AddClick()
-{
+void TForm_Config_User::RzBmpButton_User_AddClick() {
     TForm_User_Add dialog(info_, this);
     dialog.exec();
     LoadUsers();
 }
 
-void TForm_Config_User::RzBmpButton_User_UpdateClick()
-{
+void TForm_Config_User::RzBmpButton_User_UpdateClick() {
     TUser* user = SelectedUser();
-    if (!user)
-        return;
+    if (!user) return;
     if (info_.CurrentUser && info_.CurrentUser->Code == user->Code) {
         TAdminPrompts::Current().Message("不能修改自己", TAdminPrompts::kError);
         return;
     }
     int row = ctGrid_User->currentRow();
     TForm_User_Update dialog(info_, *user, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() != QDialog::Accepted) return;
     TAdminPrompts::Current().Message("修改成功", TAdminPrompts::kInformation);
     WriteRow(row, *user);
     ctGrid_UserClick();
 }
 
-void TForm_Config_User::RzBmpButton_User_DelClick()
-{
+void TForm_Config_User::RzBmpButton_User_DelClick() {
     std::vector<TUser*> users;
-    for (void* item : ctGrid_User->CheckedItems())
-        users.push_back(static_cast<TUser*>(item));
+    for (void* item : ctGrid_User->CheckedItems()) users.push_back(static_cast<TUser*>(item));
     bool removed = Page.Delete(users, [this] { return TAdminPrompts::Current().Confirm(this, "提示", "确认删除？"); });
-    if (!removed)
-        return;
+    if (!removed) return;
     LoadUsers();
     ctTree1->Render();
     ctTree2->Render();
 }
 
-void TForm_Config_User::RzBmpButton1Click()
-{
-    if (TUser* user = SelectedUser())
-        Page.SaveFunctionRights(*user);
+void TForm_Config_User::RzBmpButton1Click() {
+    if (TUser* user = SelectedUser()) Page.SaveFunctionRights(*user);
 }
 
-void TForm_Config_User::RzBmpButton2Click()
-{
-    if (TUser* user = SelectedUser())
-        Page.SaveDeviceRights(*user);
+void TForm_Config_User::RzBmpButton2Click() {
+    if (TUser* user = SelectedUser()) Page.SaveDeviceRights(*user);
 }
 
 }  // namespace Client

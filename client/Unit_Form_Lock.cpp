@@ -11,8 +11,7 @@
 
 namespace Client {
 
-TForm_Lock::TForm_Lock(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(owner), info_(info)
-{
+TForm_Lock::TForm_Lock(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(owner), info_(info) {
     setObjectName("TForm_Lock");
     SetTitle(QString::fromUtf8("锁定"));
     RzBmpButton_Close->hide();
@@ -40,16 +39,14 @@ TForm_Lock::TForm_Lock(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(own
 
 TForm_Lock::~TForm_Lock() { info_.LockShown = false; }
 
-void TForm_Lock::showEvent(QShowEvent* event)
-{
+void TForm_Lock::showEvent(QShowEvent* event) {
     TForm_BaseDialog::showEvent(event);
     info_.LockShown = true;
     RzEdit1->setText(QString::fromStdString(info_.CurrentUser->Code));
     RzMaskEdit_Pwd->setFocus();
 }
 
-void TForm_Lock::RzButton1Click()
-{
+void TForm_Lock::RzButton1Click() {
     if (info_.CurrentUser->PasswordMatches(RzMaskEdit_Pwd->text().toStdString(), true)) {
         info_.LockShown = false;
         accept();

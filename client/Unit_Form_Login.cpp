@@ -19,8 +19,7 @@ namespace {
 // What the password edit shows for a remembered password.
 const QString kStandIn = QStringLiteral("********");
 
-QLineEdit* Edit(QWidget* parent, const char* name, const char* label, int x, int y, int width)
-{
+QLineEdit* Edit(QWidget* parent, const char* name, const char* label, int x, int y, int width) {
     auto* caption = new QLabel(QString::fromUtf8(label), parent);
     caption->setGeometry(x, y, 70, 24);
     auto* edit = new QLineEdit(parent);
@@ -29,8 +28,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, const char* label, int x, int
     return edit;
 }
 
-QToolButton* Button(QWidget* parent, const char* name, const char* text, int x, int y)
-{
+QToolButton* Button(QWidget* parent, const char* name, const char* text, int x, int y) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(QString::fromUtf8(text));
@@ -40,13 +38,13 @@ QToolButton* Button(QWidget* parent, const char* name, const char* text, int x, 
 
 }  // namespace
 
-TForm_Login::TForm_Login(TPublicInfo& info, QWidget* owner) : QDialog(owner), info_(info)
-{
+TForm_Login::TForm_Login(TPublicInfo& info, QWidget* owner) : QDialog(owner), info_(info) {
     setObjectName("TForm_Login");
     setWindowTitle(QString::fromUtf8("登录"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("QDialog#TForm_Login { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b5d8c, stop:1 #14334f); }"
-                  "QLabel, QCheckBox, QRadioButton, QGroupBox { color: white; }");
+    setStyleSheet(
+        "QDialog#TForm_Login { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b5d8c, stop:1 #14334f); }"
+        "QLabel, QCheckBox, QRadioButton, QGroupBox { color: white; }");
     auto* title = new QLabel(QString::fromUtf8("视频监控系统 - 登录"), this);
     title->setObjectName("Image_Title");
     title->setGeometry(16, 8, 300, 24);
@@ -87,8 +85,7 @@ TForm_Login::TForm_Login(TPublicInfo& info, QWidget* owner) : QDialog(owner), in
     connect(RzEdit_UserPwd, &QLineEdit::textEdited, this, [this] { remembered_ = false; });
 }
 
-void TForm_Login::showEvent(QShowEvent* event)
-{
+void TForm_Login::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     TStartup::StartLocalService();
     RzEdit_UserName->setText(QString::fromStdString(info_.CurrentUser->Code));
@@ -106,10 +103,8 @@ void TForm_Login::showEvent(QShowEvent* event)
     RzGroupBox3->setEnabled(!local);
 }
 
-void TForm_Login::RzToolButton_LoginClick()
-{
-    if (loggingIn_)
-        return;
+void TForm_Login::RzToolButton_LoginClick() {
+    if (loggingIn_) return;
     loggingIn_ = true;
     TLoginInput input;
     input.UserName = RzEdit_UserName->text().toStdString();
@@ -126,19 +121,15 @@ void TForm_Login::RzToolButton_LoginClick()
         accept();
         return;
     }
-    if (!outcome.Message.empty())
-        Zorvik::ShowMsnMessage(outcome.Message, outcome.Kind);
-    if (outcome.Sent)
-        RzEdit_UserName->setFocus();
+    if (!outcome.Message.empty()) Zorvik::ShowMsnMessage(outcome.Message, outcome.Kind);
+    if (outcome.Sent) RzEdit_UserName->setFocus();
 }
 
-void TForm_Login::RzToolButton_NetSettingClick()
-{
+void TForm_Login::RzToolButton_NetSettingClick() {
     setFixedHeight(height() >= 200 ? kCollapsedHeight : kExpandedHeight);
 }
 
-void TForm_Login::RzRadioButton1Click()
-{
+void TForm_Login::RzRadioButton1Click() {
     RzGroupBox3->setEnabled(false);
     RzEdit_IP->setText("127.0.0.1");
     RzEdit_Port->setText("18000");

@@ -47,14 +47,12 @@ const ModuleInfo kModules[6] = {{"", ""},
                                 {"Image_Manage", "管理"},
                                 {"Image_Config", "配置"}};
 
-std::map<int, std::function<QWidget*()>>& Factories()
-{
+std::map<int, std::function<QWidget*()>>& Factories() {
     static std::map<int, std::function<QWidget*()>> factories;
     return factories;
 }
 
-std::vector<std::function<void(TPublicInfo&)>>& LoaderSteps()
-{
+std::vector<std::function<void(TPublicInfo&)>>& LoaderSteps() {
     static std::vector<std::function<void(TPublicInfo&)>> steps;
     return steps;
 }
@@ -66,8 +64,7 @@ std::string TickText() { return std::to_string(Tick()); }
 // An empty module page until the module's own window is registered.
 class TModulePlaceholder : public QLabel {
 public:
-    explicit TModulePlaceholder(int module)
-    {
+    explicit TModulePlaceholder(int module) {
         setObjectName(QString("TForm_Module%1").arg(module));
         setAlignment(Qt::AlignCenter);
         setText(QString::fromUtf8(kModules[module].caption));
@@ -76,8 +73,7 @@ public:
 };
 
 // Memory in use and total from /proc/meminfo.
-bool MemoryStatus(double& totalMiB, int& loadPercent)
-{
+bool MemoryStatus(double& totalMiB, int& loadPercent) {
     std::ifstream in("/proc/meminfo");
     std::string key;
     unsigned long long value = 0, total = 0, available = 0;
@@ -88,8 +84,7 @@ bool MemoryStatus(double& totalMiB, int& loadPercent)
         else if (key == "MemAvailable:")
             available = value;
     }
-    if (total == 0)
-        return false;
+    if (total == 0) return false;
     totalMiB = double(total) / 1024.0;
     loadPercent = int(100.0 * double(total - available) / double(total) + 0.5);
     return true;
@@ -97,15 +92,13 @@ bool MemoryStatus(double& totalMiB, int& loadPercent)
 
 }  // namespace
 
-void TForm_Main::SetModuleFactory(int module, std::function<QWidget*()> factory)
-{
+void TForm_Main::SetModuleFactory(int module, std::function<QWidget*()> factory) {
     Factories()[module] = std::move(factory);
 }
 
 void TForm_Main::AddLoaderStep(std::function<void(TPublicInfo&)> step) { LoaderSteps().push_back(std::move(step)); }
 
-TForm_Main::TForm_Main(TPublicInfo& info) : info_(info)
-{
+TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
     setObjectName("TForm_Main");
     setWindowTitle(QString::fromUtf8(TStartup::kTitle));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -123,8 +116,7 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info)
     layout->addWidget(RzPanel_MainMenu);
     layout->addWidget(RzPanel_TopBar);
     layout->addWidget(RzPanel_Main_BK, 1);
-    if (info_.IniFile.Main_IsStayOnTop)
-        setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (info_.IniFile.Main_IsStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
     info_.Windows.Set(TWindowTargets::Main, this);
     Timer_hook.setInterval(1000);
     connect(&Timer_hook, &QTimer::timeout, this, [this] { IdleTick(Tick()); });
@@ -133,14 +125,12 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info)
     Timer1.start();
 }
 
-TForm_Main::~TForm_Main()
-{
+TForm_Main::~TForm_Main() {
     qApp->removeEventFilter(this);
     info_.Windows.Clear(TWindowTargets::Main, this);
 }
 
-void TForm_Main::BuildTitleStrip()
-{
+void TForm_Main::BuildTitleStrip() {
     RzPanel_MainMenu = new QFrame(this);
     RzPanel_MainMenu->setObjectName("RzPanel_MainMenu");
     RzPanel_MainMenu->setFixedHeight(27);
@@ -192,14 +182,12 @@ void TForm_Main::BuildTitleStrip()
         menu.addAction(QString::fromUtf8("关于"));
         if (menu.exec(QCursor::pos()) == pwd) {
             TForm_ChangePwd dialog(info_, this);
-            if (dialog.exec() == QDialog::Accepted)
-                Zorvik::ShowMsnMessage("修改成功", 0);
+            if (dialog.exec() == QDialog::Accepted) Zorvik::ShowMsnMessage("修改成功", 0);
         }
     });
 }
 
-void TForm_Main::BuildTopBar()
-{
+void TForm_Main::BuildTopBar() {
     RzPanel_TopBar = new QFrame(this);
     RzPanel_TopBar->setObjectName("RzPanel_TopBar");
     RzPanel_TopBar->setFixedHeight(50);
@@ -246,23 +234,17 @@ void TForm_Main::BuildTopBar()
     gauge(RzProgressBar_Memory, RzLabel_Memory, "RzProgressBar_Memory", "RzLabel_Memory", "内存");
 }
 
-bool TForm_Main::LocalCms() const
-{
-    return TMainLogic::IsLocalCmsAddress(info_.Host(), Zorvik::GetLocalIP(0));
-}
+bool TForm_Main::LocalCms() const { return TMainLogic::IsLocalCmsAddress(info_.Host(), Zorvik::GetLocalIP(0)); }
 
-void TForm_Main::ApplyRights()
-{
+void TForm_Main::ApplyRights() {
     const TUser& user = *info_.CurrentUser;
     ModuleButtons[TMainLogic::Manage]->setVisible(TMainLogic::ManageVisible(user));
     ModuleButtons[TMainLogic::Config]->setVisible(TMainLogic::ConfigVisible(user, LocalCms()));
 }
 
-void TForm_Main::showEvent(QShowEvent* event)
-{
+void TForm_Main::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     qApp->installEventFilter(this);
     lastInputTick_ = Tick();
@@ -271,24 +253,20 @@ void TForm_Main::showEvent(QShowEvent* event)
         LoadAllResources();
     else
         ShowWait([this] { LoadAllResources(); }, QString::fromUtf8("获取参数中"), 1);
-    for (int i = 0; i < 4; ++i)
-        info_.WriteLog("Exe", std::string(80, '/'));
+    for (int i = 0; i < 4; ++i) info_.WriteLog("Exe", std::string(80, '/'));
     info_.WriteLog("Exe", std::string("版本：") + kVersion + "  程序进入：" + TickText());
     RzLabel_EXEName->setText(QString::fromStdString(info_.IniFile.Face_TitleString + " " + kVersion));
     RzLabel_Company->setText(QString::fromStdString(info_.IniFile.Face_AboutString));
     QString logo = QString::fromStdString(info_.HomeFolder + "Image/Main.bmp");
-    if (QFile::exists(logo))
-        Image_TopBar_Logo->setPixmap(QPixmap(logo));
-    if (!TestMode)
-        showMaximized();
+    if (QFile::exists(logo)) Image_TopBar_Logo->setPixmap(QPixmap(logo));
+    if (!TestMode) showMaximized();
     SwitchModule(TMainLogic::RealPlay);
     ApplyRights();
     UpdateGauges();
     info_.WriteLog("Exe", "程序进入：" + TickText());
 }
 
-void TForm_Main::LoadAllResources()
-{
+void TForm_Main::LoadAllResources() {
     info_.ActorPool->SetServer(info_.Host(), info_.Port());
     info_.ActorPool->Resume();
     info_.AlarmActorPool->Resume();
@@ -307,16 +285,12 @@ void TForm_Main::LoadAllResources()
     info_.UserList.Retrieve();
     info_.CompetenceList.Retrieve();
     RetrieveResourceLists(info_);
-    for (auto& step : LoaderSteps())
-        step(info_);
+    for (auto& step : LoaderSteps()) step(info_);
 }
 
-void TForm_Main::SwitchModule(int module)
-{
-    if (!TMainLogic::CanSwitch(module, currentModule_, 0, *info_.CurrentUser, LocalCms()))
-        return;
-    for (int m = 1; m <= 5; ++m)
-        ModuleButtons[m]->setChecked(m == module);
+void TForm_Main::SwitchModule(int module) {
+    if (!TMainLogic::CanSwitch(module, currentModule_, 0, *info_.CurrentUser, LocalCms())) return;
+    for (int m = 1; m <= 5; ++m) ModuleButtons[m]->setChecked(m == module);
     QPointer<QWidget>& form = modules_[module];
     if (!form) {
         auto at = Factories().find(module);
@@ -325,32 +299,28 @@ void TForm_Main::SwitchModule(int module)
         RzPanel_Main_BK->layout()->addWidget(form);
     }
     for (auto& [m, other] : modules_)
-        if (other && m != module)
-            other->hide();
+        if (other && m != module) other->hide();
     form->show();
     currentModule_ = module;
     info_.CurrentModule = module;
 }
 
-bool TForm_Main::event(QEvent* event)
-{
+bool TForm_Main::event(QEvent* event) {
     auto* message = dynamic_cast<TWindowMessage*>(event);
-    if (!message)
-        return QWidget::event(event);
+    if (!message) return QWidget::event(event);
     try {
         switch (message->Number) {
-        case WM_MSNMESSAGE:
-            Zorvik::ShowMsnMessage(message->Text, int(message->LParam));
-            break;
-        case WM_SWITCHTOMAP:
-            if (message->WParam != 0 && currentModule_ == TMainLogic::RealPlay)
-                SwitchModule(TMainLogic::Map);
-            break;
-        case WM_SNAPSHOT:
-            Zorvik::ShowMsnMessage("抓图成功", 0, "点击查看图片", message->Text);
-            break;
-        default:
-            break;
+            case WM_MSNMESSAGE:
+                Zorvik::ShowMsnMessage(message->Text, int(message->LParam));
+                break;
+            case WM_SWITCHTOMAP:
+                if (message->WParam != 0 && currentModule_ == TMainLogic::RealPlay) SwitchModule(TMainLogic::Map);
+                break;
+            case WM_SNAPSHOT:
+                Zorvik::ShowMsnMessage("抓图成功", 0, "点击查看图片", message->Text);
+                break;
+            default:
+                break;
         }
     } catch (...) {
         // A message that cannot be shown is dropped.
@@ -358,22 +328,21 @@ bool TForm_Main::event(QEvent* event)
     return true;
 }
 
-bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseMove:
-        lastInputTick_ = Tick();
-        break;
-    case QEvent::MouseButtonPress:
-        lastInputTick_ = Tick();
-        if (lockPending_) {
-            ShowLock();
-            return true;
-        }
-        break;
-    default:
-        break;
+        case QEvent::KeyPress:
+        case QEvent::MouseMove:
+            lastInputTick_ = Tick();
+            break;
+        case QEvent::MouseButtonPress:
+            lastInputTick_ = Tick();
+            if (lockPending_) {
+                ShowLock();
+                return true;
+            }
+            break;
+        default:
+            break;
     }
     if (watched == RzLabel_EXEName) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
@@ -389,56 +358,45 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm_Main::IdleTick(uint32_t now)
-{
+void TForm_Main::IdleTick(uint32_t now) {
     if (lockPending_) {
         lastInputTick_ = now;
         return;
     }
     int minutes = info_.IniFile.RealPlay_AutoLockTime;
-    if (!TMainLogic::IdleLockDue(lastInputTick_, now, minutes))
-        return;
+    if (!TMainLogic::IdleLockDue(lastInputTick_, now, minutes)) return;
     lastInputTick_ = now;
-    if (info_.LoggedIn && !info_.LockShown && !isMinimized())
-        lockPending_ = true;
+    if (info_.LoggedIn && !info_.LockShown && !isMinimized()) lockPending_ = true;
 }
 
-void TForm_Main::ShowLock()
-{
+void TForm_Main::ShowLock() {
     lockPending_ = false;
     TForm_Lock lock(info_, this);
     lock.exec();
     lastInputTick_ = Tick();
 }
 
-void TForm_Main::SetFullScreen(bool on)
-{
-    if (on && !isMaximized())
-        showMaximized();
+void TForm_Main::SetFullScreen(bool on) {
+    if (on && !isMaximized()) showMaximized();
     RzPanel_MainMenu->setFixedHeight(on ? 0 : 27);
     RzPanel_TopBar->setFixedHeight(on ? 0 : 50);
     RzPanel_Main_BK->layout()->setContentsMargins(QMargins() + (on ? 0 : 5));
 }
 
-void TForm_Main::keyPressEvent(QKeyEvent* event)
-{
-    if (!info_.IniFile.HotKey_IsEnable)
-        return;
-    if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9)
-        SwitchModule(event->key() - Qt::Key_F4);
+void TForm_Main::keyPressEvent(QKeyEvent* event) {
+    if (!info_.IniFile.HotKey_IsEnable) return;
+    if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9) SwitchModule(event->key() - Qt::Key_F4);
     QWidget::keyPressEvent(event);
 }
 
-void TForm_Main::UpdateGauges()
-{
+void TForm_Main::UpdateGauges() {
     std::ifstream stat("/proc/stat");
     std::string cpu;
     unsigned long long v[8] = {};
     int percent = 0;
     if (stat >> cpu >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7]) {
         unsigned long long idle = v[3] + v[4], total = 0;
-        for (auto x : v)
-            total += x;
+        for (auto x : v) total += x;
         unsigned long long busy = total - idle;
         if (total > lastCpuTotal_ && lastCpuTotal_ != 0)
             percent = int(100 * (busy - lastCpuBusy_) / (total - lastCpuTotal_));
@@ -455,29 +413,26 @@ void TForm_Main::UpdateGauges()
     }
 }
 
-bool TForm_Main::ExitAllowed()
-{
+bool TForm_Main::ExitAllowed() {
     TMyIniFile& ini = info_.IniFile;
-    if (info_.Upgrading)
-        return true;
+    if (info_.Upgrading) return true;
     bool loggedIn = info_.LoggedIn;
     if (loggedIn && !exitFromTray_ && !ini.Main_IsCloseChoose) {
         TForm_CloseChoose choose(ini, this);
-        if (choose.exec() != QDialog::Accepted)
-            return false;
+        if (choose.exec() != QDialog::Accepted) return false;
     }
     if (loggedIn && !exitFromTray_ && !ini.Main_IsClose) {
         showMinimized();
         return false;
     }
     if (loggedIn && ini.Main_IsCloseChoose && !info_.Closing &&
-        ShowCommonDialog(this, QString::fromUtf8("退出提示"), QString::fromUtf8("确认退出？")) != TForm_CommonDialog::kOK)
+        ShowCommonDialog(this, QString::fromUtf8("退出提示"), QString::fromUtf8("确认退出？")) !=
+            TForm_CommonDialog::kOK)
         return false;
     return true;
 }
 
-void TForm_Main::closeEvent(QCloseEvent* event)
-{
+void TForm_Main::closeEvent(QCloseEvent* event) {
     if (!shutDown_ && !TestMode && !ExitAllowed()) {
         exitFromTray_ = false;
         event->ignore();
@@ -487,10 +442,8 @@ void TForm_Main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm_Main::Shutdown()
-{
-    if (shutDown_ || info_.Closing)
-        return;
+void TForm_Main::Shutdown() {
+    if (shutDown_ || info_.Closing) return;
     shutDown_ = true;
     info_.Closing = true;
     Timer_hook.stop();
@@ -503,13 +456,12 @@ void TForm_Main::Shutdown()
         info_.WriteLog("Exe", "程序退出：" + TickText());
     }
     dynamicForms_.DeleteAll();
-    for (auto& [m, form] : modules_)
-        delete form.data();
+    for (auto& [m, form] : modules_) delete form.data();
     modules_.clear();
-    while (info_.CallbacksInFlight > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (info_.CallbacksInFlight > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!TestMode)
-        TStartup::RunProcessKiller(info_.HomeFolder, QCoreApplication::applicationFilePath().section('/', -1).toStdString());
+        TStartup::RunProcessKiller(info_.HomeFolder,
+                                   QCoreApplication::applicationFilePath().section('/', -1).toStdString());
     info_.WriteLog("Exe", "程序退出：结束客户端线程已结束:" + TickText());
 }
 

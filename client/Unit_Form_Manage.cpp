@@ -8,8 +8,7 @@
 namespace Client {
 
 TForm_Manage::TForm_Manage(TPublicInfo& info, QWidget* parent)
-    : TForm_AdminContainer(info, TContainerLogic::Management(), parent)
-{
+    : TForm_AdminContainer(info, TContainerLogic::Management(), parent) {
     setObjectName("TForm_Manage");
     // The alarm page belongs to the live view, which registers it.
     RegisterPage<TForm_Manage_DDK>(1, [this] { return new TForm_Manage_DDK(info_); });

@@ -17,8 +17,7 @@ constexpr int kImageRole = Qt::UserRole + 1;
 class TDDKRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QRect r = option.rect;
         bool focused = option.state & QStyle::State_HasFocus;
         painter->fillRect(r, focused ? QColor(164, 169, 173) : QColor(192, 192, 192));
@@ -37,8 +36,7 @@ public:
 };
 }  // namespace
 
-TForm_Manage_DDK::TForm_Manage_DDK(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info)
-{
+TForm_Manage_DDK::TForm_Manage_DDK(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
     setObjectName("TForm_Manage_DDK");
     RzListView = new QListWidget(this);
     RzListView->setObjectName("RzListView");
@@ -50,43 +48,34 @@ TForm_Manage_DDK::TForm_Manage_DDK(TPublicInfo& info, QWidget* parent) : QWidget
     layout->addWidget(RzListView);
 }
 
-void TForm_Manage_DDK::showEvent(QShowEvent* event)
-{
+void TForm_Manage_DDK::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     RzListView->clear();
     info_.DDKList.ForEach([&](TDDKObject& kind) {
         auto* item = new QListWidgetItem(RzListView);
-        item->setData(Qt::UserRole, QStringList{QString::fromStdString(kind.DeviceName),
-                                                QString::fromStdString(kind.DeviceKey),
-                                                QString::fromStdString(kind.DeviceVersion)});
+        item->setData(Qt::UserRole,
+                      QStringList{QString::fromStdString(kind.DeviceName), QString::fromStdString(kind.DeviceKey),
+                                  QString::fromStdString(kind.DeviceVersion)});
         item->setData(kImageRole, 0);
     });
 }
 
-int TForm_Manage_DDK::HoverImage(int image, int x, int y, int right, int height, bool buttonHeld)
-{
+int TForm_Manage_DDK::HoverImage(int image, int x, int y, int right, int height, bool buttonHeld) {
     bool band = !buttonHeld && y > 3 && y < height - 3;
     if (band && x > right - 150 && x < right - 84) {
-        if (image == 0)
-            return 1;
-        if (image == 10)
-            return 11;
+        if (image == 0) return 1;
+        if (image == 10) return 11;
         return image;
     }
-    if (band && x > right - 80 && x < right - 14 && image == 0)
-        return 2;
-    if (image == 1 || image == 2)
-        return 0;
-    if (image == 11)
-        return 10;
+    if (band && x > right - 80 && x < right - 14 && image == 0) return 2;
+    if (image == 1 || image == 2) return 0;
+    if (image == 11) return 10;
     return image;
 }
 
-bool TForm_Manage_DDK::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm_Manage_DDK::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RzListView->viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
             held_ = true;

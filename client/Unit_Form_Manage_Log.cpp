@@ -18,8 +18,7 @@
 namespace Client {
 
 namespace {
-QPushButton* Link(QWidget* parent, const char* name, const char* text)
-{
+QPushButton* Link(QWidget* parent, const char* name, const char* text) {
     auto* link = new QPushButton(QString::fromUtf8(text), parent);
     link->setObjectName(name);
     link->setFlat(true);
@@ -28,8 +27,7 @@ QPushButton* Link(QWidget* parent, const char* name, const char* text)
 }
 }  // namespace
 
-TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget(parent), Browser(info), info_(info)
-{
+TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget(parent), Browser(info), info_(info) {
     setObjectName("TForm_Manage_Log");
     RzComboBox_RemoteHost = new QComboBox(this);
     RzComboBox_RemoteHost->setObjectName("RzComboBox_RemoteHost");
@@ -134,30 +132,25 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     connect(RzNumericEdit_Page, &QLineEdit::editingFinished, this, &TForm_Manage_Log::RzNumericEdit_PageExit);
 }
 
-void TForm_Manage_Log::showEvent(QShowEvent* event)
-{
+void TForm_Manage_Log::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     QDateTime now = QDateTime::currentDateTime();
     RzDateTimePicker_EndDate->setDate(now.date());
     RzDateTimePicker_EndTime->setTime(now.time());
-    if (shown_)
-        return;
+    if (shown_) return;
     shown_ = true;
     RzDateTimePicker_StartDate->setDate(now.date());
     RzDateTimePicker_StartTime->setTime(QTime(0, 0));
     RzComboBox_RemoteHostCloseUp();
 }
 
-void TForm_Manage_Log::RzComboBox_RemoteHostCloseUp()
-{
-    if (RzComboBox_RemoteHost->currentIndex() < 0)
-        RzComboBox_RemoteHost->setCurrentIndex(0);
+void TForm_Manage_Log::RzComboBox_RemoteHostCloseUp() {
+    if (RzComboBox_RemoteHost->currentIndex() < 0) RzComboBox_RemoteHost->setCurrentIndex(0);
     Panels->setCurrentIndex(RzComboBox_RemoteHost->currentIndex());
     RzBmpButton_ClearClick();
 }
 
-void TForm_Manage_Log::RzComboBox_RemoteChannelDropDown()
-{
+void TForm_Manage_Log::RzComboBox_RemoteChannelDropDown() {
     RzComboBox_RemoteChannel->clear();
     RzComboBox_RemoteChannel->addItem(QString::fromUtf8("全部"), QString("-1"));
     info_.UserList.ForEach([&](TUser& user) {
@@ -166,8 +159,7 @@ void TForm_Manage_Log::RzComboBox_RemoteChannelDropDown()
     RzComboBox_RemoteChannel->setCurrentIndex(0);
 }
 
-void TForm_Manage_Log::EnablePaging(bool first, bool next, bool go)
-{
+void TForm_Manage_Log::EnablePaging(bool first, bool next, bool go) {
     RzLabel_FirstPage->setEnabled(first);
     RzLabel_UpPage->setEnabled(first);
     RzLabel_DownPage->setEnabled(next);
@@ -176,22 +168,18 @@ void TForm_Manage_Log::EnablePaging(bool first, bool next, bool go)
     RzNumericEdit_Page->setEnabled(go);
 }
 
-void TForm_Manage_Log::RzBmpButton_ClearClick()
-{
+void TForm_Manage_Log::RzBmpButton_ClearClick() {
     days_.clear();
     qDeleteAll(RzTreeView->topLevelItem(0)->takeChildren());
-    for (TCheckGrid* grid : grids_)
-        grid->Clear();
+    for (TCheckGrid* grid : grids_) grid->Clear();
     Browser.Clear();
     EnablePaging(false, false, false);
 }
 
-void TForm_Manage_Log::BuildDayTree()
-{
+void TForm_Manage_Log::BuildDayTree() {
     days_.clear();
     QTreeWidgetItem* root = RzTreeView->topLevelItem(0);
-    if (!root)
-        return;
+    if (!root) return;
     qDeleteAll(root->takeChildren());
     days_ = TLogBrowser::SplitDays(RzDateTimePicker_StartDate->date(), RzDateTimePicker_StartTime->time(),
                                    RzDateTimePicker_EndDate->date(), RzDateTimePicker_EndTime->time());
@@ -202,53 +190,42 @@ void TForm_Manage_Log::BuildDayTree()
     root->setExpanded(true);
 }
 
-void TForm_Manage_Log::RzBmpButton_SearchClick()
-{
+void TForm_Manage_Log::RzBmpButton_SearchClick() {
     BuildDayTree();
     QTreeWidgetItem* root = RzTreeView->topLevelItem(0);
-    if (!root || root->childCount() == 0)
-        return;
+    if (!root || root->childCount() == 0) return;
     RzTreeView->setCurrentItem(root->child(0));
     LoadPage(1);
 }
 
-void TForm_Manage_Log::LoadPage(int n)
-{
+void TForm_Manage_Log::LoadPage(int n) {
     QTreeWidgetItem* node = RzTreeView->currentItem();
-    if (!node || !node->parent() || loading_)
-        return;
+    if (!node || !node->parent() || loading_) return;
     int day = node->data(0, Qt::UserRole).toInt();
-    if (day < 0 || day >= int(days_.size()))
-        return;
+    if (day < 0 || day >= int(days_.size())) return;
     loading_ = true;
     int kind = RzComboBox_RemoteHost->currentIndex();
     std::string code = RzComboBox_RemoteChannel->currentData().toString().toStdString();
-    if (code.empty())
-        code = "-1";
-    if (Browser.QueryPage(kind, code, days_[size_t(day)], n) == 1)
-        ShowPage();
+    if (code.empty()) code = "-1";
+    if (Browser.QueryPage(kind, code, days_[size_t(day)], n) == 1) ShowPage();
     loading_ = false;
 }
 
-void TForm_Manage_Log::ShowPage()
-{
+void TForm_Manage_Log::ShowPage() {
     TCheckGrid* grid = grids_[RzComboBox_RemoteHost->currentIndex()];
     grid->Clear();
-    for (const auto& row : Browser.Rows())
-        grid->AddRow(row);
+    for (const auto& row : Browser.Rows()) grid->AddRow(row);
     RzLabel_AllPage->setText(QString::fromStdString(Browser.AllPageText()));
     EnablePaging(Browser.FirstEnabled(), Browser.NextEnabled(), Browser.GoEnabled());
 }
 
-void TForm_Manage_Log::RzLabel_GOTOClick()
-{
+void TForm_Manage_Log::RzLabel_GOTOClick() {
     int target = Browser.GoTarget(RzNumericEdit_Page->text().toInt());
     RzNumericEdit_Page->setText(QString::number(target));
     LoadPage(target);
 }
 
-void TForm_Manage_Log::RzNumericEdit_PageExit()
-{
+void TForm_Manage_Log::RzNumericEdit_PageExit() {
     if (RzNumericEdit_Page->text().toInt() > Browser.PageCount())
         RzNumericEdit_Page->setText(QString::number(Browser.PageCount()));
 }

@@ -22,8 +22,7 @@
 namespace Client {
 
 namespace {
-QProgressBar* Bar(QWidget* parent, const char* name)
-{
+QProgressBar* Bar(QWidget* parent, const char* name) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(name);
     bar->setOrientation(Qt::Vertical);
@@ -34,22 +33,16 @@ QProgressBar* Bar(QWidget* parent, const char* name)
 }
 
 // The kind of a mounted file system, in the page's words.
-const char* DriveType(const QByteArray& fs)
-{
-    if (fs == "nfs" || fs == "nfs4" || fs == "cifs" || fs == "smbfs" || fs.startsWith("fuse.sshfs"))
-        return "网络磁盘";
-    if (fs == "tmpfs" || fs == "ramfs")
-        return "RAM";
-    if (fs == "vfat" || fs == "exfat")
-        return "可移动磁盘";
-    if (fs.isEmpty())
-        return "未知的磁盘类型";
+const char* DriveType(const QByteArray& fs) {
+    if (fs == "nfs" || fs == "nfs4" || fs == "cifs" || fs == "smbfs" || fs.startsWith("fuse.sshfs")) return "网络磁盘";
+    if (fs == "tmpfs" || fs == "ramfs") return "RAM";
+    if (fs == "vfat" || fs == "exfat") return "可移动磁盘";
+    if (fs.isEmpty()) return "未知的磁盘类型";
     return "固定磁盘";
 }
 }  // namespace
 
-TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info)
-{
+TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
     setObjectName("TForm_Manage_State");
     ctGrid = new TCheckGrid(this, "ctGrid", {"分支", "主机", "IP", "设备型号", "主机状态", "硬盘状态"}, false);
     ctGrid_Record = new TCheckGrid(this, "ctGrid_Record", {"盘符名", "总空间", "剩余空间", "类型"}, false);
@@ -100,21 +93,19 @@ TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWi
     Timer1->start();
 }
 
-void TForm_Manage_State::Timer1Timer()
-{
-    if (running_ || info_.ModuleSwitching)
-        return;
+void TForm_Manage_State::Timer1Timer() {
+    if (running_ || info_.ModuleSwitching) return;
     running_ = true;
-    for (void (TForm_Manage_State::*step)() : {&TForm_Manage_State::RefreshCpu, &TForm_Manage_State::RefreshLocalDisks,
-                                              &TForm_Manage_State::RefreshHosts, &TForm_Manage_State::RefreshTraffic}) {
+    for (void (TForm_Manage_State::*step)() :
+         {&TForm_Manage_State::RefreshCpu, &TForm_Manage_State::RefreshLocalDisks, &TForm_Manage_State::RefreshHosts,
+          &TForm_Manage_State::RefreshTraffic}) {
         (this->*step)();
         QCoreApplication::processEvents();
     }
     running_ = false;
 }
 
-void TForm_Manage_State::RefreshCpu()
-{
+void TForm_Manage_State::RefreshCpu() {
     int p = std::clamp(CpuPercent(), 0, 100);
     RzProgressBar1->setValue(p);
     RzProgressBar2->setValue(p);
@@ -122,8 +113,7 @@ void TForm_Manage_State::RefreshCpu()
     HeartMachine1->AddValue(p);
 }
 
-void TForm_Manage_State::RefreshLocalDisks()
-{
+void TForm_Manage_State::RefreshLocalDisks() {
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         QByteArray fs = volume.fileSystemType();
         // Optical media, and the kernel's own file systems, are no drives.
@@ -132,49 +122,39 @@ void TForm_Manage_State::RefreshLocalDisks()
             continue;
         std::string root = volume.rootPath().toStdString();
         int row = 0;
-        while (row < ctGrid_Record->rowCount() && ctGrid_Record->Cell(row, 0) != root)
-            ++row;
-        if (row == ctGrid_Record->rowCount())
-            ctGrid_Record->AddRow({root, "", "", ""});
+        while (row < ctGrid_Record->rowCount() && ctGrid_Record->Cell(row, 0) != root) ++row;
+        if (row == ctGrid_Record->rowCount()) ctGrid_Record->AddRow({root, "", "", ""});
         ctGrid_Record->SetCell(row, 1, THealthText::DriveSizeText(volume.bytesTotal()));
         ctGrid_Record->SetCell(row, 2, THealthText::DriveSizeText(volume.bytesAvailable()));
         ctGrid_Record->SetCell(row, 3, DriveType(fs));
     }
 }
 
-void TForm_Manage_State::RefreshHosts()
-{
+void TForm_Manage_State::RefreshHosts() {
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < ctGrid->rowCount(); ++r) {
         std::vector<std::string> row;
-        for (int c = 0; c < 6; ++c)
-            row.push_back(ctGrid->Cell(r, c));
+        for (int c = 0; c < 6; ++c) row.push_back(ctGrid->Cell(r, c));
         rows.push_back(row);
     }
     THealthText::RefreshHosts(info_, rows);
     ctGrid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < 6; ++c)
-            if (ctGrid->Cell(r, c) != rows[size_t(r)][size_t(c)])
-                ctGrid->SetCell(r, c, rows[size_t(r)][size_t(c)]);
+            if (ctGrid->Cell(r, c) != rows[size_t(r)][size_t(c)]) ctGrid->SetCell(r, c, rows[size_t(r)][size_t(c)]);
 }
 
-void TForm_Manage_State::RefreshTraffic()
-{
+void TForm_Manage_State::RefreshTraffic() {
     int sum = 0;
     for (const auto& [playing, rate] : PaneRates())
-        if (playing)
-            sum += THealthText::RateOf(rate);
+        if (playing) sum += THealthText::RateOf(rate);
     TrafficChart->AddValue(sum);
 }
 
-void TForm_Manage_State::RzBmpButton1Click()
-{
+void TForm_Manage_State::RzBmpButton1Click() {
     QString file = QFileDialog::getSaveFileName(this, QString(), QString(), "*.xls");
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(".xls"))
-        file += ".xls";
+    if (file.isEmpty()) return;
+    if (!file.endsWith(".xls")) file += ".xls";
     std::string name = file.toStdString();
     if (ExportToExcel(name))
         TAdminPrompts::Current().Message("已导出到文件" + name, TAdminPrompts::kInformation);
@@ -182,13 +162,11 @@ void TForm_Manage_State::RzBmpButton1Click()
         TAdminPrompts::Current().Message("导出文件失败", TAdminPrompts::kError);
 }
 
-bool TForm_Manage_State::ExportToExcel(const std::string& file)
-{
+bool TForm_Manage_State::ExportToExcel(const std::string& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::exists(file, ec)) {
-        if (!TAdminPrompts::Current().AskYesNo("文件已存在，是否覆盖？"))
-            return false;
+        if (!TAdminPrompts::Current().AskYesNo("文件已存在，是否覆盖？")) return false;
         fs::remove(file, ec);
     }
     fs::path folder = fs::path(file).parent_path();
@@ -205,8 +183,7 @@ bool TForm_Manage_State::ExportToExcel(const std::string& file)
     return false;
 }
 
-void TForm_Manage_State::resizeEvent(QResizeEvent* event)
-{
+void TForm_Manage_State::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ctGrid->FitLastColumn();
     ctGrid_Record->FitLastColumn();

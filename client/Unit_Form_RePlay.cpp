@@ -47,13 +47,9 @@ namespace {
 constexpr const char* kNoKeyword = "请输入关键字";
 constexpr int kChannelNode = 3;
 
-QString U(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString U(const std::string& text) { return QString::fromStdString(text); }
 
-QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33")
-{
+QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33") {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
     panel->setAttribute(Qt::WA_StyledBackground, true);
@@ -64,14 +60,14 @@ QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33"
 }  // namespace
 
 TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
-    : QWidget(parent), module_(module), search_(module.Env, module.Filler)
-{
+    : QWidget(parent), module_(module), search_(module.Env, module.Filler) {
     setObjectName("TForm_RePlay");
     resize(1063, 575);
-    setStyleSheet("QWidget { font-family: '宋体'; font-size: 9pt; }"
-                  "QToolButton { color: #d0d4da; background: #3a3f46; border: 1px solid #4f535c; padding: 2px; }"
-                  "QToolButton:checked { background: #1f6f8b; color: white; }"
-                  "QLabel { color: #d0d4da; }");
+    setStyleSheet(
+        "QWidget { font-family: '宋体'; font-size: 9pt; }"
+        "QToolButton { color: #d0d4da; background: #3a3f46; border: 1px solid #4f535c; padding: 2px; }"
+        "QToolButton:checked { background: #1f6f8b; color: white; }"
+        "QLabel { color: #d0d4da; }");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -95,15 +91,13 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
     signalTimer_->start();
 }
 
-TForm_RePlay::~TForm_RePlay()
-{
+TForm_RePlay::~TForm_RePlay() {
     module_.Info.Windows.Clear(TWindowTargets::RePlay, this);
     module_.Panes.StopAll();
     module_.Panes.Clear();
 }
 
-QToolButton* TForm_RePlay::ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
+QToolButton* TForm_RePlay::ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
@@ -111,8 +105,7 @@ QToolButton* TForm_RePlay::ImageButton(QWidget* parent, const char* name, const 
     return button;
 }
 
-void TForm_RePlay::BuildMenus()
-{
+void TForm_RePlay::BuildMenus() {
     paneMenu_ = new QMenu(this);
     paneMenu_->setObjectName("PopupMenu_IN");
     auto add = [](QMenu* menu, const char* name, const char* text) {
@@ -122,19 +115,18 @@ void TForm_RePlay::BuildMenus()
     };
     connect(add(paneMenu_, "Menu_Close", "关闭"), &QAction::triggered, this, [this] {
         TVODContext* pane = CurrentPane();
-        if (!pane || !pane->Play.Playing)
-            return;
+        if (!pane || !pane->Play.Playing) return;
         if (pane->Play.Recording &&
             QMessageBox::question(this, QString(), QString::fromUtf8("通道正在录像，关闭播放将关闭录像"),
                                   QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
             return;
         pane->StopPlay();
     });
-    connect(add(paneMenu_, "Menu_CloseAll", "关闭全部"), &QAction::triggered, this, [this] { module_.Panes.StopAll(); });
+    connect(add(paneMenu_, "Menu_CloseAll", "关闭全部"), &QAction::triggered, this,
+            [this] { module_.Panes.StopAll(); });
     paneMenu_->addSeparator();
     connect(add(paneMenu_, "Menu_Download", "下载"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane())
-            pane->Play.Download();
+        if (TVODContext* pane = CurrentPane()) pane->Play.Download();
     });
     QMenu* control = paneMenu_->addMenu(QString::fromUtf8("播放控制"));
     control->menuAction()->setObjectName("Menu_PlayControl");
@@ -149,26 +141,21 @@ void TForm_RePlay::BuildMenus()
         }
     });
     connect(add(control, "Menu_Stop", "停止"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.Playing)
-            pane->StopPlay();
+        if (TVODContext* pane = CurrentPane(); pane && pane->Play.Playing) pane->StopPlay();
     });
     connect(add(control, "Menu_Fast", "快进"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel < 2)
-            pane->Play.Fast();
+        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel < 2) pane->Play.Fast();
     });
     connect(add(control, "Menu_Slow", "慢进"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel >= -1)
-            pane->Play.Slow();
+        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel >= -1) pane->Play.Slow();
     });
     paneMenu_->addSeparator();
     connect(add(paneMenu_, "Menu_Tag", "隐藏标题框"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane())
-            pane->Arrange(!pane->ShowTag);
+        if (TVODContext* pane = CurrentPane()) pane->Arrange(!pane->ShowTag);
     });
     connect(add(paneMenu_, "Menu_TagAll", "显示所有标题框"), &QAction::triggered, this, [this] {
         bool hide = paneMenu_->findChild<QAction*>("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
-        for (int i = 0; i < module_.Panes.Count(); ++i)
-            module_.Panes.Items(i)->Arrange(!hide);
+        for (int i = 0; i < module_.Panes.Count(); ++i) module_.Panes.Items(i)->Arrange(!hide);
     });
     connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RePlay::PaneMenuPopup);
 
@@ -178,8 +165,7 @@ void TForm_RePlay::BuildMenus()
     connect(add(gridMenu_, "N2", "下载"), &QAction::triggered, this, [this] { DownloadRow(grid_->currentRow()); });
     connect(add(gridMenu_, "N3", "打开文件夹"), &QAction::triggered, this, [this] {
         int row = grid_->currentRow();
-        if (row < 0)
-            return;
+        if (row < 0) return;
         auto file = grid_->item(row, 1)->data(Qt::UserRole + 1).value<QString>();
         QString folder = QFileInfo(file).absolutePath();
         if (QDir(folder).exists())
@@ -189,19 +175,16 @@ void TForm_RePlay::BuildMenus()
     });
 }
 
-void TForm_RePlay::PaneMenuPopup()
-{
+void TForm_RePlay::PaneMenuPopup() {
     TVODContext* pane = CurrentPane();
     bool anyTag = false;
     for (int i = 0; i < module_.Panes.LayoutCount(); ++i)
-        if (TVODContext* p = module_.Panes.Items(i); p && p->ShowTag)
-            anyTag = true;
+        if (TVODContext* p = module_.Panes.Items(i); p && p->ShowTag) anyTag = true;
     auto action = [this](const char* name) { return paneMenu_->findChild<QAction*>(name); };
     action("Menu_TagAll")->setText(QString::fromUtf8(anyTag ? "隐藏所有标题框" : "显示所有标题框"));
     action("Menu_Tag")->setText(QString::fromUtf8(pane && pane->ShowTag ? "隐藏标题框" : "显示标题框"));
     bool playing = pane && pane->Play.Playing;
-    for (QAction* a : paneMenu_->actions())
-        a->setEnabled(playing);
+    for (QAction* a : paneMenu_->actions()) a->setEnabled(playing);
     action("Menu_CloseAll")->setEnabled(true);
     action("Menu_Tag")->setEnabled(true);
     action("Menu_TagAll")->setEnabled(true);
@@ -211,8 +194,7 @@ void TForm_RePlay::PaneMenuPopup()
         action("Menu_Download")->setEnabled(false);
 }
 
-void TForm_RePlay::BuildRightColumn()
-{
+void TForm_RePlay::BuildRightColumn() {
     rightColumn_ = Panel("RzPanel1", this, "#25282c");
     rightColumn_->setFixedWidth(240);
     auto* column = new QVBoxLayout(rightColumn_);
@@ -316,8 +298,7 @@ void TForm_RePlay::BuildRightColumn()
     column->addWidget(searchButton, 0, Qt::AlignHCenter);
 }
 
-void TForm_RePlay::BuildVideoPage()
-{
+void TForm_RePlay::BuildVideoPage() {
     videoPage_ = Panel("RzPanel_Video", pages_, "#202020");
     auto* column = new QVBoxLayout(videoPage_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -337,54 +318,44 @@ void TForm_RePlay::BuildVideoPage()
     auto* stop = ImageButton(controlBar_, "Image_Stop", QString::fromUtf8("■"), QString::fromUtf8("停止"));
     auto* one = ImageButton(controlBar_, "Image_OneByOne", QString::fromUtf8("▮▶"), QString::fromUtf8("单帧"));
     auto* zoom = ImageButton(controlBar_, "Image_Zoom", QString::fromUtf8("⊕"), QString::fromUtf8("放大"));
-    for (QToolButton* b : {soundButton_, pause, play, speed, stop, one, zoom})
-        bar->addWidget(b);
+    for (QToolButton* b : {soundButton_, pause, play, speed, stop, one, zoom}) bar->addWidget(b);
     connect(soundButton_, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane())
-            p->Play.SoundOpen ? p->Play.CloseSound() : p->Play.OpenSound();
+        if (TVODContext* p = CurrentPane()) p->Play.SoundOpen ? p->Play.CloseSound() : p->Play.OpenSound();
     });
     connect(pause, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing)
-            p->Play.Pause();
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.Pause();
     });
     connect(play, &QToolButton::clicked, this, [this] {
         TVODContext* p = CurrentPane();
-        if (!p)
-            return;
-        if (p->Play.Paused)
-            p->Play.Resume();
+        if (!p) return;
+        if (p->Play.Paused) p->Play.Resume();
         p->Play.Normal();
-        if (!p->Play.Playing && GetSearchMode() == 2)
-            PlayTickedRows();
+        if (!p->Play.Playing && GetSearchMode() == 2) PlayTickedRows();
     });
     connect(speed, &QToolButton::clicked, this, [this, speed] {
         TVODContext* p = CurrentPane();
-        if (!p || !p->Play.Playing || p->Play.Paused)
-            return;
+        if (!p || !p->Play.Playing || p->Play.Paused) return;
         QMenu menu(this);
         menu.setObjectName("TForm_RePlay_PlaySpeed");
-        const std::pair<const char*, int> levels[] = {{"4X", 2}, {"2X", 1}, {"1X", 0}, {"1/2", -1}, {"1/4", -2}, {"单帧", -3}};
+        const std::pair<const char*, int> levels[] = {{"4X", 2},   {"2X", 1},   {"1X", 0},
+                                                      {"1/2", -1}, {"1/4", -2}, {"单帧", -3}};
         for (auto [text, level] : levels) {
             QAction* a = menu.addAction(QString::fromUtf8(text));
             a->setCheckable(true);
             a->setChecked(level == p->Play.SpeedLevel);
-            connect(a, &QAction::triggered, this, [this, level] {
-                QCoreApplication::postEvent(this, new TWindowMessage(0x4CF, level, 0));
-            });
+            connect(a, &QAction::triggered, this,
+                    [this, level] { QCoreApplication::postEvent(this, new TWindowMessage(0x4CF, level, 0)); });
         }
         menu.exec(speed->mapToGlobal(QPoint(0, -180)));
     });
     connect(stop, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing)
-            p->StopPlay();
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->StopPlay();
     });
     connect(one, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing)
-            p->Play.OneByOne();
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.OneByOne();
     });
     connect(zoom, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing)
-            p->ZoomMode ? p->ZoomOff() : p->ZoomOn();
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->ZoomMode ? p->ZoomOff() : p->ZoomOn();
     });
     auto* quick = ImageButton(controlBar_, "Image_QuickPicture", QString::fromUtf8("快照"));
     auto* quickList = ImageButton(controlBar_, "Image_QuickPictureList", QString::fromUtf8("快照列表"));
@@ -474,8 +445,7 @@ void TForm_RePlay::BuildVideoPage()
                                       QString::fromUtf8("开始时间"), QString::fromUtf8("结束时间"),
                                       QString::fromUtf8("文件长度")});
     const int widths[] = {20, 120, 70, 120, 120, 60, 120, 120, 75};
-    for (int c = 0; c < 9; ++c)
-        grid_->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 9; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(20);
@@ -485,8 +455,7 @@ void TForm_RePlay::BuildVideoPage()
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setStyleSheet("QTableWidget { background: #222222; color: #d0d4da; gridline-color: #333; }");
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 0)
-            return;
+        if (column != 0) return;
         bool ticked = grid_->item(row, 0)->text() != "0";
         grid_->item(row, 0)->setText(ticked ? "0" : "-1");
     });
@@ -522,8 +491,7 @@ void TForm_RePlay::BuildVideoPage()
     pages_->addWidget(videoPage_);
 }
 
-void TForm_RePlay::BuildPicturePage()
-{
+void TForm_RePlay::BuildPicturePage() {
     picturePage_ = Panel("RzPanel_Image", pages_, "#202020");
     auto* column = new QVBoxLayout(picturePage_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -548,28 +516,20 @@ void TForm_RePlay::BuildPicturePage()
     pages_->addWidget(picturePage_);
 }
 
-int TForm_RePlay::GetSearchMode() const
-{
-    if (tabPicture_->isChecked())
-        return 3;
-    if (tabVideo_->isChecked())
-        return tabTime_->isChecked() ? 1 : tabList_->isChecked() ? 2 : 0;
+int TForm_RePlay::GetSearchMode() const {
+    if (tabPicture_->isChecked()) return 3;
+    if (tabVideo_->isChecked()) return tabTime_->isChecked() ? 1 : tabList_->isChecked() ? 2 : 0;
     return 0;
 }
 
-int TForm_RePlay::GetSelectedTimeRow() const
-{
-    return timeAxis_->SelectedRow();
-}
+int TForm_RePlay::GetSelectedTimeRow() const { return timeAxis_->SelectedRow(); }
 
-void TForm_RePlay::StoreSearchState()
-{
+void TForm_RePlay::StoreSearchState() {
     module_.SearchMode = GetSearchMode();
     module_.TimeRow = GetSelectedTimeRow();
 }
 
-void TForm_RePlay::SelectVideoPage()
-{
+void TForm_RePlay::SelectVideoPage() {
     tabPicture_->setChecked(false);
     tabVideo_->setChecked(true);
     pages_->setCurrentWidget(videoPage_);
@@ -580,8 +540,7 @@ void TForm_RePlay::SelectVideoPage()
     StoreSearchState();
 }
 
-void TForm_RePlay::SelectPicturePage()
-{
+void TForm_RePlay::SelectPicturePage() {
     tabVideo_->setChecked(false);
     tabPicture_->setChecked(true);
     pages_->setCurrentWidget(picturePage_);
@@ -592,8 +551,7 @@ void TForm_RePlay::SelectPicturePage()
     StoreSearchState();
 }
 
-void TForm_RePlay::SelectTimeAxisTab()
-{
+void TForm_RePlay::SelectTimeAxisTab() {
     tabList_->setChecked(false);
     tabTime_->setChecked(true);
     bottomViews_->setCurrentIndex(0);
@@ -603,8 +561,7 @@ void TForm_RePlay::SelectTimeAxisTab()
     StoreSearchState();
 }
 
-void TForm_RePlay::SelectFileListTab()
-{
+void TForm_RePlay::SelectFileListTab() {
     tabTime_->setChecked(false);
     tabList_->setChecked(true);
     bottomViews_->setCurrentIndex(1);
@@ -614,8 +571,7 @@ void TForm_RePlay::SelectFileListTab()
     StoreSearchState();
 }
 
-void TForm_RePlay::RefillLocations(bool picturePage)
-{
+void TForm_RePlay::RefillLocations(bool picturePage) {
     location_->clear();
     location_->addItem(QString::fromUtf8("本地"));
     if (!picturePage) {
@@ -626,54 +582,40 @@ void TForm_RePlay::RefillLocations(bool picturePage)
     RefillKinds();
 }
 
-void TForm_RePlay::RefillKinds()
-{
-    if (location_->currentIndex() < 0 && location_->count() > 0)
-        location_->setCurrentIndex(0);
+void TForm_RePlay::RefillKinds() {
+    if (location_->currentIndex() < 0 && location_->count() > 0) location_->setCurrentIndex(0);
     kind_->clear();
-    for (auto& [text, code] : TVODFileText::KindEntries(location_->currentIndex() + 1, GetSearchMode() == 3 || tabPicture_->isChecked()))
+    for (auto& [text, code] :
+         TVODFileText::KindEntries(location_->currentIndex() + 1, GetSearchMode() == 3 || tabPicture_->isChecked()))
         kind_->addItem(U(text), code);
-    if (kind_->count() > 0)
-        kind_->setCurrentIndex(0);
+    if (kind_->count() > 0) kind_->setCurrentIndex(0);
 }
 
-void TForm_RePlay::UpdateCalendarCaption()
-{
+void TForm_RePlay::UpdateCalendarCaption() {
     calendarCaption_->setText(QString::fromUtf8("%1年 %2月    日  一  二  三  四  五  六")
                                   .arg(calendar_->yearShown())
                                   .arg(calendar_->monthShown()));
 }
 
-void TForm_RePlay::SetLayout(int count)
-{
-    if (module_.Panes.LayoutCount() == count)
-        return;
+void TForm_RePlay::SetLayout(int count) {
+    if (module_.Panes.LayoutCount() == count) return;
     for (int n : TVODLayout::kLayouts)
-        if (auto* b = findChild<QToolButton*>(QString("RzBmpButton_Screen%1").arg(n)))
-            b->setChecked(n == count);
+        if (auto* b = findChild<QToolButton*>(QString("RzBmpButton_Screen%1").arg(n))) b->setChecked(n == count);
     module_.Panes.Layout(count);
 }
 
-void TForm_RePlay::SetFullScreenLayout(bool fullScreen)
-{
+void TForm_RePlay::SetFullScreenLayout(bool fullScreen) {
     rightColumn_->setFixedWidth(fullScreen ? 0 : 240);
     rightColumn_->setVisible(!fullScreen);
     controlBar_->setFixedHeight(fullScreen ? 0 : 41);
     bottom_->setFixedHeight(fullScreen ? 0 : 144);
 }
 
-void TForm_RePlay::StopTimers()
-{
-    signalTimer_->stop();
-}
+void TForm_RePlay::StopTimers() { signalTimer_->stop(); }
 
-TVODContext* TForm_RePlay::CurrentPane()
-{
-    return module_.Panes.Current();
-}
+TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
 
-void TForm_RePlay::LoadTree()
-{
+void TForm_RePlay::LoadTree() {
     tree_->clear();
     TPublicInfo& info = module_.Info;
     std::map<std::string, QTreeWidgetItem*> branches;
@@ -684,7 +626,8 @@ void TForm_RePlay::LoadTree()
         moved = false;
         for (size_t i = 0; i < pending.size();) {
             const TBranch& b = pending[i];
-            QTreeWidgetItem* parent = b.ParentID == "-1" ? nullptr : (branches.count(b.ParentID) ? branches[b.ParentID] : nullptr);
+            QTreeWidgetItem* parent =
+                b.ParentID == "-1" ? nullptr : (branches.count(b.ParentID) ? branches[b.ParentID] : nullptr);
             if (b.ParentID != "-1" && !parent) {
                 ++i;
                 continue;
@@ -699,8 +642,7 @@ void TForm_RePlay::LoadTree()
     }
     std::map<std::string, QTreeWidgetItem*> hosts;
     info.RemoteHostList.ForEach([&](TRemoteHost& h) {
-        if (h.IsLocked == 1)
-            return;
+        if (h.IsLocked == 1) return;
         QTreeWidgetItem* parent = branches.count(h.BranchID) ? branches[h.BranchID] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
         item->setText(0, U(h.RemoteHostName));
@@ -708,8 +650,7 @@ void TForm_RePlay::LoadTree()
         hosts[h.RemoteHostID] = item;
     });
     info.RemoteChannelList.ForEach([&](TRemoteChannel& c) {
-        if (c.IsLocked == 1 || !hosts.count(c.RemoteHostID))
-            return;
+        if (c.IsLocked == 1 || !hosts.count(c.RemoteHostID)) return;
         auto* item = new QTreeWidgetItem(hosts[c.RemoteHostID]);
         item->setText(0, U(c.ChannelName));
         item->setData(0, Qt::UserRole, kChannelNode);
@@ -718,8 +659,7 @@ void TForm_RePlay::LoadTree()
     tree_->expandAll();
 }
 
-void TForm_RePlay::Search()
-{
+void TForm_RePlay::Search() {
     QTreeWidgetItem* node = tree_->currentItem();
     if (!node || node->data(0, Qt::UserRole).toInt() != kChannelNode) {
         module_.Env.Show("请选择通道", 1);
@@ -745,8 +685,10 @@ void TForm_RePlay::Search()
         query.StartTime = (day + " 00:00:00").toStdString();
         query.EndTime = (day + " 23:59:59").toStdString();
     } else {
-        query.StartTime = (startDate_->date().toString("yyyy-MM-dd") + " " + startTime_->time().toString("HH:mm:ss")).toStdString();
-        query.EndTime = (endDate_->date().toString("yyyy-MM-dd") + " " + endTime_->time().toString("HH:mm:ss")).toStdString();
+        query.StartTime =
+            (startDate_->date().toString("yyyy-MM-dd") + " " + startTime_->time().toString("HH:mm:ss")).toStdString();
+        query.EndTime =
+            (endDate_->date().toString("yyyy-MM-dd") + " " + endTime_->time().toString("HH:mm:ss")).toStdString();
     }
     if (mode == 2) {
         // Rows must not outlive the records the next answer frees.
@@ -758,14 +700,11 @@ void TForm_RePlay::Search()
         query.FileType = 1;
         module_.Files.PictureFiles.Clear();
     }
-    if (mode == 1 || mode == 2)
-        ShowQuickStrip(false);
-    if (mode != 0)
-        RunWait([this, query] { search_.FindFiles(query); }, "搜索中", query.Location == 3);
+    if (mode == 1 || mode == 2) ShowQuickStrip(false);
+    if (mode != 0) RunWait([this, query] { search_.FindFiles(query); }, "搜索中", query.Location == 3);
 }
 
-void TForm_RePlay::FillFileList(TVODPlayFileList& list)
-{
+void TForm_RePlay::FillFileList(TVODPlayFileList& list) {
     grid_->setRowCount(0);
     rowFiles_.clear();
     std::lock_guard guard(list.Mutex());
@@ -779,13 +718,16 @@ void TForm_RePlay::FillFileList(TVODPlayFileList& list)
         QString duration = !file->StartTime.empty() && !file->EndTime.empty()
                                ? U(TVODFileText::FormatDuration(file->EndTime, file->StartTime))
                                : QString();
-        QStringList cells = {"0", U(file->FileName), U(TVODFileText::KindText(file->FileKind, file->Location)),
+        QStringList cells = {"0",
+                             U(file->FileName),
+                             U(TVODFileText::KindText(file->FileKind, file->Location)),
                              host ? U(host->RemoteHostName) : QString::fromUtf8("未知"),
                              channel ? U(channel->ChannelName) : QString::fromUtf8("未知"),
-                             U(TVODFileText::LocationText(file->Location)), U(file->StartTime), U(file->EndTime),
+                             U(TVODFileText::LocationText(file->Location)),
+                             U(file->StartTime),
+                             U(file->EndTime),
                              duration};
-        for (int c = 0; c < cells.size(); ++c)
-            grid_->setItem(row, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c) grid_->setItem(row, c, new QTableWidgetItem(cells[c]));
         // Each row keeps its own copy: the list is refilled by the next answer.
         grid_->item(row, 1)->setData(Qt::UserRole, i);
         grid_->item(row, 1)->setData(Qt::UserRole + 1, U(file->FileName));
@@ -795,27 +737,21 @@ void TForm_RePlay::FillFileList(TVODPlayFileList& list)
     }
 }
 
-void TForm_RePlay::PlayRow(int row, bool clearTick)
-{
+void TForm_RePlay::PlayRow(int row, bool clearTick) {
     auto at = rowFiles_.find(row);
-    if (row < 0 || at == rowFiles_.end())
-        return;
+    if (row < 0 || at == rowFiles_.end()) return;
     TVODContext* pane = CurrentPane();
-    if (!pane)
-        return;
-    if (clearTick)
-        grid_->item(row, 0)->setText("0");
+    if (!pane) return;
+    if (clearTick) grid_->item(row, 0)->setText("0");
     pane->StopPlay();
     pane->PlayFile(*at->second);
     pane->UpdateTag();
 }
 
-void TForm_RePlay::PlayTickedRows()
-{
+void TForm_RePlay::PlayTickedRows() {
     std::vector<int> ticked;
     for (int row = 0; row < grid_->rowCount(); ++row)
-        if (grid_->item(row, 0)->text() != "0")
-            ticked.push_back(row);
+        if (grid_->item(row, 0)->text() != "0") ticked.push_back(row);
     int playing = module_.Panes.PlayingCount();
     if (ticked.empty()) {
         module_.Env.Show("请选择一个文件", 2);
@@ -833,8 +769,7 @@ void TForm_RePlay::PlayTickedRows()
     size_t next = 0;
     for (int i = 0; i < module_.Panes.Count() && next < ticked.size(); ++i) {
         TVODContext* pane = module_.Panes.Items(i);
-        if (pane->Play.Playing)
-            continue;
+        if (pane->Play.Playing) continue;
         int row = ticked[next++];
         grid_->item(row, 0)->setText("0");
         pane->PlayFile(*rowFiles_[row]);
@@ -842,11 +777,9 @@ void TForm_RePlay::PlayTickedRows()
     }
 }
 
-void TForm_RePlay::DownloadRow(int row)
-{
+void TForm_RePlay::DownloadRow(int row) {
     auto at = rowFiles_.find(row);
-    if (row < 0 || at == rowFiles_.end())
-        return;
+    if (row < 0 || at == rowFiles_.end()) return;
     TVODPlayFile& file = *at->second;
     TVODEnv& env = module_.Env;
     if (module_.Downloads->AddDownload(file.FileName, 0) == TDownloadContextPool::Downloading) {
@@ -856,8 +789,7 @@ void TForm_RePlay::DownloadRow(int row)
     TRemoteHost* host = env.FindHost(file.HostID);
     TRemoteChannel* channel = env.FindChannel(file.ChannelID);
     TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
-    if (!host || !channel || !kind)
-        return;
+    if (!host || !channel || !kind) return;
     Zorvik::TZorvikPack pack;
     TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
     pack.SetFieldAsInteger(1, "PlayWnd", 0);
@@ -874,14 +806,13 @@ void TForm_RePlay::DownloadRow(int row)
     pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
     pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
     pack.SetFieldValue(1, "FilePath", env.UserFolder());
-    if (env.CallControl(kind->DeviceKey, "VOD_Download", pack.GetText()) == 1)
-        env.Show("开始下载", 0);
-    env.Log(host->RemoteHostID, channel->ChannelID,
-            "回放下载 （主机）" + host->RemoteHostName + " （通道）" + channel->ChannelName + " (文件)" + file.FileName);
+    if (env.CallControl(kind->DeviceKey, "VOD_Download", pack.GetText()) == 1) env.Show("开始下载", 0);
+    env.Log(
+        host->RemoteHostID, channel->ChannelID,
+        "回放下载 （主机）" + host->RemoteHostName + " （通道）" + channel->ChannelName + " (文件)" + file.FileName);
 }
 
-void TForm_RePlay::ShowPictureStrip()
-{
+void TForm_RePlay::ShowPictureStrip() {
     pictures_ = module_.Files.PictureFiles.Snapshot();
     for (size_t i = 0; i < stripImages_.size(); ++i) {
         QLabel* image = stripImages_[i];
@@ -903,8 +834,7 @@ void TForm_RePlay::ShowPictureStrip()
     }
 }
 
-bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, const std::string& end)
-{
+bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, const std::string& end) {
     TVODQuickRequest request;
     if (GetSearchMode() == 1) {
         int row = GetSelectedTimeRow();
@@ -933,8 +863,7 @@ bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, con
     return sent;
 }
 
-void TForm_RePlay::LoadQuickPictures()
-{
+void TForm_RePlay::LoadQuickPictures() {
     if (GetSearchMode() == 1) {
         int row = GetSelectedTimeRow();
         quickShown_ = row >= 0 ? TVODQuickPicture::Thumbnails(module_.Files.TimeAxisQuickPictures[row], nullptr, 0)
@@ -952,17 +881,16 @@ void TForm_RePlay::LoadQuickPictures()
         if (i < quickShown_.size()) {
             QString path = U(quickShown_[i].ImageFileName);
             image->setToolTip(path);
-            if (QFileInfo::exists(path))
-                image->setPixmap(QPixmap(path));
+            if (QFileInfo::exists(path)) image->setPixmap(QPixmap(path));
         }
     }
 }
 
-void TForm_RePlay::ShowQuickStrip(bool shown)
-{
+void TForm_RePlay::ShowQuickStrip(bool shown) {
     quickShownFlag_ = shown;
     if (shown) {
-        quickStrip_->move((bottom_->width() - quickStrip_->width()) / 2, (bottom_->height() - quickStrip_->height()) / 2);
+        quickStrip_->move((bottom_->width() - quickStrip_->width()) / 2,
+                          (bottom_->height() - quickStrip_->height()) / 2);
         quickStrip_->show();
         quickStrip_->raise();
     } else {
@@ -970,13 +898,9 @@ void TForm_RePlay::ShowQuickStrip(bool shown)
     }
 }
 
-bool TForm_RePlay::QuickPicturesShown() const
-{
-    return quickShownFlag_;
-}
+bool TForm_RePlay::QuickPicturesShown() const { return quickShownFlag_; }
 
-void TForm_RePlay::ToggleQuickPictures()
-{
+void TForm_RePlay::ToggleQuickPictures() {
     if (GetSearchMode() == 1 && GetSelectedTimeRow() < 0) {
         module_.Env.Show("请选择一个时间轴", 2);
         return;
@@ -989,8 +913,7 @@ void TForm_RePlay::ToggleQuickPictures()
     ShowQuickStrip(!quickShownFlag_);
 }
 
-void TForm_RePlay::RunWait(std::function<void()> step, const char* caption, bool async)
-{
+void TForm_RePlay::RunWait(std::function<void()> step, const char* caption, bool async) {
     if (!UseWaitBox || wait_) {
         step();
         return;
@@ -1003,8 +926,7 @@ void TForm_RePlay::RunWait(std::function<void()> step, const char* caption, bool
     wait_ = nullptr;
 }
 
-void TForm_RePlay::UpdateProgress()
-{
+void TForm_RePlay::UpdateProgress() {
     TVODContext* pane = CurrentPane();
     bool playing = pane && pane->Play.Playing;
     int width = playing ? pane->Play.Position * progress_->width() / 100 : 0;
@@ -1013,24 +935,19 @@ void TForm_RePlay::UpdateProgress()
     soundButton_->setChecked(playing && pane->Play.SoundOpen);
 }
 
-void TForm_RePlay::UpkeepTick()
-{
-    if (module_.Info.ModuleSwitching || ticking_)
-        return;
+void TForm_RePlay::UpkeepTick() {
+    if (module_.Info.ModuleSwitching || ticking_) return;
     ticking_ = true;
     for (int i = 0; i < module_.Panes.Count(); ++i) {
         TVODContext* pane = module_.Panes.Items(i);
         pane->UpdateTag();
-        if (pane->Play.Playing && pane->Play.Position == 100)
-            pane->StopPlay();
+        if (pane->Play.Playing && pane->Play.Position == 100) pane->StopPlay();
     }
-    if (!module_.Info.Closing && !progressDragging_)
-        UpdateProgress();
+    if (!module_.Info.Closing && !progressDragging_) UpdateProgress();
     ticking_ = false;
 }
 
-bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
+bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ControlModifier) {
         static const int layouts[] = {1, 4, 6, 8, 9, 13, 16};
         if (key >= Qt::Key_1 && key <= Qt::Key_7) {
@@ -1038,119 +955,102 @@ bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return true;
         }
         // Ctrl+Shift+digit arrives as the shifted character on some keyboards.
-        static const int shifted[] = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent,
-                                      Qt::Key_AsciiCircum, Qt::Key_Ampersand};
+        static const int shifted[] = {Qt::Key_Exclam,  Qt::Key_At,          Qt::Key_NumberSign, Qt::Key_Dollar,
+                                      Qt::Key_Percent, Qt::Key_AsciiCircum, Qt::Key_Ampersand};
         for (int i = 0; i < 7; ++i)
             if (key == shifted[i]) {
                 SetLayout(layouts[i]);
                 return true;
             }
     }
-    if (!(modifiers & Qt::AltModifier))
-        return false;
+    if (!(modifiers & Qt::AltModifier)) return false;
     TVODContext* pane = CurrentPane();
-    if (!pane)
-        return false;
+    if (!pane) return false;
     TVODPlay& play = pane->Play;
     switch (key) {
-    case Qt::Key_C:
-    case Qt::Key_J:
-        if (play.Playing)
-            play.Stop();
-        return true;
-    case Qt::Key_D:
-        if (auto* b = findChild<QToolButton*>("Image_Play"))
-            b->click();
-        return true;
-    case Qt::Key_F:
-        if (play.Playing)
-            play.Pause();
-        return true;
-    case Qt::Key_G:
-        if (play.Playing)
-            play.Fast();
-        return true;
-    case Qt::Key_H:
-        if (play.Playing)
-            play.Slow();
-        return true;
-    case Qt::Key_P:
-        if (play.Playing)
-            play.Picture();
-        return true;
-    case Qt::Key_Q:
-        if (play.Playing)
-            play.SoundOpen ? play.CloseSound() : play.OpenSound();
-        return true;
-    case Qt::Key_V:
-        if (play.Playing)
-            play.Recording ? play.StopRecord() : play.Record();
-        return true;
-    default:
-        return false;
+        case Qt::Key_C:
+        case Qt::Key_J:
+            if (play.Playing) play.Stop();
+            return true;
+        case Qt::Key_D:
+            if (auto* b = findChild<QToolButton*>("Image_Play")) b->click();
+            return true;
+        case Qt::Key_F:
+            if (play.Playing) play.Pause();
+            return true;
+        case Qt::Key_G:
+            if (play.Playing) play.Fast();
+            return true;
+        case Qt::Key_H:
+            if (play.Playing) play.Slow();
+            return true;
+        case Qt::Key_P:
+            if (play.Playing) play.Picture();
+            return true;
+        case Qt::Key_Q:
+            if (play.Playing) play.SoundOpen ? play.CloseSound() : play.OpenSound();
+            return true;
+        case Qt::Key_V:
+            if (play.Playing) play.Recording ? play.StopRecord() : play.Record();
+            return true;
+        default:
+            return false;
     }
 }
 
-void TForm_RePlay::keyPressEvent(QKeyEvent* event)
-{
-    if (!FormKeyDown(event->key(), event->modifiers()))
-        QWidget::keyPressEvent(event);
+void TForm_RePlay::keyPressEvent(QKeyEvent* event) {
+    if (!FormKeyDown(event->key(), event->modifiers())) QWidget::keyPressEvent(event);
 }
 
-bool TForm_RePlay::event(QEvent* event)
-{
+bool TForm_RePlay::event(QEvent* event) {
     switch (TWindowMessage::NumberOf(event)) {
-    case WM_VODFINDFILE: {
-        int mode = int(static_cast<TWindowMessage*>(event)->WParam);
-        if (mode == 1)
-            timeAxis_->update();
-        else if (mode == 2)
-            FillFileList(module_.Files.FileListFiles);
-        else if (mode == 3)
-            ShowPictureStrip();
-        if (wait_)
-            wait_->Done = true;
-        return true;
-    }
-    case WM_VODQUICKPICTURE:
-        ToggleQuickPictures();
-        if (wait_)
-            wait_->Done = true;
-        return true;
-    case 0x4CF:
-        if (TVODContext* pane = CurrentPane())
-            TVODSpeed::Apply(pane->Play, int(static_cast<TWindowMessage*>(event)->WParam));
-        return true;
-    case WM_REFRESHFORMS:
-        LoadTree();
-        return true;
-    default:
-        break;
+        case WM_VODFINDFILE: {
+            int mode = int(static_cast<TWindowMessage*>(event)->WParam);
+            if (mode == 1)
+                timeAxis_->update();
+            else if (mode == 2)
+                FillFileList(module_.Files.FileListFiles);
+            else if (mode == 3)
+                ShowPictureStrip();
+            if (wait_) wait_->Done = true;
+            return true;
+        }
+        case WM_VODQUICKPICTURE:
+            ToggleQuickPictures();
+            if (wait_) wait_->Done = true;
+            return true;
+        case 0x4CF:
+            if (TVODContext* pane = CurrentPane())
+                TVODSpeed::Apply(pane->Play, int(static_cast<TWindowMessage*>(event)->WParam));
+            return true;
+        case WM_REFRESHFORMS:
+            LoadTree();
+            return true;
+        default:
+            break;
     }
     return QWidget::event(event);
 }
 
-bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == progress_) {
         TVODContext* pane = CurrentPane();
         bool playing = pane && pane->Play.Playing;
         auto x = [&] { return int(static_cast<QMouseEvent*>(event)->position().x()); };
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            progressDragging_ = playing;
-            [[fallthrough]];
-        case QEvent::MouseMove:
-            if (progressDragging_)
-                progressDone_->setFixedWidth(std::clamp(x(), 0, progress_->width()));
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (progressDragging_ && playing)
-                pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
-            progressDragging_ = false;
-            return true;
-        default:
-            return false;
+            case QEvent::MouseButtonPress:
+                progressDragging_ = playing;
+                [[fallthrough]];
+            case QEvent::MouseMove:
+                if (progressDragging_) progressDone_->setFixedWidth(std::clamp(x(), 0, progress_->width()));
+                return true;
+            case QEvent::MouseButtonRelease:
+                if (progressDragging_ && playing)
+                    pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
+                progressDragging_ = false;
+                return true;
+            default:
+                return false;
         }
     }
     if (watched == paneHost_ && event->type() == QEvent::Resize) {
@@ -1181,14 +1081,12 @@ bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm_RePlay::showEvent(QShowEvent* event)
-{
+void TForm_RePlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     endDate_->setDate(QDate::currentDate());
     endTime_->setTime(QTime::currentTime());
     UpdateCalendarCaption();
-    if (!firstShow_)
-        return;
+    if (!firstShow_) return;
     firstShow_ = false;
     LoadTree();
     SetLayout(TVODLayout::FormModeLayout(module_.Info.IniFile.RePlay_FormMode));
@@ -1202,9 +1100,6 @@ void TForm_RePlay::showEvent(QShowEvent* event)
     startTime_->setTime(QTime(0, 0, 0));
 }
 
-void TForm_RePlay::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
+void TForm_RePlay::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 }  // namespace Client

@@ -8,8 +8,7 @@
 
 namespace Client {
 
-TForm_RePlay_TimeAxis::TForm_RePlay_TimeAxis(TVODFileLists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
-{
+TForm_RePlay_TimeAxis::TForm_RePlay_TimeAxis(TVODFileLists& lists, QWidget* parent) : QWidget(parent), lists_(lists) {
     setObjectName("RzListView_Time");
     setMouseTracking(true);
     setMinimumHeight(kScaleHeight + kRows * 16);
@@ -21,37 +20,27 @@ TForm_RePlay_TimeAxis::TForm_RePlay_TimeAxis(TVODFileLists& lists, QWidget* pare
     hint_->hide();
 }
 
-int TForm_RePlay_TimeAxis::LineX(int line) const
-{
-    return TVODTimeAxis::LineX(width(), line);
-}
+int TForm_RePlay_TimeAxis::LineX(int line) const { return TVODTimeAxis::LineX(width(), line); }
 
-QRect TForm_RePlay_TimeAxis::RowRect(int row) const
-{
+QRect TForm_RePlay_TimeAxis::RowRect(int row) const {
     int rowHeight = (height() - kScaleHeight) / kRows;
     return QRect(0, kScaleHeight + row * rowHeight, width(), rowHeight);
 }
 
-int TForm_RePlay_TimeAxis::RowAt(int y) const
-{
+int TForm_RePlay_TimeAxis::RowAt(int y) const {
     for (int row = 0; row < kRows; ++row)
-        if (RowRect(row).contains(RowRect(row).left(), y))
-            return row;
+        if (RowRect(row).contains(RowRect(row).left(), y)) return row;
     return -1;
 }
 
-void TForm_RePlay_TimeAxis::SelectRow(int row)
-{
-    if (row < -1 || row >= kRows)
-        return;
+void TForm_RePlay_TimeAxis::SelectRow(int row) {
+    if (row < -1 || row >= kRows) return;
     selected_ = row;
-    if (RowSelected)
-        RowSelected(row);
+    if (RowSelected) RowSelected(row);
     update();
 }
 
-void TForm_RePlay_TimeAxis::paintEvent(QPaintEvent*)
-{
+void TForm_RePlay_TimeAxis::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(34, 34, 34));
     painter.setPen(Qt::white);
@@ -84,13 +73,11 @@ void TForm_RePlay_TimeAxis::paintEvent(QPaintEvent*)
         painter.drawLine(r.left() + 18, r.top(), r.left() + 18, r.bottom());
         painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
         painter.setPen(QColor(93, 93, 93));
-        for (int i = 0; i < TVODTimeAxis::kLines; ++i)
-            painter.drawPoint(LineX(i) + 2, r.bottom());
+        for (int i = 0; i < TVODTimeAxis::kLines; ++i) painter.drawPoint(LineX(i) + 2, r.bottom());
     }
 }
 
-void TForm_RePlay_TimeAxis::mouseMoveEvent(QMouseEvent* event)
-{
+void TForm_RePlay_TimeAxis::mouseMoveEvent(QMouseEvent* event) {
     QPoint at = event->position().toPoint();
     std::string text = TVODTimeAxis::HintText(at.x(), LineX(0), LineX(12));
     if (text.empty() || at.y() < kScaleHeight) {
@@ -102,28 +89,20 @@ void TForm_RePlay_TimeAxis::mouseMoveEvent(QMouseEvent* event)
     hint_->show();
 }
 
-void TForm_RePlay_TimeAxis::leaveEvent(QEvent*)
-{
-    hint_->hide();
-}
+void TForm_RePlay_TimeAxis::leaveEvent(QEvent*) { hint_->hide(); }
 
-void TForm_RePlay_TimeAxis::mousePressEvent(QMouseEvent* event)
-{
+void TForm_RePlay_TimeAxis::mousePressEvent(QMouseEvent* event) {
     int row = RowAt(event->position().toPoint().y());
-    if (row >= 0)
-        SelectRow(row);
+    if (row >= 0) SelectRow(row);
 }
 
-void TForm_RePlay_TimeAxis::mouseDoubleClickEvent(QMouseEvent*)
-{
-    if (handling_)
-        return;
+void TForm_RePlay_TimeAxis::mouseDoubleClickEvent(QMouseEvent*) {
+    if (handling_) return;
     handling_ = true;
     if (hint_->isVisible() && selected_ >= 0) {
         auto file = TVODTimeAxis::PlayFromTime(lists_.TimeAxisFiles[selected_], hint_->text().toStdString(),
                                                UserFolder ? UserFolder() : std::string());
-        if (file && PlayRequested)
-            PlayRequested(std::move(file));
+        if (file && PlayRequested) PlayRequested(std::move(file));
     }
     handling_ = false;
 }

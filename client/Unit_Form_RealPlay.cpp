@@ -35,8 +35,7 @@ namespace {
 constexpr int kSideWidth = 240;
 constexpr int kBottomHeight = 41;
 
-QWidget* Panel(QWidget* parent, const char* name, const QString& style)
-{
+QWidget* Panel(QWidget* parent, const char* name, const QString& style) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
     panel->setAttribute(Qt::WA_StyledBackground);
@@ -51,8 +50,7 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
       info_(info),
       panes_(std::make_unique<TRTVContextList>(info)),
       ptz_(std::make_unique<TPTZPanel>(info, [this] { return panes_->SelectedPane(); })),
-      alarmStrip_(info)
-{
+      alarmStrip_(info) {
     setObjectName("Form_RealPlay");
     resize(920, 576);
     setStyleSheet("QWidget#Form_RealPlay{background-color:silver;}");
@@ -66,7 +64,8 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     auto* playColumn = new QVBoxLayout(playSide);
     playColumn->setContentsMargins(0, 0, 0, 0);
     playColumn->setSpacing(0);
-    playArea_ = Panel(playSide, "RzPanel_Play", "QWidget#RzPanel_Play{background-color:grey; border:1px solid #4F535C;}");
+    playArea_ =
+        Panel(playSide, "RzPanel_Play", "QWidget#RzPanel_Play{background-color:grey; border:1px solid #4F535C;}");
     liveArea_ = Panel(playArea_, "RzPanel_RTV", "QWidget#RzPanel_RTV{background-color:#202020;}");
     auto* playLayout = new QVBoxLayout(playArea_);
     playLayout->setContentsMargins(1, 1, 1, 1);
@@ -107,8 +106,7 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     LoadRemoteTree();
 }
 
-TForm_RealPlay::~TForm_RealPlay()
-{
+TForm_RealPlay::~TForm_RealPlay() {
     StopTimers();
     info_.Windows.Clear(TWindowTargets::RealPlay, this);
     // The reports must not reach panes that are going away.
@@ -119,13 +117,11 @@ TForm_RealPlay::~TForm_RealPlay()
     panes_->Clear();
 }
 
-void TForm_RealPlay::RegisterModule(TPublicInfo& info)
-{
+void TForm_RealPlay::RegisterModule(TPublicInfo& info) {
     TForm_Main::SetModuleFactory(TMainLogic::RealPlay, [&info] { return new TForm_RealPlay(info); });
 }
 
-void TForm_RealPlay::BuildBottomBar(QWidget* bar)
-{
+void TForm_RealPlay::BuildBottomBar(QWidget* bar) {
     static constexpr int kX[10] = {328, 360, 392, 424, 456, 488, 520, 552, 584, 616};
     auto* alarm = new QToolButton(bar);
     alarm->setObjectName("Image_Alarm");
@@ -151,8 +147,7 @@ void TForm_RealPlay::BuildBottomBar(QWidget* bar)
     connect(full, &QToolButton::clicked, this, [this] { SetFullScreen(!info_.FullScreen); });
 }
 
-void TForm_RealPlay::BuildSidePanel(QWidget* side)
-{
+void TForm_RealPlay::BuildSidePanel(QWidget* side) {
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(9, 0, 0, 0);
     search_ = new QComboBox(side);
@@ -163,8 +158,7 @@ void TForm_RealPlay::BuildSidePanel(QWidget* side)
     search_->setInsertPolicy(QComboBox::NoInsert);
     connect(search_, &QComboBox::activated, this, &TForm_RealPlay::ChooseSearchItem);
     connect(search_, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (!text.isEmpty() && search_->findText(text) < 0)
-            Search(text);
+        if (!text.isEmpty() && search_->findText(text) < 0) Search(text);
     });
     column->addWidget(search_);
     remoteTree_ = new QTreeWidget(side);
@@ -179,15 +173,12 @@ void TForm_RealPlay::BuildSidePanel(QWidget* side)
     column->addWidget(control);
 }
 
-void TForm_RealPlay::SetLayout(int n)
-{
+void TForm_RealPlay::SetLayout(int n) {
     panes_->Layout(n);
-    if (auto* button = findChild<QToolButton*>(QString("Image_Screen%1").arg(n)))
-        button->setChecked(true);
+    if (auto* button = findChild<QToolButton*>(QString("Image_Screen%1").arg(n))) button->setChecked(true);
 }
 
-void TForm_RealPlay::LoadRemoteTree()
-{
+void TForm_RealPlay::LoadRemoteTree() {
     remoteTree_->clear();
     std::map<std::string, QTreeWidgetItem*> branches, hosts;
     auto node = [](QTreeWidgetItem* item, int kind, const std::string& id, const std::string& text) {
@@ -197,7 +188,8 @@ void TForm_RealPlay::LoadRemoteTree()
         return item;
     };
     info_.BranchList.ForEach([&](TBranch& branch) {
-        branches[branch.BranchID] = node(new QTreeWidgetItem(remoteTree_), NodeBranch, branch.BranchID, branch.BranchName);
+        branches[branch.BranchID] =
+            node(new QTreeWidgetItem(remoteTree_), NodeBranch, branch.BranchID, branch.BranchName);
     });
     info_.RemoteHostList.ForEach([&](TRemoteHost& host) {
         auto at = branches.find(host.BranchID);
@@ -205,73 +197,57 @@ void TForm_RealPlay::LoadRemoteTree()
         hosts[host.RemoteHostID] = node(item, NodeRecorder, host.RemoteHostID, host.RemoteHostName);
     });
     info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
-        if (channel.IsLocked)
-            return;
+        if (channel.IsLocked) return;
         auto at = hosts.find(channel.RemoteHostID);
         if (at != hosts.end())
             node(new QTreeWidgetItem(at->second), NodeChannel, channel.ChannelID, channel.ChannelName);
     });
 }
 
-int TForm_RealPlay::Search(const QString& text)
-{
+int TForm_RealPlay::Search(const QString& text) {
     QSignalBlocker block(search_);
     search_->clear();
     std::string wanted = text.toStdString();
     std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
         if (PinyinMatches(item->text(0).toStdString(), wanted))
             search_->addItem(item->text(0), QVariant::fromValue<void*>(item));
-        for (int i = 0; i < item->childCount(); ++i)
-            visit(item->child(i));
+        for (int i = 0; i < item->childCount(); ++i) visit(item->child(i));
     };
-    for (int i = 0; i < remoteTree_->topLevelItemCount(); ++i)
-        visit(remoteTree_->topLevelItem(i));
+    for (int i = 0; i < remoteTree_->topLevelItemCount(); ++i) visit(remoteTree_->topLevelItem(i));
     search_->setEditText(text);
-    if (search_->count() > 0 && search_->isVisible())
-        search_->showPopup();
+    if (search_->count() > 0 && search_->isVisible()) search_->showPopup();
     return search_->count();
 }
 
-void TForm_RealPlay::ChooseSearchItem(int index)
-{
-    if (index < 0 || index >= search_->count())
-        return;
+void TForm_RealPlay::ChooseSearchItem(int index) {
+    if (index < 0 || index >= search_->count()) return;
     auto* item = static_cast<QTreeWidgetItem*>(search_->itemData(index).value<void*>());
-    if (!item)
-        return;
+    if (!item) return;
     remoteTree_->setCurrentItem(item);
-    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
-        up->setExpanded(true);
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
     search_->setFocus();
 }
 
-void TForm_RealPlay::PlayNode(QTreeWidgetItem* node)
-{
-    if (!node || node->data(0, kNodeKindRole).toInt() != NodeChannel)
-        return;
+void TForm_RealPlay::PlayNode(QTreeWidgetItem* node) {
+    if (!node || node->data(0, kNodeKindRole).toInt() != NodeChannel) return;
     TRTVContext* pane = panes_->SelectedPane();
-    if (pane)
-        pane->DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
+    if (pane) pane->DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
 }
 
 void TForm_RealPlay::SignalTick() { SignalTickAt(TRTVPlay::TickCount()); }
 
-void TForm_RealPlay::SignalTickAt(uint32_t now)
-{
+void TForm_RealPlay::SignalTickAt(uint32_t now) {
     // A tick may let events run; a second one must not start meanwhile.
-    if (info_.ModuleSwitching || ticking_)
-        return;
+    if (info_.ModuleSwitching || ticking_) return;
     ticking_ = true;
     if (!info_.Closing) {
-        for (int i = 0; i < panes_->Count(); ++i)
-            panes_->Items(i)->UpdateTag();
+        for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->UpdateTag();
         tours_.Step(*panes_, now);
     }
     ticking_ = false;
 }
 
-void TForm_RealPlay::SetFullScreen(bool on)
-{
+void TForm_RealPlay::SetFullScreen(bool on) {
     info_.LayoutEnabled = false;
     info_.FullScreen = on;
     sidePanel_->setVisible(!on);
@@ -284,14 +260,12 @@ void TForm_RealPlay::SetFullScreen(bool on)
     panes_->ApplyLayout();
 }
 
-void TForm_RealPlay::StopTimers()
-{
+void TForm_RealPlay::StopTimers() {
     signalTimer_->stop();
     alarmTimer_->stop();
 }
 
-void TForm_RealPlay::resizeEvent(QResizeEvent* event)
-{
+void TForm_RealPlay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (info_.LayoutEnabled && panes_->LayoutMode > 0) {
         layout()->activate();
@@ -299,10 +273,8 @@ void TForm_RealPlay::resizeEvent(QResizeEvent* event)
     }
 }
 
-bool TForm_RealPlay::event(QEvent* event)
-{
-    if (TWindowMessage::NumberOf(event) == TRTVContext::kPaneSelected)
-        return true;
+bool TForm_RealPlay::event(QEvent* event) {
+    if (TWindowMessage::NumberOf(event) == TRTVContext::kPaneSelected) return true;
     return QWidget::event(event);
 }
 
@@ -314,15 +286,13 @@ QAction* TForm_RealPlay::Item(const char* name) { return paneMenu_->findChild<QA
 
 TRTVContext* TForm_RealPlay::Pane() { return panes_->SelectedPane(); }
 
-bool TForm_RealPlay::CanOnPane(int right)
-{
+bool TForm_RealPlay::CanOnPane(int right) {
     TRTVContext* pane = Pane();
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     return pane && info_.CompetenceList.Can(right, code, 2, pane->Play->ChannelID);
 }
 
-void TForm_RealPlay::BuildPaneMenu()
-{
+void TForm_RealPlay::BuildPaneMenu() {
     paneMenu_ = new QMenu(this);
     paneMenu_->setObjectName("PopupMenu_IN");
     connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RealPlay::PreparePaneMenu);
@@ -330,22 +300,19 @@ void TForm_RealPlay::BuildPaneMenu()
         QAction* item = menu->addAction(QString::fromUtf8(caption));
         item->setObjectName(name);
         item->setParent(paneMenu_);
-        if (action)
-            connect(item, &QAction::triggered, this, [action] { action(); });
+        if (action) connect(item, &QAction::triggered, this, [action] { action(); });
         return item;
     };
     auto playing = [this] { return Pane() && Pane()->Play->Playing; };
     add(paneMenu_, "Menu_Picture", "抓图", [this, playing] {
-        if (playing())
-            Pane()->Play->Picture();
+        if (playing()) Pane()->Play->Picture();
     });
     add(paneMenu_, "Menu_RecordToLocal", "录像到本地", [this] {
         if (TRTVContext* pane = Pane())
             pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
     });
     add(paneMenu_, "Menu_RecordToVOD", "录像到点播", [this] {
-        if (TRTVContext* pane = Pane(); pane && pane->Play->RecordingToVOD)
-            pane->StopRecordToVOD();
+        if (TRTVContext* pane = Pane(); pane && pane->Play->RecordingToVOD) pane->StopRecordToVOD();
     });
     add(paneMenu_, "Menu_ChangeCodeType", "切换到子码流", [this] { ChangeCodeType(); });
     QMenu* window = paneMenu_->addMenu(QString::fromUtf8("切换窗口模式"));
@@ -358,35 +325,29 @@ void TForm_RealPlay::BuildPaneMenu()
     extra->menuAction()->setObjectName("N6");
     extra->menuAction()->setParent(paneMenu_);
     add(extra, "Menu_Sound", "监听开", [this] {
-        if (TRTVContext* pane = Pane())
-            pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
+        if (TRTVContext* pane = Pane()) pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
     });
     add(extra, "Menu_Rain", "雨刷开", [this] {
-        if (TRTVContext* pane = Pane())
-            pane->Play->WiperOn ? pane->Play->StopRain() : pane->Play->Rain();
+        if (TRTVContext* pane = Pane()) pane->Play->WiperOn ? pane->Play->StopRain() : pane->Play->Rain();
     });
     add(extra, "Menu_Light", "灯光开", [this] {
-        if (TRTVContext* pane = Pane())
-            pane->Play->LightOn ? pane->Play->StopLight() : pane->Play->Light();
+        if (TRTVContext* pane = Pane()) pane->Play->LightOn ? pane->Play->StopLight() : pane->Play->Light();
     });
     add(extra, "Menu_Zoom", "电子放大", [this, playing] {
-        if (playing())
-            Pane()->ZoomMode ? Pane()->ZoomOff() : Pane()->ZoomOn();
+        if (playing()) Pane()->ZoomMode ? Pane()->ZoomOff() : Pane()->ZoomOn();
     });
     paneMenu_->addSeparator();
     add(paneMenu_, "Menu_Close", "关闭", [this] { CloseSelected(); });
     add(paneMenu_, "Menu_CloseAll", "关闭全部", [this] { panes_->StopAll(); });
     add(paneMenu_, "Menu_Tag", "隐藏标题框", [this] {
-        if (TRTVContext* pane = Pane())
-            pane->Arrange(!pane->ShowTag);
+        if (TRTVContext* pane = Pane()) pane->Arrange(!pane->ShowTag);
     });
     add(paneMenu_, "Menu_TagAll", "显示所有标题框", [this] { ToggleAllTags(); });
     paneMenu_->addSeparator();
     add(paneMenu_, "Menu_AllFullScreen", "全屏", [this] { SetFullScreen(!info_.FullScreen); });
     add(paneMenu_, "Menu_StopScroll", "停止轮巡", [this] {
         TRTVContext* pane = Pane();
-        if (!pane || !pane->Play->InTour || !tours_.Find(pane->Play->TourGroupID))
-            return;
+        if (!pane || !pane->Play->InTour || !tours_.Find(pane->Play->TourGroupID)) return;
         std::string group = pane->Play->TourGroupID;
         for (int i = 0; i < panes_->Count(); ++i)
             if (panes_->Items(i)->Play->InTour && panes_->Items(i)->Play->TourGroupID == group)
@@ -395,15 +356,12 @@ void TForm_RealPlay::BuildPaneMenu()
     });
 }
 
-void TForm_RealPlay::PreparePaneMenu()
-{
+void TForm_RealPlay::PreparePaneMenu() {
     TRTVContext* pane = Pane();
-    if (!pane)
-        return;
+    if (!pane) return;
     TRTVPlay& play = *pane->Play;
     bool anyTag = false;
-    for (int i = 0; i < panes_->LayoutMode && i < panes_->Count(); ++i)
-        anyTag = anyTag || panes_->Items(i)->ShowTag;
+    for (int i = 0; i < panes_->LayoutMode && i < panes_->Count(); ++i) anyTag = anyTag || panes_->Items(i)->ShowTag;
     auto caption = [this](const char* name, bool on, const char* whenOn, const char* whenOff) {
         Item(name)->setText(QString::fromUtf8(on ? whenOn : whenOff));
     };
@@ -416,14 +374,13 @@ void TForm_RealPlay::PreparePaneMenu()
     caption("Menu_Tag", pane->ShowTag, "隐藏标题框", "显示标题框");
     caption("Menu_ChangeCodeType", play.CodeType == 1, "切换到主码流", "切换到子码流");
     caption("Menu_AllFullScreen", info_.FullScreen, "退出全屏", "全屏");
-    static const char* const kTop[] = {"Menu_Picture", "Menu_RecordToLocal", "Menu_RecordToVOD", "Menu_ChangeCodeType",
-                                       "N8", "N6", "Menu_Close", "Menu_CloseAll", "Menu_Tag", "Menu_TagAll",
-                                       "Menu_AllFullScreen"};
+    static const char* const kTop[] = {
+        "Menu_Picture",  "Menu_RecordToLocal", "Menu_RecordToVOD", "Menu_ChangeCodeType", "N8", "N6", "Menu_Close",
+        "Menu_CloseAll", "Menu_Tag",           "Menu_TagAll",      "Menu_AllFullScreen"};
     static const char* const kIdle[] = {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll", "Menu_AllFullScreen"};
     for (const char* name : kTop) {
-        bool enabled = play.Playing || std::any_of(std::begin(kIdle), std::end(kIdle), [&](const char* idle) {
-                           return std::string(idle) == name;
-                       });
+        bool enabled = play.Playing || std::any_of(std::begin(kIdle), std::end(kIdle),
+                                                   [&](const char* idle) { return std::string(idle) == name; });
         Item(name)->setEnabled(enabled);
         Item(name)->setVisible(!play.InTour);
     }
@@ -438,52 +395,41 @@ void TForm_RealPlay::PreparePaneMenu()
     Item("Menu_StopScroll")->setEnabled(play.InTour);
 }
 
-void TForm_RealPlay::CloseSelected()
-{
+void TForm_RealPlay::CloseSelected() {
     TRTVContext* pane = Pane();
-    if (!pane || !pane->Play->Playing)
-        return;
-    if (pane->Play->Recording && !Ask("通道正在录像，关闭播放将关闭录像"))
-        return;
+    if (!pane || !pane->Play->Playing) return;
+    if (pane->Play->Recording && !Ask("通道正在录像，关闭播放将关闭录像")) return;
     pane->StopPlay();
 }
 
-void TForm_RealPlay::ChangeCodeType()
-{
+void TForm_RealPlay::ChangeCodeType() {
     TRTVContext* pane = Pane();
-    if (!pane || !pane->Play->Playing)
-        return;
-    if (pane->Play->Recording && !Ask("此操作会关闭录像，\r\n是否继续？"))
-        return;
+    if (!pane || !pane->Play->Playing) return;
+    if (pane->Play->Recording && !Ask("此操作会关闭录像，\r\n是否继续？")) return;
     pane->Play->Replay(pane->Play->CodeType == 1 ? 0 : 1);
 }
 
-void TForm_RealPlay::SetAspect(int mode)
-{
+void TForm_RealPlay::SetAspect(int mode) {
     TRTVContext* pane = Pane();
-    if (!pane || pane->AspectMode == mode)
-        return;
+    if (!pane || pane->AspectMode == mode) return;
     pane->AspectMode = mode;
     pane->Arrange(pane->ShowTag);
 }
 
-void TForm_RealPlay::ToggleAllTags()
-{
+void TForm_RealPlay::ToggleAllTags() {
     bool hide = Item("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
-    for (int i = 0; i < panes_->Count(); ++i)
-        panes_->Items(i)->Arrange(!hide);
+    for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->Arrange(!hide);
 }
 
-bool TForm_RealPlay::HotKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
+bool TForm_RealPlay::HotKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     TRTVContext* pane = Pane();
     bool ctrl = modifiers & Qt::ControlModifier, alt = modifiers & Qt::AltModifier;
     bool playing = pane && pane->Play->Playing;
-    static const std::pair<int, int> kArrows[] = {{Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
+    static const std::pair<int, int> kArrows[] = {
+        {Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
     for (auto [arrow, kind] : kArrows)
         if (key == arrow) {
-            if (playing && CanOnPane(TCompetenceList::PTZ))
-                pane->Play->PTZTurn(kind, 0, ptz_->Speed);
+            if (playing && CanOnPane(TCompetenceList::PTZ)) pane->Play->PTZTurn(kind, 0, ptz_->Speed);
             return true;
         }
     if (ctrl && key == Qt::Key_0) {
@@ -495,54 +441,45 @@ bool TForm_RealPlay::HotKeyDown(int key, Qt::KeyboardModifiers modifiers)
         SetLayout(kDigitLayouts[key - Qt::Key_1]);
         return true;
     }
-    if (!alt)
-        return false;
+    if (!alt) return false;
     switch (key) {
-    case Qt::Key_C:
-        if (playing)
-            pane->Play->Stop();
-        return true;
-    case Qt::Key_P:
-        if (playing && CanOnPane(TCompetenceList::Snapshot))
-            pane->Play->Picture();
-        return true;
-    case Qt::Key_Q:
-        if (playing)
-            pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
-        return true;
-    case Qt::Key_V:
-        if (playing && CanOnPane(TCompetenceList::Record))
-            pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
-        return true;
-    default:
-        return false;
+        case Qt::Key_C:
+            if (playing) pane->Play->Stop();
+            return true;
+        case Qt::Key_P:
+            if (playing && CanOnPane(TCompetenceList::Snapshot)) pane->Play->Picture();
+            return true;
+        case Qt::Key_Q:
+            if (playing) pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
+            return true;
+        case Qt::Key_V:
+            if (playing && CanOnPane(TCompetenceList::Record))
+                pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
+            return true;
+        default:
+            return false;
     }
 }
 
-bool TForm_RealPlay::HotKeyUp(int key)
-{
-    static const std::pair<int, int> kArrows[] = {{Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
+bool TForm_RealPlay::HotKeyUp(int key) {
+    static const std::pair<int, int> kArrows[] = {
+        {Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
     TRTVContext* pane = Pane();
     for (auto [arrow, kind] : kArrows)
         if (key == arrow) {
-            if (pane && pane->Play->Playing)
-                pane->Play->PTZTurn(kind, 1, ptz_->Speed);
+            if (pane && pane->Play->Playing) pane->Play->PTZTurn(kind, 1, ptz_->Speed);
             return true;
         }
     return false;
 }
 
-void TForm_RealPlay::keyPressEvent(QKeyEvent* event)
-{
-    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyDown(event->key(), event->modifiers()))
-        return;
+void TForm_RealPlay::keyPressEvent(QKeyEvent* event) {
+    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyDown(event->key(), event->modifiers())) return;
     QWidget::keyPressEvent(event);
 }
 
-void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event)
-{
-    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyUp(event->key()))
-        return;
+void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event) {
+    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyUp(event->key())) return;
     QWidget::keyReleaseEvent(event);
 }
 
@@ -550,8 +487,7 @@ void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event)
 
 namespace Client {
 
-void TForm_RealPlay::BuildControlPanel(QWidget* control)
-{
+void TForm_RealPlay::BuildControlPanel(QWidget* control) {
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 8, 0, 0);
     auto* pages = new QStackedWidget(control);
@@ -578,7 +514,7 @@ void TForm_RealPlay::BuildControlPanel(QWidget* control)
     pad->setGeometry(10, 4, 120, 120);
     pad->setStyleSheet("background-color:#6B6C6E; border-radius:60px;");
     pad->installEventFilter(this);
-    const char* lenses[][2] = {{"Image_Zoom_Down", "调焦"}, {"Image_Zoom_Up", "调焦"},  {"Image_Fouce_Down", "聚焦"},
+    const char* lenses[][2] = {{"Image_Zoom_Down", "调焦"}, {"Image_Zoom_Up", "调焦"},   {"Image_Fouce_Down", "聚焦"},
                                {"Image_Fouce_Up", "聚焦"},  {"Image_Iris_Down", "光圈"}, {"Image_Iris_Up", "光圈"}};
     for (int kind = 0; kind < 6; ++kind) {
         auto* lens = new QToolButton(ptzPage);
@@ -603,8 +539,10 @@ void TForm_RealPlay::BuildControlPanel(QWidget* control)
     // Picture page: four picture sliders and the volume.
     auto* picturePage = new QWidget(pages);
     picturePage->setObjectName("RzPanel_22");
-    const char* sliders[][2] = {{"RzTrackBar_Bright", "亮度"},    {"RzTrackBar_Contrast", "对比度"},
-                                {"RzTrackBar_Saturation", "饱和度"}, {"RzTrackBar_Hue", "色度"},
+    const char* sliders[][2] = {{"RzTrackBar_Bright", "亮度"},
+                                {"RzTrackBar_Contrast", "对比度"},
+                                {"RzTrackBar_Saturation", "饱和度"},
+                                {"RzTrackBar_Hue", "色度"},
                                 {"RzTrackBar_Sound", "音量"}};
     const int design[] = {50, 50, 51, 51, 50};
     QSlider* made[5];
@@ -621,8 +559,7 @@ void TForm_RealPlay::BuildControlPanel(QWidget* control)
     auto pictureRelease = [this, made] {
         ptz_->PictureRelease(made[0]->value(), made[1]->value(), made[2]->value(), made[3]->value());
     };
-    for (int i = 0; i < 4; ++i)
-        connect(made[i], &QSlider::sliderReleased, this, pictureRelease);
+    for (int i = 0; i < 4; ++i) connect(made[i], &QSlider::sliderReleased, this, pictureRelease);
     connect(made[4], &QSlider::sliderReleased, this, [this, made] { ptz_->VolumeRelease(made[4]->value()); });
     auto* defaults = new QToolButton(picturePage);
     defaults->setObjectName("RzToolButton_SetDefault");
@@ -630,10 +567,8 @@ void TForm_RealPlay::BuildControlPanel(QWidget* control)
     defaults->setGeometry(56, 160, 60, 22);
     connect(defaults, &QToolButton::clicked, this, [this, made, pictureRelease] {
         TRTVContext* pane = panes_->SelectedPane();
-        if (!pane || !pane->Play->Playing)
-            return;
-        for (QSlider* slider : made)
-            slider->setValue(60);
+        if (!pane || !pane->Play->Playing) return;
+        for (QSlider* slider : made) slider->setValue(60);
         pictureRelease();
     });
     pages->addWidget(picturePage);
@@ -643,8 +578,7 @@ void TForm_RealPlay::BuildControlPanel(QWidget* control)
     pages->addWidget(cruisePage);
 }
 
-bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched->objectName() == "Image_Direction") {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -663,15 +597,16 @@ bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event)
 
 namespace Client {
 
-void TForm_RealPlay::BuildAlarmStrip(QWidget* strip)
-{
+void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* buttons = new QVBoxLayout;
     buttons->setContentsMargins(2, 2, 2, 2);
-    const char* defs[][3] = {{"Image_Alarm_Deal", "处理", "处"}, {"Image_Alarm_Play", "播放", "播"},
-                             {"Image_Alarm_Distort", "误报", "误"}, {"Image_Alarm_Lock", "锁定", "锁"}};
+    const char* defs[][3] = {{"Image_Alarm_Deal", "处理", "处"},
+                             {"Image_Alarm_Play", "播放", "播"},
+                             {"Image_Alarm_Distort", "误报", "误"},
+                             {"Image_Alarm_Lock", "锁定", "锁"}};
     for (auto& def : defs) {
         auto* button = new QToolButton(strip);
         button->setObjectName(def[0]);
@@ -703,8 +638,7 @@ void TForm_RealPlay::BuildAlarmStrip(QWidget* strip)
 
 void TForm_RealPlay::AlarmTick() { AlarmTickAt(std::time(nullptr)); }
 
-void TForm_RealPlay::AlarmTickAt(std::time_t now)
-{
+void TForm_RealPlay::AlarmTickAt(std::time_t now) {
     int current = alarmGrid_->currentRow();
     alarmStrip_.Tick(now, current);
     const auto& rows = alarmStrip_.Rows();

@@ -35,7 +35,7 @@ class TForm_RealPlay : public QWidget {
 public:
     // Tree node kinds (the node's state index).
     enum NodeKind { NodeBranch = 1, NodeRecorder = 2, NodeChannel = 3 };
-    static constexpr int kNodeKindRole = Qt::UserRole;      // same roles as the panes read
+    static constexpr int kNodeKindRole = Qt::UserRole;  // same roles as the panes read
     static constexpr int kNodeIdRole = Qt::UserRole + 1;
 
     explicit TForm_RealPlay(TPublicInfo& info, QWidget* parent = nullptr);

@@ -12,8 +12,7 @@
 namespace Client {
 
 TForm_RemoteChannel_Update::TForm_RemoteChannel_Update(TPublicInfo& info, TRemoteChannel& channel, QWidget* owner)
-    : TForm_AdminDialog(owner, 380, 330), info_(info), item_(channel)
-{
+    : TForm_AdminDialog(owner, 380, 330), info_(info), item_(channel) {
     setObjectName("TForm_RemoteChannel_Update");
     SetTitle(QString::fromUtf8("修改通道"));
     RzEdit_Name = new QLineEdit(QString::fromStdString(channel.ChannelName), Body());
@@ -50,8 +49,7 @@ TForm_RemoteChannel_Update::TForm_RemoteChannel_Update(TPublicInfo& info, TRemot
     AddRow("备    注：", RzRichEdit_Commont);
 }
 
-bool TForm_RemoteChannel_Update::Apply()
-{
+bool TForm_RemoteChannel_Update::Apply() {
     TOrgEdit::ChannelFields f;
     f.Name = RzEdit_Name->text().toStdString();
     f.IdentifyCode = RzEdit_IdentifyCode->text().toStdString();

@@ -15,15 +15,13 @@
 namespace Client {
 
 namespace {
-QLineEdit* Edit(QWidget* parent, const char* name)
-{
+QLineEdit* Edit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
 }
 
-QSpinBox* Spin(QWidget* parent, const char* name, int max, int value)
-{
+QSpinBox* Spin(QWidget* parent, const char* name, int max, int value) {
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(name);
     spin->setRange(0, max);
@@ -31,15 +29,11 @@ QSpinBox* Spin(QWidget* parent, const char* name, int max, int value)
     return spin;
 }
 
-void Row(QFormLayout* form, const char* label, QWidget* control)
-{
-    form->addRow(QString::fromUtf8(label), control);
-}
+void Row(QFormLayout* form, const char* label, QWidget* control) { form->addRow(QString::fromUtf8(label), control); }
 }  // namespace
 
 TForm_RemoteHost_Add::TForm_RemoteHost_Add(TPublicInfo& info, std::string branchId, QWidget* owner)
-    : TForm_AdminDialog(owner, 620, 470), info_(info), branchId_(std::move(branchId))
-{
+    : TForm_AdminDialog(owner, 620, 470), info_(info), branchId_(std::move(branchId)) {
     setObjectName("TForm_RemoteHost_Add");
     SetTitle(QString::fromUtf8("新增主机"));
     QWidget* body = Body();
@@ -170,10 +164,8 @@ void TForm_RemoteHost_Add::RzBmpButton1Click() { Tabs->setCurrentIndex(0); }
 
 void TForm_RemoteHost_Add::RzBmpButton2Click() { Tabs->setCurrentIndex(1); }
 
-void TForm_RemoteHost_Add::RzComboBox_VenderCloseUp()
-{
-    if (RzComboBox_Vender->currentIndex() < 0 && RzComboBox_Vender->count() > 0)
-        RzComboBox_Vender->setCurrentIndex(0);
+void TForm_RemoteHost_Add::RzComboBox_VenderCloseUp() {
+    if (RzComboBox_Vender->currentIndex() < 0 && RzComboBox_Vender->count() > 0) RzComboBox_Vender->setCurrentIndex(0);
     if (TDDKObject* kind = info_.DDKList.FindByID(RzComboBox_Vender->currentData().toString().toStdString())) {
         RzNumericEdit_Port->setValue(kind->DefaultPort);
         RzEdit_LoginName->setText(QString::fromStdString(kind->DefaultUser));
@@ -182,8 +174,7 @@ void TForm_RemoteHost_Add::RzComboBox_VenderCloseUp()
     FillServers();
 }
 
-void TForm_RemoteHost_Add::FillServers()
-{
+void TForm_RemoteHost_Add::FillServers() {
     // Server programs that serve the kind join "无" once the client keeps
     // their list.
     for (QComboBox* box : {RzComboBox_Media, RzComboBox_VOD}) {
@@ -193,8 +184,7 @@ void TForm_RemoteHost_Add::FillServers()
     }
 }
 
-void TForm_RemoteHost_Add::RzBitBtn_AutoGetSNoClick()
-{
+void TForm_RemoteHost_Add::RzBitBtn_AutoGetSNoClick() {
     if (RzBitBtn_AutoGetSNo->text() != QString::fromUtf8("自动获取")) {
         RzBitBtn_AutoGetSNo->setText(QString::fromUtf8("自动获取"));
         RzEdit_SerialNumber->setEnabled(true);
@@ -204,8 +194,7 @@ void TForm_RemoteHost_Add::RzBitBtn_AutoGetSNoClick()
     }
 }
 
-TRemoteHost TForm_RemoteHost_Add::Fields() const
-{
+TRemoteHost TForm_RemoteHost_Add::Fields() const {
     auto text = [](const QLineEdit* e) { return e->text().toStdString(); };
     auto server = [](const QComboBox* box) {
         return box->currentIndex() <= 0 ? std::string("NULL") : box->currentData().toString().toStdString();
@@ -216,7 +205,7 @@ TRemoteHost TForm_RemoteHost_Add::Fields() const
     h.BranchID = branchId_;
     h.IsLocked = std::max(RzComboBox_EnableState->currentIndex(), 0);
     h.ProductorID = RzComboBox_Vender->currentIndex() >= 0 ? RzComboBox_Vender->currentData().toString().toStdString()
-                                                          : std::string();
+                                                           : std::string();
     h.RemoteIP = text(RzEdit_IP);
     h.RemotePort = RzNumericEdit_Port->value();
     h.LoginName = text(RzEdit_LoginName);
@@ -237,8 +226,7 @@ TRemoteHost TForm_RemoteHost_Add::Fields() const
     return h;
 }
 
-bool TForm_RemoteHost_Add::Apply()
-{
+bool TForm_RemoteHost_Add::Apply() {
     host_ = TOrgEdit(info_).AddHost(Fields());
     return host_ != nullptr;
 }

@@ -8,17 +8,16 @@
 namespace Client {
 
 TForm_RemoteHost_Update::TForm_RemoteHost_Update(TPublicInfo& info, TRemoteHost& host, QWidget* owner)
-    : TForm_RemoteHost_Add(info, host.BranchID, owner), item_(host)
-{
+    : TForm_RemoteHost_Add(info, host.BranchID, owner), item_(host) {
     setObjectName("TForm_RemoteHost_Update");
     SetTitle(QString::fromUtf8("修改主机"));
     // The kind's defaults are not applied: the recorder keeps its own.
     RzComboBox_Vender->setCurrentIndex(RzComboBox_Vender->findData(QString::fromStdString(host.ProductorID)));
     FillServers();
-    for (auto [box, id] : {std::pair{RzComboBox_Media, host.BindingMediaSvrID}, {RzComboBox_VOD, host.BindingVodSvrID}}) {
+    for (auto [box, id] :
+         {std::pair{RzComboBox_Media, host.BindingMediaSvrID}, {RzComboBox_VOD, host.BindingVodSvrID}}) {
         int at = box->findData(QString::fromStdString(id));
-        if (at > 0)
-            box->setCurrentIndex(at);
+        if (at > 0) box->setCurrentIndex(at);
     }
     auto set = [](QLineEdit* e, const std::string& v) { e->setText(QString::fromStdString(v)); };
     set(RzEdit_Name, host.RemoteHostName);
@@ -43,9 +42,6 @@ TForm_RemoteHost_Update::TForm_RemoteHost_Update(TPublicInfo& info, TRemoteHost&
     set(RzEdit_Warranty, host.Affix_RepairDate);
 }
 
-bool TForm_RemoteHost_Update::Apply()
-{
-    return TOrgEdit(info_).UpdateHost(item_, Fields());
-}
+bool TForm_RemoteHost_Update::Apply() { return TOrgEdit(info_).UpdateHost(item_, Fields()); }
 
 }  // namespace Client

@@ -6,28 +6,23 @@
 namespace Client {
 
 namespace {
-QLineEdit* Edit(QWidget* parent, const char* name, bool masked)
-{
+QLineEdit* Edit(QWidget* parent, const char* name, bool masked) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    if (masked)
-        edit->setEchoMode(QLineEdit::Password);
+    if (masked) edit->setEchoMode(QLineEdit::Password);
     return edit;
 }
 
-QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
-{
+QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const char*> entries) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
-    for (const char* entry : entries)
-        box->addItem(QString::fromUtf8(entry));
+    for (const char* entry : entries) box->addItem(QString::fromUtf8(entry));
     box->setCurrentIndex(0);
     return box;
 }
 }  // namespace
 
-TForm_User_Add::TForm_User_Add(TPublicInfo& info, QWidget* owner) : TForm_AdminDialog(owner, 360, 280), info_(info)
-{
+TForm_User_Add::TForm_User_Add(TPublicInfo& info, QWidget* owner) : TForm_AdminDialog(owner, 360, 280), info_(info) {
     setObjectName("TForm_User_Add");
     SetTitle(QString::fromUtf8("新增用户"));
     RzEdit_Code = Edit(Body(), "RzEdit_Code", false);
@@ -44,8 +39,7 @@ TForm_User_Add::TForm_User_Add(TPublicInfo& info, QWidget* owner) : TForm_AdminD
     AddRow("用户状态：", RzComboBox_WorkState);
 }
 
-TUserEdit::Fields TForm_User_Add::Fields() const
-{
+TUserEdit::Fields TForm_User_Add::Fields() const {
     TUserEdit::Fields f;
     f.Code = RzEdit_Code->text().toStdString();
     f.Name = RzEdit_Name->text().toStdString();
@@ -56,9 +50,6 @@ TUserEdit::Fields TForm_User_Add::Fields() const
     return f;
 }
 
-bool TForm_User_Add::Apply()
-{
-    return TUserEdit(info_).Add(Fields());
-}
+bool TForm_User_Add::Apply() { return TUserEdit(info_).Add(Fields()); }
 
 }  // namespace Client

@@ -8,8 +8,7 @@
 namespace Client {
 
 TForm_User_Update::TForm_User_Update(TPublicInfo& info, TUser& user, QWidget* owner)
-    : TForm_User_Add(info, owner), user_(user)
-{
+    : TForm_User_Add(info, owner), user_(user) {
     setObjectName("TForm_User_Update");
     SetTitle(QString::fromUtf8("修改用户"));
     auto f = TUserEdit::FieldsOf(user);
@@ -22,9 +21,6 @@ TForm_User_Update::TForm_User_Update(TPublicInfo& info, TUser& user, QWidget* ow
     RzComboBox_WorkState->setCurrentIndex(f.Disabled ? 1 : 0);
 }
 
-bool TForm_User_Update::Apply()
-{
-    return TUserEdit(info_).Update(user_, Fields());
-}
+bool TForm_User_Update::Apply() { return TUserEdit(info_).Update(user_, Fields()); }
 
 }  // namespace Client

@@ -9,8 +9,7 @@
 
 namespace Client {
 
-TForm_Wait::TForm_Wait() : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+TForm_Wait::TForm_Wait() : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("TForm_Wait");
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet("QDialog#TForm_Wait { background: #1f4466; border: 1px solid #6a9bc8; } QLabel { color: white; }");
@@ -29,8 +28,7 @@ TForm_Wait::TForm_Wait() : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint |
     connect(&Timer2, &QTimer::timeout, this, &TForm_Wait::Timer2Timer);
 }
 
-void TForm_Wait::Run(std::function<void()> proc, const QString& caption, int mode)
-{
+void TForm_Wait::Run(std::function<void()> proc, const QString& caption, int mode) {
     waitProc_ = std::move(proc);
     waitMode_ = mode;
     RzLabel1->setText(caption);
@@ -40,41 +38,32 @@ void TForm_Wait::Run(std::function<void()> proc, const QString& caption, int mod
     exec();
 }
 
-void TForm_Wait::Timer2Timer()
-{
+void TForm_Wait::Timer2Timer() {
     try {
-        if (waitProc_)
-            waitProc_();
+        if (waitProc_) waitProc_();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wait box: %s\n", e.what());
     } catch (...) {
         std::fprintf(stderr, "wait box: unknown exception\n");
     }
-    if (waitMode_ == 1)
-        Finish();
+    if (waitMode_ == 1) Finish();
 }
 
-void TForm_Wait::Timer1Timer()
-{
+void TForm_Wait::Timer1Timer() {
     qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - startTick_;
-    if (!finishing_)
-        RzProgressBar1->setValue(int(std::min<qint64>(100, elapsed / 300)));
-    if (Done || (waitMode_ == 0 && elapsed > kLimitMs))
-        Finish();
+    if (!finishing_) RzProgressBar1->setValue(int(std::min<qint64>(100, elapsed / 300)));
+    if (Done || (waitMode_ == 0 && elapsed > kLimitMs)) Finish();
 }
 
-void TForm_Wait::Finish()
-{
-    if (finishing_)
-        return;
+void TForm_Wait::Finish() {
+    if (finishing_) return;
     finishing_ = true;
     Timer1.stop();
     RzProgressBar1->setValue(100);
     QTimer::singleShot(LingerMs, this, &QDialog::accept);
 }
 
-void ShowWait(std::function<void()> proc, const QString& caption, int mode)
-{
+void ShowWait(std::function<void()> proc, const QString& caption, int mode) {
     TForm_Wait box;
     box.Run(std::move(proc), caption, mode);
 }

@@ -6,20 +6,17 @@ namespace Client {
 
 TActorPool::TActorPool(TPublicInfo& info) : TClientThread(100), info_(info) {}
 
-void TActorPool::SetServer(const std::string& host, int port)
-{
+void TActorPool::SetServer(const std::string& host, int port) {
     host_ = host;
     port_ = port;
 }
 
-void TActorPool::SetTimings(std::chrono::milliseconds heartbeat, int receiveSeconds)
-{
+void TActorPool::SetTimings(std::chrono::milliseconds heartbeat, int receiveSeconds) {
     heartbeat_ = heartbeat;
     receiveSeconds_ = receiveSeconds;
 }
 
-bool TActorPool::SendHeartbeat()
-{
+bool TActorPool::SendHeartbeat() {
     pack_.Clear();
     pack_.SetFunNo("THeartBeat.OnlineUser");
     pack_.SetFieldValue(1, "Code", info_.CurrentUser->Code);
@@ -27,13 +24,10 @@ bool TActorPool::SendHeartbeat()
     return client_.Send(pack_, kSendSeconds);
 }
 
-void TActorPool::Step()
-{
-    if (info_.Closing)
-        return;
+void TActorPool::Step() {
+    if (info_.Closing) return;
     if (needLogin_) {
-        if (!client_.Connect(host_, port_, kConnectSeconds) || !SendHeartbeat())
-            return;
+        if (!client_.Connect(host_, port_, kConnectSeconds) || !SendHeartbeat()) return;
         needLogin_ = false;
         lastHeartbeat_ = std::chrono::steady_clock::now();
     }
@@ -53,8 +47,7 @@ void TActorPool::Step()
     }
 }
 
-int TActorPool::QueueAlarms(Zorvik::TZorvikPack& pack)
-{
+int TActorPool::QueueAlarms(Zorvik::TZorvikPack& pack) {
     int queued = 0;
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         auto alarm = std::make_unique<TAlarmObject>();
@@ -70,7 +63,8 @@ int TActorPool::QueueAlarms(Zorvik::TZorvikPack& pack)
             TRemoteHost* host = info_.RemoteHostList.FindByID(alarm->RemoteHostID);
             TAlarmKind* kind = host ? info_.AlarmKindList.Find(host->ProductorID, alarm->AlarmKind) : nullptr;
             if (kind && kind->AlarmKindType != 0) {
-                TRemoteChannel* channel = info_.RemoteChannelList.FindByHostIndex(alarm->RemoteHostID, alarm->ChannelIndex);
+                TRemoteChannel* channel =
+                    info_.RemoteChannelList.FindByHostIndex(alarm->RemoteHostID, alarm->ChannelIndex);
                 armed = channel && channel->AlarmEnabled;
             } else if (kind) {
                 armed = host->AlarmEnabled;

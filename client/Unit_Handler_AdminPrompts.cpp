@@ -11,30 +11,17 @@ TAdminPrompts windowPrompts;
 TAdminPrompts* installed = nullptr;
 }  // namespace
 
-void TAdminPrompts::Message(const std::string& text, int kind)
-{
-    Zorvik::ShowMsnMessage(text, kind);
-}
+void TAdminPrompts::Message(const std::string& text, int kind) { Zorvik::ShowMsnMessage(text, kind); }
 
-bool TAdminPrompts::Confirm(QWidget* owner, const std::string& caption, const std::string& text)
-{
+bool TAdminPrompts::Confirm(QWidget* owner, const std::string& caption, const std::string& text) {
     return ShowCommonDialog(owner, QString::fromStdString(caption), QString::fromStdString(text)) ==
            TForm_CommonDialog::kOK;
 }
 
-bool TAdminPrompts::AskYesNo(const std::string& text)
-{
-    return Zorvik::AskYesNo(text);
-}
+bool TAdminPrompts::AskYesNo(const std::string& text) { return Zorvik::AskYesNo(text); }
 
-TAdminPrompts& TAdminPrompts::Current()
-{
-    return installed ? *installed : windowPrompts;
-}
+TAdminPrompts& TAdminPrompts::Current() { return installed ? *installed : windowPrompts; }
 
-void TAdminPrompts::Install(TAdminPrompts* prompts)
-{
-    installed = prompts;
-}
+void TAdminPrompts::Install(TAdminPrompts* prompts) { installed = prompts; }
 
 }  // namespace Client

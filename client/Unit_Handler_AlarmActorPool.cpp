@@ -7,18 +7,14 @@ namespace Client {
 
 using namespace std::chrono;
 
-TAlarmActorPool::TAlarmActorPool(TPublicInfo& info) : TClientThread(100), info_(info)
-{
+TAlarmActorPool::TAlarmActorPool(TPublicInfo& info) : TClientThread(100), info_(info) {
     lastSound_ = lastText_ = Actions.Now();
 }
 
-bool TAlarmActorPool::ProcessNext()
-{
-    if (info_.Closing)
-        return false;
+bool TAlarmActorPool::ProcessNext() {
+    if (info_.Closing) return false;
     TAlarmObject* alarm = info_.AlarmQueue.TakeNewest();
-    if (!alarm)
-        return false;
+    if (!alarm) return false;
     try {
         TAlarmTask* task = nullptr;
         std::string channelId;
@@ -26,22 +22,19 @@ bool TAlarmActorPool::ProcessNext()
             std::lock_guard hosts(info_.RemoteHostList.Mutex());
             TRemoteHost* host = info_.RemoteHostList.FindByID(alarm->RemoteHostID);
             TAlarmKind* kind = host ? info_.AlarmKindList.Find(host->ProductorID, alarm->AlarmKind) : nullptr;
-            TRemoteChannel* channel = kind && kind->AlarmKindType != 0
-                                          ? info_.RemoteChannelList.FindByHostIndex(alarm->RemoteHostID, alarm->ChannelIndex)
-                                          : nullptr;
-            if (channel)
-                channelId = channel->ChannelID;
+            TRemoteChannel* channel = kind && kind->AlarmKindType != 0 ? info_.RemoteChannelList.FindByHostIndex(
+                                                                             alarm->RemoteHostID, alarm->ChannelIndex)
+                                                                       : nullptr;
+            if (channel) channelId = channel->ChannelID;
         }
-        if (!channelId.empty())
-            task = info_.AlarmTaskList.Find(1, channelId, alarm->AlarmKind);
+        if (!channelId.empty()) task = info_.AlarmTaskList.Find(1, channelId, alarm->AlarmKind);
         if (task) {
             auto last = Zorvik::StrToDateTimeEx(task->LastAlarmTime);
             auto now = Zorvik::StrToDateTimeEx(alarm->AlarmDateTime);
             bool repeat = !task->LastAlarmTime.empty() && last && now && *last > *now - seconds(3);
             if (!repeat) {
                 task->LastAlarmTime = alarm->AlarmDateTime;
-                if (Actions.IsInSchedule && Actions.IsInSchedule(*task))
-                    DoActions(*task);
+                if (Actions.IsInSchedule && Actions.IsInSchedule(*task)) DoActions(*task);
             }
         }
     } catch (...) {
@@ -51,13 +44,11 @@ bool TAlarmActorPool::ProcessNext()
     return true;
 }
 
-void TAlarmActorPool::DoActions(TAlarmTask& task)
-{
+void TAlarmActorPool::DoActions(TAlarmTask& task) {
     TRemoteChannel channel;
     {
         TRemoteChannel* found = info_.RemoteChannelList.FindByID(task.ObjectID);
-        if (!found || !info_.Windows.Exists(TWindowTargets::Main))
-            return;
+        if (!found || !info_.Windows.Exists(TWindowTargets::Main)) return;
         channel = *found;
     }
     if (task.IsRealplay) {
@@ -70,14 +61,12 @@ void TAlarmActorPool::DoActions(TAlarmTask& task)
         } catch (...) {
             played = true;  // a failed start does not hold back the other actions
         }
-        if (!played)
-            return;
+        if (!played) return;
     }
     auto now = Actions.Now();
     if (task.IsSoundAlarm && now >= lastSound_ + seconds(10)) {
         lastSound_ = now;
-        if (Actions.PlaySound)
-            Actions.PlaySound();
+        if (Actions.PlaySound) Actions.PlaySound();
     }
     if (task.IsTextAlarm && duration_cast<seconds>(now - lastText_).count() > 3) {
         info_.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, 0, 0, task.TextAlarmContext);

@@ -8,18 +8,20 @@
 
 namespace Client {
 
-std::string TAlarmStrip::StatusText(int status)
-{
+std::string TAlarmStrip::StatusText(int status) {
     switch (status) {
-    case 0: return "未处理";
-    case 1: return "误报";
-    case 2: return "处理";
-    default: return {};
+        case 0:
+            return "未处理";
+        case 1:
+            return "误报";
+        case 2:
+            return "处理";
+        default:
+            return {};
     }
 }
 
-std::time_t TAlarmStrip::ParseTime(const std::string& text)
-{
+std::time_t TAlarmStrip::ParseTime(const std::string& text) {
     std::tm tm{};
     char sep1 = 0, sep2 = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%c%d %d:%d:%d", &tm.tm_year, &sep1, &tm.tm_mon, &sep2, &tm.tm_mday,
@@ -31,8 +33,7 @@ std::time_t TAlarmStrip::ParseTime(const std::string& text)
     return std::mktime(&tm);
 }
 
-TAlarmStripRow TAlarmStrip::MakeRow(const TAlarmObject& alarm)
-{
+TAlarmStripRow TAlarmStrip::MakeRow(const TAlarmObject& alarm) {
     TAlarmStripRow row;
     row.Alarm = &alarm;
     row.Cells[0] = alarm.AlarmDateTime;
@@ -55,8 +56,7 @@ TAlarmStripRow TAlarmStrip::MakeRow(const TAlarmObject& alarm)
     return row;
 }
 
-void TAlarmStrip::Tick(std::time_t now, int& current)
-{
+void TAlarmStrip::Tick(std::time_t now, int& current) {
     TAlarmList& queue = info_.AlarmQueue;
     {
         std::lock_guard guard(queue.Mutex());
@@ -70,15 +70,13 @@ void TAlarmStrip::Tick(std::time_t now, int& current)
                 }
         for (int i = first; i < count; ++i) {
             rows_.insert(rows_.begin(), MakeRow(*queue.Items(i)));
-            if (current >= 0)
-                ++current;
+            if (current >= 0) ++current;
         }
     }
     for (int r = int(rows_.size()) - 1; r >= 0; --r) {
         std::time_t at = ParseTime(rows_[r].Cells[0]);
         long long age = at < 0 ? kKeepSeconds : std::llabs((long long)(now - at));
-        if (r < kMaxRows && age < kKeepSeconds)
-            break;
+        if (r < kMaxRows && age < kKeepSeconds) break;
         // Identity only: the queue removes the entry when it still holds it.
         queue.RemoveIfIdle(const_cast<TAlarmObject*>(rows_[r].Alarm));
         rows_.erase(rows_.begin() + r);

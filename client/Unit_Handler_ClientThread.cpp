@@ -6,8 +6,7 @@
 
 namespace Client {
 
-TClientThread::~TClientThread()
-{
+TClientThread::~TClientThread() {
     // A derived class stops its thread in its own destructor; this is the net.
     if (thread_.joinable()) {
         stopping_ = true;
@@ -16,31 +15,25 @@ TClientThread::~TClientThread()
     }
 }
 
-void TClientThread::Resume()
-{
-    if (thread_.joinable() || stopping_)
-        return;
+void TClientThread::Resume() {
+    if (thread_.joinable() || stopping_) return;
     thread_ = std::thread([this] { Loop(); });
 }
 
-void TClientThread::Stop()
-{
+void TClientThread::Stop() {
     stopping_ = true;
     BeforeStop();
     Wake();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void TClientThread::Wake()
-{
+void TClientThread::Wake() {
     std::lock_guard guard(lock_);
     woken_ = true;
     wake_.notify_all();
 }
 
-void TClientThread::Loop()
-{
+void TClientThread::Loop() {
     while (!stopping_) {
         try {
             Step();

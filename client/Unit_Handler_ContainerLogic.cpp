@@ -4,8 +4,7 @@
 
 namespace Client {
 
-TContainerLogic TContainerLogic::Management()
-{
+TContainerLogic TContainerLogic::Management() {
     // First-show order: state, plug-ins, online users, alarms, logs.
     return TContainerLogic({
         {2, 2, "Image_State", "Manage_State", true},
@@ -16,8 +15,7 @@ TContainerLogic TContainerLogic::Management()
     });
 }
 
-TContainerLogic TContainerLogic::Configuration()
-{
+TContainerLogic TContainerLogic::Configuration() {
     // First-show order: organisation, server programs, record schedule,
     // alarm configuration, users; the record-server page is never chosen.
     return TContainerLogic({
@@ -30,29 +28,22 @@ TContainerLogic TContainerLogic::Configuration()
     });
 }
 
-int TContainerLogic::FirstPage(const std::string& rights) const
-{
+int TContainerLogic::FirstPage(const std::string& rights) const {
     for (const Page& page : pages_)
-        if (page.FirstShowCandidate && TFunctionRights::Granted(rights, page.Flag))
-            return page.Number;
+        if (page.FirstShowCandidate && TFunctionRights::Granted(rights, page.Flag)) return page.Number;
     return 0;
 }
 
-const TContainerLogic::Page* TContainerLogic::Find(int page) const
-{
+const TContainerLogic::Page* TContainerLogic::Find(int page) const {
     for (const Page& p : pages_)
-        if (p.Number == page)
-            return &p;
+        if (p.Number == page) return &p;
     return nullptr;
 }
 
-TContainerLogic::Press TContainerLogic::PressPage(int page, const std::string& rights)
-{
+TContainerLogic::Press TContainerLogic::PressPage(int page, const std::string& rights) {
     const Page* p = Find(page);
-    if (!p || page == current_)
-        return Press::Nothing;
-    if (!TFunctionRights::Granted(rights, p->Flag))
-        return Press::NoRight;
+    if (!p || page == current_) return Press::Nothing;
+    if (!TFunctionRights::Granted(rights, p->Flag)) return Press::NoRight;
     current_ = page;
     return Press::Show;
 }

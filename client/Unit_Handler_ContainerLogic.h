@@ -12,9 +12,9 @@ namespace Client {
 class TContainerLogic {
 public:
     struct Page {
-        int Number;        // the container's page number
-        int Flag;          // the function-right flag (1..12)
-        std::string Button;  // object name of the page button
+        int Number;            // the container's page number
+        int Flag;              // the function-right flag (1..12)
+        std::string Button;    // object name of the page button
         std::string Resource;  // bitmap resource without "_0"/"_1"
         bool FirstShowCandidate;
     };
@@ -33,7 +33,10 @@ public:
     const std::vector<Page>& Pages() const { return pages_; }
 
     // The fold strip: true when the column is folded now.
-    bool ToggleFold() { folded_ = !folded_; return folded_; }
+    bool ToggleFold() {
+        folded_ = !folded_;
+        return folded_;
+    }
     bool Folded() const { return folded_; }
     int ColumnWidth() const { return folded_ ? 0 : 230; }
     int PanelWidth() const { return folded_ ? 10 : 240; }

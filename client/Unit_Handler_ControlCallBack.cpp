@@ -9,10 +9,10 @@
 
 namespace Client {
 
-TControlCallBack::TControlCallBack(TPublicInfo& info) : info_(info)
-{
+TControlCallBack::TControlCallBack(TPublicInfo& info) : info_(info) {
     Ticks = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
     handlers_["RTV_Picture"] = [this](Zorvik::TZorvikPack& p) { OnRTVPicture(p); };
@@ -21,24 +21,19 @@ TControlCallBack::TControlCallBack(TPublicInfo& info) : info_(info)
     handlers_["Message_Show"] = [this](Zorvik::TZorvikPack& p) { OnMessageShow(p); };
 }
 
-void TControlCallBack::ControlMessageCallBack(const char* gbText)
-{
+void TControlCallBack::ControlMessageCallBack(const char* gbText) {
     TPublicInfo* info = TPublicInfo::Instance();
-    if (!info || !gbText || !info->CallBack)
-        return;
+    if (!info || !gbText || !info->CallBack) return;
     info->CallBack->Dispatch(Platform::GbToUtf8(gbText));
 }
 
-void TControlCallBack::SetHandler(const std::string& funNo, Handler handler)
-{
+void TControlCallBack::SetHandler(const std::string& funNo, Handler handler) {
     std::lock_guard guard(lock_);
     handlers_[funNo] = std::move(handler);
 }
 
-void TControlCallBack::Dispatch(const std::string& text)
-{
-    if (info_.ModuleSwitching || info_.Closing)
-        return;
+void TControlCallBack::Dispatch(const std::string& text) {
+    if (info_.ModuleSwitching || info_.Closing) return;
     ++info_.CallbacksInFlight;
     try {
         info_.WriteLog("CallBack", text);
@@ -48,11 +43,9 @@ void TControlCallBack::Dispatch(const std::string& text)
         {
             std::lock_guard guard(lock_);
             auto at = handlers_.find(pack.FunNo());
-            if (at != handlers_.end())
-                handler = at->second;
+            if (at != handlers_.end()) handler = at->second;
         }
-        if (handler)
-            handler(pack);
+        if (handler) handler(pack);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "control callback: %s\n", e.what());
     } catch (...) {
@@ -61,22 +54,20 @@ void TControlCallBack::Dispatch(const std::string& text)
     --info_.CallbacksInFlight;
 }
 
-std::string TControlCallBack::WidenTime(const std::string& text, size_t maxCompact)
-{
-    if (text.size() > maxCompact)
-        return text;
-    auto part = [&](size_t from, size_t count) { return from < text.size() ? text.substr(from, count) : std::string(); };
+std::string TControlCallBack::WidenTime(const std::string& text, size_t maxCompact) {
+    if (text.size() > maxCompact) return text;
+    auto part = [&](size_t from, size_t count) {
+        return from < text.size() ? text.substr(from, count) : std::string();
+    };
     return part(0, 4) + "-" + part(4, 2) + "-" + part(6, 2) + " " + part(8, 2) + ":" + part(10, 2) + ":" + part(12, 2);
 }
 
-void TControlCallBack::OnRTVPicture(Zorvik::TZorvikPack& pack)
-{
+void TControlCallBack::OnRTVPicture(Zorvik::TZorvikPack& pack) {
     if (pack.FieldByName(1, "Result").AsBoolean())
         info_.Windows.Post(TWindowTargets::Main, WM_SNAPSHOT, 0, 0, pack.FieldByName(1, "FileName").AsString());
 }
 
-void TControlCallBack::OnConfigSearchHost(Zorvik::TZorvikPack& pack)
-{
+void TControlCallBack::OnConfigSearchHost(Zorvik::TZorvikPack& pack) {
     {
         std::lock_guard guard(info_.FoundHostList.Mutex());
         info_.FoundHostList.Clear();
@@ -94,11 +85,9 @@ void TControlCallBack::OnConfigSearchHost(Zorvik::TZorvikPack& pack)
     info_.Windows.Post(TWindowTargets::SearchHost, WM_SEARCHHOST, 0, 0);
 }
 
-void TControlCallBack::OnMessageShow(Zorvik::TZorvikPack& pack)
-{
+void TControlCallBack::OnMessageShow(Zorvik::TZorvikPack& pack) {
     long long now = Ticks();
-    if (now - lastMessageShow_.load() < kMessageShowGapMs)
-        return;
+    if (now - lastMessageShow_.load() < kMessageShowGapMs) return;
     lastMessageShow_ = now;
     info_.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, 0, pack.ErrNo(), pack.ErrMsg());
 }

@@ -17,18 +17,15 @@ const char* TMyIniFile::DefaultAbout() { return "Marlune 视频监控"; }
 
 // The folder snapshots, recordings and downloads go to by default (the
 // drive letter of the other platform has no meaning here).
-std::string TMyIniFile::DefaultMediaFolder()
-{
+std::string TMyIniFile::DefaultMediaFolder() {
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/资源库/";
 }
 
-TMyIniFile::TMyIniFile(std::string path) : path_(path.empty() ? Platform::HomePath("config.ini") : std::move(path))
-{
+TMyIniFile::TMyIniFile(std::string path) : path_(path.empty() ? Platform::HomePath("config.ini") : std::move(path)) {
     if (access(path_.c_str(), F_OK) != 0) {
         int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            close(fd);
+        if (fd >= 0) close(fd);
     }
     Face_TitleString = DefaultTitle();
     Face_LinkAddress = DefaultLink();
@@ -36,30 +33,24 @@ TMyIniFile::TMyIniFile(std::string path) : path_(path.empty() ? Platform::HomePa
     Path_Picture = Path_Record = Path_Download = DefaultMediaFolder();
 }
 
-bool TMyIniFile::Flag(const char* section, const char* key, bool def) const
-{
+bool TMyIniFile::Flag(const char* section, const char* key, bool def) const {
     std::string text = file_.ReadString(section, key, "");
-    if (Platform::EqualsNoCase(text, "true"))
-        return true;
-    if (Platform::EqualsNoCase(text, "false"))
-        return false;
+    if (Platform::EqualsNoCase(text, "true")) return true;
+    if (Platform::EqualsNoCase(text, "false")) return false;
     auto number = Zorvik::ParseInteger(text);
     return number ? *number != 0 : def;
 }
 
-int TMyIniFile::Integer(const char* section, const char* key, int def) const
-{
+int TMyIniFile::Integer(const char* section, const char* key, int def) const {
     auto number = Zorvik::ParseInteger(file_.ReadString(section, key, ""));
     return number && *number >= INT32_MIN && *number <= INT32_MAX ? int(*number) : def;
 }
 
-std::string TMyIniFile::Text(const char* section, const char* key, const std::string& def) const
-{
+std::string TMyIniFile::Text(const char* section, const char* key, const std::string& def) const {
     return file_.ReadString(section, key, def);
 }
 
-void TMyIniFile::Load()
-{
+void TMyIniFile::Load() {
     file_ = Platform::IniFile();
     file_.Load(path_);
     Login_IsLoadUser = Flag("Login", "IsLoadUser", false);
@@ -110,8 +101,7 @@ void TMyIniFile::Load()
         CurrentPlay_Channels[i] = Text("CurrentPlay", ("RemoteChannelID" + std::to_string(i)).c_str(), "");
 }
 
-void TMyIniFile::Put(const char* section, const char* key, const std::string& value)
-{
+void TMyIniFile::Put(const char* section, const char* key, const std::string& value) {
     file_.WriteString(section, key, value);
 }
 
@@ -119,13 +109,9 @@ void TMyIniFile::PutFlag(const char* section, const char* key, bool flag) { Put(
 
 void TMyIniFile::PutInt(const char* section, const char* key, int value) { Put(section, key, std::to_string(value)); }
 
-bool TMyIniFile::Flush()
-{
-    return file_.Save(path_);
-}
+bool TMyIniFile::Flush() { return file_.Save(path_); }
 
-bool TMyIniFile::SaveLogin(bool isLoadUser, bool isAutoLogin)
-{
+bool TMyIniFile::SaveLogin(bool isLoadUser, bool isAutoLogin) {
     Login_IsLoadUser = isLoadUser;
     Login_IsAutoLogin = isAutoLogin;
     PutFlag("Login", "IsLoadUser", isLoadUser);
@@ -133,8 +119,7 @@ bool TMyIniFile::SaveLogin(bool isLoadUser, bool isAutoLogin)
     return Flush();
 }
 
-bool TMyIniFile::SaveMain(bool isOpenWhenStart, bool isStayOnTop, bool isClose, bool isCloseUsePwd, bool isFormMove)
-{
+bool TMyIniFile::SaveMain(bool isOpenWhenStart, bool isStayOnTop, bool isClose, bool isCloseUsePwd, bool isFormMove) {
     Main_IsOpenWhenStart = isOpenWhenStart;
     Main_IsStayOnTop = isStayOnTop;
     Main_IsClose = isClose;
@@ -148,8 +133,7 @@ bool TMyIniFile::SaveMain(bool isOpenWhenStart, bool isStayOnTop, bool isClose, 
     return Flush();
 }
 
-bool TMyIniFile::SaveCloseChoose(bool isClose, bool isCloseChoose)
-{
+bool TMyIniFile::SaveCloseChoose(bool isClose, bool isCloseChoose) {
     Main_IsClose = isClose;
     Main_IsCloseChoose = isCloseChoose;
     PutFlag("Main", "Main_IsClose", isClose);
@@ -157,15 +141,13 @@ bool TMyIniFile::SaveCloseChoose(bool isClose, bool isCloseChoose)
     return Flush();
 }
 
-bool TMyIniFile::SaveMapHelp(bool flag)
-{
+bool TMyIniFile::SaveMapHelp(bool flag) {
     Main_IsMapHelp = flag;
     PutFlag("Main", "Main_IsMapHelp", flag);
     return Flush();
 }
 
-bool TMyIniFile::SaveFace(const std::string& title, const std::string& link, const std::string& about)
-{
+bool TMyIniFile::SaveFace(const std::string& title, const std::string& link, const std::string& about) {
     Face_TitleString = title;
     Face_LinkAddress = link;
     Face_AboutString = about;
@@ -177,8 +159,7 @@ bool TMyIniFile::SaveFace(const std::string& title, const std::string& link, con
 
 bool TMyIniFile::SaveRealPlay(int formMode, int is4X3Y, int treeMode, int generalChannelCount, bool isShowTag,
                               bool isShowAll, int autoLockTime, bool stopWhenLock, bool isPlayLast,
-                              bool isAutoChangeCodeType, int codeType)
-{
+                              bool isAutoChangeCodeType, int codeType) {
     RealPlay_FormMode = formMode;
     RealPlay_Is4X3Y = is4X3Y;
     RealPlay_TreeMode = treeMode;
@@ -204,8 +185,7 @@ bool TMyIniFile::SaveRealPlay(int formMode, int is4X3Y, int treeMode, int genera
     return Flush();
 }
 
-bool TMyIniFile::SaveRePlay(int formMode, int searchMode, bool isShowTag, bool isShowAll, bool stopWhenLock)
-{
+bool TMyIniFile::SaveRePlay(int formMode, int searchMode, bool isShowTag, bool isShowAll, bool stopWhenLock) {
     RePlay_FormMode = formMode;
     RePlay_SearchMode = searchMode;
     RePlay_IsShowTag = isShowTag;
@@ -219,8 +199,7 @@ bool TMyIniFile::SaveRePlay(int formMode, int searchMode, bool isShowTag, bool i
     return Flush();
 }
 
-bool TMyIniFile::SavePath(const std::string& picture, const std::string& record, const std::string& download)
-{
+bool TMyIniFile::SavePath(const std::string& picture, const std::string& record, const std::string& download) {
     Path_Picture = picture;
     Path_Record = record;
     Path_Download = download;
@@ -231,8 +210,7 @@ bool TMyIniFile::SavePath(const std::string& picture, const std::string& record,
 }
 
 bool TMyIniFile::SaveSound(bool isUse, const std::string& alarm, const std::string& ok, const std::string& warning,
-                           const std::string& cancel)
-{
+                           const std::string& cancel) {
     Sound_IsUse = isUse;
     Sound_Alarm = alarm;
     Sound_OK = ok;
@@ -246,34 +224,28 @@ bool TMyIniFile::SaveSound(bool isUse, const std::string& alarm, const std::stri
     return Flush();
 }
 
-bool TMyIniFile::SaveHotKey(bool flag)
-{
+bool TMyIniFile::SaveHotKey(bool flag) {
     HotKey_IsEnable = flag;
     PutFlag("HotKey", "HotKey_IsEnable", flag);
     return Flush();
 }
 
-bool TMyIniFile::SaveUpdate(int kind)
-{
+bool TMyIniFile::SaveUpdate(int kind) {
     Update_Kind = kind;
     PutInt("Update", "Update_Kind", kind);
     return Flush();
 }
 
-bool TMyIniFile::SaveCurrentPlay(int playMode, const std::vector<std::string>& channels)
-{
-    if (channels.size() < size_t(kChannelCount))
-        return true;
+bool TMyIniFile::SaveCurrentPlay(int playMode, const std::vector<std::string>& channels) {
+    if (channels.size() < size_t(kChannelCount)) return true;
     PutInt("CurrentPlay", "PlayMode", playMode <= 0 ? 4 : playMode);
     for (int i = 0; i < kChannelCount; ++i)
         Put("CurrentPlay", ("RemoteChannelID" + std::to_string(i)).c_str(), channels[i]);
     return Flush();
 }
 
-bool TMyIniFile::SaveRecord(const std::string& key, const std::string& value)
-{
-    if (key.empty())
-        return true;
+bool TMyIniFile::SaveRecord(const std::string& key, const std::string& value) {
+    if (key.empty()) return true;
     Put("Record", key.c_str(), value);
     auto number = Zorvik::ParseInteger(value);
     bool flag = Platform::EqualsNoCase(value, "true") || (number && *number != 0);
@@ -290,8 +262,7 @@ bool TMyIniFile::SaveRecord(const std::string& key, const std::string& value)
     return Flush();
 }
 
-std::string TMyIniFile::RecordBody() const
-{
+std::string TMyIniFile::RecordBody() const {
     Zorvik::TZorvikPack pack;
     pack.SetFieldValue(1, "Path", Record_Path);
     pack.SetFieldAsInteger(1, "AlarmSize", Record_AlarmSize);

@@ -5,25 +5,27 @@
 
 namespace Client {
 
-int TLocalSettings::AutoLockEntryOf(int minutes)
-{
+int TLocalSettings::AutoLockEntryOf(int minutes) {
     switch (minutes) {
-    case 0: return 0;
-    case 5: return 1;
-    case 10: return 2;
-    case 30: return 3;
-    default: return 1;  // the form's own entry "5分钟"
+        case 0:
+            return 0;
+        case 5:
+            return 1;
+        case 10:
+            return 2;
+        case 30:
+            return 3;
+        default:
+            return 1;  // the form's own entry "5分钟"
     }
 }
 
-int TLocalSettings::MinutesOfEntry(int entry)
-{
+int TLocalSettings::MinutesOfEntry(int entry) {
     static const int minutes[] = {0, 5, 10, 30};
     return entry >= 1 && entry <= 3 ? minutes[entry] : 0;
 }
 
-void TLocalSettings::Load(const TMyIniFile& ini)
-{
+void TLocalSettings::Load(const TMyIniFile& ini) {
     IsOpenWhenStart = ini.Main_IsOpenWhenStart;
     IsStayOnTop = ini.Main_IsStayOnTop;
     IsClose = ini.Main_IsClose;
@@ -59,8 +61,7 @@ void TLocalSettings::Load(const TMyIniFile& ini)
     HotKey = ini.HotKey_IsEnable;
 }
 
-void TLocalSettings::RestoreDefaults()
-{
+void TLocalSettings::RestoreDefaults() {
     IsOpenWhenStart = IsStayOnTop = IsCloseUsePwd = IsFormMove = false;
     IsClose = false;
     Title = TMyIniFile::DefaultTitle();
@@ -88,13 +89,10 @@ void TLocalSettings::RestoreDefaults()
     HotKey = true;
 }
 
-bool TLocalSettings::Save(TMyIniFile& ini, const std::string& executable) const
-{
-    if (!ini.SaveMain(IsOpenWhenStart, IsStayOnTop, IsClose, IsCloseUsePwd, IsFormMove))
-        return false;
+bool TLocalSettings::Save(TMyIniFile& ini, const std::string& executable) const {
+    if (!ini.SaveMain(IsOpenWhenStart, IsStayOnTop, IsClose, IsCloseUsePwd, IsFormMove)) return false;
     if (IsOpenWhenStart) {
-        if (!Zorvik::AddAutoRun(kAutoRunName, executable))
-            return false;
+        if (!Zorvik::AddAutoRun(kAutoRunName, executable)) return false;
     } else {
         Zorvik::RemoveAutoRun(kAutoRunName);  // a missing entry is fine
     }
@@ -103,29 +101,24 @@ bool TLocalSettings::Save(TMyIniFile& ini, const std::string& executable) const
                             MinutesOfEntry(AutoLockEntry), RtvCloseWhenLock, PlayWhenOpen, AutoChangeCodeType,
                             CodeType) &&
            ini.SaveRePlay(VodFormMode, VodShowMode, VodShowTag, VodShowAll, VodCloseWhenLock) &&
-           ini.SavePath(Path, Path, Path) &&
-           ini.SaveSound(!SoundOff, SoundAlarm, SoundOK, SoundWarning, SoundCancel) && ini.SaveHotKey(HotKey);
+           ini.SavePath(Path, Path, Path) && ini.SaveSound(!SoundOff, SoundAlarm, SoundOK, SoundWarning, SoundCancel) &&
+           ini.SaveHotKey(HotKey);
 }
 
-std::string TLocalSettings::PicturePath(const std::string& folder, const std::string& code)
-{
+std::string TLocalSettings::PicturePath(const std::string& folder, const std::string& code) {
     return folder.empty() ? std::string() : folder + code + "/Capture/";
 }
 
-std::string TLocalSettings::RecordPath(const std::string& folder, const std::string& code)
-{
+std::string TLocalSettings::RecordPath(const std::string& folder, const std::string& code) {
     return folder + code + "/Record/";
 }
 
-std::string TLocalSettings::DownloadPath(const std::string& folder, const std::string& code)
-{
+std::string TLocalSettings::DownloadPath(const std::string& folder, const std::string& code) {
     return folder + code + "/Download/";
 }
 
-std::string TLocalSettings::WithSeparator(const std::string& folder)
-{
-    if (folder.empty() || folder.back() == '/')
-        return folder;
+std::string TLocalSettings::WithSeparator(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/') return folder;
     return folder + "/";
 }
 

@@ -8,28 +8,25 @@
 
 namespace Client {
 
-void TLogPool::Add(const std::string& remoteHostId, const std::string& channelId, int kind, const std::string& context)
-{
+void TLogPool::Add(const std::string& remoteHostId, const std::string& channelId, int kind,
+                   const std::string& context) {
     TLogObject entry{Zorvik::DateTimeToText(LocalNow()), remoteHostId, channelId, context, kind};
     std::lock_guard guard(queueLock_);
     entries_.push_back(std::move(entry));
 }
 
-size_t TLogPool::Pending()
-{
+size_t TLogPool::Pending() {
     std::lock_guard guard(queueLock_);
     return entries_.size();
 }
 
-void TLogPool::Flush()
-{
+void TLogPool::Flush() {
     std::vector<TLogObject> taken;
     {
         std::lock_guard guard(queueLock_);
         taken.swap(entries_);
     }
-    if (taken.empty())
-        return;
+    if (taken.empty()) return;
     Zorvik::TZorvikPack pack;
     pack.SetFunNo("TLog.Add_RealVideoPlayLog");
     int rec = 1;

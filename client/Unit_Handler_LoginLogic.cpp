@@ -9,22 +9,20 @@ namespace Client {
 
 namespace {
 
-int NumberOr(const std::string& text, int def)
-{
+int NumberOr(const std::string& text, int def) {
     auto number = Zorvik::ParseInteger(text);
     return number && *number > 0 && *number <= 0x7fffffff ? int(*number) : def;
 }
 
-std::string Ticks()
-{
+std::string Ticks() {
     return std::to_string(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 }  // namespace
 
-TLoginOutcome TLoginLogic::Login(TPublicInfo& info, const TLoginInput& in)
-{
+TLoginOutcome TLoginLogic::Login(TPublicInfo& info, const TLoginInput& in) {
     TLoginOutcome out;
     bool passwordGiven = in.RememberedPassword || !in.Password.empty();
     if (in.UserName.empty() || !passwordGiven) {
@@ -48,8 +46,7 @@ TLoginOutcome TLoginLogic::Login(TPublicInfo& info, const TLoginInput& in)
     TUser& user = *info.CurrentUser;
     if (user.Code != in.UserName || !in.RememberedPassword) {
         user.Code = in.UserName;
-        if (!in.RememberedPassword)
-            user.SetPassword(in.Password);
+        if (!in.RememberedPassword) user.SetPassword(in.Password);
     }
     info.WriteLog("Exe", "登陆：" + Ticks());
     int result = user.Login(info);

@@ -36,11 +36,28 @@ class TPreviewGroupItem;
 
 class TMyTree {
 public:
-    enum NodeKind { OftenUseRoot = 0, BranchNode = 1, HostNode = 2, ChannelNode = 3, GroupNode = 4,
-                    FavoriteNode = 5, SceneNode = 6 };
+    enum NodeKind {
+        OftenUseRoot = 0,
+        BranchNode = 1,
+        HostNode = 2,
+        ChannelNode = 3,
+        GroupNode = 4,
+        FavoriteNode = 5,
+        SceneNode = 6
+    };
     // Pictures of the owning window's image list.
-    enum Picture { PicBranch = 0, PicHostOnline = 1, PicChannelOnline = 2, PicGroup = 3, PicScene = 4,
-                   PicHostOffline = 5, PicChannelOffline = 6, PicPlaying = 7, PicRecording = 8, PicPTZ = 9 };
+    enum Picture {
+        PicBranch = 0,
+        PicHostOnline = 1,
+        PicChannelOnline = 2,
+        PicGroup = 3,
+        PicScene = 4,
+        PicHostOffline = 5,
+        PicChannelOffline = 6,
+        PicPlaying = 7,
+        PicRecording = 8,
+        PicPTZ = 9
+    };
     static constexpr const char* kOftenUseRoot = "常用通道";
 
     // What the live panes do with a channel.

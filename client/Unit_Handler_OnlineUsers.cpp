@@ -5,10 +5,8 @@
 
 namespace Client {
 
-bool TOnlineUsers::Refresh()
-{
-    if (stopped_ || running_ || info_.ModuleSwitching)
-        return false;
+bool TOnlineUsers::Refresh() {
+    if (stopped_ || running_ || info_.ModuleSwitching) return false;
     running_ = true;
     Zorvik::TZorvikPack pack;
     pack.SetFunNo("TMonitor.Retrieve_OnlineUser");

@@ -25,12 +25,9 @@ namespace {
 
 std::atomic<TPublicInfo*> g_instance{nullptr};
 
-std::string WithSlash(std::string folder)
-{
-    if (folder.empty())
-        folder = Platform::HomeFolder();
-    if (folder.back() != '/')
-        folder += '/';
+std::string WithSlash(std::string folder) {
+    if (folder.empty()) folder = Platform::HomeFolder();
+    if (folder.back() != '/') folder += '/';
     return folder;
 }
 
@@ -67,8 +64,7 @@ TPublicInfo::TPublicInfo(std::string home)
       MapInfoList(*this),
       MapInfoItemList(*this),
       SoftServerList(*this),
-      FoundHostList(*this)
-{
+      FoundHostList(*this) {
     ActorPool = std::make_unique<TActorPool>(*this);
     AlarmActorPool = std::make_unique<TAlarmActorPool>(*this);
     LogPool = std::make_unique<TLogPool>(*this);
@@ -83,41 +79,34 @@ TPublicInfo::TPublicInfo(std::string home)
     };
 }
 
-TPublicInfo::~TPublicInfo()
-{
+TPublicInfo::~TPublicInfo() {
     Shutdown();
-    if (Instance() == this)
-        SetInstance(nullptr);
+    if (Instance() == this) SetInstance(nullptr);
 }
 
-std::string TPublicInfo::Host()
-{
+std::string TPublicInfo::Host() {
     std::lock_guard guard(serverLock_);
     return host_;
 }
 
-int TPublicInfo::Port()
-{
+int TPublicInfo::Port() {
     std::lock_guard guard(serverLock_);
     return port_;
 }
 
-int TPublicInfo::TimeOut()
-{
+int TPublicInfo::TimeOut() {
     std::lock_guard guard(serverLock_);
     return timeOut_;
 }
 
-void TPublicInfo::SetServer(const std::string& host, int port, int timeOut)
-{
+void TPublicInfo::SetServer(const std::string& host, int port, int timeOut) {
     std::lock_guard guard(serverLock_);
     host_ = host;
     port_ = port;
     timeOut_ = timeOut;
 }
 
-void TPublicInfo::ReadServerSettings()
-{
+void TPublicInfo::ReadServerSettings() {
     TServerSettings server = Registry.ReadServer();
     SetServer(server.Host, server.Port, server.TimeOut);
     TUserSettings user = Registry.ReadUser();
@@ -129,23 +118,20 @@ bool TPublicInfo::WriteServerSettings() { return Registry.WriteServer({Host(), P
 
 bool TPublicInfo::WriteUserSettings() { return Registry.WriteUser({CurrentUser->Code, CurrentUser->PwdDigest()}); }
 
-void TPublicInfo::LoadSettings()
-{
+void TPublicInfo::LoadSettings() {
     ReadServerSettings();
     Pool.AddClient(kRequestGroup);
     Pool.AddClient(kRequestGroup);
     IniFile.Load();
 }
 
-void TPublicInfo::ReadControlPath()
-{
+void TPublicInfo::ReadControlPath() {
     ControlLibrary = Registry.ReadControlLibrary();
     size_t slash = ControlLibrary.find_last_of('/');
     ControlPath = slash == std::string::npos ? std::string() : ControlLibrary.substr(0, slash);
 }
 
-void TPublicInfo::StartControl()
-{
+void TPublicInfo::StartControl() {
     ReadControlPath();
     WriteLog("OCX", "设备OCX路径:" + ControlPath);
     if (ControlPath.empty()) {
@@ -161,18 +147,14 @@ void TPublicInfo::StartControl()
     ControlFailed = Control.QORN_Init(ControlPath, 1) == 0;
 }
 
-bool TPublicInfo::Send(Zorvik::TZorvikPack& pack, std::string* attachment, int seconds)
-{
+bool TPublicInfo::Send(Zorvik::TZorvikPack& pack, std::string* attachment, int seconds) {
     auto client = Pool.GetIdleClient(kRequestGroup);
-    if (!client)
-        return false;
-    if (!Pool.Connect(*client, Host(), Port()))
-        return false;
+    if (!client) return false;
+    if (!Pool.Connect(*client, Host(), Port())) return false;
     bool sent = false;
     for (int attempt = 0; attempt < kRequestAttempts && !sent; ++attempt) {
         // A failed try closed the connection; the next one connects anew.
-        if (attempt > 0 && !Pool.Connect(*client, Host(), Port()))
-            break;
+        if (attempt > 0 && !Pool.Connect(*client, Host(), Port())) break;
         sent = attachment ? client->RequestEx(pack, *attachment, seconds) : client->Request(pack, seconds);
     }
     return sent;
@@ -180,54 +162,45 @@ bool TPublicInfo::Send(Zorvik::TZorvikPack& pack, std::string* attachment, int s
 
 bool TPublicInfo::SendRequest(Zorvik::TZorvikPack& pack) { return Send(pack, nullptr, RequestSeconds); }
 
-bool TPublicInfo::SendRequestEx(Zorvik::TZorvikPack& pack, std::string& attachment)
-{
+bool TPublicInfo::SendRequestEx(Zorvik::TZorvikPack& pack, std::string& attachment) {
     return Send(pack, &attachment, 3);
 }
 
-void TPublicInfo::AddOperatorFields(Zorvik::TZorvikPack& pack, int recNo)
-{
+void TPublicInfo::AddOperatorFields(Zorvik::TZorvikPack& pack, int recNo) {
     pack.SetFieldValue(recNo, "UCode", CurrentUser->Code);
     pack.SetFieldValue(recNo, "UIP", Zorvik::GetLocalIP(0));
     pack.SetFieldValue(recNo, "UMac", Zorvik::GetMacAddress());
 }
 
-void TPublicInfo::RefreshForms()
-{
-    for (auto role : {TWindowTargets::RealPlay, TWindowTargets::RePlay, TWindowTargets::Map,
-                      TWindowTargets::ConfigRecord, TWindowTargets::ConfigRecordServer, TWindowTargets::ConfigAlarm,
-                      TWindowTargets::ConfigUser})
+void TPublicInfo::RefreshForms() {
+    for (auto role :
+         {TWindowTargets::RealPlay, TWindowTargets::RePlay, TWindowTargets::Map, TWindowTargets::ConfigRecord,
+          TWindowTargets::ConfigRecordServer, TWindowTargets::ConfigAlarm, TWindowTargets::ConfigUser})
         Windows.Post(role, WM_REFRESHFORMS, 0, 0);
 }
 
-void TPublicInfo::Settle()
-{
+void TPublicInfo::Settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
         QCoreApplication::processEvents();
 }
 
-bool TPublicInfo::SaveRecord(const std::string& key, const std::string& value)
-{
+bool TPublicInfo::SaveRecord(const std::string& key, const std::string& value) {
     bool ok = IniFile.SaveRecord(key, value);
     std::string body = IniFile.RecordBody();
     DDKList.ForEach([&](TDDKObject& kind) { Control.QORN_CallFuction(kind.DeviceKey, "Config_LocalReadParam", body); });
     return ok;
 }
 
-void TPublicInfo::StopThreads()
-{
+void TPublicInfo::StopThreads() {
     // The receiver and the actor test Closing at every step.
     for (TClientThread* thread : std::initializer_list<TClientThread*>{
              ActorPool.get(), AlarmActorPool.get(), LogPool.get(), RemoteState.get(), ChatServer.get()})
-        if (thread)
-            thread->Stop();
+        if (thread) thread->Stop();
 }
 
-void TPublicInfo::Shutdown()
-{
-    if (shutDown_)
-        return;
+void TPublicInfo::Shutdown() {
+    if (shutDown_) return;
     shutDown_ = true;
     Closing = true;
     UpdatePool.reset();
@@ -266,8 +239,7 @@ void TPublicInfo::Shutdown()
     ResolutionList.Clear();
     DDKList.Clear();
     if (!ControlFailed && Control.Loaded()) {
-        if (Control.QORN_DeInit() != 1)
-            WriteLog("OCX", "");
+        if (Control.QORN_DeInit() != 1) WriteLog("OCX", "");
         Control.Unload();
     }
     Pool.CloseGroup(0);

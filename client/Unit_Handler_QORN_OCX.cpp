@@ -9,12 +9,10 @@ namespace Client {
 namespace {
 
 template <class Fn>
-bool Resolve(void* handle, const char* name, Fn& fn, std::string& error)
-{
+bool Resolve(void* handle, const char* name, Fn& fn, std::string& error) {
     dlerror();
     fn = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (fn)
-        return true;
+    if (fn) return true;
     const char* why = dlerror();
     error = std::string("dlsym ") + name + ": " + (why ? why : "not found");
     return false;
@@ -22,8 +20,7 @@ bool Resolve(void* handle, const char* name, Fn& fn, std::string& error)
 
 }  // namespace
 
-bool TQORN_OCX::Load(const std::string& libraryPath, std::string& error)
-{
+bool TQORN_OCX::Load(const std::string& libraryPath, std::string& error) {
     Unload();
     handle_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
@@ -38,15 +35,12 @@ bool TQORN_OCX::Load(const std::string& libraryPath, std::string& error)
               Resolve(handle_, "QORN_UnLoadDDK", unloadDDK_, error) &&
               Resolve(handle_, "QORN_GetResolution", getResolution_, error) &&
               Resolve(handle_, "QORN_GetAlarmKind", getAlarmKind_, error);
-    if (!ok)
-        Unload();
+    if (!ok) Unload();
     return ok;
 }
 
-void TQORN_OCX::Unload()
-{
-    if (handle_)
-        dlclose(handle_);
+void TQORN_OCX::Unload() {
+    if (handle_) dlclose(handle_);
     handle_ = nullptr;
     init_ = nullptr;
     deInit_ = nullptr;
@@ -60,25 +54,20 @@ uint32_t TQORN_OCX::QORN_Init(const std::string& path, int mode) { return init_ 
 
 uint32_t TQORN_OCX::QORN_DeInit() { return deInit_ ? deInit_() : 0; }
 
-uint32_t TQORN_OCX::QORN_SetMessageCallBack(MessageCallBack callback)
-{
+uint32_t TQORN_OCX::QORN_SetMessageCallBack(MessageCallBack callback) {
     return setCallBack_ ? setCallBack_(reinterpret_cast<intptr_t>(callback)) : 0;
 }
 
-int32_t TQORN_OCX::QORN_CallFuction(const std::string& deviceType, const std::string& cmd, const std::string& inText)
-{
+int32_t TQORN_OCX::QORN_CallFuction(const std::string& deviceType, const std::string& cmd, const std::string& inText) {
     return call_ ? call_(deviceType.c_str(), cmd.c_str(), inText.c_str()) : 0;
 }
 
-uint32_t TQORN_OCX::QORN_UnLoadDDK(const std::string& deviceType)
-{
+uint32_t TQORN_OCX::QORN_UnLoadDDK(const std::string& deviceType) {
     return unloadDDK_ ? unloadDDK_(deviceType.c_str()) : 0;
 }
 
-std::string TQORN_OCX::CallOut(OutFn fn)
-{
-    if (!fn)
-        return {};
+std::string TQORN_OCX::CallOut(OutFn fn) {
+    if (!fn) return {};
     char* out = nullptr;
     fn(&out);
     std::string text = out ? out : "";

@@ -25,8 +25,7 @@ namespace {
 constexpr int kTagHeight = 18;
 constexpr int kBorder = 3;
 
-QWidget* Panel(QWidget* parent, const char* name, const char* colour)
-{
+QWidget* Panel(QWidget* parent, const char* name, const char* colour) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
     panel->setAutoFillBackground(true);
@@ -37,14 +36,11 @@ QWidget* Panel(QWidget* parent, const char* name, const char* colour)
 }  // namespace
 
 TRTVContext::TRTVContext(TPublicInfo& info, TRTVContextList& list)
-    : Play(std::make_unique<TRTVPlay>(info)), info_(info), list_(list)
-{
-}
+    : Play(std::make_unique<TRTVPlay>(info)), info_(info), list_(list) {}
 
 TRTVContext::~TRTVContext() = default;
 
-void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu)
-{
+void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     Frame = Panel(parentPanel, "Frame", "#202020");
     Frame->setGeometry(-200, 0, 200, 150);
     Frame->setStyleSheet(QString("QWidget#Frame{background-color:#202020; border:%1px solid %2;}")
@@ -109,62 +105,49 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu)
     Arrange(ShowTag);
 }
 
-long long TRTVContext::VideoWindow() const
-{
-    return VideoPanel ? (long long)VideoPanel->winId() : 0;
-}
+long long TRTVContext::VideoWindow() const { return VideoPanel ? (long long)VideoPanel->winId() : 0; }
 
-bool TRTVContext::Can(int right) const
-{
+bool TRTVContext::Can(int right) const {
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     return info_.CompetenceList.Can(right, code, 2, Play->ChannelID);
 }
 
-void TRTVContext::Select()
-{
+void TRTVContext::Select() {
     list_.SelectPane(WindowIndex);
     info_.Windows.Post(TWindowTargets::RealPlay, kPaneSelected, 0, 0);
 }
 
-void TRTVContext::PlayChannel(const std::string& remoteHostId, const std::string& channelId)
-{
+void TRTVContext::PlayChannel(const std::string& remoteHostId, const std::string& channelId) {
     TRemoteChannel* channel = info_.RemoteChannelList.FindByID(channelId);
-    if (!channel || channel->IsLocked != 0)
-        return;
+    if (!channel || channel->IsLocked != 0) return;
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
-    if (!info_.CompetenceList.CanPlay(code, 2, channelId))
-        return;
-    if (!Play->InTour && list_.FindByChannel(channelId))
-        return;
-    int codeType = info_.IniFile.RealPlay_IsAutoChangeCodeType && list_.LayoutMode > info_.IniFile.RealPlay_CodeType ? 1 : 0;
+    if (!info_.CompetenceList.CanPlay(code, 2, channelId)) return;
+    if (!Play->InTour && list_.FindByChannel(channelId)) return;
+    int codeType =
+        info_.IniFile.RealPlay_IsAutoChangeCodeType && list_.LayoutMode > info_.IniFile.RealPlay_CodeType ? 1 : 0;
     Play->Play(remoteHostId, channelId, VideoWindow(), codeType);
-    if (Background)
-        Background->hide();
+    if (Background) Background->hide();
 }
 
-void TRTVContext::StopPlay()
-{
+void TRTVContext::StopPlay() {
     Play->Stop();
     if (Background) {
         Background->setGeometry(VideoPanel->rect());
         Background->show();
     }
-    if (ZoomMode)
-        ZoomOff();
+    if (ZoomMode) ZoomOff();
 }
 
-void TRTVContext::Arrange(bool showTag)
-{
+void TRTVContext::Arrange(bool showTag) {
     ShowTag = showTag;
-    if (!Frame)
-        return;
+    if (!Frame) return;
     int tag = ShowTag ? kTagHeight : 0;
     TagBar->setGeometry(kBorder, kBorder, Frame->width() - 2 * kBorder, tag);
     NameLabel->move(10, 1);
     QToolButton* buttons[] = {PictureButton, RecordButton, SoundButton, FullScreenButton, CloseButton};
-    for (int k = 0; k < 5; ++k)
-        buttons[k]->setGeometry(TagBar->width() - (5 - k) * 18, (tag - 14) / 2, 18, 14);
-    VideoArea->setGeometry(kBorder, kBorder + tag, Frame->width() - 2 * kBorder, std::max(0, Frame->height() - tag - 2 * kBorder));
+    for (int k = 0; k < 5; ++k) buttons[k]->setGeometry(TagBar->width() - (5 - k) * 18, (tag - 14) / 2, 18, 14);
+    VideoArea->setGeometry(kBorder, kBorder + tag, Frame->width() - 2 * kBorder,
+                           std::max(0, Frame->height() - tag - 2 * kBorder));
     if (ZoomMode) {
         Frame->update();
         return;
@@ -192,10 +175,8 @@ void TRTVContext::Arrange(bool showTag)
     Frame->update();
 }
 
-void TRTVContext::UpdateTag()
-{
-    if (!Frame)
-        return;
+void TRTVContext::UpdateTag() {
+    if (!Frame) return;
     if (Play->Playing) {
         VideoPanel->setToolTip(QString::fromUtf8("正在连接视频。。。"));
         if (TRemoteChannel* channel = info_.RemoteChannelList.FindByID(Play->ChannelID)) {
@@ -225,51 +206,43 @@ void TRTVContext::UpdateTag()
     }
 }
 
-void TRTVContext::StartRecordToVOD(int minutes, const std::string& keyStr)
-{
+void TRTVContext::StartRecordToVOD(int minutes, const std::string& keyStr) {
     Play->RecordToVOD(minutes, keyStr);
     VODStartText = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
     VODMinutes = minutes;
     VODTimer->start();
 }
 
-void TRTVContext::StopRecordToVOD()
-{
+void TRTVContext::StopRecordToVOD() {
     Play->StopRecordToVOD();
     VODTimer->stop();
 }
 
-void TRTVContext::VODTick()
-{
-    QDateTime end = QDateTime::fromString(QString::fromStdString(VODStartText), "yyyy-MM-dd HH:mm:ss").addSecs(VODMinutes * 60);
+void TRTVContext::VODTick() {
+    QDateTime end =
+        QDateTime::fromString(QString::fromStdString(VODStartText), "yyyy-MM-dd HH:mm:ss").addSecs(VODMinutes * 60);
     if (end < QDateTime::currentDateTime()) {
         StopRecordToVOD();
         VODTimer->stop();
     }
 }
 
-void TRTVContext::ZoomOn()
-{
-    if (ZoomMode)
-        return;
+void TRTVContext::ZoomOn() {
+    if (ZoomMode) return;
     ZoomMode = true;
 }
 
-void TRTVContext::ZoomOff()
-{
-    if (!ZoomMode)
-        return;
+void TRTVContext::ZoomOff() {
+    if (!ZoomMode) return;
     ZoomMode = false;
     ZoomBar->setValue(0);
     VideoPanel->setGeometry(VideoArea->rect());
 }
 
-void TRTVContext::DropChannel(const std::string& channelId)
-{
+void TRTVContext::DropChannel(const std::string& channelId) {
     Select();
     TRemoteChannel* channel = info_.RemoteChannelList.FindByID(channelId);
-    if (!channel)
-        return;
+    if (!channel) return;
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     if (!info_.CompetenceList.CanPlay(code, 2, channelId)) {
         Zorvik::ShowMsnMessage("此通道无播放权限", 2);
@@ -284,48 +257,42 @@ void TRTVContext::DropChannel(const std::string& channelId)
     PlayChannel(hostId, channelId);
 }
 
-int TRTVContext::ZoneAt(int x, int y, int w, int h)
-{
-    if (w < 200 || h < 150)
-        return ZoneNone;
+int TRTVContext::ZoneAt(int x, int y, int w, int h) {
+    if (w < 200 || h < 150) return ZoneNone;
     int a = std::min(w / 5, 55), b = std::min(h / 5, 55), c = std::min(w / 6, 45), d = std::min(h / 6, 45);
-    if (y <= b && x <= a)
-        return ZoneZoomOut;
-    if (y <= b && x >= w - a)
-        return ZoneZoomIn;
-    if (y > b && y < h - b && x <= c)
-        return ZoneLeft;
-    if (y > b && y < h - b && x >= w - c - 20 && x <= w - 20)
-        return ZoneRight;
-    if (x > a && x < w - a && y <= d)
-        return ZoneUp;
-    if (x > a && x < w - a && y >= h - d - 20 && y <= h - 20)
-        return ZoneDown;
+    if (y <= b && x <= a) return ZoneZoomOut;
+    if (y <= b && x >= w - a) return ZoneZoomIn;
+    if (y > b && y < h - b && x <= c) return ZoneLeft;
+    if (y > b && y < h - b && x >= w - c - 20 && x <= w - 20) return ZoneRight;
+    if (x > a && x < w - a && y <= d) return ZoneUp;
+    if (x > a && x < w - a && y >= h - d - 20 && y <= h - 20) return ZoneDown;
     return ZoneNone;
 }
 
-void TRTVContext::MousePress(Qt::MouseButton button, int x, int y)
-{
+void TRTVContext::MousePress(Qt::MouseButton button, int x, int y) {
     Select();
     if (DblClickMark) {
         DblClickMark = false;
         return;
     }
     if (button == Qt::LeftButton) {
-        if (!ZoomMode)
-            DragArmed = true;
+        if (!ZoomMode) DragArmed = true;
         if (Play->Playing) {
             switch (CursorZone) {
-            case ZoneUp: case ZoneDown: case ZoneLeft: case ZoneRight:
-                Play->PTZTurn(CursorZone - 1, 0, 1);
-                MousePTZState = CursorZone;
-                break;
-            case ZoneZoomIn: case ZoneZoomOut:
-                Play->PTZControl(CursorZone - 5, 0, 1);
-                MousePTZState = CursorZone;
-                break;
-            default:
-                break;
+                case ZoneUp:
+                case ZoneDown:
+                case ZoneLeft:
+                case ZoneRight:
+                    Play->PTZTurn(CursorZone - 1, 0, 1);
+                    MousePTZState = CursorZone;
+                    break;
+                case ZoneZoomIn:
+                case ZoneZoomOut:
+                    Play->PTZControl(CursorZone - 5, 0, 1);
+                    MousePTZState = CursorZone;
+                    break;
+                default:
+                    break;
             }
         }
     } else if (button == Qt::RightButton && popupMenu_) {
@@ -333,8 +300,7 @@ void TRTVContext::MousePress(Qt::MouseButton button, int x, int y)
     }
 }
 
-void TRTVContext::MouseRelease(Qt::MouseButton button)
-{
+void TRTVContext::MouseRelease(Qt::MouseButton button) {
     DragArmed = false;
     if (button == Qt::LeftButton && Play->Playing) {
         if (MousePTZState >= 1 && MousePTZState <= 4)
@@ -345,8 +311,7 @@ void TRTVContext::MouseRelease(Qt::MouseButton button)
     MousePTZState = 0;
 }
 
-void TRTVContext::MouseMove(int x, int y)
-{
+void TRTVContext::MouseMove(int x, int y) {
     CursorZone = ZoneNone;
     if (!Play->Playing) {
         VideoPanel->unsetCursor();
@@ -361,8 +326,8 @@ void TRTVContext::MouseMove(int x, int y)
         return;
     }
     CursorZone = ZoneAt(x, y, VideoPanel->width(), VideoPanel->height());
-    static const Qt::CursorShape kShapes[] = {Qt::ArrowCursor,     Qt::UpArrowCursor,  Qt::SizeVerCursor,
-                                              Qt::SizeHorCursor,   Qt::SizeHorCursor,  Qt::PointingHandCursor,
+    static const Qt::CursorShape kShapes[] = {Qt::ArrowCursor,   Qt::UpArrowCursor, Qt::SizeVerCursor,
+                                              Qt::SizeHorCursor, Qt::SizeHorCursor, Qt::PointingHandCursor,
                                               Qt::OpenHandCursor};
     if (CursorZone == ZoneNone)
         VideoPanel->unsetCursor();
@@ -372,76 +337,67 @@ void TRTVContext::MouseMove(int x, int y)
     }
 }
 
-bool TRTVContext::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != VideoPanel)
-        return false;
+bool TRTVContext::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != VideoPanel) return false;
     switch (event->type()) {
-    case QEvent::MouseButtonDblClick:
-        Select();
-        DblClickMark = true;
-        list_.FullScreenPane();
-        return true;
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        MousePress(mouse->button(), int(mouse->position().x()), int(mouse->position().y()));
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        MouseRelease(static_cast<QMouseEvent*>(event)->button());
-        return true;
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        MouseMove(int(mouse->position().x()), int(mouse->position().y()));
-        return true;
-    }
-    case QEvent::DragEnter: {
-        auto* drag = static_cast<QDragEnterEvent*>(event);
-        if (qobject_cast<QTreeWidget*>(drag->source()))
-            drag->acceptProposedAction();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        auto* tree = qobject_cast<QTreeWidget*>(drop->source());
-        QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
-        if (node && node->data(0, kNodeKindRole).toInt() == kChannelNode) {
-            drop->acceptProposedAction();
-            DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
+        case QEvent::MouseButtonDblClick:
+            Select();
+            DblClickMark = true;
+            list_.FullScreenPane();
+            return true;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            MousePress(mouse->button(), int(mouse->position().x()), int(mouse->position().y()));
+            return true;
         }
-        return true;
-    }
-    default:
-        return false;
+        case QEvent::MouseButtonRelease:
+            MouseRelease(static_cast<QMouseEvent*>(event)->button());
+            return true;
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            MouseMove(int(mouse->position().x()), int(mouse->position().y()));
+            return true;
+        }
+        case QEvent::DragEnter: {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (qobject_cast<QTreeWidget*>(drag->source())) drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            auto* tree = qobject_cast<QTreeWidget*>(drop->source());
+            QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+            if (node && node->data(0, kNodeKindRole).toInt() == kChannelNode) {
+                drop->acceptProposedAction();
+                DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
+            }
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
-void TRTVContext::CloseClick()
-{
+void TRTVContext::CloseClick() {
     Select();
     StopPlay();
 }
 
-void TRTVContext::PictureClick()
-{
+void TRTVContext::PictureClick() {
     Select();
-    if (Can(TCompetenceList::Snapshot))
-        Play->Picture();
+    if (Can(TCompetenceList::Snapshot)) Play->Picture();
 }
 
-void TRTVContext::RecordClick()
-{
+void TRTVContext::RecordClick() {
     Select();
-    if (!Can(TCompetenceList::Record))
-        return;
+    if (!Can(TCompetenceList::Record)) return;
     if (Play->Recording)
         Play->StopRecord();
     else
         Play->Record(std::string());
 }
 
-void TRTVContext::SoundClick()
-{
+void TRTVContext::SoundClick() {
     Select();
     if (Play->SoundOn)
         Play->CloseSound();
@@ -449,8 +405,7 @@ void TRTVContext::SoundClick()
         Play->OpenSound();
 }
 
-void TRTVContext::FullScreenClick()
-{
+void TRTVContext::FullScreenClick() {
     Select();
     list_.FullScreenPane();
 }

@@ -20,14 +20,12 @@ TRTVPlay::SoftServerFinder g_findServer;
 TRTVPlay::Notifier g_notify;
 
 template <class T>
-T Hook(const T& hook)
-{
+T Hook(const T& hook) {
     std::lock_guard guard(g_hookLock);
     return hook;
 }
 
-std::string LocalText(std::time_t when)
-{
+std::string LocalText(std::time_t when) {
     std::tm tm{};
     localtime_r(&when, &tm);
     char text[32];
@@ -43,8 +41,7 @@ public:
     void Add(const char* name, const std::string& value) { pack_.SetFieldValue(1, name, value); }
     void Add(const char* name, long long value) { pack_.SetFieldAsInteger(1, name, value); }
 
-    void Full(const TRTVPlay& p)
-    {
+    void Full(const TRTVPlay& p) {
         Add("DeviceType", p.DeviceType);
         Add("HostID", p.HostID);
         Add("HostIP", p.HostIP);
@@ -67,8 +64,7 @@ public:
         Add("TransmitSvrIP", p.TransmitSvrIP);
         Add("TransmitSvrPort", p.TransmitSvrPort);
     }
-    void Short(const TRTVPlay& p)
-    {
+    void Short(const TRTVPlay& p) {
         Add("DeviceType", p.DeviceType);
         Add("HostID", p.HostID);
         Add("HostIP", p.HostIP);
@@ -82,8 +78,7 @@ public:
         Add("TransmitSvrID", p.TransmitSvrID);
         Add("TransmitSvrIP", p.TransmitSvrIP);
     }
-    std::string Text()
-    {
+    std::string Text() {
         pack_.Post();
         return pack_.GetText();
     }
@@ -92,32 +87,28 @@ private:
     Zorvik::TZorvikPack pack_;
 };
 
-void TRTVPlay::SetCallFunction(CallFunction call)
-{
+void TRTVPlay::SetCallFunction(CallFunction call) {
     std::lock_guard guard(g_hookLock);
     g_call = std::move(call);
 }
 
-void TRTVPlay::SetSoftServerFinder(SoftServerFinder finder)
-{
+void TRTVPlay::SetSoftServerFinder(SoftServerFinder finder) {
     std::lock_guard guard(g_hookLock);
     g_findServer = std::move(finder);
 }
 
-void TRTVPlay::SetNotifier(Notifier notifier)
-{
+void TRTVPlay::SetNotifier(Notifier notifier) {
     std::lock_guard guard(g_hookLock);
     g_notify = std::move(notifier);
 }
 
-uint32_t TRTVPlay::TickCount()
-{
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+uint32_t TRTVPlay::TickCount() {
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return uint32_t(ms.count());
 }
 
-std::string TRTVPlay::TickAsDate(uint32_t tick)
-{
+std::string TRTVPlay::TickAsDate(uint32_t tick) {
     using namespace std::chrono;
     constexpr long long kLastDay = 2958465;  // 9999-12-31 counted from 1899-12-30
     long long days = tick > kLastDay ? kLastDay : tick;
@@ -128,47 +119,37 @@ std::string TRTVPlay::TickAsDate(uint32_t tick)
     return text;
 }
 
-int TRTVPlay::Send(const std::string& deviceType, const std::string& cmd, const std::string& text)
-{
+int TRTVPlay::Send(const std::string& deviceType, const std::string& cmd, const std::string& text) {
     try {
-        if (auto call = Hook(g_call))
-            return call(deviceType, cmd, text);
+        if (auto call = Hook(g_call)) return call(deviceType, cmd, text);
         return info_.Control.QORN_CallFuction(deviceType, cmd, text);
     } catch (...) {
         return 0;
     }
 }
 
-void TRTVPlay::Log(const std::string& action, const std::string& suffix)
-{
-    if (info_.LogPool)
-        info_.LogPool->Add(HostID, ChannelID, 0, action + HostName + " （通道）" + ChannelName + suffix);
+void TRTVPlay::Log(const std::string& action, const std::string& suffix) {
+    if (info_.LogPool) info_.LogPool->Add(HostID, ChannelID, 0, action + HostName + " （通道）" + ChannelName + suffix);
 }
 
-std::string TRTVPlay::FilePath() const
-{
+std::string TRTVPlay::FilePath() const {
     return info_.IniFile.Path_Picture + (info_.CurrentUser ? info_.CurrentUser->Code : std::string());
 }
 
-void TRTVPlay::Notify(const std::string& text)
-{
+void TRTVPlay::Notify(const std::string& text) {
     if (auto notify = Hook(g_notify))
         notify(text, 0);
     else
         Zorvik::ShowMsnMessage(text, 0);
 }
 
-int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long long playWnd, int codeType)
-{
-    if (Playing)
-        return 0;
+int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long long playWnd, int codeType) {
+    if (Playing) return 0;
     TRemoteHost* host = info_.RemoteHostList.FindByID(hostId);
     TRemoteChannel* channel = info_.RemoteChannelList.FindByID(channelId);
-    if (!host || !channel)
-        return 0;
+    if (!host || !channel) return 0;
     TDDKObject* kind = info_.DDKList.FindByID(host->ProductorID);
-    if (!kind)
-        return 0;
+    if (!kind) return 0;
 
     // The block is built on a scratch engine so that a refused start keeps
     // nothing of it.
@@ -238,10 +219,8 @@ int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long
     return result;
 }
 
-int TRTVPlay::Stop()
-{
-    if (!Playing)
-        return 0;
+int TRTVPlay::Stop() {
+    if (!Playing) return 0;
     if (Recording) {
         StopRecord();
         Recording = false;
@@ -272,20 +251,16 @@ int TRTVPlay::Stop()
     return result;
 }
 
-void TRTVPlay::Replay(int codeType)
-{
-    if (!Playing || codeType == CodeType)
-        return;
+void TRTVPlay::Replay(int codeType) {
+    if (!Playing || codeType == CodeType) return;
     std::string hostId = HostID, channelId = ChannelID;
     long long playWnd = PlayWnd;
     Stop();
     Play(hostId, channelId, playWnd, codeType);
 }
 
-int TRTVPlay::Picture()
-{
-    if (!Live())
-        return 0;
+int TRTVPlay::Picture() {
+    if (!Live()) return 0;
     Body body;
     body.Full(*this);
     body.Add("FilePath", FilePath());
@@ -294,26 +269,21 @@ int TRTVPlay::Picture()
     return result;
 }
 
-int TRTVPlay::SetResolution(const std::string& resolution)
-{
-    if (!Live())
-        return 0;
+int TRTVPlay::SetResolution(const std::string& resolution) {
+    if (!Live()) return 0;
     Body body;
     body.Full(*this);
     body.Add("Resolution", resolution);
     int result = Send(DeviceType, "RTV_SetResolution", body.Text());
-    if (result == 1)
-        Resolution = resolution;
+    if (result == 1) Resolution = resolution;
     Log("设置分辨率 （主机）", "  分辨率=" + Resolution);
     return result;
 }
 
-int TRTVPlay::PTZControl(int ptzKind, int ptzState, int ptzSpeed)
-{
+int TRTVPlay::PTZControl(int ptzKind, int ptzState, int ptzSpeed) {
     static const char* const kActions[] = {"焦距放大 （主机）", "焦距缩小 （主机）", "焦点前调 （主机）",
                                            "焦点后调 （主机）", "光圈放大 （主机）", "光圈缩小 （主机）"};
-    if (!Live())
-        return 0;
+    if (!Live()) return 0;
     Body body;
     body.Full(*this);
     body.Add("PTZKind", ptzKind);
@@ -322,18 +292,15 @@ int TRTVPlay::PTZControl(int ptzKind, int ptzState, int ptzSpeed)
     body.Add("ControlLevel", 1);
     body.Add("ControlTime", TickAsDate(TickCount()));
     int result = Send(DeviceType, "RTV_PTZControl", body.Text());
-    if (ptzKind >= 0 && ptzKind < 6)
-        Log(kActions[ptzKind]);
+    if (ptzKind >= 0 && ptzKind < 6) Log(kActions[ptzKind]);
     return result;
 }
 
-int TRTVPlay::PTZTurn(int ptzKind, int ptzState, int ptzSpeed)
-{
+int TRTVPlay::PTZTurn(int ptzKind, int ptzState, int ptzSpeed) {
     static const char* const kActions[] = {"云台向上 （主机）", "云台向下 （主机）", "云台向左 （主机）",
                                            "云台向右 （主机）", "云台左上 （主机）", "云台左下 （主机）",
                                            "云台右上 （主机）", "云台右下 （主机）"};
-    if (!Live())
-        return 0;
+    if (!Live()) return 0;
     auto build = [&](const std::string& password) {
         Body body;
         std::string kept = HostPwd;
@@ -351,16 +318,13 @@ int TRTVPlay::PTZTurn(int ptzKind, int ptzState, int ptzSpeed)
     // The local copy leaves the recorder's password out.
     info_.WriteLog("PTZ", build(std::string()));
     int result = Send(DeviceType, "RTV_PTZTurn", text);
-    if (ptzKind >= 0 && ptzKind < 8)
-        Log(kActions[ptzKind]);
+    if (ptzKind >= 0 && ptzKind < 8) Log(kActions[ptzKind]);
     return result;
 }
 
-int TRTVPlay::PTZPreset(int ptzKind, int preset, int ptzSpeed)
-{
+int TRTVPlay::PTZPreset(int ptzKind, int preset, int ptzSpeed) {
     static const char* const kActions[] = {"设置预置点 （主机）", "删除预置点 （主机）", "转到预置点 （主机）"};
-    if (!Live())
-        return 0;
+    if (!Live()) return 0;
     Body body;
     body.Short(*this);
     body.Add("PTZKind", ptzKind);
@@ -369,15 +333,12 @@ int TRTVPlay::PTZPreset(int ptzKind, int preset, int ptzSpeed)
     body.Add("ControlLevel", 1);
     body.Add("ControlTime", TickAsDate(TickCount()));
     int result = Send(DeviceType, "RTV_PTZPreset", body.Text());
-    if (ptzKind >= 0 && ptzKind < 3)
-        Log(kActions[ptzKind], " （预置点）" + std::to_string(preset));
+    if (ptzKind >= 0 && ptzKind < 3) Log(kActions[ptzKind], " （预置点）" + std::to_string(preset));
     return result;
 }
 
-int TRTVPlay::PTZCruise(int ptzState, int cruiseRoute, int cruisePoint, int preset, int stayTime, int ptzSpeed)
-{
-    if (!Live() || (ptzState == 0 && CruiseRoute == 0))
-        return 0;
+int TRTVPlay::PTZCruise(int ptzState, int cruiseRoute, int cruisePoint, int preset, int stayTime, int ptzSpeed) {
+    if (!Live() || (ptzState == 0 && CruiseRoute == 0)) return 0;
     Body body;
     body.Short(*this);
     body.Add("PTZState", ptzState);
@@ -400,10 +361,8 @@ int TRTVPlay::PTZCruise(int ptzState, int cruiseRoute, int cruisePoint, int pres
     return result;
 }
 
-int TRTVPlay::PTZScan(int ptzState, int ptzSpeed)
-{
-    if (!Live())
-        return 0;
+int TRTVPlay::PTZScan(int ptzState, int ptzSpeed) {
+    if (!Live()) return 0;
     Body body;
     body.Short(*this);
     body.Add("PTZState", ptzState);
@@ -416,62 +375,48 @@ int TRTVPlay::PTZScan(int ptzState, int ptzSpeed)
     return result;
 }
 
-int TRTVPlay::Light()
-{
-    if (!Playing || LightOn || !Connected)
-        return 0;
+int TRTVPlay::Light() {
+    if (!Playing || LightOn || !Connected) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_Light", body.Text());
-    if (result == 1)
-        LightOn = true;
+    if (result == 1) LightOn = true;
     Log("开启灯光（主机）");
     return result;
 }
 
-int TRTVPlay::StopLight()
-{
-    if (!LightOn)
-        return 0;
+int TRTVPlay::StopLight() {
+    if (!LightOn) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_StopLight", body.Text());
-    if (result == 1)
-        LightOn = false;
+    if (result == 1) LightOn = false;
     Log("关闭灯光（主机）");
     return result;
 }
 
-int TRTVPlay::Rain()
-{
-    if (!Playing || WiperOn || !Connected)
-        return 0;
+int TRTVPlay::Rain() {
+    if (!Playing || WiperOn || !Connected) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_Rain", body.Text());
-    if (result == 1)
-        WiperOn = true;
+    if (result == 1) WiperOn = true;
     Log("开启雨刷 （主机）");
     return result;
 }
 
-int TRTVPlay::StopRain()
-{
-    if (!WiperOn)
-        return 0;
+int TRTVPlay::StopRain() {
+    if (!WiperOn) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_StopRain", body.Text());
-    if (result == 1)
-        WiperOn = false;
+    if (result == 1) WiperOn = false;
     Log("关闭雨刷 （主机）");
     return result;
 }
 
-int TRTVPlay::Record(const std::string& keyStr)
-{
-    if (!Playing || Recording || !Connected)
-        return 0;
+int TRTVPlay::Record(const std::string& keyStr) {
+    if (!Playing || Recording || !Connected) return 0;
     Body body;
     body.Short(*this);
     body.Add("FilePath", FilePath());
@@ -486,10 +431,8 @@ int TRTVPlay::Record(const std::string& keyStr)
     return result;
 }
 
-int TRTVPlay::StopRecord()
-{
-    if (!Recording)
-        return 0;
+int TRTVPlay::StopRecord() {
+    if (!Recording) return 0;
     Body body;
     body.Short(*this);
     body.Add("FilePath", FilePath());
@@ -503,15 +446,12 @@ int TRTVPlay::StopRecord()
     return result;
 }
 
-int TRTVPlay::RecordToVOD(int minutes, const std::string& keyStr)
-{
-    if (!Playing || RecordingToVOD || !Connected)
-        return 0;
+int TRTVPlay::RecordToVOD(int minutes, const std::string& keyStr) {
+    if (!Playing || RecordingToVOD || !Connected) return 0;
     TRemoteHost* host = info_.RemoteHostList.FindByID(HostID);
     TSoftServerInfo vod;
     auto find = Hook(g_findServer);
-    if (!host || !find || host->BindingVodSvrID.empty() || !find(host->BindingVodSvrID, vod))
-        return 0;
+    if (!host || !find || host->BindingVodSvrID.empty() || !find(host->BindingVodSvrID, vod)) return 0;
     std::time_t now = std::time(nullptr);
     Body body;
     body.Short(*this);
@@ -535,10 +475,8 @@ int TRTVPlay::RecordToVOD(int minutes, const std::string& keyStr)
     return result;
 }
 
-int TRTVPlay::StopRecordToVOD()
-{
-    if (!RecordingToVOD)
-        return 0;
+int TRTVPlay::StopRecordToVOD() {
+    if (!RecordingToVOD) return 0;
     Body body;
     body.Short(*this);
     body.Add("FilePath", FilePath());
@@ -555,36 +493,28 @@ int TRTVPlay::StopRecordToVOD()
     return result;
 }
 
-int TRTVPlay::OpenSound()
-{
-    if (!Playing || SoundOn || !Connected)
-        return 0;
+int TRTVPlay::OpenSound() {
+    if (!Playing || SoundOn || !Connected) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_OpenSound", body.Text());
-    if (result == 1)
-        SoundOn = true;
+    if (result == 1) SoundOn = true;
     Log("打开声音 （主机）");
     return result;
 }
 
-int TRTVPlay::CloseSound()
-{
-    if (!SoundOn)
-        return 0;
+int TRTVPlay::CloseSound() {
+    if (!SoundOn) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_CloseSound", body.Text());
-    if (result == 1)
-        SoundOn = false;
+    if (result == 1) SoundOn = false;
     Log("关闭声音 （主机）");
     return result;
 }
 
-int TRTVPlay::SetSoundVolume(int soundVolume)
-{
-    if (!SoundOn)
-        return 0;
+int TRTVPlay::SetSoundVolume(int soundVolume) {
+    if (!SoundOn) return 0;
     Body body;
     body.Short(*this);
     body.Add("SoundVolume", soundVolume);
@@ -594,36 +524,28 @@ int TRTVPlay::SetSoundVolume(int soundVolume)
     return result;
 }
 
-int TRTVPlay::Talk()
-{
-    if (!Playing || Talking || !Connected)
-        return 0;
+int TRTVPlay::Talk() {
+    if (!Playing || Talking || !Connected) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_Talk", body.Text());
-    if (result == 1)
-        Talking = true;
+    if (result == 1) Talking = true;
     Log("开始对讲 （主机）");
     return result;
 }
 
-int TRTVPlay::StopTalk()
-{
-    if (!Talking)
-        return 0;
+int TRTVPlay::StopTalk() {
+    if (!Talking) return 0;
     Body body;
     body.Short(*this);
     int result = Send(DeviceType, "RTV_StopTalk", body.Text());
-    if (result == 1)
-        Talking = false;
+    if (result == 1) Talking = false;
     Log("停止对讲 （主机）");
     return result;
 }
 
-int TRTVPlay::SetVideoEffect(int bright, int contrast, int saturation, int hue)
-{
-    if (!Live())
-        return 0;
+int TRTVPlay::SetVideoEffect(int bright, int contrast, int saturation, int hue) {
+    if (!Live()) return 0;
     Body body;
     body.Short(*this);
     body.Add("BrightValue", bright);
@@ -642,19 +564,15 @@ int TRTVPlay::SetVideoEffect(int bright, int contrast, int saturation, int hue)
     return result;
 }
 
-bool TRTVPlay::StartTour(const std::string& tourGroupId)
-{
-    if (Playing || InTour)
-        return false;
+bool TRTVPlay::StartTour(const std::string& tourGroupId) {
+    if (Playing || InTour) return false;
     InTour = true;
     TourGroupID = tourGroupId;
     return true;
 }
 
-bool TRTVPlay::StopTour()
-{
-    if (!InTour)
-        return false;
+bool TRTVPlay::StopTour() {
+    if (!InTour) return false;
     InTour = false;
     return true;
 }

@@ -16,7 +16,7 @@ class TRTVContextList;
 
 struct TTourGroup {
     std::string PreviewGroupID;
-    int Intervals = 10;  // seconds between switches
+    int Intervals = 10;                   // seconds between switches
     std::vector<std::string> ChannelIDs;  // the group's items in list order
     bool Touring = false;
     uint32_t LastSwitch = 0;

@@ -6,26 +6,20 @@
 
 namespace Client {
 
-bool TRemoteState::Poll()
-{
-    if (info_.Closing)
-        return false;
+bool TRemoteState::Poll() {
+    if (info_.Closing) return false;
     auto now = std::chrono::steady_clock::now();
-    if (polled_ && now - lastPoll_ < period_)
-        return false;
-    if (ReloadServers)
-        ReloadServers();
+    if (polled_ && now - lastPoll_ < period_) return false;
+    if (ReloadServers) ReloadServers();
     polled_ = true;
     lastPoll_ = now;
     Zorvik::TZorvikPack pack;
     pack.SetFunNo("TMonitor.Retrieve_RemoteHostInfo");
-    if (info_.SendRequest(pack))
-        ApplyStates(pack);
+    if (info_.SendRequest(pack)) ApplyStates(pack);
     return true;
 }
 
-void TRemoteState::ApplyStates(Zorvik::TZorvikPack& pack)
-{
+void TRemoteState::ApplyStates(Zorvik::TZorvikPack& pack) {
     std::lock_guard hosts(info_.RemoteHostList.Mutex());
     std::lock_guard channels(info_.RemoteChannelList.Mutex());
     std::map<std::string, int> status;

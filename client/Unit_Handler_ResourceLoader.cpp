@@ -4,8 +4,7 @@
 
 namespace Client {
 
-void RetrieveResourceLists(TPublicInfo& info)
-{
+void RetrieveResourceLists(TPublicInfo& info) {
     info.SoftServerList.Retrieve();
     info.PresetList.Retrieve();
     info.AffixTemplateList.Retrieve();
@@ -16,18 +15,15 @@ void RetrieveResourceLists(TPublicInfo& info)
     std::vector<std::string> ids;
     info.PreviewGroupList.Retrieve();
     info.PreviewGroupList.ForEach([&](TPreviewGroup& group) { ids.push_back(group.PreviewGroupID); });
-    for (const std::string& id : ids)
-        info.PreviewGroupItemList.RetrieveItems(id);
+    for (const std::string& id : ids) info.PreviewGroupItemList.RetrieveItems(id);
     ids.clear();
     info.FavoriteList.Retrieve();
     info.FavoriteList.ForEach([&](TFavorite& favorite) { ids.push_back(favorite.PreviewGroupID); });
-    for (const std::string& id : ids)
-        info.FavoriteItemList.RetrieveItems(id);
+    for (const std::string& id : ids) info.FavoriteItemList.RetrieveItems(id);
     ids.clear();
     info.SceneList.Retrieve();
     info.SceneList.ForEach([&](TScene& scene) { ids.push_back(scene.SceneID); });
-    for (const std::string& id : ids)
-        info.SceneItemList.RetrieveItems(id);
+    for (const std::string& id : ids) info.SceneItemList.RetrieveItems(id);
     info.MapInfoList.Retrieve();
     info.MapInfoItemList.Retrieve();
 }

@@ -4,12 +4,10 @@
 
 namespace Client {
 
-int TUpdatePool::Run(const char* funNo, const char* field, const std::string& value)
-{
+int TUpdatePool::Run(const char* funNo, const char* field, const std::string& value) {
     Zorvik::TZorvikPack pack;
     pack.SetFunNo(funNo);
-    if (field)
-        pack.SetFieldValue(1, field, value);
+    if (field) pack.SetFieldValue(1, field, value);
     return info_.SendRequest(pack) ? pack.ErrNo() : -1;
 }
 

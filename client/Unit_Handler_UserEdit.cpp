@@ -10,23 +10,17 @@
 namespace Client {
 
 namespace {
-bool Refuse(const char* text)
-{
+bool Refuse(const char* text) {
     TAdminPrompts::Current().Message(text, TAdminPrompts::kError);
     return false;
 }
 }  // namespace
 
-bool TUserEdit::Add(const Fields& fields)
-{
-    if (fields.Code.empty())
-        return Refuse("用户名不能为空");
-    if (info_.UserList.FindByID(fields.Code))
-        return Refuse("用户名已存在");
-    if (fields.Pwd.empty())
-        return Refuse("密码不能为空");
-    if (fields.Pwd != fields.Pwd2)
-        return Refuse("密码不一致");
+bool TUserEdit::Add(const Fields& fields) {
+    if (fields.Code.empty()) return Refuse("用户名不能为空");
+    if (info_.UserList.FindByID(fields.Code)) return Refuse("用户名已存在");
+    if (fields.Pwd.empty()) return Refuse("密码不能为空");
+    if (fields.Pwd != fields.Pwd2) return Refuse("密码不一致");
     auto user = std::make_unique<TUser>();
     user->Code = fields.Code;
     user->EmployeeName = fields.Name;
@@ -34,8 +28,7 @@ bool TUserEdit::Add(const Fields& fields)
     user->IsAdmin = fields.IsAdmin;
     user->Disabled = fields.Disabled;
     user->CompetenceString = fields.IsAdmin ? TFunctionRights::kAll : TFunctionRights::kNone;
-    if (info_.UserList.Add(user.get()) != 1)
-        return Refuse("新增用户失败");
+    if (info_.UserList.Add(user.get()) != 1) return Refuse("新增用户失败");
     // The list sent the digest and now keeps the user; from here on its
     // password is the digest, as for users loaded from the service.
     TUser* own = user.release();
@@ -44,8 +37,7 @@ bool TUserEdit::Add(const Fields& fields)
     return true;
 }
 
-TUserEdit::Fields TUserEdit::FieldsOf(const TUser& item)
-{
+TUserEdit::Fields TUserEdit::FieldsOf(const TUser& item) {
     Fields fields;
     fields.Code = item.Code;
     fields.Name = item.EmployeeName;
@@ -56,12 +48,9 @@ TUserEdit::Fields TUserEdit::FieldsOf(const TUser& item)
     return fields;
 }
 
-bool TUserEdit::Update(const TUser& item, const Fields& fields)
-{
-    if (fields.Code.empty())
-        return Refuse("用户名不能为空");
-    if (fields.Pwd != fields.Pwd2)
-        return Refuse("密码不一致");
+bool TUserEdit::Update(const TUser& item, const Fields& fields) {
+    if (fields.Code.empty()) return Refuse("用户名不能为空");
+    if (fields.Pwd != fields.Pwd2) return Refuse("密码不一致");
     TUser temp;
     temp.Code = fields.Code;
     temp.EmployeeName = fields.Name;
@@ -70,8 +59,7 @@ bool TUserEdit::Update(const TUser& item, const Fields& fields)
     temp.IsAdmin = fields.IsAdmin;
     temp.Disabled = fields.Disabled;
     temp.CompetenceString = fields.IsAdmin ? TFunctionRights::kAll : TFunctionRights::kNone;
-    if (info_.UserList.Update(temp) != 1)
-        return Refuse("修改用户失败");
+    if (info_.UserList.Update(temp) != 1) return Refuse("修改用户失败");
     return true;
 }
 

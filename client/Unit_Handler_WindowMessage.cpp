@@ -8,42 +8,33 @@
 namespace Client {
 
 TWindowMessage::TWindowMessage(int number, long long wParam, long long lParam, std::string text)
-    : QEvent(EventType(number)), Number(number), WParam(wParam), LParam(lParam), Text(std::move(text))
-{
-}
+    : QEvent(EventType(number)), Number(number), WParam(wParam), LParam(lParam), Text(std::move(text)) {}
 
-int TWindowMessage::NumberOf(const QEvent* event)
-{
+int TWindowMessage::NumberOf(const QEvent* event) {
     auto* message = dynamic_cast<const TWindowMessage*>(event);
     return message ? message->Number : 0;
 }
 
-void TWindowTargets::Set(Role role, QObject* window)
-{
+void TWindowTargets::Set(Role role, QObject* window) {
     std::lock_guard guard(lock_);
     windows_[role] = window;
 }
 
-void TWindowTargets::Clear(Role role, QObject* window)
-{
+void TWindowTargets::Clear(Role role, QObject* window) {
     std::lock_guard guard(lock_);
-    if (windows_[role] == window)
-        windows_[role] = nullptr;
+    if (windows_[role] == window) windows_[role] = nullptr;
 }
 
-bool TWindowTargets::Exists(Role role)
-{
+bool TWindowTargets::Exists(Role role) {
     std::lock_guard guard(lock_);
     return windows_[role] != nullptr;
 }
 
-bool TWindowTargets::Post(Role role, int number, long long wParam, long long lParam, const std::string& text)
-{
+bool TWindowTargets::Post(Role role, int number, long long wParam, long long lParam, const std::string& text) {
     // Held while posting so the window cannot be destroyed in between; Qt
     // drops events still queued for a window that is destroyed later.
     std::lock_guard guard(lock_);
-    if (!windows_[role])
-        return false;
+    if (!windows_[role]) return false;
     QCoreApplication::postEvent(windows_[role], new TWindowMessage(number, wParam, lParam, text));
     return true;
 }
@@ -54,9 +45,7 @@ namespace {
 class TSentMessage : public TWindowMessage {
 public:
     TSentMessage(int number, long long wParam, long long lParam, std::promise<void>* done)
-        : TWindowMessage(number, wParam, lParam), done_(done)
-    {
-    }
+        : TWindowMessage(number, wParam, lParam), done_(done) {}
     ~TSentMessage() override { done_->set_value(); }
 
 private:
@@ -65,15 +54,13 @@ private:
 
 }  // namespace
 
-bool TWindowTargets::Send(Role role, int number, long long wParam, long long lParam)
-{
+bool TWindowTargets::Send(Role role, int number, long long wParam, long long lParam) {
     QObject* window = nullptr;
     std::promise<void> done;
     {
         std::lock_guard guard(lock_);
         window = windows_[role];
-        if (!window)
-            return false;
+        if (!window) return false;
         if (window->thread() == QThread::currentThread()) {
             TWindowMessage message(number, wParam, lParam);
             QCoreApplication::sendEvent(window, &message);

@@ -13,14 +13,14 @@
 namespace Client {
 
 enum TWindowMessageNo : int {
-    WM_MSNMESSAGE = 0x401,      // pop-up: Text, Kind 0 information, 1 warning, 2 error
-    WM_SWITCHTOMAP = 0x402,     // sent: WParam 1 = an alarm pane goes to the map
-    WM_SHOWPICTURE = 0x403,     // Text: a picture file to open
-    WM_SNAPSHOT = 0x404,        // Text: the file name of a snapshot
-    WM_VODFINDFILE = 0x4D1,     // WParam: search mode
-    WM_VODQUICKPICTURE = 0x4D2, // WParam: search mode
-    WM_SEARCHHOST = 0x5F4,      // found devices ready
-    WM_REFRESHFORMS = 0x7E8,    // rebuild trees and grids from the lists
+    WM_MSNMESSAGE = 0x401,       // pop-up: Text, Kind 0 information, 1 warning, 2 error
+    WM_SWITCHTOMAP = 0x402,      // sent: WParam 1 = an alarm pane goes to the map
+    WM_SHOWPICTURE = 0x403,      // Text: a picture file to open
+    WM_SNAPSHOT = 0x404,         // Text: the file name of a snapshot
+    WM_VODFINDFILE = 0x4D1,      // WParam: search mode
+    WM_VODQUICKPICTURE = 0x4D2,  // WParam: search mode
+    WM_SEARCHHOST = 0x5F4,       // found devices ready
+    WM_REFRESHFORMS = 0x7E8,     // rebuild trees and grids from the lists
 };
 
 class TWindowMessage : public QEvent {
@@ -41,7 +41,18 @@ public:
 // created and clears its role when destroyed. Any thread.
 class TWindowTargets {
 public:
-    enum Role { Main, RealPlay, RePlay, Map, ConfigRecord, ConfigRecordServer, ConfigAlarm, ConfigUser, SearchHost, RoleCount };
+    enum Role {
+        Main,
+        RealPlay,
+        RePlay,
+        Map,
+        ConfigRecord,
+        ConfigRecordServer,
+        ConfigAlarm,
+        ConfigUser,
+        SearchHost,
+        RoleCount
+    };
 
     void Set(Role role, QObject* window);
     // Clears the role only when window still holds it.

@@ -6,24 +6,20 @@ namespace Client {
 
 using Zorvik::TZorvikPack;
 
-TAffixTemplate* TAffixTemplateList::FindByID(const std::string& templateId)
-{
+TAffixTemplate* TAffixTemplateList::FindByID(const std::string& templateId) {
     return FindFirst([&](const TAffixTemplate& t) { return t.TemplateID == templateId; });
 }
 
-int TAffixTemplateList::Retrieve()
-{
+int TAffixTemplateList::Retrieve() {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TDeviceAffixInfoTemplate.Retrieve");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([](TAffixTemplate& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string id = pack.FieldByName(rec, "TemplateID").AsString();
         TAffixTemplate* item = FindByID(id);
-        if (!item)
-            item = Append(std::make_unique<TAffixTemplate>());
+        if (!item) item = Append(std::make_unique<TAffixTemplate>());
         item->TemplateID = id;
         item->TemplateName = pack.FieldByName(rec, "TemplateName").AsString();
         item->Affix_Dealers = pack.FieldByName(rec, "Affix_Dealers").AsString();

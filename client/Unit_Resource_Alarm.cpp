@@ -4,8 +4,7 @@
 
 namespace Client {
 
-TAlarmObject* TAlarmList::TakeNewest()
-{
+TAlarmObject* TAlarmList::TakeNewest() {
     std::lock_guard guard(Mutex());
     for (int i = Count(); i-- > 0;) {
         TAlarmObject* alarm = Items(i);
@@ -17,8 +16,7 @@ TAlarmObject* TAlarmList::TakeNewest()
     return nullptr;
 }
 
-void TAlarmList::MarkDone(TAlarmObject* alarm)
-{
+void TAlarmList::MarkDone(TAlarmObject* alarm) {
     std::lock_guard guard(Mutex());
     alarm->ProcessState = 2;
     for (int i = Count(); i-- > 0;) {
@@ -29,18 +27,15 @@ void TAlarmList::MarkDone(TAlarmObject* alarm)
     }
 }
 
-void TAlarmList::RemoveIfIdle(TAlarmObject* alarm)
-{
+void TAlarmList::RemoveIfIdle(TAlarmObject* alarm) {
     std::lock_guard guard(Mutex());
     RemoveIf([&](const TAlarmObject& item) { return &item == alarm && item.ProcessState != 1; });
 }
 
-TAlarmObject* TAlarmList::FindByID(const std::string& alarmInfoId)
-{
+TAlarmObject* TAlarmList::FindByID(const std::string& alarmInfoId) {
     std::lock_guard guard(Mutex());
     for (int i = Count(); i-- > 0;)
-        if (Items(i)->AlarmInfoID == alarmInfoId)
-            return Items(i);
+        if (Items(i)->AlarmInfoID == alarmInfoId) return Items(i);
     return nullptr;
 }
 
@@ -52,8 +47,7 @@ using Zorvik::TZorvikPack;
 
 bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
                              const std::string& beginDatetime, const std::string& endDatetime, int status,
-                             const std::string& dealMan, int offSet)
-{
+                             const std::string& dealMan, int offSet) {
     TZorvikPack pack;
     pack.SetFunNo("TLog.Retrieve_AlarmLog");
     pack.SetFieldValue(1, "RemoteHostID", remoteHostId);
@@ -65,8 +59,7 @@ bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, 
     pack.SetFieldValue(1, "DealMan", dealMan);
     pack.SetFieldAsInteger(1, "OffSet", offSet);
     Clear();
-    if (!info_ || !info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return false;
+    if (!info_ || !info_->SendRequest(pack) || pack.ErrNo() != 1) return false;
     CurrentPage = offSet;
     if (offSet == 1) {
         Zorvik::TZorvikPackField total;
@@ -91,11 +84,9 @@ bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, 
     return true;
 }
 
-int TAlarmList::UpdateAlarmInfo(const std::string& alarmInfoId, const std::string& dealMan,
-                                const std::string& comment, int status)
-{
-    if (!info_)
-        return 0;
+int TAlarmList::UpdateAlarmInfo(const std::string& alarmInfoId, const std::string& dealMan, const std::string& comment,
+                                int status) {
+    if (!info_) return 0;
     TZorvikPack pack;
     pack.SetFunNo("TAlarm.UpdateAlarmInfo");
     info_->AddOperatorFields(pack, 1);
@@ -103,8 +94,7 @@ int TAlarmList::UpdateAlarmInfo(const std::string& alarmInfoId, const std::strin
     pack.SetFieldValue(1, "DealMan", dealMan);
     pack.SetFieldValue(1, "Comment", comment);
     pack.SetFieldAsInteger(1, "Status", status);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     std::lock_guard guard(Mutex());
     if (TAlarmObject* alarm = FindByID(alarmInfoId)) {
         alarm->DealMan = dealMan;
@@ -113,10 +103,8 @@ int TAlarmList::UpdateAlarmInfo(const std::string& alarmInfoId, const std::strin
     return 1;
 }
 
-int TAlarmList::SetStatus(const std::vector<std::string>& alarmInfoIds, int status)
-{
-    if (!info_)
-        return 0;
+int TAlarmList::SetStatus(const std::vector<std::string>& alarmInfoIds, int status) {
+    if (!info_) return 0;
     TZorvikPack pack;
     pack.SetFunNo("TAlarm.UpdateAlarmInfo");
     int rec = 0;
@@ -126,12 +114,10 @@ int TAlarmList::SetStatus(const std::vector<std::string>& alarmInfoIds, int stat
         pack.SetFieldValue(rec, "AlarmInfoID", id);
         pack.SetFieldAsInteger(rec, "Status", status);
     }
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     std::lock_guard guard(Mutex());
     for (const std::string& id : alarmInfoIds)
-        if (TAlarmObject* alarm = FindByID(id))
-            alarm->Status = status;
+        if (TAlarmObject* alarm = FindByID(id)) alarm->Status = status;
     return 1;
 }
 

@@ -5,17 +5,14 @@
 
 namespace Client {
 
-TAlarmKind* TAlarmKindList::Find(const std::string& deviceId, const std::string& alarmKindId)
-{
+TAlarmKind* TAlarmKindList::Find(const std::string& deviceId, const std::string& alarmKindId) {
     return FindFirst([&](const TAlarmKind& k) { return k.DeviceID == deviceId && k.AlarmKindID == alarmKindId; });
 }
 
 void TAlarmKindList::LoadFromControl(TQORN_OCX& control) { LoadFromText(control.QORN_GetAlarmKind()); }
 
-void TAlarmKindList::LoadFromText(const std::string& text)
-{
-    if (text.empty())
-        return;
+void TAlarmKindList::LoadFromText(const std::string& text) {
+    if (text.empty()) return;
     Zorvik::TZorvikPack pack;
     pack.LoadFromText(text);
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {

@@ -2,15 +2,13 @@
 
 namespace Client {
 
-const std::string& TAlarmTask::TemplateOf(int weekday) const
-{
+const std::string& TAlarmTask::TemplateOf(int weekday) const {
     const std::string* days[] = {&Time_Sunday,   &Time_Monday, &Time_Tuesday, &Time_Wednesday,
                                  &Time_Thursday, &Time_Friday, &Time_Saturday};
     return *days[((weekday % 7) + 7) % 7];
 }
 
-TAlarmTask* TAlarmTaskList::Find(int objectKind, const std::string& objectId, const std::string& alarmKind)
-{
+TAlarmTask* TAlarmTaskList::Find(int objectKind, const std::string& objectId, const std::string& alarmKind) {
     return FindFirst([&](const TAlarmTask& t) {
         return t.ObjectKind == objectKind && t.ObjectID == objectId && t.AlarmKind == alarmKind;
     });
@@ -27,22 +25,19 @@ namespace Client {
 
 using Zorvik::TZorvikPack;
 
-bool TAlarmTask::IsInScheduleAt(TTemplateList& alarmTemplates, int weekday, int hhmm) const
-{
+bool TAlarmTask::IsInScheduleAt(TTemplateList& alarmTemplates, int weekday, int hhmm) const {
     TTemplate* schedule = alarmTemplates.FindByID(TemplateOf(weekday));
     return schedule && schedule->IsActiveAt(hhmm);
 }
 
-bool TAlarmTask::IsInSchedule(TTemplateList& alarmTemplates) const
-{
+bool TAlarmTask::IsInSchedule(TTemplateList& alarmTemplates) const {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return IsInScheduleAt(alarmTemplates, local.tm_wday, local.tm_hour * 100 + local.tm_min);
 }
 
-void TAlarmTask::CopyColumns(const TAlarmTask& other)
-{
+void TAlarmTask::CopyColumns(const TAlarmTask& other) {
     bool seen = Seen;
     std::string lastAlarm = LastAlarmTime;
     *this = other;
@@ -50,17 +45,14 @@ void TAlarmTask::CopyColumns(const TAlarmTask& other)
     LastAlarmTime = lastAlarm;
 }
 
-int TAlarmTaskList::Retrieve()
-{
-    if (!info_)
-        return 0;
+int TAlarmTaskList::Retrieve() {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TAlarmConfig.RetrieveItems");
     pack.SetFieldValue(1, "ObjectKind", "-1");
     pack.SetFieldValue(1, "ObjectID", "-1");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([](TAlarmTask& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         auto field = [&](const char* name) -> Zorvik::TZorvikPackField& { return pack.FieldByName(rec, name); };
@@ -89,8 +81,7 @@ int TAlarmTaskList::Retrieve()
         row.IsRealplay = field("IsRealplay").AsBoolean();
         row.RealplayModel = field("RealplayModel").AsInteger();
         TAlarmTask* task = Find(row.ObjectKind, row.ObjectID, row.AlarmKind);
-        if (!task)
-            task = Append(std::make_unique<TAlarmTask>());
+        if (!task) task = Append(std::make_unique<TAlarmTask>());
         task->CopyColumns(row);
         task->Seen = true;
     }
@@ -99,10 +90,8 @@ int TAlarmTaskList::Retrieve()
     return 1;
 }
 
-int TAlarmTaskList::Send(const std::vector<const TAlarmTask*>& tasks)
-{
-    if (!info_)
-        return 0;
+int TAlarmTaskList::Send(const std::vector<const TAlarmTask*>& tasks) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TAlarmConfig.UpdateItems");
@@ -137,12 +126,10 @@ int TAlarmTaskList::Send(const std::vector<const TAlarmTask*>& tasks)
                            WeekString({t->Time_Monday, t->Time_Tuesday, t->Time_Wednesday, t->Time_Thursday,
                                        t->Time_Friday, t->Time_Saturday, t->Time_Sunday}));
     }
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     for (const TAlarmTask* t : tasks) {
         TAlarmTask* own = Find(t->ObjectKind, t->ObjectID, t->AlarmKind);
-        if (!own)
-            own = Append(std::make_unique<TAlarmTask>());
+        if (!own) own = Append(std::make_unique<TAlarmTask>());
         own->CopyColumns(*t);
     }
     TPublicInfo::Settle();
@@ -151,8 +138,7 @@ int TAlarmTaskList::Send(const std::vector<const TAlarmTask*>& tasks)
 
 int TAlarmTaskList::UpdateItems(const TAlarmTask& task) { return Send({&task}); }
 
-int TAlarmTaskList::CopyItems(TAlarmTaskList& tasks)
-{
+int TAlarmTaskList::CopyItems(TAlarmTaskList& tasks) {
     std::vector<const TAlarmTask*> sent;
     tasks.ForEach([&](TAlarmTask& t) { sent.push_back(&t); });
     return Send(sent);

@@ -21,7 +21,17 @@ public:
 
 class TCompetenceList : public TResourceList<TCompetence> {
 public:
-    enum Right { Play = 0, PTZ = 1, Snapshot = 2, Record = 3, Talk = 4, VideoParam = 5, Playback = 6, Download = 7, MapConfig = 8 };
+    enum Right {
+        Play = 0,
+        PTZ = 1,
+        Snapshot = 2,
+        Record = 3,
+        Talk = 4,
+        VideoParam = 5,
+        Playback = 6,
+        Download = 7,
+        MapConfig = 8
+    };
 
     explicit TCompetenceList(TPublicInfo& info) : info_(info) {}
 
@@ -34,7 +44,9 @@ public:
     bool CanPTZ(const std::string& code, int kind, const std::string& id) { return Can(PTZ, code, kind, id); }
     bool CanSnapshot(const std::string& code, int kind, const std::string& id) { return Can(Snapshot, code, kind, id); }
     bool CanRecord(const std::string& code, int kind, const std::string& id) { return Can(Record, code, kind, id); }
-    bool CanVideoParam(const std::string& code, int kind, const std::string& id) { return Can(VideoParam, code, kind, id); }
+    bool CanVideoParam(const std::string& code, int kind, const std::string& id) {
+        return Can(VideoParam, code, kind, id);
+    }
     bool CanPlayback(const std::string& code, int kind, const std::string& id) { return Can(Playback, code, kind, id); }
     bool CanDownload(const std::string& code, int kind, const std::string& id) { return Can(Download, code, kind, id); }
     // The first entry of (code, kind, id) decides; a string of 16 or fewer

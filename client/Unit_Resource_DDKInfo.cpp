@@ -5,17 +5,14 @@
 
 namespace Client {
 
-TDDKObject* TDDKList::FindByID(const std::string& deviceId)
-{
+TDDKObject* TDDKList::FindByID(const std::string& deviceId) {
     return FindFirst([&](const TDDKObject& kind) { return kind.DeviceID == deviceId; });
 }
 
 void TDDKList::LoadFromControl(TQORN_OCX& control) { LoadFromText(control.QORN_GetDDKInfo()); }
 
-void TDDKList::LoadFromText(const std::string& text)
-{
-    if (text.empty())
-        return;
+void TDDKList::LoadFromText(const std::string& text) {
+    if (text.empty()) return;
     Zorvik::TZorvikPack pack;
     pack.LoadFromText(text);
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {

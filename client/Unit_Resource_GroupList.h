@@ -21,26 +21,22 @@ public:
 
     explicit TGroupList(Info& info) : info_(info) {}
 
-    Item* FindByID(const std::string& id)
-    {
+    Item* FindByID(const std::string& id) {
         return this->FindFirst([&](const Item& item) { return item.PreviewGroupID == id; });
     }
 
-    int Retrieve()
-    {
+    int Retrieve() {
         std::lock_guard guard(this->Mutex());
         Zorvik::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.RetrieveByUser");
         pack.SetFieldValue(1, "Code", info_.CurrentUser->Code);
         pack.SetFieldAsInteger(1, "Kind", Kind);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-            return 0;
+        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
         this->ForEach([](Item& item) { item.Seen = false; });
         for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
             std::string id = pack.FieldByName(rec, "PreviewGroupID").AsString();
             Item* item = FindByID(id);
-            if (!item)
-                item = this->Append(std::make_unique<Item>());
+            if (!item) item = this->Append(std::make_unique<Item>());
             item->PreviewGroupID = id;
             item->PreviewGroupName = pack.FieldByName(rec, "PreviewGroupName").AsString();
             item->Comment = pack.FieldByName(rec, "Comment").AsString();
@@ -55,24 +51,21 @@ public:
     }
 
     // On success item gets its new id and the list owns it.
-    int Add(Item* item)
-    {
+    int Add(Item* item) {
         std::lock_guard guard(this->Mutex());
         Zorvik::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.Add");
         info_.AddOperatorFields(pack, 1);
         pack.SetFieldAsInteger(1, "Kind", Kind);
         WriteColumns(pack, *item);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-            return 0;
+        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
         item->PreviewGroupID = pack.FieldByName(1, "PreviewGroupID").AsString();
         this->Append(std::unique_ptr<Item>(item));
         Info::Settle();
         return 1;
     }
 
-    int Update(const Item& item)
-    {
+    int Update(const Item& item) {
         std::lock_guard guard(this->Mutex());
         Zorvik::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.Update");
@@ -80,8 +73,7 @@ public:
         pack.SetFieldAsInteger(1, "Kind", Kind);
         pack.SetFieldValue(1, "PreviewGroupID", item.PreviewGroupID);
         WriteColumns(pack, item);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-            return 0;
+        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
         if (Item* own = FindByID(item.PreviewGroupID)) {
             bool seen = own->Seen;
             *own = item;
@@ -91,28 +83,24 @@ public:
         return 1;
     }
 
-    int Remove(Item* item)
-    {
+    int Remove(Item* item) {
         std::lock_guard guard(this->Mutex());
         Zorvik::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.Remove");
         info_.AddOperatorFields(pack, 1);
         pack.SetFieldValue(1, "PreviewGroupID", item->PreviewGroupID);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-            return 0;
+        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
         TResourceList<Item>::Remove(item);
         Info::Settle();
         return 1;
     }
 
 private:
-    static void WriteColumns(Zorvik::TZorvikPack& pack, const Item& item)
-    {
+    static void WriteColumns(Zorvik::TZorvikPack& pack, const Item& item) {
         pack.SetFieldValue(1, "PreviewGroupName", item.PreviewGroupName);
         pack.SetFieldValue(1, "Code", item.Code);
         pack.SetFieldValue(1, "Comment", item.Comment);
-        if constexpr (requires { item.Intervals; })
-            pack.SetFieldAsInteger(1, "Intervals", item.Intervals);
+        if constexpr (requires { item.Intervals; }) pack.SetFieldAsInteger(1, "Intervals", item.Intervals);
     }
 
     Info& info_;

@@ -27,63 +27,50 @@ public:
     void Unlock() { lock_.unlock(); }
     std::recursive_mutex& Mutex() { return lock_; }
 
-    void Clear()
-    {
+    void Clear() {
         std::lock_guard guard(lock_);
-        while (!items_.empty())
-            items_.pop_back();
+        while (!items_.empty()) items_.pop_back();
     }
-    int Count()
-    {
+    int Count() {
         std::lock_guard guard(lock_);
         return int(items_.size());
     }
     // The item at index (from 0); null outside the list.
-    TItem* Items(int index)
-    {
+    TItem* Items(int index) {
         std::lock_guard guard(lock_);
         return index >= 0 && index < int(items_.size()) ? items_[index].get() : nullptr;
     }
     // Appends item; the list owns it from now on. Returns it.
-    TItem* Append(std::unique_ptr<TItem> item)
-    {
+    TItem* Append(std::unique_ptr<TItem> item) {
         std::lock_guard guard(lock_);
         items_.push_back(std::move(item));
         return items_.back().get();
     }
     // Removes and frees item; false when it is not in the list.
-    bool Remove(TItem* item)
-    {
+    bool Remove(TItem* item) {
         std::lock_guard guard(lock_);
         auto at = std::find_if(items_.begin(), items_.end(), [&](auto& p) { return p.get() == item; });
-        if (at == items_.end())
-            return false;
+        if (at == items_.end()) return false;
         items_.erase(at);
         return true;
     }
     // The first item in list order that matches; null when none.
-    TItem* FindFirst(const std::function<bool(const TItem&)>& match)
-    {
+    TItem* FindFirst(const std::function<bool(const TItem&)>& match) {
         std::lock_guard guard(lock_);
         for (auto& item : items_)
-            if (match(*item))
-                return item.get();
+            if (match(*item)) return item.get();
         return nullptr;
     }
     // Calls visit for every item in order, under the lock.
-    void ForEach(const std::function<void(TItem&)>& visit)
-    {
+    void ForEach(const std::function<void(TItem&)>& visit) {
         std::lock_guard guard(lock_);
-        for (auto& item : items_)
-            visit(*item);
+        for (auto& item : items_) visit(*item);
     }
     // Removes (and frees), from the last to the first, every item that matches.
-    void RemoveIf(const std::function<bool(const TItem&)>& match)
-    {
+    void RemoveIf(const std::function<bool(const TItem&)>& match) {
         std::lock_guard guard(lock_);
         for (size_t i = items_.size(); i-- > 0;)
-            if (match(*items_[i]))
-                items_.erase(items_.begin() + i);
+            if (match(*items_[i])) items_.erase(items_.begin() + i);
     }
 
 protected:

@@ -14,14 +14,12 @@ using Zorvik::TZorvikPack;
 
 namespace {
 
-std::string FileNamePart(const std::string& path)
-{
+std::string FileNamePart(const std::string& path) {
     size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string LowerExtension(const std::string& path)
-{
+std::string LowerExtension(const std::string& path) {
     std::string name = FileNamePart(path);
     size_t dot = name.find_last_of('.');
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
@@ -29,8 +27,7 @@ std::string LowerExtension(const std::string& path)
     return ext;
 }
 
-std::string UpperGuid()
-{
+std::string UpperGuid() {
     std::string guid = ::Zorvik::NewGuidString();
     std::transform(guid.begin(), guid.end(), guid.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return guid;
@@ -40,28 +37,23 @@ std::string UpperGuid()
 
 std::string TMapInfoList::MapFolder() const { return info_.HomeFolder + "Map/"; }
 
-std::string TMapInfoList::LocalFile(const std::string& mapFilePath) const
-{
+std::string TMapInfoList::LocalFile(const std::string& mapFilePath) const {
     // The service names the file; only its last part is used so that the
     // copy always lands inside Map/.
     std::string name = FileNamePart(mapFilePath);
-    if (name.empty() || name == "." || name == "..")
-        return {};
+    if (name.empty() || name == "." || name == "..") return {};
     return MapFolder() + name;
 }
 
-TMapInfo* TMapInfoList::FindByID(const std::string& mapId)
-{
+TMapInfo* TMapInfoList::FindByID(const std::string& mapId) {
     return FindFirst([&](const TMapInfo& m) { return m.MapID == mapId; });
 }
 
-TMapInfo* TMapInfoList::FindByBranch(const std::string& branchId)
-{
+TMapInfo* TMapInfoList::FindByBranch(const std::string& branchId) {
     return FindFirst([&](const TMapInfo& m) { return m.BranchID == branchId; });
 }
 
-int TMapInfoList::Retrieve()
-{
+int TMapInfoList::Retrieve() {
     std::lock_guard guard(Mutex());
     int result = 0;
     TZorvikPack pack;
@@ -71,14 +63,12 @@ int TMapInfoList::Retrieve()
         for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
             std::string id = pack.FieldByName(rec, "MapID").AsString();
             TMapInfo* map = FindByID(id);
-            if (!map)
-                map = Append(std::make_unique<TMapInfo>());
+            if (!map) map = Append(std::make_unique<TMapInfo>());
             map->MapID = id;
             map->MapFilePath = pack.FieldByName(rec, "MapFilePath").AsString();
             map->MapSize = pack.FieldByName(rec, "MapSize").AsInteger();
             map->Comment = pack.FieldByName(rec, "Comment").AsString();
-            if (map->Comment.empty())
-                map->Comment = ".bmp";
+            if (map->Comment.empty()) map->Comment = ".bmp";
             map->Seen = true;
         }
         RemoveIf([](const TMapInfo& m) { return !m.Seen; });
@@ -97,13 +87,11 @@ int TMapInfoList::Retrieve()
     return result;
 }
 
-int TMapInfoList::UploadDitMap(TMapInfo& map)
-{
+int TMapInfoList::UploadDitMap(TMapInfo& map) {
     std::error_code error;
     std::filesystem::create_directories(MapFolder(), error);
     std::string guid = UpperGuid();
-    if (guid.empty())
-        return 0;
+    if (guid.empty()) return 0;
     std::ifstream file(map.MapFilePath, std::ios::binary);
     if (!file) {
         info_.WriteLog("Map", "UploadDitMap: cannot open " + map.MapFilePath);
@@ -123,8 +111,7 @@ int TMapInfoList::UploadDitMap(TMapInfo& map)
     while (order < count) {
         file.read(buffer.data(), kSegmentSize);
         std::streamsize got = file.gcount();
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         pack.Clear();
         pack.SetFunNo("TMap.UploadDitMap");
         info_.AddOperatorFields(pack, 1);
@@ -136,62 +123,51 @@ int TMapInfoList::UploadDitMap(TMapInfo& map)
         pack.SetFieldValue(1, "Source_Size", std::to_string(got));
         pack.SetFieldValue(1, "Comment", ext);
         std::string attachment = buffer.substr(0, size_t(got));
-        if (!info_.SendRequestEx(pack, attachment) || pack.ErrNo() != 1)
-            return 0;
+        if (!info_.SendRequestEx(pack, attachment) || pack.ErrNo() != 1) return 0;
         answered = true;
         ++order;
     }
     // An empty file has no segment to send and so no map on the service.
-    if (!answered)
-        return 0;
+    if (!answered) return 0;
     map.MapID = pack.FieldByName(1, "MapID").AsString();
     map.MapFilePath = pack.FieldByName(1, "MapFilePath").AsString();
     return 1;
 }
 
-int TMapInfoList::RelateBranch(TMapInfo* map)
-{
+int TMapInfoList::RelateBranch(TMapInfo* map) {
     std::lock_guard guard(Mutex());
-    if (!UploadDitMap(*map))
-        return 0;
+    if (!UploadDitMap(*map)) return 0;
     TZorvikPack pack;
     pack.SetFunNo("TMap.RelateBranch");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "MapID", map->MapID);
     pack.SetFieldValue(1, "BranchID", map->BranchID);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
-    if (map->Comment.empty())
-        map->Comment = LowerExtension(map->MapFilePath);
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (map->Comment.empty()) map->Comment = LowerExtension(map->MapFilePath);
     Append(std::unique_ptr<TMapInfo>(map));
     TPublicInfo::Settle();
     return 1;
 }
 
-int TMapInfoList::RemoveDitMap(TMapInfo* map)
-{
+int TMapInfoList::RemoveDitMap(TMapInfo* map) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TMap.RemoveDitMap");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "MapID", map->MapID);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     TResourceList::Remove(map);
     TPublicInfo::Settle();
     return 1;
 }
 
-int TMapInfoList::DownloadDitMap(const TMapInfo& map)
-{
+int TMapInfoList::DownloadDitMap(const TMapInfo& map) {
     std::error_code error;
     std::filesystem::create_directories(MapFolder(), error);
     std::string local = LocalFile(map.MapFilePath);
-    if (local.empty() || std::filesystem::exists(local, error))
-        return 0;
+    if (local.empty() || std::filesystem::exists(local, error)) return 0;
     std::ofstream file(local, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return 0;
+    if (!file) return 0;
     int64_t count = SegmentCount(map.MapSize);
     int64_t offset = 0;
     for (int64_t order = 1; order <= count; ++order) {
@@ -211,8 +187,7 @@ int TMapInfoList::DownloadDitMap(const TMapInfo& map)
             return 0;
         }
         TPublicInfo::Settle();
-        if (attachment.empty())
-            break;
+        if (attachment.empty()) break;
         file.seekp(offset);
         file.write(attachment.data(), std::streamsize(attachment.size()));
         offset += int64_t(attachment.size());

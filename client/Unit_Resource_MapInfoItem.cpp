@@ -6,20 +6,16 @@ namespace Client {
 
 using Zorvik::TZorvikPack;
 
-TMapInfoItem* TMapInfoItemList::Find(const std::string& objectId, int objectKind)
-{
+TMapInfoItem* TMapInfoItemList::Find(const std::string& objectId, int objectKind) {
     return FindFirst([&](const TMapInfoItem& p) { return p.ObjectID == objectId && p.ObjectKind == objectKind; });
 }
 
-int TMapInfoItemList::Retrieve()
-{
-    if (!info_)
-        return 0;
+int TMapInfoItemList::Retrieve() {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TMap.RetrieveDit");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([](TMapInfoItem& p) { p.Seen = false; });
     int before = Count();
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -32,16 +28,13 @@ int TMapInfoItemList::Retrieve()
         point->Seen = true;
         Append(std::move(point));
     }
-    for (int i = before; i-- > 0;)
-        TResourceList::Remove(Items(i));
+    for (int i = before; i-- > 0;) TResourceList::Remove(Items(i));
     TPublicInfo::Settle();
     return 1;
 }
 
-int TMapInfoItemList::RelateDit(const std::string& mapId, TMapInfoItemList& items)
-{
-    if (!info_)
-        return 0;
+int TMapInfoItemList::RelateDit(const std::string& mapId, TMapInfoItemList& items) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TMap.RelateDit");
@@ -60,8 +53,7 @@ int TMapInfoItemList::RelateDit(const std::string& mapId, TMapInfoItemList& item
         pack.SetFieldAsInteger(rec, "X", p.X);
         pack.SetFieldAsInteger(rec, "Y", p.Y);
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     RemoveIf([&](const TMapInfoItem& p) { return p.MapID == mapId; });
     items.ForEach([&](TMapInfoItem& p) { Append(std::make_unique<TMapInfoItem>(p)); });
     TPublicInfo::Settle();

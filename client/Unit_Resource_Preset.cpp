@@ -6,26 +6,22 @@ namespace Client {
 
 using Zorvik::TZorvikPack;
 
-TPreset* TPresetList::Find(const std::string& channelId, int presetId)
-{
+TPreset* TPresetList::Find(const std::string& channelId, int presetId) {
     return FindFirst([&](const TPreset& p) { return p.ChannelID == channelId && p.PresetID == presetId; });
 }
 
-int TPresetList::Retrieve()
-{
+int TPresetList::Retrieve() {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TPreset.Retrieve");
     pack.SetFieldValue(1, "ChannelID", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([](TPreset& p) { p.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string channelId = pack.FieldByName(rec, "ChannelID").AsString();
         int presetId = pack.FieldByName(rec, "PresetID").AsInteger();
         TPreset* preset = Find(channelId, presetId);
-        if (!preset)
-            preset = Append(std::make_unique<TPreset>());
+        if (!preset) preset = Append(std::make_unique<TPreset>());
         preset->ChannelID = channelId;
         preset->PresetID = presetId;
         preset->PresetName = pack.FieldByName(rec, "PresetName").AsString();
@@ -36,8 +32,7 @@ int TPresetList::Retrieve()
     return 1;
 }
 
-int TPresetList::Update(const TPreset& preset)
-{
+int TPresetList::Update(const TPreset& preset) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TPreset.Update");
@@ -45,11 +40,9 @@ int TPresetList::Update(const TPreset& preset)
     pack.SetFieldValue(1, "ChannelID", preset.ChannelID);
     pack.SetFieldAsInteger(1, "PresetID", preset.PresetID);
     pack.SetFieldValue(1, "PresetName", preset.PresetName);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     TPreset* own = Find(preset.ChannelID, preset.PresetID);
-    if (!own)
-        own = Append(std::make_unique<TPreset>());
+    if (!own) own = Append(std::make_unique<TPreset>());
     own->ChannelID = preset.ChannelID;
     own->PresetID = preset.PresetID;
     own->PresetName = preset.PresetName;

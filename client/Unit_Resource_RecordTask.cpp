@@ -9,8 +9,7 @@ using Zorvik::TZorvikPack;
 
 namespace {
 
-void CopyDays(TRecordTask& to, const TRecordTask& from)
-{
+void CopyDays(TRecordTask& to, const TRecordTask& from) {
     to.ChannelID = from.ChannelID;
     to.Time_Monday = from.Time_Monday;
     to.Time_Tuesday = from.Time_Tuesday;
@@ -23,22 +22,18 @@ void CopyDays(TRecordTask& to, const TRecordTask& from)
 
 }  // namespace
 
-TRecordTask* TRecordTaskList::Find(const std::string& channelId, int storeType)
-{
+TRecordTask* TRecordTaskList::Find(const std::string& channelId, int storeType) {
     return FindFirst([&](const TRecordTask& t) { return t.ChannelID == channelId && t.StoreType == storeType; });
 }
 
-int TRecordTaskList::Retrieve()
-{
-    if (!info_)
-        return 0;
+int TRecordTaskList::Retrieve() {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TTask.RetrieveItems");
     pack.SetFieldValue(1, "ChannelID", "-1");
     pack.SetFieldValue(1, "Kind", "0");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([](TRecordTask& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         TRecordTask row;
@@ -52,8 +47,7 @@ int TRecordTaskList::Retrieve()
         row.Time_Saturday = pack.FieldByName(rec, "Time_Saturday").AsString();
         row.Time_Sunday = pack.FieldByName(rec, "Time_Sunday").AsString();
         TRecordTask* task = Find(row.ChannelID, row.StoreType);
-        if (!task)
-            task = Append(std::make_unique<TRecordTask>());
+        if (!task) task = Append(std::make_unique<TRecordTask>());
         CopyDays(*task, row);
         task->StoreType = row.StoreType;
         task->Seen = true;
@@ -63,10 +57,8 @@ int TRecordTaskList::Retrieve()
     return 1;
 }
 
-int TRecordTaskList::UpdateItems(TRecordTaskList& tasks, int storeType)
-{
-    if (!info_)
-        return 0;
+int TRecordTaskList::UpdateItems(TRecordTaskList& tasks, int storeType) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TTask.UpdateItems");
@@ -86,12 +78,10 @@ int TRecordTaskList::UpdateItems(TRecordTaskList& tasks, int storeType)
         pack.SetFieldAsInteger(rec, "StoreType", storeType);
         pack.SetFieldValue(rec, "WeekString", WeekString(t.Days()));
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     tasks.ForEach([&](TRecordTask& t) {
         TRecordTask* own = Find(t.ChannelID, storeType);
-        if (!own)
-            own = Append(std::make_unique<TRecordTask>());
+        if (!own) own = Append(std::make_unique<TRecordTask>());
         CopyDays(*own, t);
         own->StoreType = storeType;
     });

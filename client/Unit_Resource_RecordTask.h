@@ -19,8 +19,7 @@ public:
     int StoreType = 0;
     bool Seen = false;
 
-    std::array<std::string, 7> Days() const
-    {
+    std::array<std::string, 7> Days() const {
         return {Time_Monday, Time_Tuesday, Time_Wednesday, Time_Thursday, Time_Friday, Time_Saturday, Time_Sunday};
     }
 };

@@ -9,8 +9,7 @@ using Zorvik::TZorvikPack;
 namespace {
 
 // The 27 columns in the order the requests carry them.
-void WriteColumns(TZorvikPack& pack, int rec, const TRemoteHost& h)
-{
+void WriteColumns(TZorvikPack& pack, int rec, const TRemoteHost& h) {
     pack.SetFieldValue(rec, "RemoteHostName", h.RemoteHostName);
     pack.SetFieldValue(rec, "IdentifyCode", h.IdentifyCode);
     pack.SetFieldValue(rec, "BranchID", h.BranchID);
@@ -40,15 +39,13 @@ void WriteColumns(TZorvikPack& pack, int rec, const TRemoteHost& h)
     pack.SetFieldAsInteger(rec, "Mode", h.Mode);
 }
 
-void ReadColumns(TZorvikPack& pack, int rec, TRemoteHost& h)
-{
+void ReadColumns(TZorvikPack& pack, int rec, TRemoteHost& h) {
     auto text = [&](const char* name) { return pack.FieldByName(rec, name).AsString(); };
     auto number = [&](const char* name) { return pack.FieldByName(rec, name).AsInteger(); };
     h.RemoteHostID = text("RemoteHostID");
     h.RemoteHostName = text("RemoteHostName");
     h.IdentifyCode = text("IdentifyCode");
-    if (h.IdentifyCode.empty())
-        h.IdentifyCode = "无编码";
+    if (h.IdentifyCode.empty()) h.IdentifyCode = "无编码";
     h.BranchID = text("BranchID");
     h.MaintainStatus = number("MaintainStatus");
     h.ProductorID = text("ProductorID");
@@ -73,14 +70,12 @@ void ReadColumns(TZorvikPack& pack, int rec, TRemoteHost& h)
     h.BindingMediaSvrID = text("BindingMediaSvrID");
     h.BindingVodSvrID = text("BindingVodSvrID");
     h.WebPort = text("WebPort");
-    if (h.WebPort.empty())
-        h.WebPort = "80";
+    if (h.WebPort.empty()) h.WebPort = "80";
     h.AlarmChannelCount = number("AlarmChannelCount");
 }
 
 // The answer as the log gets it: device passwords left out.
-std::string LogText(TZorvikPack& pack)
-{
+std::string LogText(TZorvikPack& pack) {
     TZorvikPack copy;
     copy.SetFunNo(pack.FunNo());
     std::vector<std::string> defs = pack.FieldDefs();
@@ -92,8 +87,7 @@ std::string LogText(TZorvikPack& pack)
 
 }  // namespace
 
-void TRemoteHost::AssignColumns(const TRemoteHost& o)
-{
+void TRemoteHost::AssignColumns(const TRemoteHost& o) {
     bool seen = Seen, alarm = AlarmEnabled, talking = Talking;
     std::string disk = DiskInfo;
     *this = o;
@@ -104,8 +98,7 @@ void TRemoteHost::AssignColumns(const TRemoteHost& o)
 }
 
 std::string TRemoteHost::DeviceBlock(TPublicInfo& info, const std::string& deviceKey, int samplingRate,
-                                     bool withRate) const
-{
+                                     bool withRate) const {
     // Without a known media server the device is reached directly.
     std::string mediaId = "NULL", mediaIp = "NULL";
     int mediaPort = 0;
@@ -136,57 +129,46 @@ std::string TRemoteHost::DeviceBlock(TPublicInfo& info, const std::string& devic
     pack.SetFieldValue(1, "TransmitSvrID", "NULL");
     pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
     pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
-    if (withRate)
-        pack.SetFieldAsInteger(1, "SamplingRate", samplingRate);
+    if (withRate) pack.SetFieldAsInteger(1, "SamplingRate", samplingRate);
     return pack.GetText();
 }
 
-int TRemoteHost::Talk(TPublicInfo& info, int samplingRate)
-{
-    if (Talking)
-        return 0;
+int TRemoteHost::Talk(TPublicInfo& info, int samplingRate) {
+    if (Talking) return 0;
     TDDKObject* kind = info.DDKList.FindByID(ProductorID);
-    if (!kind)
-        return 0;
-    int result = info.Control.QORN_CallFuction(kind->DeviceKey, "RTV_Talk", DeviceBlock(info, kind->DeviceKey, samplingRate, true));
-    if (result == 1)
-        Talking = true;
+    if (!kind) return 0;
+    int result = info.Control.QORN_CallFuction(kind->DeviceKey, "RTV_Talk",
+                                               DeviceBlock(info, kind->DeviceKey, samplingRate, true));
+    if (result == 1) Talking = true;
     return result;
 }
 
-int TRemoteHost::StopTalk(TPublicInfo& info)
-{
-    if (!Talking)
-        return 0;
+int TRemoteHost::StopTalk(TPublicInfo& info) {
+    if (!Talking) return 0;
     TDDKObject* kind = info.DDKList.FindByID(ProductorID);
-    if (!kind)
-        return 0;
-    int result = info.Control.QORN_CallFuction(kind->DeviceKey, "RTV_StopTalk", DeviceBlock(info, kind->DeviceKey, 0, false));
-    if (result == 1)
-        Talking = false;
+    if (!kind) return 0;
+    int result =
+        info.Control.QORN_CallFuction(kind->DeviceKey, "RTV_StopTalk", DeviceBlock(info, kind->DeviceKey, 0, false));
+    if (result == 1) Talking = false;
     return result;
 }
 
-TRemoteHost* TRemoteHostList::FindByID(const std::string& id)
-{
+TRemoteHost* TRemoteHostList::FindByID(const std::string& id) {
     return FindFirst([&](const TRemoteHost& host) { return host.RemoteHostID == id; });
 }
 
-int TRemoteHostList::Retrieve()
-{
+int TRemoteHostList::Retrieve() {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TRemoteHost.Retrieve");
     pack.SetFieldValue(1, "RemoteHostID", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     info_.WriteLog("CMS", LogText(pack));
     ForEach([](TRemoteHost& host) { host.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string id = pack.FieldByName(rec, "RemoteHostID").AsString();
         TRemoteHost* host = FindByID(id);
-        if (!host)
-            host = Append(std::make_unique<TRemoteHost>());
+        if (!host) host = Append(std::make_unique<TRemoteHost>());
         ReadColumns(pack, rec, *host);
         host->Seen = true;
     }
@@ -195,15 +177,13 @@ int TRemoteHostList::Retrieve()
     return 1;
 }
 
-int TRemoteHostList::Add(TRemoteHost* host)
-{
+int TRemoteHostList::Add(TRemoteHost* host) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TRemoteHost.Add");
     info_.AddOperatorFields(pack, 1);
     WriteColumns(pack, 1, *host);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     host->RemoteHostID = pack.FieldByName(1, "RemoteHostID").AsString();
     Append(std::unique_ptr<TRemoteHost>(host));
     info_.RemoteChannelList.Retrieve();
@@ -212,8 +192,7 @@ int TRemoteHostList::Add(TRemoteHost* host)
     return 1;
 }
 
-int TRemoteHostList::AddList(const std::vector<const TRemoteHost*>& hosts)
-{
+int TRemoteHostList::AddList(const std::vector<const TRemoteHost*>& hosts) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TRemoteHost.Add");
@@ -223,8 +202,7 @@ int TRemoteHostList::AddList(const std::vector<const TRemoteHost*>& hosts)
         WriteColumns(pack, rec, *host);
         ++rec;
     }
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     for (int b = 1; b <= pack.RecordCount() && b <= int(hosts.size()); ++b) {
         auto copy = std::make_unique<TRemoteHost>(*hosts[size_t(b - 1)]);
         copy->RemoteHostID = pack.FieldByName(b, "RemoteHostID").AsString();
@@ -236,18 +214,15 @@ int TRemoteHostList::AddList(const std::vector<const TRemoteHost*>& hosts)
     return 1;
 }
 
-int TRemoteHostList::Update(const TRemoteHost& host)
-{
+int TRemoteHostList::Update(const TRemoteHost& host) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TRemoteHost.Update");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "RemoteHostID", host.RemoteHostID);
     WriteColumns(pack, 1, host);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
-    if (TRemoteHost* own = FindByID(host.RemoteHostID))
-        own->AssignColumns(host);
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (TRemoteHost* own = FindByID(host.RemoteHostID)) own->AssignColumns(host);
     info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
         if (channel.RemoteHostID == host.RemoteHostID) {
             channel.IsLocked = host.IsLocked;
@@ -260,8 +235,7 @@ int TRemoteHostList::Update(const TRemoteHost& host)
     return 1;
 }
 
-int TRemoteHostList::Remove(const std::vector<TRemoteHost*>& hosts)
-{
+int TRemoteHostList::Remove(const std::vector<TRemoteHost*>& hosts) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TRemoteHost.Remove");
@@ -271,8 +245,7 @@ int TRemoteHostList::Remove(const std::vector<TRemoteHost*>& hosts)
         pack.SetFieldValue(rec, "RemoteHostID", host->RemoteHostID);
         ++rec;
     }
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     for (size_t i = hosts.size(); i-- > 0;) {
         std::string id = hosts[i]->RemoteHostID;
         info_.RemoteChannelList.RemoveIf([&](const TRemoteChannel& channel) { return channel.RemoteHostID == id; });
@@ -283,20 +256,17 @@ int TRemoteHostList::Remove(const std::vector<TRemoteHost*>& hosts)
     return 1;
 }
 
-int TRemoteHostList::SetIsLocked(TRemoteHost* host, int isLocked)
-{
+int TRemoteHostList::SetIsLocked(TRemoteHost* host, int isLocked) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TRemoteHost.SetIsLocked");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "RemoteHostID", host->RemoteHostID);
     pack.SetFieldAsInteger(1, "IsLocked", isLocked);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     host->IsLocked = isLocked;
     info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
-        if (channel.RemoteHostID == host->RemoteHostID)
-            channel.IsLocked = isLocked;
+        if (channel.RemoteHostID == host->RemoteHostID) channel.IsLocked = isLocked;
     });
     info_.RefreshForms();
     TPublicInfo::Settle();

@@ -5,23 +5,19 @@
 
 namespace Client {
 
-TResolution* TResolutionList::Find(const std::string& deviceId, const std::string& resolutionId)
-{
+TResolution* TResolutionList::Find(const std::string& deviceId, const std::string& resolutionId) {
     std::lock_guard guard(Mutex());
     for (int i = Count(); i-- > 0;) {
         TResolution* item = Items(i);
-        if (item->DeviceID == deviceId && item->ResolutionID == resolutionId)
-            return item;
+        if (item->DeviceID == deviceId && item->ResolutionID == resolutionId) return item;
     }
     return nullptr;
 }
 
 void TResolutionList::LoadFromControl(TQORN_OCX& control) { LoadFromText(control.QORN_GetResolution()); }
 
-void TResolutionList::LoadFromText(const std::string& text)
-{
-    if (text.empty())
-        return;
+void TResolutionList::LoadFromText(const std::string& text) {
+    if (text.empty()) return;
     Zorvik::TZorvikPack pack;
     pack.LoadFromText(text);
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {

@@ -8,8 +8,7 @@ using Zorvik::TZorvikPack;
 
 namespace {
 
-void WriteColumns(TZorvikPack& pack, const TScene& scene)
-{
+void WriteColumns(TZorvikPack& pack, const TScene& scene) {
     pack.SetFieldValue(1, "SceneName", scene.SceneName);
     pack.SetFieldAsInteger(1, "WindowsMode", scene.WindowsMode);
     pack.SetFieldValue(1, "Code", scene.Code);
@@ -17,25 +16,21 @@ void WriteColumns(TZorvikPack& pack, const TScene& scene)
 
 }  // namespace
 
-TScene* TSceneList::FindByID(const std::string& id)
-{
+TScene* TSceneList::FindByID(const std::string& id) {
     return FindFirst([&](const TScene& scene) { return scene.SceneID == id; });
 }
 
-int TSceneList::Retrieve()
-{
+int TSceneList::Retrieve() {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.RetrieveByUser");
     pack.SetFieldValue(1, "Code", info_.CurrentUser->Code);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([](TScene& scene) { scene.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string id = pack.FieldByName(rec, "SceneID").AsString();
         TScene* scene = FindByID(id);
-        if (!scene)
-            scene = Append(std::make_unique<TScene>());
+        if (!scene) scene = Append(std::make_unique<TScene>());
         scene->SceneID = id;
         scene->SceneName = pack.FieldByName(rec, "SceneName").AsString();
         scene->WindowsMode = pack.FieldByName(rec, "WindowsMode").AsInteger();
@@ -47,31 +42,27 @@ int TSceneList::Retrieve()
     return 1;
 }
 
-int TSceneList::Add(TScene* scene)
-{
+int TSceneList::Add(TScene* scene) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.Add");
     info_.AddOperatorFields(pack, 1);
     WriteColumns(pack, *scene);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     scene->SceneID = pack.FieldByName(1, "SceneID").AsString();
     Append(std::unique_ptr<TScene>(scene));
     TPublicInfo::Settle();
     return 1;
 }
 
-int TSceneList::Update(const TScene& scene)
-{
+int TSceneList::Update(const TScene& scene) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.Update");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SceneID", scene.SceneID);
     WriteColumns(pack, scene);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     if (TScene* own = FindByID(scene.SceneID)) {
         bool seen = own->Seen;
         *own = scene;
@@ -81,15 +72,13 @@ int TSceneList::Update(const TScene& scene)
     return 1;
 }
 
-int TSceneList::Remove(TScene* scene)
-{
+int TSceneList::Remove(TScene* scene) {
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.Remove");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SceneID", scene->SceneID);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
     TResourceList::Remove(scene);
     TPublicInfo::Settle();
     return 1;

@@ -6,30 +6,24 @@ namespace Client {
 
 using Zorvik::TZorvikPack;
 
-TSceneItem* TSceneItemList::Find(const std::string& sceneId, int windowsIndex)
-{
+TSceneItem* TSceneItemList::Find(const std::string& sceneId, int windowsIndex) {
     return FindFirst([&](const TSceneItem& m) { return m.SceneID == sceneId && m.WindowsIndex == windowsIndex; });
 }
 
-int TSceneItemList::RetrieveItems(const std::string& sceneId)
-{
-    if (!info_)
-        return 0;
+int TSceneItemList::RetrieveItems(const std::string& sceneId) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.RetrieveItems");
     pack.SetFieldValue(1, "SceneID", sceneId);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([&](TSceneItem& m) {
-        if (m.SceneID == sceneId)
-            m.Seen = false;
+        if (m.SceneID == sceneId) m.Seen = false;
     });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         int index = pack.FieldByName(rec, "WindowsIndex").AsInteger();
         TSceneItem* member = Find(sceneId, index);
-        if (!member)
-            member = Append(std::make_unique<TSceneItem>());
+        if (!member) member = Append(std::make_unique<TSceneItem>());
         member->SceneID = sceneId;
         member->WindowsIndex = index;
         member->ObjectID = pack.FieldByName(rec, "ObjectID").AsString();
@@ -41,10 +35,8 @@ int TSceneItemList::RetrieveItems(const std::string& sceneId)
     return 1;
 }
 
-int TSceneItemList::UpdateItems(TSceneItemList& members, const std::string& sceneId)
-{
-    if (!info_)
-        return 0;
+int TSceneItemList::UpdateItems(TSceneItemList& members, const std::string& sceneId) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.UpdateItems");
@@ -57,16 +49,13 @@ int TSceneItemList::UpdateItems(TSceneItemList& members, const std::string& scen
         pack.SetFieldValue(rec, "ObjectID", m.ObjectID);
         pack.SetFieldAsInteger(rec, "ObjectKind", m.ObjectKind);
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     ForEach([&](TSceneItem& m) {
-        if (m.SceneID == sceneId)
-            m.Seen = false;
+        if (m.SceneID == sceneId) m.Seen = false;
     });
     members.ForEach([&](TSceneItem& m) {
         TSceneItem* own = Find(m.SceneID, m.WindowsIndex);
-        if (!own)
-            own = Append(std::make_unique<TSceneItem>());
+        if (!own) own = Append(std::make_unique<TSceneItem>());
         *own = m;
         own->Seen = true;
     });

@@ -8,8 +8,7 @@ using Zorvik::TZorvikPack;
 
 namespace {
 
-void WriteColumns(TZorvikPack& pack, const TSoftServer& s)
-{
+void WriteColumns(TZorvikPack& pack, const TSoftServer& s) {
     pack.SetFieldValue(1, "SoftServerName", s.SoftServerName);
     pack.SetFieldAsInteger(1, "SoftServerKind", s.SoftServerKind);
     pack.SetFieldValue(1, "IPAddress", s.IPAddress);
@@ -27,8 +26,7 @@ void WriteColumns(TZorvikPack& pack, const TSoftServer& s)
     pack.SetFieldValue(1, "Comments", s.Comments);
 }
 
-void ReadColumns(TZorvikPack& pack, int rec, TSoftServer& s)
-{
+void ReadColumns(TZorvikPack& pack, int rec, TSoftServer& s) {
     auto field = [&](const char* name) -> Zorvik::TZorvikPackField& { return pack.FieldByName(rec, name); };
     s.SoftServerID = field("SoftServerID").AsString();
     s.SoftServerName = field("SoftServerName").AsString();
@@ -50,49 +48,40 @@ void ReadColumns(TZorvikPack& pack, int rec, TSoftServer& s)
 
 }  // namespace
 
-std::string TSoftServerList::DoubleBackslashes(const std::string& text)
-{
+std::string TSoftServerList::DoubleBackslashes(const std::string& text) {
     std::string out;
     for (char c : text) {
         out += c;
-        if (c == '\\')
-            out += '\\';
+        if (c == '\\') out += '\\';
     }
     return out;
 }
 
-std::string TSoftServerList::SingleBackslashes(const std::string& text)
-{
+std::string TSoftServerList::SingleBackslashes(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         out += text[i];
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\')
-            ++i;
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') ++i;
     }
     return out;
 }
 
-TSoftServer* TSoftServerList::FindByID(const std::string& id)
-{
+TSoftServer* TSoftServerList::FindByID(const std::string& id) {
     return FindFirst([&](const TSoftServer& s) { return s.SoftServerID == id; });
 }
 
-TSoftServer* TSoftServerList::FindByKind(const std::string& ipAddress, const std::string& pluginsKind)
-{
+TSoftServer* TSoftServerList::FindByKind(const std::string& ipAddress, const std::string& pluginsKind) {
     return FindFirst([&](const TSoftServer& s) { return s.IPAddress == ipAddress && s.PluginsKind == pluginsKind; });
 }
 
-int TSoftServerList::Retrieve()
-{
-    if (!info_)
-        return 0;
+int TSoftServerList::Retrieve() {
+    if (!info_) return 0;
     // The poller retrieves from its own thread: the exchange runs without the
     // lock so that lookups on the GUI thread do not wait for the service.
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Retrieve");
     pack.SetFieldValue(1, "SoftServerID", "-1");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     {
         std::lock_guard guard(Mutex());
         ForEach([](TSoftServer& s) { s.Seen = false; });
@@ -100,8 +89,7 @@ int TSoftServerList::Retrieve()
             TSoftServer row;
             ReadColumns(pack, rec, row);
             TSoftServer* server = FindByID(row.SoftServerID);
-            if (!server)
-                server = Append(std::make_unique<TSoftServer>());
+            if (!server) server = Append(std::make_unique<TSoftServer>());
             *server = row;
             server->Seen = true;
         }
@@ -111,35 +99,29 @@ int TSoftServerList::Retrieve()
     return 1;
 }
 
-int TSoftServerList::Add(TSoftServer* server)
-{
-    if (!info_)
-        return 0;
+int TSoftServerList::Add(TSoftServer* server) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Add");
     info_->AddOperatorFields(pack, 1);
     WriteColumns(pack, *server);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     server->SoftServerID = pack.FieldByName(1, "SoftServerID").AsString();
     Append(std::unique_ptr<TSoftServer>(server));
     TPublicInfo::Settle();
     return 1;
 }
 
-int TSoftServerList::Update(const TSoftServer& server)
-{
-    if (!info_)
-        return 0;
+int TSoftServerList::Update(const TSoftServer& server) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Update");
     info_->AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SoftServerID", server.SoftServerID);
     WriteColumns(pack, server);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     if (TSoftServer* own = FindByID(server.SoftServerID)) {
         bool seen = own->Seen;
         *own = server;
@@ -149,10 +131,8 @@ int TSoftServerList::Update(const TSoftServer& server)
     return 1;
 }
 
-int TSoftServerList::Remove(TSoftServerList& servers)
-{
-    if (!info_)
-        return 0;
+int TSoftServerList::Remove(TSoftServerList& servers) {
+    if (!info_) return 0;
     std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Remove");
@@ -165,11 +145,9 @@ int TSoftServerList::Remove(TSoftServerList& servers)
         pack.SetFieldValue(rec, "SoftServerName", s.SoftServerName);
         ids.push_back(s.SoftServerID);
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1)
-        return 0;
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
     for (size_t i = ids.size(); i-- > 0;)
-        if (TSoftServer* own = FindByID(ids[i]))
-            TResourceList::Remove(own);
+        if (TSoftServer* own = FindByID(ids[i])) TResourceList::Remove(own);
     TPublicInfo::Settle();
     return 1;
 }

@@ -20,22 +20,15 @@ namespace {
 
 const char* const kPaneMime = "application/x-marlune-vod-pane";
 
-QString Rgb(unsigned rgb)
-{
-    return QString("#%1").arg(rgb, 6, 16, QChar('0'));
-}
+QString Rgb(unsigned rgb) { return QString("#%1").arg(rgb, 6, 16, QChar('0')); }
 
 }  // namespace
 
 TVODContext::TVODContext(TVODEnv& env, TVODContextList* list) : Play(env), env_(env), list_(list) {}
 
-TVODContext::~TVODContext()
-{
-    delete dragFrom_;
-}
+TVODContext::~TVODContext() { delete dragFrom_; }
 
-void TVODContext::BuildPanels(QWidget* host, QMenu* menu, int aspect)
-{
+void TVODContext::BuildPanels(QWidget* host, QMenu* menu, int aspect) {
     Aspect = aspect;
     menu_ = menu;
     outer_ = new QFrame(host);
@@ -52,8 +45,8 @@ void TVODContext::BuildPanels(QWidget* host, QMenu* menu, int aspect)
     caption_->setStyleSheet("background: transparent; color: #ea9d01; font-family: '宋体'; font-size: 9pt;");
     caption_->move(30, 2);
     static const char* hints[ButtonCount] = {"抓图", "录像到本地", "下载", "全屏", "关闭"};
-    static const char* names[ButtonCount] = {"Button_Snapshot", "Button_Record", "Button_Download",
-                                             "Button_FullScreen", "Button_Close"};
+    static const char* names[ButtonCount] = {"Button_Snapshot", "Button_Record", "Button_Download", "Button_FullScreen",
+                                             "Button_Close"};
     static const char* marks[ButtonCount] = {"◎", "●", "↓", "□", "×"};
     for (int b = 0; b < ButtonCount; ++b) {
         auto* button = new QToolButton(tag_);
@@ -76,8 +69,9 @@ void TVODContext::BuildPanels(QWidget* host, QMenu* menu, int aspect)
     background_ = new QLabel(video_);
     background_->setObjectName("Background");
     background_->setAlignment(Qt::AlignCenter);
-    background_->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a2d31, stop:1 #18191b);"
-                               "color: #4f535c; font-size: 14pt;");
+    background_->setStyleSheet(
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2a2d31, stop:1 #18191b);"
+        "color: #4f535c; font-size: 14pt;");
     background_->setText("Marlune");
     background_->installEventFilter(this);
     tag_->installEventFilter(this);
@@ -92,8 +86,7 @@ void TVODContext::BuildPanels(QWidget* host, QMenu* menu, int aspect)
     UpdateTag();
 }
 
-void TVODContext::SetBorderColour(unsigned rgb)
-{
+void TVODContext::SetBorderColour(unsigned rgb) {
     border_ = rgb;
     if (outer_)
         outer_->setStyleSheet(QString("QFrame#%1 { background: #202020; border: %2px solid %3; }")
@@ -102,10 +95,8 @@ void TVODContext::SetBorderColour(unsigned rgb)
                                   .arg(Rgb(rgb)));
 }
 
-void TVODContext::ShowBackground(bool shown)
-{
-    if (!background_)
-        return;
+void TVODContext::ShowBackground(bool shown) {
+    if (!background_) return;
     if (shown)
         background_->setGeometry(0, 0, video_->width(), video_->height());
     else
@@ -113,8 +104,7 @@ void TVODContext::ShowBackground(bool shown)
     background_->setVisible(shown);
 }
 
-bool TVODContext::PlayFile(const TVODPlayFile& file)
-{
+bool TVODContext::PlayFile(const TVODPlayFile& file) {
     if (!env_.Can(TVODEnv::RightPlayback, file.ChannelID)) {
         env_.Show("此通道无回放权限", 2);
         return false;
@@ -125,18 +115,15 @@ bool TVODContext::PlayFile(const TVODPlayFile& file)
     return result == 1;
 }
 
-void TVODContext::StopPlay()
-{
+void TVODContext::StopPlay() {
     Play.Stop();
     ZoomOff();
     ShowBackground(true);
 }
 
-void TVODContext::Arrange(bool showTag)
-{
+void TVODContext::Arrange(bool showTag) {
     ShowTag = showTag;
-    if (!outer_)
-        return;
+    if (!outer_) return;
     int width = outer_->width(), height = outer_->height();
     int tagHeight = showTag ? kTagHeight : 0;
     tag_->setGeometry(kBorder, kBorder, width - 2 * kBorder, tagHeight);
@@ -154,14 +141,12 @@ void TVODContext::Arrange(bool showTag)
             video_->setGeometry(rect.Left - kBorder, rect.Top - kBorder - tagHeight, rect.Width, rect.Height);
         else
             video_->setGeometry(0, 0, container_->width(), container_->height());
-        if (background_->isVisible())
-            background_->setGeometry(0, 0, video_->width(), video_->height());
+        if (background_->isVisible()) background_->setGeometry(0, 0, video_->width(), video_->height());
     }
     outer_->update();
 }
 
-void TVODContext::SetGlyph(Button b, int glyph)
-{
+void TVODContext::SetGlyph(Button b, int glyph) {
     glyphs_[b] = glyph;
     static const int available[ButtonCount] = {1, 4, 7, 13, 16};
     bool lit = glyph == available[b] || (b == RecordButton && glyph == 5) || (b == DownloadButton && glyph == 8);
@@ -169,40 +154,28 @@ void TVODContext::SetGlyph(Button b, int glyph)
     buttons_[b]->setStyleSheet(lit ? (glyph == 5 ? "color: #e04040;" : "color: #48bfdf;") : "color: #5a5f66;");
 }
 
-void TVODContext::UpdateTag()
-{
-    if (!outer_)
-        return;
+void TVODContext::UpdateTag() {
+    if (!outer_) return;
     if (!Play.Playing) {
         const int idle[ButtonCount] = {0, 3, 6, 12, 15};
-        for (int b = 0; b < ButtonCount; ++b)
-            SetGlyph(Button(b), idle[b]);
+        for (int b = 0; b < ButtonCount; ++b) SetGlyph(Button(b), idle[b]);
         caption_->clear();
         background_->setText("Marlune");
     } else {
         int glyph[ButtonCount] = {1, 4, 7, 13, 16};
-        if (Play.Recording)
-            glyph[RecordButton] = 5;
-        if (Play.SoundOpen)
-            glyph[DownloadButton] = 8;
-        if (file_.Location == 1)
-            glyph[RecordButton] = 3;
-        if (file_.Location == 1 || file_.PlayKind == 1)
-            glyph[DownloadButton] = 6;
+        if (Play.Recording) glyph[RecordButton] = 5;
+        if (Play.SoundOpen) glyph[DownloadButton] = 8;
+        if (file_.Location == 1) glyph[RecordButton] = 3;
+        if (file_.Location == 1 || file_.PlayKind == 1) glyph[DownloadButton] = 6;
         const std::string& channel = Play.ChannelID();
-        if (!env_.Can(TVODEnv::RightSnapshot, channel))
-            glyph[Snapshot] = 0;
-        if (!env_.Can(TVODEnv::RightRecord, channel))
-            glyph[RecordButton] = 3;
-        if (!env_.Can(TVODEnv::RightDownload, channel))
-            glyph[DownloadButton] = 6;
-        for (int b = 0; b < ButtonCount; ++b)
-            SetGlyph(Button(b), glyph[b]);
+        if (!env_.Can(TVODEnv::RightSnapshot, channel)) glyph[Snapshot] = 0;
+        if (!env_.Can(TVODEnv::RightRecord, channel)) glyph[RecordButton] = 3;
+        if (!env_.Can(TVODEnv::RightDownload, channel)) glyph[DownloadButton] = 6;
+        for (int b = 0; b < ButtonCount; ++b) SetGlyph(Button(b), glyph[b]);
         background_->setText(QString::fromUtf8("正在连接视频......"));
         static const char* speeds[] = {"(1/4)", "(1/2)", "(1X)", "(2X)", "(4X)"};
         std::string speed = Play.SpeedLevel >= -2 && Play.SpeedLevel <= 2 ? speeds[Play.SpeedLevel + 2] : "";
-        if (Play.Paused)
-            speed = "(暂停)";
+        if (Play.Paused) speed = "(暂停)";
         if (TRemoteChannel* item = env_.FindChannel(channel)) {
             caption_->setText(QString::fromStdString(item->ChannelName + speed));
             caption_->adjustSize();
@@ -220,32 +193,21 @@ void TVODContext::UpdateTag()
     }
 }
 
-void TVODContext::Select()
-{
-    if (list_)
-        list_->Select(PaneNumber);
+void TVODContext::Select() {
+    if (list_) list_->Select(PaneNumber);
 }
 
-void TVODContext::ZoomOn()
-{
-    ZoomMode = true;
-}
+void TVODContext::ZoomOn() { ZoomMode = true; }
 
-void TVODContext::ZoomOff()
-{
-    if (!ZoomMode)
-        return;
+void TVODContext::ZoomOff() {
+    if (!ZoomMode) return;
     ZoomMode = false;
-    if (slider_)
-        slider_->setValue(0);
-    if (video_)
-        video_->setGeometry(0, 0, container_->width(), container_->height());
+    if (slider_) slider_->setValue(0);
+    if (video_) video_->setGeometry(0, 0, container_->width(), container_->height());
 }
 
-void TVODContext::ZoomTo(int position)
-{
-    if (!outer_)
-        return;
+void TVODContext::ZoomTo(int position) {
+    if (!outer_) return;
     int tagHeight = ShowTag ? kTagHeight : 0;
     TPaneRect rect = TVODLayout::ZoomRect(position, outer_->width(), outer_->height(), tagHeight);
     rect.Left = video_->x();
@@ -254,111 +216,100 @@ void TVODContext::ZoomTo(int position)
     video_->setGeometry(rect.Left, rect.Top, rect.Width, rect.Height);
 }
 
-void TVODContext::ClickButton(Button button)
-{
+void TVODContext::ClickButton(Button button) {
     Select();
     const std::string& channel = Play.ChannelID();
     switch (button) {
-    case Snapshot:
-        if (env_.Can(TVODEnv::RightSnapshot, channel))
-            Play.Picture();
-        break;
-    case RecordButton:
-        if (Play.Playing && file_.Location != 1 && env_.Can(TVODEnv::RightRecord, channel))
-            Play.Recording ? Play.StopRecord() : Play.Record();
-        break;
-    case DownloadButton:
-        if (Play.Playing && file_.Location != 1 && file_.PlayKind != 1 && env_.Can(TVODEnv::RightDownload, channel))
-            Play.Download();
-        break;
-    case FullScreen:
-        if (list_)
-            list_->ToggleEnlarge();
-        break;
-    case Close:
-        StopPlay();
-        break;
-    default:
-        break;
+        case Snapshot:
+            if (env_.Can(TVODEnv::RightSnapshot, channel)) Play.Picture();
+            break;
+        case RecordButton:
+            if (Play.Playing && file_.Location != 1 && env_.Can(TVODEnv::RightRecord, channel))
+                Play.Recording ? Play.StopRecord() : Play.Record();
+            break;
+        case DownloadButton:
+            if (Play.Playing && file_.Location != 1 && file_.PlayKind != 1 && env_.Can(TVODEnv::RightDownload, channel))
+                Play.Download();
+            break;
+        case FullScreen:
+            if (list_) list_->ToggleEnlarge();
+            break;
+        case Close:
+            StopPlay();
+            break;
+        default:
+            break;
     }
 }
 
-bool TVODContext::eventFilter(QObject* watched, QEvent* event)
-{
+bool TVODContext::eventFilter(QObject* watched, QEvent* event) {
     bool onVideo = watched == video_ || watched == background_;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        Select();
-        if (!onVideo)
-            return false;
-        if (skipNextPress_) {
-            skipNextPress_ = false;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            Select();
+            if (!onVideo) return false;
+            if (skipNextPress_) {
+                skipNextPress_ = false;
+                return true;
+            }
+            if (mouse->button() == Qt::LeftButton) {
+                delete dragFrom_;
+                dragFrom_ = new QPoint(mouse->globalPosition().toPoint());
+                pictureDrag_ = ZoomMode;
+                paneDragArmed_ = !ZoomMode;
+            } else if (mouse->button() == Qt::RightButton && menu_) {
+                menu_->popup(mouse->globalPosition().toPoint());
+            }
             return true;
         }
-        if (mouse->button() == Qt::LeftButton) {
+        case QEvent::MouseMove: {
+            if (!onVideo || !dragFrom_) return false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            QPoint now = mouse->globalPosition().toPoint();
+            if (pictureDrag_) {
+                int tagHeight = ShowTag ? kTagHeight : 0;
+                TPaneRect rect{video_->x() + now.x() - dragFrom_->x(), video_->y() + now.y() - dragFrom_->y(),
+                               video_->width(), video_->height()};
+                TVODLayout::ClampZoom(rect, outer_->width(), outer_->height(), tagHeight);
+                video_->move(rect.Left, rect.Top);
+                *dragFrom_ = now;
+            } else if (paneDragArmed_ && (now - *dragFrom_).manhattanLength() >= QApplication::startDragDistance()) {
+                paneDragArmed_ = false;
+                auto* drag = new QDrag(video_);
+                auto* data = new QMimeData;
+                data->setData(kPaneMime, QByteArray::number(PaneNumber));
+                drag->setMimeData(data);
+                drag->exec(Qt::MoveAction);
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            pictureDrag_ = paneDragArmed_ = false;
             delete dragFrom_;
-            dragFrom_ = new QPoint(mouse->globalPosition().toPoint());
-            pictureDrag_ = ZoomMode;
-            paneDragArmed_ = !ZoomMode;
-        } else if (mouse->button() == Qt::RightButton && menu_) {
-            menu_->popup(mouse->globalPosition().toPoint());
+            dragFrom_ = nullptr;
+            return onVideo;
+        case QEvent::MouseButtonDblClick:
+            if (!onVideo) return false;
+            Select();
+            skipNextPress_ = true;
+            if (list_) list_->ToggleEnlarge();
+            return true;
+        case QEvent::DragEnter:
+            if (onVideo) static_cast<QDragEnterEvent*>(event)->acceptProposedAction();
+            return onVideo;
+        case QEvent::Drop: {
+            if (!onVideo || !list_) return false;
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasFormat(kPaneMime)) {
+                TVODContext* dragged = list_->Current();
+                if (dragged && dragged != this) list_->Swap(dragged, this);
+                drop->acceptProposedAction();
+            }
+            return true;
         }
-        return true;
-    }
-    case QEvent::MouseMove: {
-        if (!onVideo || !dragFrom_)
+        default:
             return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        QPoint now = mouse->globalPosition().toPoint();
-        if (pictureDrag_) {
-            int tagHeight = ShowTag ? kTagHeight : 0;
-            TPaneRect rect{video_->x() + now.x() - dragFrom_->x(), video_->y() + now.y() - dragFrom_->y(),
-                           video_->width(), video_->height()};
-            TVODLayout::ClampZoom(rect, outer_->width(), outer_->height(), tagHeight);
-            video_->move(rect.Left, rect.Top);
-            *dragFrom_ = now;
-        } else if (paneDragArmed_ && (now - *dragFrom_).manhattanLength() >= QApplication::startDragDistance()) {
-            paneDragArmed_ = false;
-            auto* drag = new QDrag(video_);
-            auto* data = new QMimeData;
-            data->setData(kPaneMime, QByteArray::number(PaneNumber));
-            drag->setMimeData(data);
-            drag->exec(Qt::MoveAction);
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        pictureDrag_ = paneDragArmed_ = false;
-        delete dragFrom_;
-        dragFrom_ = nullptr;
-        return onVideo;
-    case QEvent::MouseButtonDblClick:
-        if (!onVideo)
-            return false;
-        Select();
-        skipNextPress_ = true;
-        if (list_)
-            list_->ToggleEnlarge();
-        return true;
-    case QEvent::DragEnter:
-        if (onVideo)
-            static_cast<QDragEnterEvent*>(event)->acceptProposedAction();
-        return onVideo;
-    case QEvent::Drop: {
-        if (!onVideo || !list_)
-            return false;
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->mimeData()->hasFormat(kPaneMime)) {
-            TVODContext* dragged = list_->Current();
-            if (dragged && dragged != this)
-                list_->Swap(dragged, this);
-            drop->acceptProposedAction();
-        }
-        return true;
-    }
-    default:
-        return false;
     }
 }
 

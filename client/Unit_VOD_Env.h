@@ -35,7 +35,8 @@ public:
     // Pop-up on the GUI thread: kind 0 information, 1 warning, 2 error.
     std::function<void(const std::string& text, int kind)> Popup;
     // Operation-log queue (kind 1 for playback); any thread.
-    std::function<void(const std::string& hostId, const std::string& channelId, int kind, const std::string& text)> OpLog;
+    std::function<void(const std::string& hostId, const std::string& channelId, int kind, const std::string& text)>
+        OpLog;
     // The client's local log file of the day.
     std::function<void(const std::string& name, const std::string& text)> WriteLog;
     // Server program by SoftServerID; false when none.

@@ -6,78 +6,64 @@
 
 namespace Client {
 
-void TVODPlayFileList::Clear()
-{
+void TVODPlayFileList::Clear() {
     std::lock_guard guard(lock_);
-    while (!items_.empty())
-        items_.pop_back();
+    while (!items_.empty()) items_.pop_back();
 }
 
-int TVODPlayFileList::Count()
-{
+int TVODPlayFileList::Count() {
     std::lock_guard guard(lock_);
     return int(items_.size());
 }
 
-TVODPlayFile* TVODPlayFileList::Items(int index)
-{
+TVODPlayFile* TVODPlayFileList::Items(int index) {
     std::lock_guard guard(lock_);
     return index >= 0 && index < int(items_.size()) ? items_[index].get() : nullptr;
 }
 
-TVODPlayFile* TVODPlayFileList::Append(std::unique_ptr<TVODPlayFile> file)
-{
+TVODPlayFile* TVODPlayFileList::Append(std::unique_ptr<TVODPlayFile> file) {
     std::lock_guard guard(lock_);
     items_.push_back(std::move(file));
     return items_.back().get();
 }
 
-bool TVODPlayFileList::FindByTime(const std::string& time)
-{
+bool TVODPlayFileList::FindByTime(const std::string& time) {
     auto wanted = Zorvik::StrToDateTimeEx(time);
-    if (!wanted)
-        return false;
+    if (!wanted) return false;
     std::lock_guard guard(lock_);
     for (auto& file : items_) {
         auto end = Zorvik::StrToDateTimeEx(file->EndTime);
-        if (end && *end >= *wanted)
-            return true;
+        if (end && *end >= *wanted) return true;
     }
     return false;
 }
 
-std::vector<TVODPlayFile> TVODPlayFileList::Snapshot()
-{
+std::vector<TVODPlayFile> TVODPlayFileList::Snapshot() {
     std::lock_guard guard(lock_);
     std::vector<TVODPlayFile> copy;
-    for (auto& file : items_)
-        copy.push_back(*file);
+    for (auto& file : items_) copy.push_back(*file);
     return copy;
 }
 
-TVODPlayFileList* TVODFileLists::FindTarget(int searchMode, int timeRow)
-{
+TVODPlayFileList* TVODFileLists::FindTarget(int searchMode, int timeRow) {
     switch (searchMode) {
-    case 1:
-        return timeRow >= 0 && timeRow < kTimeRows ? &TimeAxisFiles[timeRow] : nullptr;
-    case 2:
-        return &FileListFiles;
-    case 3:
-        return &PictureFiles;
-    default:
-        return nullptr;
+        case 1:
+            return timeRow >= 0 && timeRow < kTimeRows ? &TimeAxisFiles[timeRow] : nullptr;
+        case 2:
+            return &FileListFiles;
+        case 3:
+            return &PictureFiles;
+        default:
+            return nullptr;
     }
 }
 
-TVODPlayFileList* TVODFileLists::QuickPictureTarget(int searchMode, int timeRow)
-{
-    if (searchMode == 1)
-        return timeRow >= 0 && timeRow < kTimeRows ? &TimeAxisQuickPictures[timeRow] : nullptr;
+TVODPlayFileList* TVODFileLists::QuickPictureTarget(int searchMode, int timeRow) {
+    if (searchMode == 1) return timeRow >= 0 && timeRow < kTimeRows ? &TimeAxisQuickPictures[timeRow] : nullptr;
     return searchMode == 2 ? &FileListQuickPictures : nullptr;
 }
 
-std::unique_ptr<TVODPlayFile> TVODFileFiller::ReadRecord(Zorvik::TZorvikPack& pack, int recNo)
-{
+std::unique_ptr<TVODPlayFile> TVODFileFiller::ReadRecord(Zorvik::TZorvikPack& pack, int recNo) {
     auto file = std::make_unique<TVODPlayFile>();
     auto text = [&](const char* name) { return pack.FieldByName(recNo, name).AsString(); };
     auto number = [&](const char* name) { return pack.FieldByName(recNo, name).AsInteger(); };
@@ -96,12 +82,10 @@ std::unique_ptr<TVODPlayFile> TVODFileFiller::ReadRecord(Zorvik::TZorvikPack& pa
     return file;
 }
 
-bool TVODFileFiller::OnFindFile(Zorvik::TZorvikPack& pack)
-{
+bool TVODFileFiller::OnFindFile(Zorvik::TZorvikPack& pack) {
     int mode = SearchMode ? SearchMode() : 0;
     TVODPlayFileList* target = lists_.FindTarget(mode, TimeRow ? TimeRow() : -1);
-    if (!target)
-        return false;
+    if (!target) return false;
     {
         std::lock_guard guard(target->Mutex());
         target->Clear();
@@ -113,17 +97,14 @@ bool TVODFileFiller::OnFindFile(Zorvik::TZorvikPack& pack)
             target->Append(std::move(file));
         }
     }
-    if (Post)
-        Post(WM_VODFINDFILE, mode);
+    if (Post) Post(WM_VODFINDFILE, mode);
     return true;
 }
 
-bool TVODFileFiller::OnQuickPicture(Zorvik::TZorvikPack& pack)
-{
+bool TVODFileFiller::OnQuickPicture(Zorvik::TZorvikPack& pack) {
     int mode = SearchMode ? SearchMode() : 0;
     TVODPlayFileList* target = lists_.QuickPictureTarget(mode, TimeRow ? TimeRow() : -1);
-    if (!target)
-        return false;
+    if (!target) return false;
     {
         std::lock_guard guard(target->Mutex());
         target->Clear();
@@ -137,8 +118,7 @@ bool TVODFileFiller::OnQuickPicture(Zorvik::TZorvikPack& pack)
             target->Append(std::move(file));
         }
     }
-    if (Post)
-        Post(WM_VODQUICKPICTURE, mode);
+    if (Post) Post(WM_VODQUICKPICTURE, mode);
     return true;
 }
 

@@ -20,12 +20,12 @@ public:
     std::string FileName;
     std::string HostID;
     std::string ChannelID;
-    int PlayKind = 0;   // 0 plays a file, 1 plays by time
-    int Location = 0;   // 1 local disk, 2 recording server, 3 recorder
+    int PlayKind = 0;  // 0 plays a file, 1 plays by time
+    int Location = 0;  // 1 local disk, 2 recording server, 3 recorder
     int FileKind = 0;
     std::string VODServerID;
     int FileSize = 0;
-    int FileType = 0;   // 0 recording, 1 picture
+    int FileType = 0;  // 0 recording, 1 picture
     std::string StartTime;
     std::string EndTime;
     std::string OutStr;

@@ -8,12 +8,10 @@
 namespace Client {
 
 bool TVODQuickPicture::ForTimeRow(TVODPlayFileList& row, const std::string& start, const std::string& end, int count,
-                                  TVODQuickRequest& request)
-{
+                                  TVODQuickRequest& request) {
     std::lock_guard guard(row.Mutex());
     TVODPlayFile* first = row.Items(0);
-    if (!first)
-        return false;
+    if (!first) return false;
     std::string day = first->EndTime.substr(0, 10);
     request = {};
     request.ChannelID = first->ChannelID;
@@ -25,8 +23,7 @@ bool TVODQuickPicture::ForTimeRow(TVODPlayFileList& row, const std::string& star
     return true;
 }
 
-TVODQuickRequest TVODQuickPicture::ForFile(const TVODPlayFile& file, int count)
-{
+TVODQuickRequest TVODQuickPicture::ForFile(const TVODPlayFile& file, int count) {
     TVODQuickRequest request;
     request.ChannelID = file.ChannelID;
     request.FileName = file.FileName;
@@ -39,13 +36,11 @@ TVODQuickRequest TVODQuickPicture::ForFile(const TVODPlayFile& file, int count)
     return request;
 }
 
-bool TVODQuickPicture::Send(TVODEnv& env, const TVODQuickRequest& request)
-{
+bool TVODQuickPicture::Send(TVODEnv& env, const TVODQuickRequest& request) {
     TRemoteChannel* channel = env.FindChannel(request.ChannelID);
     TRemoteHost* host = channel ? env.FindHost(channel->RemoteHostID) : nullptr;
     TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
-    if (!channel || !host || !kind)
-        return false;
+    if (!channel || !host || !kind) return false;
     std::string start = DashedTime(request.StartTime), end = DashedTime(request.EndTime);
     Zorvik::TZorvikPack pack;
     TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
@@ -75,23 +70,19 @@ bool TVODQuickPicture::Send(TVODEnv& env, const TVODQuickRequest& request)
     return true;
 }
 
-std::vector<TVODPlayFile> TVODQuickPicture::Thumbnails(TVODPlayFileList& list, const TVODPlayFile* file, int mode)
-{
+std::vector<TVODPlayFile> TVODQuickPicture::Thumbnails(TVODPlayFileList& list, const TVODPlayFile* file, int mode) {
     std::vector<TVODPlayFile> shown;
     std::lock_guard guard(list.Mutex());
     for (int i = 0; i < list.Count() && int(shown.size()) < kThumbnails; ++i) {
         TVODPlayFile* picture = list.Items(i);
-        if (mode == 1 && (!file || picture->FileName != file->FileName))
-            continue;
+        if (mode == 1 && (!file || picture->FileName != file->FileName)) continue;
         shown.push_back(*picture);
     }
     return shown;
 }
 
-std::unique_ptr<TVODPlayFile> TVODQuickPicture::PlayRecord(const TVODPlayFile& picture, const std::string& userFolder)
-{
-    if (picture.EndTime.size() < 10)
-        return nullptr;
+std::unique_ptr<TVODPlayFile> TVODQuickPicture::PlayRecord(const TVODPlayFile& picture, const std::string& userFolder) {
+    if (picture.EndTime.size() < 10) return nullptr;
     auto file = std::make_unique<TVODPlayFile>();
     file->FileName = picture.PlayKind == 0 ? picture.FileName : userFolder;
     file->HostID = picture.HostID;

@@ -7,8 +7,7 @@
 
 namespace Client {
 
-TRePlayModule::TRePlayModule(TPublicInfo& info) : Info(info)
-{
+TRePlayModule::TRePlayModule(TPublicInfo& info) : Info(info) {
     Downloads = std::make_unique<TDownloadContextPool>([&info](const std::string& text, int kind) {
         info.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, kind, 0, text);
     });
@@ -18,8 +17,7 @@ TRePlayModule::TRePlayModule(TPublicInfo& info) : Info(info)
     Filler.Post = [&info](int number, int mode) { info.Windows.Post(TWindowTargets::RePlay, number, mode, 0); };
 }
 
-TRePlayModule::~TRePlayModule()
-{
+TRePlayModule::~TRePlayModule() {
     if (Info.CallBack)
         for (const char* name : {"VOD_FindFile", "VOD_QuickPicture", "VOD_GetPostion", "VOD_Download"})
             Info.CallBack->SetHandler(name, nullptr);
@@ -30,34 +28,26 @@ TRePlayModule::~TRePlayModule()
 
 namespace {
 
-std::unique_ptr<TRePlayModule>& Installed()
-{
+std::unique_ptr<TRePlayModule>& Installed() {
     static std::unique_ptr<TRePlayModule> module;
     return module;
 }
 
 }  // namespace
 
-void TRePlayModule::Install(TPublicInfo& info)
-{
+void TRePlayModule::Install(TPublicInfo& info) {
     Installed() = std::make_unique<TRePlayModule>(info);
     Installed()->RegisterCallBacks();
     TForm_Main::SetModuleFactory(2, [] { return new TForm_RePlay(*Installed()); });
     TForm_Main::AddLoaderStep([](TPublicInfo&) {
-        if (Installed())
-            Installed()->Downloads->Resume();
+        if (Installed()) Installed()->Downloads->Resume();
     });
 }
 
-void TRePlayModule::Uninstall()
-{
-    Installed().reset();
-}
+void TRePlayModule::Uninstall() { Installed().reset(); }
 
-void TRePlayModule::RegisterCallBacks()
-{
-    if (!Info.CallBack)
-        return;
+void TRePlayModule::RegisterCallBacks() {
+    if (!Info.CallBack) return;
     Info.CallBack->SetHandler("VOD_FindFile", [this](Zorvik::TZorvikPack& pack) { Filler.OnFindFile(pack); });
     Info.CallBack->SetHandler("VOD_QuickPicture", [this](Zorvik::TZorvikPack& pack) { Filler.OnQuickPicture(pack); });
     Info.CallBack->SetHandler("VOD_GetPostion", [this](Zorvik::TZorvikPack& pack) {

@@ -18,13 +18,11 @@ namespace Client {
 
 namespace fs = std::filesystem;
 
-bool TVODSearch::BuildFindFile(const TVODSearchQuery& query, Zorvik::TZorvikPack& pack, std::string& deviceKey)
-{
+bool TVODSearch::BuildFindFile(const TVODSearchQuery& query, Zorvik::TZorvikPack& pack, std::string& deviceKey) {
     TRemoteChannel* channel = env_.FindChannel(query.ChannelID);
     TRemoteHost* host = channel ? env_.FindHost(channel->RemoteHostID) : nullptr;
     TDDKObject* kind = host ? env_.FindKind(host->ProductorID) : nullptr;
-    if (!channel || !host || !kind)
-        return false;
+    if (!channel || !host || !kind) return false;
     deviceKey = kind->DeviceKey;
     pack.Clear();
     TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
@@ -46,14 +44,11 @@ bool TVODSearch::BuildFindFile(const TVODSearchQuery& query, Zorvik::TZorvikPack
     return true;
 }
 
-bool TVODSearch::FindFiles(const TVODSearchQuery& query)
-{
+bool TVODSearch::FindFiles(const TVODSearchQuery& query) {
     Zorvik::TZorvikPack pack;
     std::string deviceKey;
-    if (!BuildFindFile(query, pack, deviceKey))
-        return false;
-    if (env_.WriteLog)
-        env_.WriteLog("RePlay", pack.GetText());
+    if (!BuildFindFile(query, pack, deviceKey)) return false;
+    if (env_.WriteLog) env_.WriteLog("RePlay", pack.GetText());
     if (query.Location == 3) {
         env_.CallControl(deviceKey, "VOD_FindFile", pack.GetText());
         return true;
@@ -66,8 +61,7 @@ bool TVODSearch::FindFiles(const TVODSearchQuery& query)
         std::string error;
         found = SearchRecordServer(query, answer, error);
         if (!found) {
-            if (env_.WriteLog)
-                env_.WriteLog("RePlay", "TFile.RetrieveFile: " + error);
+            if (env_.WriteLog) env_.WriteLog("RePlay", "TFile.RetrieveFile: " + error);
             env_.Show("搜索失败: " + error, 2);
         }
     }
@@ -81,15 +75,13 @@ bool TVODSearch::FindFiles(const TVODSearchQuery& query)
 
 namespace {
 
-bool IsPicture(const fs::path& path)
-{
+bool IsPicture(const fs::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".png";
 }
 
-std::string LocalText(fs::file_time_type stamp)
-{
+std::string LocalText(fs::file_time_type stamp) {
     auto system = std::chrono::file_clock::to_sys(stamp);
     std::time_t t = std::chrono::system_clock::to_time_t(system);
     std::tm parts{};
@@ -102,8 +94,7 @@ std::string LocalText(fs::file_time_type stamp)
 }  // namespace
 
 bool TVODSearch::SearchLocalFolder(const std::string& folder, const TVODSearchQuery& query,
-                                   Zorvik::TZorvikPack& answer)
-{
+                                   Zorvik::TZorvikPack& answer) {
     TRemoteChannel* channel = env_.FindChannel(query.ChannelID);
     std::string hostId = channel ? channel->RemoteHostID : std::string();
     auto from = Zorvik::StrToDateTimeEx(DashedTime(query.StartTime));
@@ -111,17 +102,14 @@ bool TVODSearch::SearchLocalFolder(const std::string& folder, const TVODSearchQu
     answer.Clear();
     answer.SetFunNo("VOD_FindFile");
     std::error_code error;
-    if (folder.empty() || !fs::is_directory(folder, error))
-        return true;  // nothing there yet: an empty answer
-    std::vector<std::pair<std::string, std::string>> found;  // time, path
+    if (folder.empty() || !fs::is_directory(folder, error)) return true;  // nothing there yet: an empty answer
+    std::vector<std::pair<std::string, std::string>> found;               // time, path
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error)) {
-        if (!it->is_regular_file(error) || IsPicture(it->path()) != (query.FileType == 1))
-            continue;
+        if (!it->is_regular_file(error) || IsPicture(it->path()) != (query.FileType == 1)) continue;
         std::string time = LocalText(it->last_write_time(error));
         auto stamp = Zorvik::StrToDateTimeEx(time);
-        if ((from && stamp && *stamp < *from) || (to && stamp && *stamp > *to))
-            continue;
+        if ((from && stamp && *stamp < *from) || (to && stamp && *stamp > *to)) continue;
         found.emplace_back(time, it->path().string());
     }
     std::sort(found.begin(), found.end());
@@ -147,8 +135,7 @@ bool TVODSearch::SearchLocalFolder(const std::string& folder, const TVODSearchQu
     return true;
 }
 
-bool TVODSearch::SearchRecordServer(const TVODSearchQuery& query, Zorvik::TZorvikPack& answer, std::string& error)
-{
+bool TVODSearch::SearchRecordServer(const TVODSearchQuery& query, Zorvik::TZorvikPack& answer, std::string& error) {
     TRemoteChannel* channel = env_.FindChannel(query.ChannelID);
     TRemoteHost* host = channel ? env_.FindHost(channel->RemoteHostID) : nullptr;
     if (!channel || !host || !env_.Info) {
@@ -166,11 +153,9 @@ bool TVODSearch::SearchRecordServer(const TVODSearchQuery& query, Zorvik::TZorvi
         request.SetFieldAsInteger(1, "OffSet", page);
         request.SetFieldValue(1, "HostID", host->RemoteHostID);
         request.SetFieldAsInteger(1, "ChannelIndex", channel->ChannelIndex);
-        if (!host->BindingVodSvrID.empty())
-            request.SetFieldValue(1, "VODServerID", host->BindingVodSvrID);
+        if (!host->BindingVodSvrID.empty()) request.SetFieldValue(1, "VODServerID", host->BindingVodSvrID);
         request.SetFieldAsInteger(1, "FileKind", query.FileKind);
-        if (!query.KeyStr.empty())
-            request.SetFieldValue(1, "FileKeyword", query.KeyStr);
+        if (!query.KeyStr.empty()) request.SetFieldValue(1, "FileKeyword", query.KeyStr);
         request.SetFieldValue(1, "StartTime", DashedTime(query.StartTime));
         request.SetFieldValue(1, "EndTime", DashedTime(query.EndTime));
         if (!env_.Info->SendRequest(request)) {
@@ -181,14 +166,12 @@ bool TVODSearch::SearchRecordServer(const TVODSearchQuery& query, Zorvik::TZorvi
             error = "TFile.RetrieveFile: " + std::to_string(request.ErrNo()) + " " + request.ErrMsg();
             return false;
         }
-        if (page == 1)
-            total = std::max(0, std::atoi(request.ErrMsg().c_str()));
+        if (page == 1) total = std::max(0, std::atoi(request.ErrMsg().c_str()));
         int count = request.RecordCount();
         // The last page may repeat files of the page before it.
         for (int i = 1; i <= count; ++i) {
             std::string fileId = request.FieldByName(i, "FileID").AsString();
-            if (!seen.insert(fileId).second)
-                continue;
+            if (!seen.insert(fileId).second) continue;
             ++rec;
             answer.SetFieldValue(rec, "FileName", request.FieldByName(i, "FileName").AsString());
             answer.SetFieldAsInteger(rec, "FileSize", request.FieldByName(i, "FileSize").AsInteger());
@@ -203,8 +186,7 @@ bool TVODSearch::SearchRecordServer(const TVODSearchQuery& query, Zorvik::TZorvi
             answer.SetFieldValue(rec, "OutStr", fileId);
             answer.SetFieldValue(rec, "KeyStr", request.FieldByName(i, "FileKeyword").AsString());
         }
-        if (count < kServerPage)
-            break;
+        if (count < kServerPage) break;
     }
     answer.GetText();
     return true;

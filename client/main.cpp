@@ -18,8 +18,7 @@
 
 using namespace Client;
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Marlune");
     TStartup startup;
@@ -33,8 +32,7 @@ int main(int argc, char* argv[])
     auto info = std::make_unique<TPublicInfo>();
     TPublicInfo::SetInstance(info.get());
     QString icon = QString::fromStdString(info->HomeFolder + "Image/logo.ico");
-    if (QFile::exists(icon))
-        QApplication::setWindowIcon(QIcon(icon));
+    if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
     info->LoadSettings();
     QApplication::setApplicationDisplayName(QString::fromUtf8(TStartup::kTitle));
     info->WriteLog("Exe", "程序启动");

@@ -5,17 +5,12 @@
 
 namespace Control {
 
-std::string CControlSettings::FilePath()
-{
-    return Platform::HomePath("Pellix.ini");
-}
+std::string CControlSettings::FilePath() { return Platform::HomePath("Pellix.ini"); }
 
-CControlSettings CControlSettings::Load()
-{
+CControlSettings CControlSettings::Load() {
     CControlSettings settings;
     Platform::IniFile ini;
-    if (!ini.Load(FilePath()))
-        return settings;
+    if (!ini.Load(FilePath())) return settings;
     settings.ServiceHost = ini.ReadString("Service", "Host", settings.ServiceHost);
     settings.ServicePort = ini.ReadInt("Service", "Port", settings.ServicePort);
     settings.PublicIPHost = ini.ReadString("PublicIP", "Host", settings.PublicIPHost);

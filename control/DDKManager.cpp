@@ -14,39 +14,32 @@
 namespace Control {
 namespace {
 
-bool IsRegularFile(const std::string& path)
-{
+bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Entry names of a folder without "." and "..", sorted so loading does not
 // depend on the file system's order; empty when it cannot be read.
-std::vector<std::string> ListFolder(const std::string& folder)
-{
+std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
+    if (!dir) return names;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
+        if (name != "." && name != "..") names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-bool IsPluginName(const std::string& name)
-{
-    return name.size() > 8 && name.compare(0, 5, "Kovi_") == 0 &&
-           name.compare(name.size() - 3, 3, ".so") == 0;
+bool IsPluginName(const std::string& name) {
+    return name.size() > 8 && name.compare(0, 5, "Kovi_") == 0 && name.compare(name.size() - 3, 3, ".so") == 0;
 }
 
 template <class T>
-void Lookup(void* module, const char* name, T& entry)
-{
+void Lookup(void* module, const char* name, T& entry) {
     entry = reinterpret_cast<T>(dlsym(module, name));
 }
 
@@ -56,30 +49,24 @@ CDDKManager::CDDKManager(int initMode) : initMode_(initMode) {}
 
 CDDKManager::~CDDKManager() = default;
 
-void CDDKManager::LoadPlugins(const std::string& folder)
-{
+void CDDKManager::LoadPlugins(const std::string& folder) {
     // No folder, no plug-ins (not the file system's root).
-    if (folder.empty())
-        return;
+    if (folder.empty()) return;
     std::string root = folder;
-    if (!root.empty() && root.back() == '/')
-        root.pop_back();
+    if (!root.empty() && root.back() == '/') root.pop_back();
     std::string pluginsFolder = root + "/Plug-Ins";
     for (const std::string& sub : ListFolder(pluginsFolder)) {
         std::string subFolder = pluginsFolder + "/" + sub;
         // Plain files beside the plug-in folders are not searched.
-        if (IsRegularFile(subFolder))
-            continue;
+        if (IsRegularFile(subFolder)) continue;
         for (const std::string& name : ListFolder(subFolder)) {
             std::string path = subFolder + "/" + name;
-            if (IsPluginName(name) && IsRegularFile(path))
-                LoadPlugin(path);
+            if (IsPluginName(name) && IsRegularFile(path)) LoadPlugin(path);
         }
     }
 }
 
-bool CDDKManager::LoadPlugin(const std::string& path)
-{
+bool CDDKManager::LoadPlugin(const std::string& path) {
     std::string folder = Zorvik::ExtractFileDir(path);
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
@@ -106,68 +93,52 @@ bool CDDKManager::LoadPlugin(const std::string& path)
     return true;
 }
 
-void CDDKManager::AddPlugin(std::unique_ptr<CDDKPlugin> plugin)
-{
+void CDDKManager::AddPlugin(std::unique_ptr<CDDKPlugin> plugin) {
     plugin->ReadDeviceType();
     plugin->ReadResolution();
     plugin->ReadAlarmKind();
     int id = Zorvik::StrToInt(plugin->DeviceID);
-    auto at = std::find_if(plugins_.begin(), plugins_.end(), [id](const std::unique_ptr<CDDKPlugin>& p) {
-        return Zorvik::StrToInt(p->DeviceID) > id;
-    });
+    auto at = std::find_if(plugins_.begin(), plugins_.end(),
+                           [id](const std::unique_ptr<CDDKPlugin>& p) { return Zorvik::StrToInt(p->DeviceID) > id; });
     plugins_.insert(at, std::move(plugin));
 }
 
-CDDKPlugin* CDDKManager::FindByKey(const std::string& deviceKind) const
-{
+CDDKPlugin* CDDKManager::FindByKey(const std::string& deviceKind) const {
     for (const auto& plugin : plugins_)
-        if (plugin->DeviceKey == deviceKind)
-            return plugin.get();
+        if (plugin->DeviceKey == deviceKind) return plugin.get();
     return nullptr;
 }
 
-void CDDKManager::SetMessageCallBack(intptr_t value)
-{
-    for (const auto& plugin : plugins_)
-        plugin->SetMessageCallBack(value);
+void CDDKManager::SetMessageCallBack(intptr_t value) {
+    for (const auto& plugin : plugins_) plugin->SetMessageCallBack(value);
 }
 
 int32_t CDDKManager::CallFuction(const std::string& deviceKind, const std::string& command,
-                                 const std::string& exInStr)
-{
+                                 const std::string& exInStr) {
     CDDKPlugin* plugin = FindByKey(deviceKind);
     return plugin ? plugin->CallFuction(command, exInStr) : 0;
 }
 
-void CDDKManager::EnableSVR(int index, const std::string& address, int port)
-{
-    for (const auto& plugin : plugins_)
-        plugin->EnableSVR(index, address, port);
+void CDDKManager::EnableSVR(int index, const std::string& address, int port) {
+    for (const auto& plugin : plugins_) plugin->EnableSVR(index, address, port);
 }
 
-void CDDKManager::UnLoadDDK(const std::string& deviceKind)
-{
+void CDDKManager::UnLoadDDK(const std::string& deviceKind) {
     CDDKPlugin* plugin = FindByKey(deviceKind);
-    if (!plugin)
-        return;
+    if (!plugin) return;
     plugin->DeInit();
     plugin->Release();
 }
 
-void CDDKManager::DeInitAll()
-{
-    for (const auto& plugin : plugins_)
-        plugin->DeInit();
+void CDDKManager::DeInitAll() {
+    for (const auto& plugin : plugins_) plugin->DeInit();
 }
 
-void CDDKManager::UnloadAll()
-{
-    for (const auto& plugin : plugins_)
-        plugin->Release();
+void CDDKManager::UnloadAll() {
+    for (const auto& plugin : plugins_) plugin->Release();
 }
 
-std::string CDDKManager::GetDDKInfo() const
-{
+std::string CDDKManager::GetDDKInfo() const {
     Zorvik::CPack pack;
     int row = 0;
     for (const auto& p : plugins_) {
@@ -187,8 +158,7 @@ std::string CDDKManager::GetDDKInfo() const
     return text;
 }
 
-std::string CDDKManager::GetResolution() const
-{
+std::string CDDKManager::GetResolution() const {
     Zorvik::CPack pack;
     int row = 0;
     for (const auto& p : plugins_)
@@ -203,8 +173,7 @@ std::string CDDKManager::GetResolution() const
     return text;
 }
 
-std::string CDDKManager::GetAlarmKind() const
-{
+std::string CDDKManager::GetAlarmKind() const {
     Zorvik::CPack pack;
     int row = 0;
     for (const auto& p : plugins_)

@@ -10,29 +10,20 @@
 
 namespace Control {
 
-bool KoviEntryPoints::Complete() const
-{
-    return GetDeviceType && GetResolution && GetAlarmKind && GetSVRLocalInfo && Init && DeInit &&
-           SetMessageCallBack && CallFuction && EnableSVR && AddHostList;
+bool KoviEntryPoints::Complete() const {
+    return GetDeviceType && GetResolution && GetAlarmKind && GetSVRLocalInfo && Init && DeInit && SetMessageCallBack &&
+           CallFuction && EnableSVR && AddHostList;
 }
 
-CDDKPlugin::CDDKPlugin(const std::string& folder, void* module, const KoviEntryPoints& entries,
-                       int initMode)
-    : Folder(folder), entries_(entries), initMode_(initMode), module_(module)
-{
-}
+CDDKPlugin::CDDKPlugin(const std::string& folder, void* module, const KoviEntryPoints& entries, int initMode)
+    : Folder(folder), entries_(entries), initMode_(initMode), module_(module) {}
 
-CDDKPlugin::~CDDKPlugin()
-{
-    Release();
-}
+CDDKPlugin::~CDDKPlugin() { Release(); }
 
 template <class Fn>
-bool CDDKPlugin::Guarded(Fn fn)
-{
+bool CDDKPlugin::Guarded(Fn fn) {
     std::shared_lock lock(releaseLock_);
-    if (released_ || faulted_.load())
-        return false;
+    if (released_ || faulted_.load()) return false;
     try {
         fn();
         return true;
@@ -43,8 +34,7 @@ bool CDDKPlugin::Guarded(Fn fn)
     }
 }
 
-std::string CDDKPlugin::ReadInfo(void (*fn)(char*))
-{
+std::string CDDKPlugin::ReadInfo(void (*fn)(char*)) {
     std::string text;
     Guarded([&] {
         char buffer[KOVI_BUFFER_SIZE];
@@ -56,11 +46,9 @@ std::string CDDKPlugin::ReadInfo(void (*fn)(char*))
     return text;
 }
 
-void CDDKPlugin::ReadDeviceType()
-{
+void CDDKPlugin::ReadDeviceType() {
     std::string text = ReadInfo(entries_.GetDeviceType);
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     Zorvik::CPack pack;
     pack.LoadFromText(text);
     VenderID = pack.GetFieldValue("VenderID", 1);
@@ -74,11 +62,9 @@ void CDDKPlugin::ReadDeviceType()
     DefaultPwd = pack.GetFieldValue("DefaultPwd", 1);
 }
 
-void CDDKPlugin::ReadResolution()
-{
+void CDDKPlugin::ReadResolution() {
     std::string text = ReadInfo(entries_.GetResolution);
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     Zorvik::CPack pack;
     pack.LoadFromText(text);
     int count = pack.GetRecordCount();
@@ -86,11 +72,9 @@ void CDDKPlugin::ReadResolution()
         Resolutions.push_back({pack.GetFieldValue("ResolutionID", row), pack.GetFieldValue("ResolutionName", row)});
 }
 
-void CDDKPlugin::ReadAlarmKind()
-{
+void CDDKPlugin::ReadAlarmKind() {
     std::string text = ReadInfo(entries_.GetAlarmKind);
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     Zorvik::CPack pack;
     pack.LoadFromText(text);
     int count = pack.GetRecordCount();
@@ -99,13 +83,10 @@ void CDDKPlugin::ReadAlarmKind()
                               pack.GetFieldValue("AlarmKindType", row)});
 }
 
-void CDDKPlugin::ReadSVRLocalInfo()
-{
-    if (!EnsureInit())
-        return;
+void CDDKPlugin::ReadSVRLocalInfo() {
+    if (!EnsureInit()) return;
     std::string text = ReadInfo(entries_.GetSVRLocalInfo);
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     Zorvik::CPack pack;
     pack.LoadFromText(text);
     std::lock_guard lock(serviceLock_);
@@ -113,18 +94,14 @@ void CDDKPlugin::ReadSVRLocalInfo()
     servicePort_ = Zorvik::StrToIntDef(pack.GetFieldValue("Port", 1));
 }
 
-bool CDDKPlugin::EnsureInit()
-{
+bool CDDKPlugin::EnsureInit() {
     std::lock_guard lock(initLock_);
     return EnsureInitLocked();
 }
 
-bool CDDKPlugin::EnsureInitLocked()
-{
-    if (faulted_.load())
-        return false;
-    if (initialised_.load())
-        return true;
+bool CDDKPlugin::EnsureInitLocked() {
+    if (faulted_.load()) return false;
+    if (initialised_.load()) return true;
     Zorvik::CPack pack;
     pack.AddFieldValue("Path", 1, Folder);
     pack.AddFieldValue("LoadMode", 1, "0");
@@ -133,8 +110,7 @@ bool CDDKPlugin::EnsureInitLocked()
     pack.GetText(text);
     std::string gb = Platform::Utf8ToGb(text);
     int32_t result = 0;
-    if (!Guarded([&] { result = entries_.Init(gb.c_str()); }))
-        return false;
+    if (!Guarded([&] { result = entries_.Init(gb.c_str()); })) return false;
     if (result < 1) {
         faulted_.store(true);
         return false;
@@ -143,14 +119,11 @@ bool CDDKPlugin::EnsureInitLocked()
     return true;
 }
 
-void CDDKPlugin::DeInit()
-{
+void CDDKPlugin::DeInit() {
     std::lock_guard lock(initLock_);
-    if (!initialised_.load())
-        return;
+    if (!initialised_.load()) return;
     std::shared_lock release(releaseLock_);
-    if (released_)
-        return;
+    if (released_) return;
     try {
         entries_.DeInit();
         initialised_.store(false);
@@ -159,15 +132,12 @@ void CDDKPlugin::DeInit()
     }
 }
 
-void CDDKPlugin::SetMessageCallBack(intptr_t value)
-{
+void CDDKPlugin::SetMessageCallBack(intptr_t value) {
     Guarded([&] { entries_.SetMessageCallBack(value); });
 }
 
-int32_t CDDKPlugin::CallFuction(const std::string& command, const std::string& exInStr)
-{
-    if (!EnsureInit())
-        return 0;
+int32_t CDDKPlugin::CallFuction(const std::string& command, const std::string& exInStr) {
+    if (!EnsureInit()) return 0;
     std::string gbCommand = Platform::Utf8ToGb(command);
     std::string gbInput = Platform::Utf8ToGb(exInStr);
     int32_t result = 0;
@@ -180,47 +150,37 @@ int32_t CDDKPlugin::CallFuction(const std::string& command, const std::string& e
     return result;
 }
 
-void CDDKPlugin::EnableSVR(int index, const std::string& address, int port)
-{
-    if (!EnsureInit())
-        return;
+void CDDKPlugin::EnableSVR(int index, const std::string& address, int port) {
+    if (!EnsureInit()) return;
     std::string gbAddress = Platform::Utf8ToGb(address);
     Guarded([&] { entries_.EnableSVR(index, gbAddress.c_str(), port); });
 }
 
-void CDDKPlugin::AddHostList(int kind, const std::string& text)
-{
-    if (!EnsureInit())
-        return;
+void CDDKPlugin::AddHostList(int kind, const std::string& text) {
+    if (!EnsureInit()) return;
     std::string gb = Platform::Utf8ToGb(text);
     Guarded([&] { entries_.AddHostList(kind, gb.c_str()); });
 }
 
-void CDDKPlugin::Release()
-{
+void CDDKPlugin::Release() {
     std::unique_lock lock(releaseLock_);
-    if (released_)
-        return;
+    if (released_) return;
     released_ = true;
-    if (module_)
-        dlclose(module_);
+    if (module_) dlclose(module_);
     module_ = nullptr;
 }
 
-bool CDDKPlugin::IsReleased() const
-{
+bool CDDKPlugin::IsReleased() const {
     std::shared_lock lock(releaseLock_);
     return released_;
 }
 
-std::string CDDKPlugin::ServiceIP() const
-{
+std::string CDDKPlugin::ServiceIP() const {
     std::lock_guard lock(serviceLock_);
     return serviceIP_;
 }
 
-int CDDKPlugin::ServicePort() const
-{
+int CDDKPlugin::ServicePort() const {
     std::lock_guard lock(serviceLock_);
     return servicePort_;
 }

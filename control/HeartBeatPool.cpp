@@ -7,28 +7,19 @@
 namespace Control {
 
 CHeartBeatPool::CHeartBeatPool(CDDKManager& manager, const std::string& address, int port, int reportMs)
-    : manager_(manager), address_(address), port_(port), reportMs_(reportMs)
-{
+    : manager_(manager), address_(address), port_(port), reportMs_(reportMs) {
     SetName("HeartBeatPool");
     SetInterval(kStepMs);
 }
 
-CHeartBeatPool::~CHeartBeatPool()
-{
-    Stop(INT32_MAX);
-}
+CHeartBeatPool::~CHeartBeatPool() { Stop(INT32_MAX); }
 
-void CHeartBeatPool::Run()
-{
-    if (address_.empty())
-        return;
-    if (reported_ && Zorvik::GetTickCount() - lastReport_ <= static_cast<uint32_t>(reportMs_))
-        return;
-    if (!client_)
-        client_ = std::make_unique<CServiceClient>();
+void CHeartBeatPool::Run() {
+    if (address_.empty()) return;
+    if (reported_ && Zorvik::GetTickCount() - lastReport_ <= static_cast<uint32_t>(reportMs_)) return;
+    if (!client_) client_ = std::make_unique<CServiceClient>();
     // An unreachable service is tried again at the next step.
-    if (!client_->IsConnected() && !client_->Connect(address_, port_))
-        return;
+    if (!client_->IsConnected() && !client_->Connect(address_, port_)) return;
     pack_.Reset();
     pack_.SetFunNo("THeartBeat.ReportPluginsInfo");
     int row = 0;

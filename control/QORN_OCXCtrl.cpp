@@ -17,37 +17,28 @@ namespace {
 
 // Init and DeInit change the core; the other members only use it, so they
 // may run at once (a plug-in takes calls from several threads anyway).
-std::shared_mutex& CoreLock()
-{
+std::shared_mutex& CoreLock() {
     static std::shared_mutex lock;
     return lock;
 }
 
-Control::CQORNCore& Core()
-{
+Control::CQORNCore& Core() {
     static Control::CQORNCore core;
     return core;
 }
 
-std::string Text(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
+std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
 
 // Hands the text to the caller, who frees it with free().
-void StoreOut(char** out, const std::string& text)
-{
-    if (!out)
-        return;
+void StoreOut(char** out, const std::string& text) {
+    if (!out) return;
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (copy)
-        std::memcpy(copy, text.c_str(), text.size() + 1);
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
     *out = copy;
 }
 
 template <class Fn>
-void Describe(char** out, Fn body)
-{
+void Describe(char** out, Fn body) {
     try {
         std::shared_lock lock(CoreLock());
         Control::CDDKManager* manager = Core().Manager();
@@ -60,8 +51,7 @@ void Describe(char** out, Fn body)
 
 }  // namespace
 
-PELLIX_EXPORT uint32_t QORN_Init(const char* DllLoadPath, int32_t InitMode)
-{
+PELLIX_EXPORT uint32_t QORN_Init(const char* DllLoadPath, int32_t InitMode) {
     try {
         std::unique_lock lock(CoreLock());
         Core().Init(Text(DllLoadPath), InitMode);
@@ -70,8 +60,7 @@ PELLIX_EXPORT uint32_t QORN_Init(const char* DllLoadPath, int32_t InitMode)
     return 1;
 }
 
-PELLIX_EXPORT uint32_t QORN_DeInit(void)
-{
+PELLIX_EXPORT uint32_t QORN_DeInit(void) {
     try {
         std::unique_lock lock(CoreLock());
         Core().DeInit();
@@ -80,8 +69,7 @@ PELLIX_EXPORT uint32_t QORN_DeInit(void)
     return 1;
 }
 
-PELLIX_EXPORT uint32_t QORN_SetMessageCallBack(intptr_t messagecallback)
-{
+PELLIX_EXPORT uint32_t QORN_SetMessageCallBack(intptr_t messagecallback) {
     try {
         std::shared_lock lock(CoreLock());
         Core().SetMessageCallBack(messagecallback);
@@ -90,8 +78,7 @@ PELLIX_EXPORT uint32_t QORN_SetMessageCallBack(intptr_t messagecallback)
     return 1;
 }
 
-PELLIX_EXPORT int32_t QORN_CallFuction(const char* DeviceType, const char* CmdStr, const char* ExInStr)
-{
+PELLIX_EXPORT int32_t QORN_CallFuction(const char* DeviceType, const char* CmdStr, const char* ExInStr) {
     try {
         std::shared_lock lock(CoreLock());
         Control::CDDKManager* manager = Core().Manager();
@@ -101,37 +88,31 @@ PELLIX_EXPORT int32_t QORN_CallFuction(const char* DeviceType, const char* CmdSt
     }
 }
 
-PELLIX_EXPORT uint32_t QORN_GetDDKInfo(char** OutStr)
-{
+PELLIX_EXPORT uint32_t QORN_GetDDKInfo(char** OutStr) {
     Describe(OutStr, [](Control::CDDKManager& m) { return m.GetDDKInfo(); });
     return 1;
 }
 
-PELLIX_EXPORT uint32_t QORN_UnLoadDDK(const char* DeviceType)
-{
+PELLIX_EXPORT uint32_t QORN_UnLoadDDK(const char* DeviceType) {
     try {
         std::shared_lock lock(CoreLock());
-        if (Control::CDDKManager* manager = Core().Manager())
-            manager->UnLoadDDK(Text(DeviceType));
+        if (Control::CDDKManager* manager = Core().Manager()) manager->UnLoadDDK(Text(DeviceType));
     } catch (...) {
     }
     return 1;
 }
 
-PELLIX_EXPORT uint32_t QORN_GetResolution(char** OutStr)
-{
+PELLIX_EXPORT uint32_t QORN_GetResolution(char** OutStr) {
     Describe(OutStr, [](Control::CDDKManager& m) { return m.GetResolution(); });
     return 1;
 }
 
-PELLIX_EXPORT uint32_t QORN_GetAlarmKind(char** OutStr)
-{
+PELLIX_EXPORT uint32_t QORN_GetAlarmKind(char** OutStr) {
     Describe(OutStr, [](Control::CDDKManager& m) { return m.GetAlarmKind(); });
     return 1;
 }
 
-PELLIX_EXPORT int32_t DllRegisterServer(void)
-{
+PELLIX_EXPORT int32_t DllRegisterServer(void) {
     try {
         return Control::CRegistration::Register();
     } catch (...) {
@@ -139,8 +120,7 @@ PELLIX_EXPORT int32_t DllRegisterServer(void)
     }
 }
 
-PELLIX_EXPORT int32_t DllUnregisterServer(void)
-{
+PELLIX_EXPORT int32_t DllUnregisterServer(void) {
     try {
         return Control::CRegistration::Unregister();
     } catch (...) {

@@ -11,30 +11,20 @@
 
 namespace Control {
 
-std::string CRegistration::RegistryPath()
-{
-    return Platform::HomePath("Marlune.reg");
-}
+std::string CRegistration::RegistryPath() { return Platform::HomePath("Marlune.reg"); }
 
-std::string CRegistration::LibraryPath()
-{
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<void*>(&CRegistration::LibraryPath), &info) == 0 || !info.dli_fname)
-        return {};
+std::string CRegistration::LibraryPath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&CRegistration::LibraryPath), &info) == 0 || !info.dli_fname) return {};
     char resolved[PATH_MAX];
     return realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
 }
 
-std::string CRegistration::ClassKey()
-{
-    return std::string(kRoot) + "\\CLSID\\" + kClassId;
-}
+std::string CRegistration::ClassKey() { return std::string(kRoot) + "\\CLSID\\" + kClassId; }
 
-int32_t CRegistration::Register()
-{
+int32_t CRegistration::Register() {
     std::string library = LibraryPath();
-    if (library.empty())
-        return PELLIX_SELFREG_E_CLASS;
+    if (library.empty()) return PELLIX_SELFREG_E_CLASS;
     Zorvik::CRegistryFile file(RegistryPath());
     bool ok = file.Modify([&](Zorvik::CRegistryFile& reg) {
         std::string classKey = ClassKey();
@@ -44,14 +34,13 @@ int32_t CRegistration::Register()
                reg.SetText(classKey + "\\InprocServer32", "@", library) &&
                reg.SetText(classKey + "\\InprocServer32", "ThreadingModel", "Apartment") &&
                reg.CreateKey(classKey + "\\ProgID") && reg.SetText(classKey + "\\ProgID", "@", kProgId) &&
-               reg.CreateKey(progKey) && reg.SetText(progKey, "@", kTypeName) &&
-               reg.CreateKey(progKey + "\\CLSID") && reg.SetText(progKey + "\\CLSID", "@", kClassId);
+               reg.CreateKey(progKey) && reg.SetText(progKey, "@", kTypeName) && reg.CreateKey(progKey + "\\CLSID") &&
+               reg.SetText(progKey + "\\CLSID", "@", kClassId);
     });
     return ok ? 0 : PELLIX_SELFREG_E_CLASS;
 }
 
-int32_t CRegistration::Unregister()
-{
+int32_t CRegistration::Unregister() {
     Zorvik::CRegistryFile file(RegistryPath());
     bool ok = file.Modify([&](Zorvik::CRegistryFile& reg) {
         reg.DeleteTree(ClassKey());

@@ -7,83 +7,60 @@
 namespace Control {
 
 CRemoteHostPool::CRemoteHostPool(CDDKManager& manager, const std::string& address, int port, int cycleMs)
-    : manager_(manager), address_(address), port_(port), cycleMs_(cycleMs)
-{
+    : manager_(manager), address_(address), port_(port), cycleMs_(cycleMs) {
     SetName("RemoteHostPool");
     SetInterval(kStepMs);
 }
 
-CRemoteHostPool::~CRemoteHostPool()
-{
-    Stop(INT32_MAX);
-}
+CRemoteHostPool::~CRemoteHostPool() { Stop(INT32_MAX); }
 
-int CRemoteHostPool::WeekIndexOf(const struct tm& local)
-{
-    return local.tm_wday == 0 ? 7 : local.tm_wday;
-}
+int CRemoteHostPool::WeekIndexOf(const struct tm& local) { return local.tm_wday == 0 ? 7 : local.tm_wday; }
 
-void CRemoteHostPool::Run()
-{
-    if (address_.empty())
-        return;
-    if (cycled_ && Zorvik::GetTickCount() - lastCycle_ < static_cast<uint32_t>(cycleMs_))
-        return;
+void CRemoteHostPool::Run() {
+    if (address_.empty()) return;
+    if (cycled_ && Zorvik::GetTickCount() - lastCycle_ < static_cast<uint32_t>(cycleMs_)) return;
     RetrieveForServer();
     GetVodTask();
     lastCycle_ = Zorvik::GetTickCount();
     cycled_ = true;
 }
 
-bool CRemoteHostPool::EnsureConnected()
-{
-    if (client_.IsConnected())
-        return true;
-    if (client_.Connect(address_, port_))
-        return true;
+bool CRemoteHostPool::EnsureConnected() {
+    if (client_.IsConnected()) return true;
+    if (client_.Connect(address_, port_)) return true;
     client_.Close();
     return false;
 }
 
-void CRemoteHostPool::RetrieveForServer()
-{
-    if (!EnsureConnected())
-        return;
+void CRemoteHostPool::RetrieveForServer() {
+    if (!EnsureConnected()) return;
     for (const auto& plugin : manager_.Plugins()) {
-        if (IsStopRequested())
-            return;
+        if (IsStopRequested()) return;
         pack_.Reset();
         pack_.SetFunNo("TRemoteHost.RetrieveForServer");
         pack_.AddFieldValue("ServerID", 1, "-1");
         pack_.AddFieldValue("ServerKind", 1, "-1");
         pack_.AddFieldValue("PluginsKind", 1, plugin->DeviceID);
         int result = client_.Request(pack_);
-        if (result == -2)
-            return;
+        if (result == -2) return;
         if (result != 1) {
             // The connection was closed; the next plug-in reconnects.
-            if (!EnsureConnected())
-                return;
+            if (!EnsureConnected()) return;
             continue;
         }
-        if (pack_.GetErrNo() != "1")
-            continue;
+        if (pack_.GetErrNo() != "1") continue;
         std::string text;
         pack_.GetText(text);
-        if (text == plugin->LastHostList)
-            continue;
+        if (text == plugin->LastHostList) continue;
         plugin->LastHostList = text;
         plugin->AddHostList(3, text);
     }
 }
 
-void CRemoteHostPool::GetVodTask()
-{
-    if (!EnsureConnected())
-        return;
+void CRemoteHostPool::GetVodTask() {
+    if (!EnsureConnected()) return;
     for (const auto& plugin : manager_.Plugins()) {
-        if (IsStopRequested())
-            return;
+        if (IsStopRequested()) return;
         Zorvik::TimeRecord now;
         Zorvik::GetLocalNow(now);
         pack_.Reset();
@@ -92,19 +69,15 @@ void CRemoteHostPool::GetVodTask()
         pack_.AddFieldValue("StoreType", 1, "0");
         pack_.AddFieldValue("PluginsKind", 1, plugin->DeviceID);
         int result = client_.Request(pack_);
-        if (result == -2)
-            return;
+        if (result == -2) return;
         if (result != 1) {
-            if (!EnsureConnected())
-                return;
+            if (!EnsureConnected()) return;
             continue;
         }
-        if (pack_.GetErrNo() != "1")
-            continue;
+        if (pack_.GetErrNo() != "1") continue;
         std::string text;
         pack_.GetText(text);
-        if (text == plugin->LastRecordTasks)
-            continue;
+        if (text == plugin->LastRecordTasks) continue;
         plugin->LastRecordTasks = text;
         manager_.CallFuction(plugin->DeviceKey, "RTV_AddRecordTask", text);
     }

@@ -19,11 +19,9 @@
 namespace Control {
 namespace {
 
-bool ResolveIPv4(const std::string& host, in_addr& address, std::string& error)
-{
-    if (inet_pton(AF_INET, host.c_str(), &address) == 1)
-        return true;
-    addrinfo hints {};
+bool ResolveIPv4(const std::string& host, in_addr& address, std::string& error) {
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) return true;
+    addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
@@ -39,21 +37,15 @@ bool ResolveIPv4(const std::string& host, in_addr& address, std::string& error)
 
 }  // namespace
 
-CServiceClient::~CServiceClient()
-{
-    Close();
-}
+CServiceClient::~CServiceClient() { Close(); }
 
-bool CServiceClient::Connect(const std::string& host, int port, int timeLimitMs)
-{
-    if (fd_ >= 0)
-        return true;
-    sockaddr_in peer {};
+bool CServiceClient::Connect(const std::string& host, int port, int timeLimitMs) {
+    if (fd_ >= 0) return true;
+    sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(port));
     if (port <= 0 || port > 65535 || !ResolveIPv4(host, peer.sin_addr, error_)) {
-        if (port <= 0 || port > 65535)
-            error_ = "connect: bad port";
+        if (port <= 0 || port > 65535) error_ = "connect: bad port";
         return false;
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -63,7 +55,7 @@ bool CServiceClient::Connect(const std::string& host, int port, int timeLimitMs)
     }
     int rc = connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
     if (rc != 0 && errno == EINPROGRESS) {
-        pollfd watch {fd, POLLOUT, 0};
+        pollfd watch{fd, POLLOUT, 0};
         rc = poll(&watch, 1, timeLimitMs);
         int soError = 0;
         socklen_t length = sizeof soError;
@@ -85,15 +77,12 @@ bool CServiceClient::Connect(const std::string& host, int port, int timeLimitMs)
     return true;
 }
 
-void CServiceClient::Close()
-{
-    if (fd_ >= 0)
-        close(fd_);
+void CServiceClient::Close() {
+    if (fd_ >= 0) close(fd_);
     fd_ = -1;
 }
 
-int CServiceClient::Request(Zorvik::CPack& body, int timeLimitMs)
-{
+int CServiceClient::Request(Zorvik::CPack& body, int timeLimitMs) {
     if (fd_ < 0) {
         error_ = "Request: not connected";
         return -2;
@@ -103,7 +92,8 @@ int CServiceClient::Request(Zorvik::CPack& body, int timeLimitMs)
     std::string text;
     body.GetText(text);
     number_ = number_ >= 99999999 ? 1 : number_ + 1;
-    Zorvik::SendOutcome sent = Zorvik::WriteFrame(fd_, number_, text, {}, {}, limit, Zorvik::NumberCut::KeepFirst, &error_);
+    Zorvik::SendOutcome sent =
+        Zorvik::WriteFrame(fd_, number_, text, {}, {}, limit, Zorvik::NumberCut::KeepFirst, &error_);
     if (sent == Zorvik::SendOutcome::ConnectionFailed) {
         Close();
         return -2;
@@ -113,16 +103,15 @@ int CServiceClient::Request(Zorvik::CPack& body, int timeLimitMs)
         Close();
         return 0;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - (std::chrono::steady_clock::now() - start));
-    if (left.count() < 1)
-        left = std::chrono::milliseconds(1);
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(limit - (std::chrono::steady_clock::now() - start));
+    if (left.count() < 1) left = std::chrono::milliseconds(1);
     Zorvik::Frame frame;
     Zorvik::FrameLimits limits;
     limits.HeaderTime = left;
     limits.BodyTime = left;
     if (Zorvik::ReadFrame(fd_, frame, limits, left, &error_) != Zorvik::ReadOutcome::Frame) {
-        if (error_.empty())
-            error_ = "ReadFrame: no answer";
+        if (error_.empty()) error_ = "ReadFrame: no answer";
         Close();
         return 0;
     }

@@ -17,7 +17,7 @@ namespace Convexa {
 struct AudioEncoderSettings {
     int bitRate = 0;
     int sourceRate = 0;
-    int inputLength = 0; // bytes of one incoming audio block
+    int inputLength = 0;  // bytes of one incoming audio block
     bool globalHeader = false;
 };
 
@@ -59,4 +59,4 @@ private:
     size_t m_chunkBytes = 0;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

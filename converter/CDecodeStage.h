@@ -47,4 +47,4 @@ private:
     int m_height = 0;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

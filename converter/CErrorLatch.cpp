@@ -4,22 +4,14 @@
 
 namespace Convexa {
 
-void CErrorLatch::Set(int32_t code)
-{
-    if (code == kOk || code == 0)
-        return;
+void CErrorLatch::Set(int32_t code) {
+    if (code == kOk || code == 0) return;
     int32_t none = 0;
     m_code.compare_exchange_strong(none, code);
 }
 
-int32_t CErrorLatch::Get() const
-{
-    return m_code.load();
-}
+int32_t CErrorLatch::Get() const { return m_code.load(); }
 
-void CErrorLatch::Clear()
-{
-    m_code.store(0);
-}
+void CErrorLatch::Clear() { m_code.store(0); }
 
-} // namespace Convexa
+}  // namespace Convexa

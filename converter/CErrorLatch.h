@@ -20,4 +20,4 @@ private:
     std::atomic<int32_t> m_code{0};
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -22,4 +22,4 @@ private:
     bool m_set = false;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

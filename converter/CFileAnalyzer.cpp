@@ -13,15 +13,12 @@ namespace Convexa {
 
 namespace {
 
-bool ReadAt(int fd, uint8_t* buffer, size_t length, int64_t offset)
-{
+bool ReadAt(int fd, uint8_t* buffer, size_t length, int64_t offset) {
     size_t done = 0;
     while (done < length) {
         ssize_t n = pread(fd, buffer + done, length - done, offset + static_cast<int64_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
     return true;
@@ -38,10 +35,9 @@ private:
     int m_fd;
 };
 
-} // namespace
+}  // namespace
 
-int32_t CFileAnalyzer::Analyze(const std::string& fileName, FileAnalyzeFileInfo& info)
-{
+int32_t CFileAnalyzer::Analyze(const std::string& fileName, FileAnalyzeFileInfo& info) {
     m_analyzed = false;
     int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -50,13 +46,11 @@ int32_t CFileAnalyzer::Analyze(const std::string& fileName, FileAnalyzeFileInfo&
     }
     CFileCloser closer(fd);
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return kAnalyzeFile;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAnalyzeFile;
     if (st.st_size < static_cast<off_t>(kMediaHeaderSize) || !ReadAt(fd, m_header, kMediaHeaderSize, 0))
         return kAnalyzeSupport;
     auto header = ReadMediaHeader(m_header, kMediaHeaderSize);
-    if (!header)
-        return kAnalyzeSupport;
+    if (!header) return kAnalyzeSupport;
     info = FileAnalyzeFileInfo{};
     info.fileKind = 1;
     info.width = header->width;
@@ -64,32 +58,24 @@ int32_t CFileAnalyzer::Analyze(const std::string& fileName, FileAnalyzeFileInfo&
     info.frameRate = static_cast<int32_t>(header->frameRate);
     info.sampleRate = static_cast<int32_t>(header->sampleRate);
     int32_t result = WalkPackets(fd, st.st_size, info);
-    if (result != 0)
-        return result;
+    if (result != 0) return result;
     // A stream counts as present when the header announces it and packets carry it.
-    if (!(header->streams & kHasVideo))
-        info.hasVideo = 0;
-    if (!(header->streams & kHasAudio))
-        info.hasAudio = 0;
+    if (!(header->streams & kHasVideo)) info.hasVideo = 0;
+    if (!(header->streams & kHasAudio)) info.hasAudio = 0;
     m_analyzed = true;
     return 0;
 }
 
-int32_t CFileAnalyzer::WalkPackets(int fd, int64_t fileSize, FileAnalyzeFileInfo& info) const
-{
+int32_t CFileAnalyzer::WalkPackets(int fd, int64_t fileSize, FileAnalyzeFileInfo& info) const {
     int64_t offset = kMediaHeaderSize;
     uint8_t bytes[kPacketHeaderSize];
     while (offset < fileSize) {
-        if (fileSize - offset < static_cast<int64_t>(kPacketHeaderSize))
-            return kAnalyzeOverflow;
-        if (!ReadAt(fd, bytes, kPacketHeaderSize, offset))
-            return kAnalyzeFile;
+        if (fileSize - offset < static_cast<int64_t>(kPacketHeaderSize)) return kAnalyzeOverflow;
+        if (!ReadAt(fd, bytes, kPacketHeaderSize, offset)) return kAnalyzeFile;
         auto packet = ReadPacketHeader(bytes);
-        if (!packet)
-            return kAnalyzeFile;
+        if (!packet) return kAnalyzeFile;
         offset += kPacketHeaderSize;
-        if (fileSize - offset < packet->length)
-            return kAnalyzeOverflow;
+        if (fileSize - offset < packet->length) return kAnalyzeOverflow;
         offset += packet->length;
         if (packet->kind == kPacketVideo)
             info.hasVideo = 1;
@@ -100,10 +86,8 @@ int32_t CFileAnalyzer::WalkPackets(int fd, int64_t fileSize, FileAnalyzeFileInfo
     return 0;
 }
 
-int32_t CFileAnalyzer::GetPacket(FileAnalyzePacket& packet) const
-{
-    if (!m_analyzed)
-        return kAnalyzePrecondition;
+int32_t CFileAnalyzer::GetPacket(FileAnalyzePacket& packet) const {
+    if (!m_analyzed) return kAnalyzePrecondition;
     packet = FileAnalyzePacket{};
     packet.type = kAnalyzeMediaHeader;
     packet.data = m_header;
@@ -111,4 +95,4 @@ int32_t CFileAnalyzer::GetPacket(FileAnalyzePacket& packet) const
     return 0;
 }
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -23,4 +23,4 @@ private:
     uint8_t m_header[kMediaHeaderSize] = {};
 };
 
-} // namespace Convexa
+}  // namespace Convexa

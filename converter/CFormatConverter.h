@@ -40,4 +40,4 @@ private:
     std::string m_outputFile;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -41,4 +41,4 @@ private:
     std::deque<AVFrame*> m_ready;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

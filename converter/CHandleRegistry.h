@@ -12,20 +12,17 @@ template <typename T>
 class CHandleRegistry {
 public:
     // Any thread.
-    void Add(T* object)
-    {
+    void Add(T* object) {
         std::lock_guard lock(m_mutex);
         m_live.insert(object);
     }
     // Any thread. True when object was live (and is now removed).
-    bool Remove(const void* object)
-    {
+    bool Remove(const void* object) {
         std::lock_guard lock(m_mutex);
         return m_live.erase(static_cast<T*>(const_cast<void*>(object))) > 0;
     }
     // Any thread. The object when handle names a live one, else null.
-    T* Find(const void* handle) const
-    {
+    T* Find(const void* handle) const {
         std::lock_guard lock(m_mutex);
         auto it = m_live.find(static_cast<T*>(const_cast<void*>(handle)));
         return it == m_live.end() ? nullptr : *it;
@@ -36,4 +33,4 @@ private:
     std::unordered_set<T*> m_live;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -6,8 +6,7 @@
 
 namespace Convexa {
 
-void CLog::Error(const char* format, ...)
-{
+void CLog::Error(const char* format, ...) {
     char line[512];
     va_list args;
     va_start(args, format);
@@ -16,4 +15,4 @@ void CLog::Error(const char* format, ...)
     syslog(LOG_ERR, "Convexa: %s", line);
 }
 
-} // namespace Convexa
+}  // namespace Convexa

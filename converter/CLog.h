@@ -10,4 +10,4 @@ public:
     static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 };
 
-} // namespace Convexa
+}  // namespace Convexa

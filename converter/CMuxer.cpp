@@ -33,36 +33,23 @@ constexpr CodecChoice kAudioChoices[4] = {
 constexpr CodecChoice kWindowsMediaVideo = {AV_CODEC_ID_WMV2, nullptr};
 constexpr CodecChoice kWindowsMediaAudio = {AV_CODEC_ID_WMAV2, nullptr};
 
-} // namespace
+}  // namespace
 
-CMuxer::CMuxer(CErrorLatch* latch) : m_latch(latch)
-{
-}
+CMuxer::CMuxer(CErrorLatch* latch) : m_latch(latch) {}
 
-CMuxer::~CMuxer()
-{
-    Close();
-}
+CMuxer::~CMuxer() { Close(); }
 
-int32_t CMuxer::SetCodec(int videoChoice, int audioChoice)
-{
-    if (videoChoice >= 0 && videoChoice <= 3)
-        m_videoCodec = kVideoChoices[videoChoice];
-    if (audioChoice >= 0 && audioChoice <= 3)
-        m_audioCodec = kAudioChoices[audioChoice];
-    if (m_videoCodec.id == AV_CODEC_ID_NONE)
-        return kMuxerSettingMissing;
-    if (m_audioCodec.id == AV_CODEC_ID_NONE)
-        return kNoAudioStream;
+int32_t CMuxer::SetCodec(int videoChoice, int audioChoice) {
+    if (videoChoice >= 0 && videoChoice <= 3) m_videoCodec = kVideoChoices[videoChoice];
+    if (audioChoice >= 0 && audioChoice <= 3) m_audioCodec = kAudioChoices[audioChoice];
+    if (m_videoCodec.id == AV_CODEC_ID_NONE) return kMuxerSettingMissing;
+    if (m_audioCodec.id == AV_CODEC_ID_NONE) return kNoAudioStream;
     return kOk;
 }
 
-int32_t CMuxer::Open(const std::string& fileName, const SourceFormat& source, const OutputSettings& settings)
-{
-    if (m_format != nullptr)
-        return kOk;
-    if (fileName.empty())
-        return kMuxerSettingMissing;
+int32_t CMuxer::Open(const std::string& fileName, const SourceFormat& source, const OutputSettings& settings) {
+    if (m_format != nullptr) return kOk;
+    if (fileName.empty()) return kMuxerSettingMissing;
     m_source = source;
     m_settings = settings;
     m_sourceRate = source.frameRate > 0 ? source.frameRate : 1;
@@ -90,13 +77,11 @@ int32_t CMuxer::Open(const std::string& fileName, const SourceFormat& source, co
         av_dump_format(m_format, 0, fileName.c_str(), 1);
         rc = OpenFile(fileName);
     }
-    if (rc != kOk)
-        FreeAll();
+    if (rc != kOk) FreeAll();
     return rc;
 }
 
-int32_t CMuxer::CreateContainer(const std::string& fileName)
-{
+int32_t CMuxer::CreateContainer(const std::string& fileName) {
     const AVOutputFormat* container = av_guess_format(nullptr, fileName.c_str(), nullptr);
     if (container == nullptr) {
         CLog::Error("av_guess_format(%s): no container for this name", fileName.c_str());
@@ -107,14 +92,12 @@ int32_t CMuxer::CreateContainer(const std::string& fileName)
     return kOk;
 }
 
-int32_t CMuxer::AddVideo()
-{
+int32_t CMuxer::AddVideo() {
     if (m_videoCodec.id == AV_CODEC_ID_NONE || m_settings.width <= 0 || m_settings.height <= 0 ||
         m_settings.frameRate <= 0)
         return kMuxerSettingMissing;
     m_videoStream = avformat_new_stream(m_format, nullptr);
-    if (m_videoStream == nullptr)
-        return kNoContainer;
+    if (m_videoStream == nullptr) return kNoContainer;
     VideoEncoderSettings s;
     s.width = m_settings.width;
     s.height = m_settings.height;
@@ -122,11 +105,9 @@ int32_t CMuxer::AddVideo()
     s.bitRate = m_settings.videoBitRate;
     s.globalHeader = (m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
     int32_t rc = m_videoEncoder.Open(m_videoCodec, s);
-    if (rc != kOk)
-        return rc;
+    if (rc != kOk) return rc;
     AVCodecContext* ctx = m_videoEncoder.Context();
-    if (avcodec_parameters_from_context(m_videoStream->codecpar, ctx) < 0)
-        return kNoContainer;
+    if (avcodec_parameters_from_context(m_videoStream->codecpar, ctx) < 0) return kNoContainer;
     m_videoStream->time_base = ctx->time_base;
     m_videoStream->avg_frame_rate = ctx->framerate;
     if (m_videoCodec.encoder != nullptr && std::strcmp(m_videoCodec.encoder, "libxvid") == 0 &&
@@ -136,34 +117,28 @@ int32_t CMuxer::AddVideo()
     return kOk;
 }
 
-int32_t CMuxer::AddAudio()
-{
-    if (m_audioCodec.id == AV_CODEC_ID_NONE || m_audioInputLength == 0)
-        return kNoAudioStream;
+int32_t CMuxer::AddAudio() {
+    if (m_audioCodec.id == AV_CODEC_ID_NONE || m_audioInputLength == 0) return kNoAudioStream;
     if (m_source.sampleRate <= 0 || static_cast<int64_t>(m_settings.audioBitRate) * m_source.sampleRate <= 0)
         return kMuxerSettingMissing;
     m_audioStream = avformat_new_stream(m_format, nullptr);
-    if (m_audioStream == nullptr)
-        return kNoAudioStream;
+    if (m_audioStream == nullptr) return kNoAudioStream;
     AudioEncoderSettings s;
     s.bitRate = m_settings.audioBitRate;
     s.sourceRate = m_source.sampleRate;
     s.inputLength = static_cast<int>(m_audioInputLength);
     s.globalHeader = (m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
     int32_t rc = m_audioEncoder.Open(m_audioCodec, s);
-    if (rc != kOk)
-        return rc;
+    if (rc != kOk) return rc;
     AVCodecContext* ctx = m_audioEncoder.Context();
-    if (avcodec_parameters_from_context(m_audioStream->codecpar, ctx) < 0)
-        return kNoAudioStream;
+    if (avcodec_parameters_from_context(m_audioStream->codecpar, ctx) < 0) return kNoAudioStream;
     m_audioStream->time_base = ctx->time_base;
     m_audioChunk.assign(m_audioEncoder.ChunkBytes(), 0);
     m_hasAudio = true;
     return kOk;
 }
 
-int32_t CMuxer::OpenFile(const std::string& fileName)
-{
+int32_t CMuxer::OpenFile(const std::string& fileName) {
     if (!(m_format->oformat->flags & AVFMT_NOFILE)) {
         int rc = avio_open(&m_format->pb, fileName.c_str(), AVIO_FLAG_WRITE);
         if (rc < 0) {
@@ -180,8 +155,7 @@ int32_t CMuxer::OpenFile(const std::string& fileName)
     return kOk;
 }
 
-int32_t CMuxer::StartThread()
-{
+int32_t CMuxer::StartThread() {
     m_stop = false;
     try {
         m_thread = std::thread(&CMuxer::Run, this);
@@ -192,34 +166,25 @@ int32_t CMuxer::StartThread()
     return kOk;
 }
 
-int32_t CMuxer::InputData(const uint8_t* data, size_t length, bool video, const SourceFormat* source)
-{
-    if (data == nullptr || length == 0)
-        return kMuxerSettingMissing;
-    if (int32_t error = m_error.load())
-        return error;
-    if (m_format == nullptr)
-        return kMuxerSettingMissing;
+int32_t CMuxer::InputData(const uint8_t* data, size_t length, bool video, const SourceFormat* source) {
+    if (data == nullptr || length == 0) return kMuxerSettingMissing;
+    if (int32_t error = m_error.load()) return error;
+    if (m_format == nullptr) return kMuxerSettingMissing;
     if (!m_thread.joinable()) {
         int32_t rc = StartThread();
-        if (rc != kOk)
-            return rc;
+        if (rc != kOk) return rc;
     }
     if (video && m_settings.streamKind != kKindAudioOnly)
         return InputVideo(data, length, source != nullptr ? *source : m_source);
-    if (m_settings.streamKind == kKindVideoOnly)
-        return kOk;
+    if (m_settings.streamKind == kKindVideoOnly) return kOk;
     return InputAudio(data, length);
 }
 
-int32_t CMuxer::InputVideo(const uint8_t* data, size_t length, const SourceFormat& source)
-{
-    if (!m_hasVideo)
-        return kOk; // the container keeps no pictures
+int32_t CMuxer::InputVideo(const uint8_t* data, size_t length, const SourceFormat& source) {
+    if (!m_hasVideo) return kOk;  // the container keeps no pictures
     const int w = source.width;
     const int h = source.height;
-    if (w <= 0 || h <= 0 || length < static_cast<size_t>(w) * h * 3 / 2)
-        return kMuxerSettingMissing;
+    if (w <= 0 || h <= 0 || length < static_cast<size_t>(w) * h * 3 / 2) return kMuxerSettingMissing;
     // Stamp by source time: with an output rate below the source's, pictures
     // that fall between two output pictures are left out.
     const int64_t pts = m_picturesIn * m_settings.frameRate / m_sourceRate;
@@ -230,8 +195,7 @@ int32_t CMuxer::InputVideo(const uint8_t* data, size_t length, const SourceForma
     AVFrame* picture = m_pool.TakeFree();
     if (picture == nullptr) {
         bool audioWaits = m_ring.Used() > m_audioEncoder.ChunkBytes();
-        if (!m_hasAudio || m_settings.streamKind == kKindVideoOnly || audioWaits)
-            return kVideoBusy;
+        if (!m_hasAudio || m_settings.streamKind == kKindVideoOnly || audioWaits) return kVideoBusy;
         // The muxing thread waits for audio, not for this picture: drop it.
         ++m_picturesIn;
         return kOk;
@@ -249,8 +213,7 @@ int32_t CMuxer::InputVideo(const uint8_t* data, size_t length, const SourceForma
     return kOk;
 }
 
-int32_t CMuxer::CopyPicture(const uint8_t* data, int w, int h, AVFrame* picture)
-{
+int32_t CMuxer::CopyPicture(const uint8_t* data, int w, int h, AVFrame* picture) {
     const size_t lumaSize = static_cast<size_t>(w) * h;
     const uint8_t* planes[4] = {data, data + lumaSize + lumaSize / 4, data + lumaSize, nullptr};
     const int strides[4] = {w, w / 2, w / 2, 0};
@@ -268,33 +231,28 @@ int32_t CMuxer::CopyPicture(const uint8_t* data, int w, int h, AVFrame* picture)
     return kOk;
 }
 
-int32_t CMuxer::InputAudio(const uint8_t* data, size_t length)
-{
-    if (!m_hasAudio)
-        return kOk; // the container keeps no sound
+int32_t CMuxer::InputAudio(const uint8_t* data, size_t length) {
+    if (!m_hasAudio) return kOk;  // the container keeps no sound
     if (length != m_audioInputLength) {
         m_audioInputLength = length;
-        if (!m_ring.Resize(kRingBlocks * length))
-            return kMuxerNoMemory;
+        if (!m_ring.Resize(kRingBlocks * length)) return kMuxerNoMemory;
     }
     if (m_ring.Write(data, length)) {
         Notify(m_workCv, m_workPending);
         return kOk;
     }
     if (m_settings.streamKind != kKindAudioOnly && !m_pool.HasReady())
-        return kOk; // the muxing thread waits for a picture, not for this block: drop it
+        return kOk;  // the muxing thread waits for a picture, not for this block: drop it
     return kAudioBusy;
 }
 
-void CMuxer::WaitForRoom(std::chrono::milliseconds timeout)
-{
+void CMuxer::WaitForRoom(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_wakeMutex);
     m_roomCv.wait_for(lock, timeout, [this] { return m_roomPending || m_error.load() != 0; });
     m_roomPending = false;
 }
 
-void CMuxer::Notify(std::condition_variable& cv, bool& flag)
-{
+void CMuxer::Notify(std::condition_variable& cv, bool& flag) {
     {
         std::lock_guard lock(m_wakeMutex);
         flag = true;
@@ -302,22 +260,19 @@ void CMuxer::Notify(std::condition_variable& cv, bool& flag)
     cv.notify_one();
 }
 
-void CMuxer::Run()
-{
+void CMuxer::Run() {
     for (;;) {
         // Read before trying, so that nothing queued before the stop is missed.
         const bool stopping = m_stop.load();
         int32_t rc = WriteNext(false);
-        if (rc == kOk)
-            continue;
+        if (rc == kOk) continue;
         if (rc != kNoPicture && rc != kNoAudio) {
             Fail(rc);
             return;
         }
         if (stopping) {
             rc = Drain();
-            if (rc != kOk)
-                Fail(rc);
+            if (rc != kOk) Fail(rc);
             return;
         }
         std::unique_lock lock(m_wakeMutex);
@@ -326,8 +281,7 @@ void CMuxer::Run()
     }
 }
 
-int32_t CMuxer::WriteNext(bool draining)
-{
+int32_t CMuxer::WriteNext(bool draining) {
     bool audio;
     if (!m_hasAudio || m_settings.streamKind == kKindVideoOnly)
         audio = false;
@@ -339,32 +293,26 @@ int32_t CMuxer::WriteNext(bool draining)
     if (draining && (rc == kNoAudio || rc == kNoPicture)) {
         bool other = audio ? m_hasVideo && m_settings.streamKind != kKindAudioOnly
                            : m_hasAudio && m_settings.streamKind != kKindVideoOnly;
-        if (other)
-            rc = audio ? WritePicture() : WriteAudio(draining);
+        if (other) rc = audio ? WritePicture() : WriteAudio(draining);
     }
     return rc;
 }
 
-int32_t CMuxer::WriteAudio(bool draining)
-{
+int32_t CMuxer::WriteAudio(bool draining) {
     const size_t chunk = m_audioEncoder.ChunkBytes();
     const size_t used = m_ring.Used();
     const size_t take = used >= chunk ? chunk : (draining ? used & ~size_t{1} : 0);
-    if (take == 0)
-        return kNoAudio;
-    if (!m_ring.Read(m_audioChunk.data(), take))
-        return kBadHandle;
+    if (take == 0) return kNoAudio;
+    if (!m_ring.Read(m_audioChunk.data(), take)) return kBadHandle;
     Notify(m_roomCv, m_roomPending);
     m_audioSamplesOut += static_cast<int64_t>(take / 2);
     return m_audioEncoder.Encode(reinterpret_cast<const int16_t*>(m_audioChunk.data()), static_cast<int>(take / 2),
                                  [this](AVPacket* p, AVCodecContext* c) { return WritePacket(p, c, m_audioStream); });
 }
 
-int32_t CMuxer::WritePicture()
-{
+int32_t CMuxer::WritePicture() {
     AVFrame* picture = m_pool.TakeReady();
-    if (picture == nullptr)
-        return kNoPicture;
+    if (picture == nullptr) return kNoPicture;
     int32_t rc = m_videoEncoder.Encode(
         picture, [this](AVPacket* p, AVCodecContext* c) { return WritePacket(p, c, m_videoStream); });
     m_videoTime = static_cast<double>(picture->pts + 1) / m_settings.frameRate;
@@ -373,18 +321,15 @@ int32_t CMuxer::WritePicture()
     return rc;
 }
 
-int32_t CMuxer::Drain()
-{
+int32_t CMuxer::Drain() {
     int32_t rc;
     while ((rc = WriteNext(true)) == kOk) {
     }
-    if (rc != kNoAudio && rc != kNoPicture)
-        return rc;
+    if (rc != kNoAudio && rc != kNoPicture) return rc;
     if (m_hasVideo) {
-        rc = m_videoEncoder.Encode(
-            nullptr, [this](AVPacket* p, AVCodecContext* c) { return WritePacket(p, c, m_videoStream); });
-        if (rc != kOk)
-            return rc;
+        rc = m_videoEncoder.Encode(nullptr,
+                                   [this](AVPacket* p, AVCodecContext* c) { return WritePacket(p, c, m_videoStream); });
+        if (rc != kOk) return rc;
     }
     if (m_hasAudio)
         return m_audioEncoder.Flush(
@@ -392,8 +337,7 @@ int32_t CMuxer::Drain()
     return kOk;
 }
 
-int32_t CMuxer::WritePacket(AVPacket* packet, AVCodecContext* encoder, AVStream* stream)
-{
+int32_t CMuxer::WritePacket(AVPacket* packet, AVCodecContext* encoder, AVStream* stream) {
     av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
     packet->stream_index = stream->index;
     int rc = av_interleaved_write_frame(m_format, packet);
@@ -404,30 +348,25 @@ int32_t CMuxer::WritePacket(AVPacket* packet, AVCodecContext* encoder, AVStream*
     return kOk;
 }
 
-double CMuxer::AudioTime() const
-{
+double CMuxer::AudioTime() const {
     return m_source.sampleRate > 0 ? static_cast<double>(m_audioSamplesOut) / m_source.sampleRate : 0.0;
 }
 
-void CMuxer::Fail(int32_t code)
-{
+void CMuxer::Fail(int32_t code) {
     int32_t none = 0;
     m_error.compare_exchange_strong(none, code);
-    if (m_latch != nullptr)
-        m_latch->Set(code);
+    if (m_latch != nullptr) m_latch->Set(code);
     Notify(m_roomCv, m_roomPending);
 }
 
-int32_t CMuxer::Close()
-{
+int32_t CMuxer::Close() {
     if (m_thread.joinable()) {
         m_stop = true;
         Notify(m_workCv, m_workPending);
         m_thread.join();
     } else if (m_format != nullptr) {
         int32_t rc = Drain();
-        if (rc != kOk)
-            Fail(rc);
+        if (rc != kOk) Fail(rc);
     }
     if (m_format == nullptr) {
         FreeAll();
@@ -438,21 +377,18 @@ int32_t CMuxer::Close()
         CLog::Error("av_write_trailer: %d", rc);
         Fail(kPacketWrite);
     }
-    if (m_fileOpen && avio_closep(&m_format->pb) < 0)
-        Fail(kPacketWrite);
+    if (m_fileOpen && avio_closep(&m_format->pb) < 0) Fail(kPacketWrite);
     m_fileOpen = false;
     int32_t error = m_error.load();
     FreeAll();
     return error != 0 ? error : kOk;
 }
 
-void CMuxer::FreeAll()
-{
+void CMuxer::FreeAll() {
     m_videoEncoder.Close();
     m_audioEncoder.Close();
     if (m_format != nullptr) {
-        if (m_fileOpen)
-            avio_closep(&m_format->pb);
+        if (m_fileOpen) avio_closep(&m_format->pb);
         avformat_free_context(m_format);
     }
     m_format = nullptr;
@@ -477,4 +413,4 @@ void CMuxer::FreeAll()
     m_roomPending = false;
 }
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -123,4 +123,4 @@ private:
     bool m_roomPending = false;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

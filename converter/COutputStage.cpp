@@ -12,49 +12,34 @@ namespace {
 
 constexpr auto kRetryWait = std::chrono::milliseconds(2);
 
-bool IsValid(const ConvertParam& p)
-{
-    if (p.AudioBitRate < 8000 || p.StreamKind < 1 || p.StreamKind > 3 || p.Preset < 0 || p.Preset > 2)
-        return false;
-    if (p.Preset == 0 && (p.VideoCodec < 0 || p.VideoCodec > 3 || p.AudioCodec < 0 || p.AudioCodec > 2))
-        return false;
-    if (p.VideoBitRate < 1000 || p.VideoBitRate > 1000000000 || p.FrameRate < 1)
-        return false;
+bool IsValid(const ConvertParam& p) {
+    if (p.AudioBitRate < 8000 || p.StreamKind < 1 || p.StreamKind > 3 || p.Preset < 0 || p.Preset > 2) return false;
+    if (p.Preset == 0 && (p.VideoCodec < 0 || p.VideoCodec > 3 || p.AudioCodec < 0 || p.AudioCodec > 2)) return false;
+    if (p.VideoBitRate < 1000 || p.VideoBitRate > 1000000000 || p.FrameRate < 1) return false;
     return p.Width > 0 && p.Height > 0;
 }
 
-} // namespace
+}  // namespace
 
-COutputStage::COutputStage(CErrorLatch* latch) : m_latch(latch)
-{
-}
+COutputStage::COutputStage(CErrorLatch* latch) : m_latch(latch) {}
 
-COutputStage::~COutputStage()
-{
-    Stop();
-}
+COutputStage::~COutputStage() { Stop(); }
 
-int32_t COutputStage::Prepare()
-{
+int32_t COutputStage::Prepare() {
     if (!m_source || !m_settings) {
         m_source.reset(new (std::nothrow) SourceFormat{});
         m_settings.reset(new (std::nothrow) OutputSettings{});
         m_stop.Reset();
     }
-    if (m_muxer == nullptr)
-        FMTMUX_Create(&m_muxer, m_latch);
+    if (m_muxer == nullptr) FMTMUX_Create(&m_muxer, m_latch);
     return m_source && m_settings ? kOk : kNoMemory;
 }
 
-int32_t COutputStage::SetParameters(const ConvertParam* record, const char* outputFile)
-{
-    if (record == nullptr || outputFile == nullptr)
-        return kStageMissing;
+int32_t COutputStage::SetParameters(const ConvertParam* record, const char* outputFile) {
+    if (record == nullptr || outputFile == nullptr) return kStageMissing;
     m_outputFile = outputFile;
-    if (Prepare() != kOk)
-        return kStageMissing;
-    if (!IsValid(*record))
-        return kBadParameter;
+    if (Prepare() != kOk) return kStageMissing;
+    if (!IsValid(*record)) return kBadParameter;
     if (record->Preset == 0) {
         m_videoChoice = record->VideoCodec;
         m_audioChoice = record->AudioCodec;
@@ -71,24 +56,17 @@ int32_t COutputStage::SetParameters(const ConvertParam* record, const char* outp
     return kOk;
 }
 
-int32_t COutputStage::AcceptParameters(const ConvertParam* record) const
-{
-    return record != nullptr ? kOk : kMissing;
-}
+int32_t COutputStage::AcceptParameters(const ConvertParam* record) const { return record != nullptr ? kOk : kMissing; }
 
-int32_t COutputStage::SetSize(int width, int height)
-{
+int32_t COutputStage::SetSize(int width, int height) {
     m_width = width;
     m_height = height;
     return kOk;
 }
 
-int32_t COutputStage::InputFrame(const DecodedFrameInfo* frame)
-{
-    if (frame == nullptr)
-        return kMissing;
-    if (Prepare() != kOk || m_kind == 0)
-        return kStageMissing;
+int32_t COutputStage::InputFrame(const DecodedFrameInfo* frame) {
+    if (frame == nullptr) return kMissing;
+    if (Prepare() != kOk || m_kind == 0) return kStageMissing;
     int32_t rc = kOk;
     if (m_state == 0) {
         rc = LearnFormats(*frame);
@@ -96,59 +74,45 @@ int32_t COutputStage::InputFrame(const DecodedFrameInfo* frame)
             KeepEarly(*frame);
             return kOk;
         }
-        if (rc == kOk)
-            rc = PassOnEarly();
+        if (rc == kOk) rc = PassOnEarly();
     }
-    if (rc == kOk)
-        rc = PassOn(*frame);
-    if (rc != kOk && m_latch != nullptr)
-        m_latch->Set(rc);
+    if (rc == kOk) rc = PassOn(*frame);
+    if (rc != kOk && m_latch != nullptr) m_latch->Set(rc);
     return rc;
 }
 
-int32_t COutputStage::LearnFormats(const DecodedFrameInfo& frame)
-{
-    if (m_kind == kKindAudioOnly)
-        m_videoKnown = true;
-    if (m_kind == kKindVideoOnly)
-        m_audioKnown = true;
+int32_t COutputStage::LearnFormats(const DecodedFrameInfo& frame) {
+    if (m_kind == kKindAudioOnly) m_videoKnown = true;
+    if (m_kind == kKindVideoOnly) m_audioKnown = true;
     if (!m_audioKnown && frame.type == kFrameAudio) {
-        if (frame.height == 0 || frame.rate == 0)
-            return kBadFrame;
+        if (frame.height == 0 || frame.rate == 0) return kBadFrame;
         m_source->sampleRate = frame.rate;
         m_source->audioValue = frame.height * 1000;
         m_audioKnown = true;
     }
     if (!m_videoKnown && frame.type == kFrameVideo) {
-        if (frame.width == 0 || frame.height == 0)
-            return kBadFrame;
+        if (frame.width == 0 || frame.height == 0) return kBadFrame;
         m_source->width = frame.width;
         m_source->height = frame.height;
         m_source->frameRate = frame.rate != 0 ? frame.rate : 1;
         m_videoKnown = true;
     }
-    if (!m_videoKnown || !m_audioKnown)
-        return kOk;
+    if (!m_videoKnown || !m_audioKnown) return kOk;
     return OpenMuxer();
 }
 
-int32_t COutputStage::OpenMuxer()
-{
-    if (!m_source || !m_settings || m_muxer == nullptr)
-        return kStageMissing;
+int32_t COutputStage::OpenMuxer() {
+    if (!m_source || !m_settings || m_muxer == nullptr) return kStageMissing;
     if (m_source->frameRate > 0 && m_settings->frameRate >= m_source->frameRate)
         m_settings->frameRate = m_source->frameRate;
-    if (m_settings->preset == 0)
-        FMTMUX_SetCodec(m_muxer, m_videoChoice, m_audioChoice);
+    if (m_settings->preset == 0) FMTMUX_SetCodec(m_muxer, m_videoChoice, m_audioChoice);
     int32_t rc = FMTMUX_Open(m_muxer, m_outputFile.c_str(), m_source.get(), m_settings.get());
-    if (rc != kOk)
-        return rc;
+    if (rc != kOk) return rc;
     m_state = 1;
     return kOk;
 }
 
-void COutputStage::KeepEarly(const DecodedFrameInfo& frame)
-{
+void COutputStage::KeepEarly(const DecodedFrameInfo& frame) {
     bool wanted = frame.type == kFrameVideo ? m_kind != kKindAudioOnly : m_kind != kKindVideoOnly;
     if (!wanted || frame.data == nullptr || frame.length <= 0 ||
         m_earlyBytes + static_cast<size_t>(frame.length) > kMaxEarlyBytes)
@@ -158,38 +122,30 @@ void COutputStage::KeepEarly(const DecodedFrameInfo& frame)
     m_early.push_back(std::move(early));
 }
 
-int32_t COutputStage::PassOnEarly()
-{
+int32_t COutputStage::PassOnEarly() {
     std::vector<EarlyFrame> early;
     early.swap(m_early);
     m_earlyBytes = 0;
     for (EarlyFrame& frame : early) {
         frame.info.data = frame.bytes.data();
         int32_t rc = PassOn(frame.info);
-        if (rc != kOk)
-            return rc;
+        if (rc != kOk) return rc;
     }
     return kOk;
 }
 
-int32_t COutputStage::PassOn(const DecodedFrameInfo& frame)
-{
-    if (m_stop.IsSet())
-        return kOk;
-    if (frame.type == kFrameVideo)
-        return InputVideo(frame);
-    if (frame.type == kFrameAudio)
-        return InputAudio(frame);
+int32_t COutputStage::PassOn(const DecodedFrameInfo& frame) {
+    if (m_stop.IsSet()) return kOk;
+    if (frame.type == kFrameVideo) return InputVideo(frame);
+    if (frame.type == kFrameAudio) return InputAudio(frame);
     return kOk;
 }
 
-int32_t COutputStage::InputVideo(const DecodedFrameInfo& frame)
-{
+int32_t COutputStage::InputVideo(const DecodedFrameInfo& frame) {
     if (!m_source || !m_settings || m_muxer == nullptr || frame.width == 0 || frame.height == 0 ||
         frame.data == nullptr || frame.length <= 0)
         return kBadFrame;
-    if (m_kind == kKindAudioOnly)
-        return kOk;
+    if (m_kind == kKindAudioOnly) return kOk;
     if (frame.width != m_source->width || frame.height != m_source->height) {
         m_source->width = frame.width;
         m_source->height = frame.height;
@@ -203,14 +159,10 @@ int32_t COutputStage::InputVideo(const DecodedFrameInfo& frame)
     return rc == kVideoBusy ? kOk : rc;
 }
 
-int32_t COutputStage::InputAudio(const DecodedFrameInfo& frame)
-{
-    if (m_muxer == nullptr)
-        return kMissing;
-    if (frame.data == nullptr || frame.length <= 0)
-        return kNoAudioData;
-    if (m_state != 1 || m_kind == kKindVideoOnly)
-        return kOk;
+int32_t COutputStage::InputAudio(const DecodedFrameInfo& frame) {
+    if (m_muxer == nullptr) return kMissing;
+    if (frame.data == nullptr || frame.length <= 0) return kNoAudioData;
+    if (m_state != 1 || m_kind == kKindVideoOnly) return kOk;
     int32_t rc;
     while ((rc = FMTMUX_InputData(m_muxer, frame.data, static_cast<size_t>(frame.length), false, nullptr)) ==
                kAudioBusy &&
@@ -219,8 +171,7 @@ int32_t COutputStage::InputAudio(const DecodedFrameInfo& frame)
     return rc == kAudioBusy ? kOk : rc;
 }
 
-int32_t COutputStage::Stop()
-{
+int32_t COutputStage::Stop() {
     m_stop.Set();
     int32_t rc = kOk;
     if (m_state == 0 && (m_videoKnown || m_audioKnown) && m_latch != nullptr) {
@@ -230,7 +181,7 @@ int32_t COutputStage::Stop()
     if (m_muxer != nullptr) {
         rc = FMTMUX_Close(m_muxer);
         if (rc == kMuxerSettingMissing)
-            rc = kOk; // never opened: nothing was written
+            rc = kOk;  // never opened: nothing was written
         else if (rc != kOk && m_latch != nullptr)
             m_latch->Set(rc);
         FMTMUX_Destroy(m_muxer);
@@ -247,4 +198,4 @@ int32_t COutputStage::Stop()
     return rc;
 }
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -74,4 +74,4 @@ private:
     size_t m_earlyBytes = 0;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -6,8 +6,7 @@
 
 namespace Convexa {
 
-bool CRingBuffer::Create(size_t capacity)
-{
+bool CRingBuffer::Create(size_t capacity) {
     std::lock_guard lock(m_mutex);
     try {
         m_buffer.assign(capacity, 0);
@@ -19,8 +18,7 @@ bool CRingBuffer::Create(size_t capacity)
     return true;
 }
 
-bool CRingBuffer::Resize(size_t capacity)
-{
+bool CRingBuffer::Resize(size_t capacity) {
     std::lock_guard lock(m_mutex);
     capacity = std::max(capacity, m_used);
     std::vector<uint8_t> bigger;
@@ -38,11 +36,9 @@ bool CRingBuffer::Resize(size_t capacity)
     return true;
 }
 
-bool CRingBuffer::Write(const uint8_t* data, size_t length)
-{
+bool CRingBuffer::Write(const uint8_t* data, size_t length) {
     std::lock_guard lock(m_mutex);
-    if (data == nullptr || m_buffer.size() - m_used < length)
-        return false;
+    if (data == nullptr || m_buffer.size() - m_used < length) return false;
     size_t first = std::min(length, m_buffer.size() - m_write);
     std::memcpy(m_buffer.data() + m_write, data, first);
     std::memcpy(m_buffer.data(), data + first, length - first);
@@ -51,19 +47,15 @@ bool CRingBuffer::Write(const uint8_t* data, size_t length)
     return true;
 }
 
-bool CRingBuffer::Read(uint8_t* target, size_t length)
-{
+bool CRingBuffer::Read(uint8_t* target, size_t length) {
     std::lock_guard lock(m_mutex);
-    if (target == nullptr || m_used < length)
-        return false;
+    if (target == nullptr || m_used < length) return false;
     CopyOut(target, length);
     return true;
 }
 
-void CRingBuffer::CopyOut(uint8_t* target, size_t length)
-{
-    if (length == 0)
-        return;
+void CRingBuffer::CopyOut(uint8_t* target, size_t length) {
+    if (length == 0) return;
     size_t first = std::min(length, m_buffer.size() - m_read);
     std::memcpy(target, m_buffer.data() + m_read, first);
     std::memcpy(target + first, m_buffer.data(), length - first);
@@ -71,29 +63,25 @@ void CRingBuffer::CopyOut(uint8_t* target, size_t length)
     m_used -= length;
 }
 
-size_t CRingBuffer::Used() const
-{
+size_t CRingBuffer::Used() const {
     std::lock_guard lock(m_mutex);
     return m_used;
 }
 
-size_t CRingBuffer::Free() const
-{
+size_t CRingBuffer::Free() const {
     std::lock_guard lock(m_mutex);
     return m_buffer.size() - m_used;
 }
 
-size_t CRingBuffer::Capacity() const
-{
+size_t CRingBuffer::Capacity() const {
     std::lock_guard lock(m_mutex);
     return m_buffer.size();
 }
 
-void CRingBuffer::Clear()
-{
+void CRingBuffer::Clear() {
     std::lock_guard lock(m_mutex);
     m_buffer.clear();
     m_read = m_write = m_used = 0;
 }
 
-} // namespace Convexa
+}  // namespace Convexa

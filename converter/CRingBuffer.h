@@ -35,4 +35,4 @@ private:
     size_t m_used = 0;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

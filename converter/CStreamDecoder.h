@@ -52,4 +52,4 @@ private:
     std::vector<uint8_t> m_samples;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -31,65 +31,49 @@ private:
     void* m_handle;
 };
 
-int32_t ReportAnalyzerError(const char* call, const std::string& file, int32_t code)
-{
+int32_t ReportAnalyzerError(const char* call, const std::string& file, int32_t code) {
     const char* text = FileAnalyzeErrorText(code);
     CLog::Error("%s(%s): %s (0x%08X)", call, file.c_str(), text != nullptr ? text : "error",
                 static_cast<unsigned>(code));
     return code;
 }
 
-} // namespace
+}  // namespace
 
-CStreamFileSource::CStreamFileSource(CErrorLatch* latch) : m_latch(latch)
-{
-}
+CStreamFileSource::CStreamFileSource(CErrorLatch* latch) : m_latch(latch) {}
 
-CStreamFileSource::~CStreamFileSource()
-{
+CStreamFileSource::~CStreamFileSource() {
     StopThread();
-    if (m_fd >= 0)
-        close(m_fd);
+    if (m_fd >= 0) close(m_fd);
 }
 
-int32_t CStreamFileSource::SetNext(CDecodeStage* next)
-{
-    if (next == nullptr)
-        return kStageMissing;
+int32_t CStreamFileSource::SetNext(CDecodeStage* next) {
+    if (next == nullptr) return kStageMissing;
     m_next = next;
     return kOk;
 }
 
-int32_t CStreamFileSource::SetParameters(const ConvertParam* record)
-{
-    if (m_next == nullptr || record == nullptr)
-        return kStageMissing;
+int32_t CStreamFileSource::SetParameters(const ConvertParam* record) {
+    if (m_next == nullptr || record == nullptr) return kStageMissing;
     m_requestedKind = record->StreamKind;
     return m_next->AcceptParameters(record);
 }
 
-int32_t CStreamFileSource::InputData(const uint8_t* data, int32_t length, int32_t type)
-{
-    if (data == nullptr || length <= 0 || m_next == nullptr)
-        return kMissing;
+int32_t CStreamFileSource::InputData(const uint8_t* data, int32_t length, int32_t type) {
+    if (data == nullptr || length <= 0 || m_next == nullptr) return kMissing;
     return m_next->Input(data, length, type);
 }
 
-int32_t CStreamFileSource::GetPercent(int32_t* percent) const
-{
+int32_t CStreamFileSource::GetPercent(int32_t* percent) const {
     const int64_t size = m_fileSize.load();
-    if (size <= 0)
-        return kMissing;
+    if (size <= 0) return kMissing;
     *percent = static_cast<int32_t>(static_cast<uint64_t>(m_bytesRead.load()) * 100 / static_cast<uint64_t>(size));
     return kOk;
 }
 
-int32_t CStreamFileSource::Start(const std::string& inputFile)
-{
-    if (inputFile.empty())
-        return kStreamMode;
-    if (m_next == nullptr)
-        return kBadParameter;
+int32_t CStreamFileSource::Start(const std::string& inputFile) {
+    if (inputFile.empty()) return kStreamMode;
+    if (m_next == nullptr) return kBadParameter;
     // A second start without a stop ends the first reading first.
     StopThread();
     if (m_fd >= 0) {
@@ -98,15 +82,12 @@ int32_t CStreamFileSource::Start(const std::string& inputFile)
     }
     m_inputFile = inputFile;
     int32_t rc = Analyze();
-    if (rc != kOk)
-        return rc;
+    if (rc != kOk) return rc;
     uint8_t header[CDecodeStage::kHeaderLength] = {};
     rc = ReadHeader(header);
-    if (rc != kOk)
-        return rc;
+    if (rc != kOk) return rc;
     rc = OpenFile();
-    if (rc != kOk)
-        return rc;
+    if (rc != kOk) return rc;
     rc = m_next->Input(header, sizeof header, kInputHeader);
     if (rc != kOk) {
         // Nothing will be read: no progress to poll for.
@@ -125,15 +106,12 @@ int32_t CStreamFileSource::Start(const std::string& inputFile)
     return kOk;
 }
 
-int32_t CStreamFileSource::Analyze()
-{
+int32_t CStreamFileSource::Analyze() {
     CAnalyzerHandle analyzer;
-    if (analyzer.Get() == nullptr)
-        return kAnalyzerHandle;
+    if (analyzer.Get() == nullptr) return kAnalyzerHandle;
     FileAnalyzeFileInfo info{};
     int32_t rc = FILEANA_AnalyzeFile(analyzer.Get(), m_inputFile.c_str(), &info);
-    if (rc < 0)
-        return ReportAnalyzerError("FILEANA_AnalyzeFile", m_inputFile, rc);
+    if (rc < 0) return ReportAnalyzerError("FILEANA_AnalyzeFile", m_inputFile, rc);
     if (info.hasVideo != 0 && info.hasAudio != 0)
         m_analysedKind = kKindBoth;
     else if (info.hasVideo != 0)
@@ -143,41 +121,35 @@ int32_t CStreamFileSource::Analyze()
     return kOk;
 }
 
-int32_t CStreamFileSource::ReadHeader(uint8_t header[40])
-{
+int32_t CStreamFileSource::ReadHeader(uint8_t header[40]) {
     m_buffer.resize(kChunkSize);
     CAnalyzerHandle analyzer;
-    if (analyzer.Get() == nullptr)
-        return kAnalyzerHandle;
+    if (analyzer.Get() == nullptr) return kAnalyzerHandle;
     FileAnalyzeFileInfo info{};
     int32_t rc = FILEANA_AnalyzeFile(analyzer.Get(), m_inputFile.c_str(), &info);
-    if (rc < 0)
-        return ReportAnalyzerError("FILEANA_AnalyzeFile", m_inputFile, rc);
+    if (rc < 0) return ReportAnalyzerError("FILEANA_AnalyzeFile", m_inputFile, rc);
     FileAnalyzePacket packet{};
     rc = FILEANA_GetPacket(analyzer.Get(), &packet);
-    if (rc < 0)
-        return ReportAnalyzerError("FILEANA_GetPacket", m_inputFile, rc);
+    if (rc < 0) return ReportAnalyzerError("FILEANA_GetPacket", m_inputFile, rc);
     if (packet.type == kAnalyzeMediaHeader && packet.data != nullptr && packet.length >= CDecodeStage::kHeaderLength)
         std::memcpy(header, packet.data, CDecodeStage::kHeaderLength);
     return CheckKinds();
 }
 
-int32_t CStreamFileSource::CheckKinds() const
-{
+int32_t CStreamFileSource::CheckKinds() const {
     switch (m_requestedKind) {
-    case kKindVideoOnly:
-        return m_analysedKind == kKindAudioOnly ? kWrongStreams : kOk;
-    case kKindAudioOnly:
-        return m_analysedKind == kKindVideoOnly ? kWrongStreams : kOk;
-    case kKindBoth:
-        return m_analysedKind == kKindBoth ? kOk : kWrongStreams;
-    default:
-        return kOk;
+        case kKindVideoOnly:
+            return m_analysedKind == kKindAudioOnly ? kWrongStreams : kOk;
+        case kKindAudioOnly:
+            return m_analysedKind == kKindVideoOnly ? kWrongStreams : kOk;
+        case kKindBoth:
+            return m_analysedKind == kKindBoth ? kOk : kWrongStreams;
+        default:
+            return kOk;
     }
 }
 
-int32_t CStreamFileSource::OpenFile()
-{
+int32_t CStreamFileSource::OpenFile() {
     // Read-only: a write-protected recording converts as well as any other.
     m_fd = open(m_inputFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0) {
@@ -194,12 +166,10 @@ int32_t CStreamFileSource::OpenFile()
     return kOk;
 }
 
-void CStreamFileSource::ReadLoop()
-{
+void CStreamFileSource::ReadLoop() {
     while (!m_stop.IsSet()) {
         ssize_t n = read(m_fd, m_buffer.data(), m_buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             CLog::Error("read(%s): %s", m_inputFile.c_str(), std::strerror(errno));
             m_latch->Set(kInputOpen);
@@ -220,15 +190,12 @@ void CStreamFileSource::ReadLoop()
     }
 }
 
-void CStreamFileSource::StopThread()
-{
+void CStreamFileSource::StopThread() {
     m_stop.Set();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
-int32_t CStreamFileSource::Stop()
-{
+int32_t CStreamFileSource::Stop() {
     StopThread();
     if (m_fd >= 0) {
         close(m_fd);
@@ -241,4 +208,4 @@ int32_t CStreamFileSource::Stop()
     return rc;
 }
 
-} // namespace Convexa
+}  // namespace Convexa

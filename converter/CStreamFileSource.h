@@ -62,4 +62,4 @@ private:
     std::string m_inputFile;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -12,41 +12,33 @@ namespace Convexa {
 
 namespace {
 
-bool Fail(const char* call, int rc)
-{
+bool Fail(const char* call, int rc) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(rc, text, sizeof text);
     std::fprintf(stderr, "streamgen: %s: %s\n", call, text);
     return false;
 }
 
-} // namespace
+}  // namespace
 
 CStreamGenerator::CStreamGenerator(const StreamGenSettings& settings)
-    : m_settings(settings), m_pattern(settings.width, settings.height, settings.sampleRate)
-{
-}
+    : m_settings(settings), m_pattern(settings.width, settings.height, settings.sampleRate) {}
 
-CStreamGenerator::~CStreamGenerator()
-{
+CStreamGenerator::~CStreamGenerator() {
     avcodec_free_context(&m_video);
     avcodec_free_context(&m_audio);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
-    if (m_file != nullptr)
-        std::fclose(m_file);
+    if (m_file != nullptr) std::fclose(m_file);
 }
 
-bool CStreamGenerator::OpenEncoders()
-{
+bool CStreamGenerator::OpenEncoders() {
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (m_frame == nullptr || m_packet == nullptr)
-        return Fail("av_frame_alloc", AVERROR(ENOMEM));
+    if (m_frame == nullptr || m_packet == nullptr) return Fail("av_frame_alloc", AVERROR(ENOMEM));
     if (m_settings.video) {
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-        if (codec == nullptr)
-            return Fail("avcodec_find_encoder_by_name(libx264)", AVERROR_ENCODER_NOT_FOUND);
+        if (codec == nullptr) return Fail("avcodec_find_encoder_by_name(libx264)", AVERROR_ENCODER_NOT_FOUND);
         m_video = avcodec_alloc_context3(codec);
         m_video->width = m_settings.width;
         m_video->height = m_settings.height;
@@ -61,29 +53,24 @@ bool CStreamGenerator::OpenEncoders()
         av_opt_set(m_video->priv_data, "tune", "zerolatency", 0);
         av_opt_set(m_video->priv_data, "profile", "baseline", 0);
         int rc = avcodec_open2(m_video, codec, nullptr);
-        if (rc < 0)
-            return Fail("avcodec_open2(libx264)", rc);
+        if (rc < 0) return Fail("avcodec_open2(libx264)", rc);
     }
     if (m_settings.audio) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_MULAW);
-        if (codec == nullptr)
-            return Fail("avcodec_find_encoder(pcm_mulaw)", AVERROR_ENCODER_NOT_FOUND);
+        if (codec == nullptr) return Fail("avcodec_find_encoder(pcm_mulaw)", AVERROR_ENCODER_NOT_FOUND);
         m_audio = avcodec_alloc_context3(codec);
         m_audio->sample_fmt = AV_SAMPLE_FMT_S16;
         m_audio->sample_rate = m_settings.sampleRate;
         av_channel_layout_default(&m_audio->ch_layout, 1);
         m_audio->time_base = {1, m_settings.sampleRate};
         int rc = avcodec_open2(m_audio, codec, nullptr);
-        if (rc < 0)
-            return Fail("avcodec_open2(pcm_mulaw)", rc);
+        if (rc < 0) return Fail("avcodec_open2(pcm_mulaw)", rc);
     }
     return true;
 }
 
-bool CStreamGenerator::Write(const std::string& fileName)
-{
-    if (!OpenEncoders())
-        return false;
+bool CStreamGenerator::Write(const std::string& fileName) {
+    if (!OpenEncoders()) return false;
     m_file = std::fopen(fileName.c_str(), "wb");
     if (m_file == nullptr) {
         std::fprintf(stderr, "streamgen: fopen(%s): %s\n", fileName.c_str(), std::strerror(errno));
@@ -97,11 +84,11 @@ bool CStreamGenerator::Write(const std::string& fileName)
     header.sampleRate = static_cast<uint32_t>(m_settings.sampleRate);
     uint8_t bytes[kMediaHeaderSize];
     WriteMediaHeader(header, bytes);
-    if (std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes)
-        return Fail("fwrite", AVERROR(EIO));
+    if (std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes) return Fail("fwrite", AVERROR(EIO));
 
     const int64_t pictures = m_settings.video ? int64_t{m_settings.seconds} * m_settings.fps : 0;
-    const int64_t blocks = m_settings.audio ? int64_t{m_settings.seconds} * m_settings.sampleRate / kSamplesPerBlock : 0;
+    const int64_t blocks =
+        m_settings.audio ? int64_t{m_settings.seconds} * m_settings.sampleRate / kSamplesPerBlock : 0;
     int64_t picture = 0;
     int64_t block = 0;
     while (picture < pictures || block < blocks) {
@@ -109,13 +96,11 @@ bool CStreamGenerator::Write(const std::string& fileName)
         int64_t pictureMs = picture < pictures ? picture * 1000 / m_settings.fps : INT64_MAX;
         int64_t blockMs = block < blocks ? block * kSamplesPerBlock * 1000 / m_settings.sampleRate : INT64_MAX;
         bool ok = blockMs <= pictureMs ? WriteAudio(block++) : WriteVideo(picture++);
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     if (m_video != nullptr) {
         avcodec_send_frame(m_video, nullptr);
-        if (!Drain(m_video, kPacketVideo, static_cast<uint32_t>(pictures * 1000 / m_settings.fps)))
-            return false;
+        if (!Drain(m_video, kPacketVideo, static_cast<uint32_t>(pictures * 1000 / m_settings.fps))) return false;
     }
     if (std::fclose(m_file) != 0) {
         m_file = nullptr;
@@ -125,14 +110,12 @@ bool CStreamGenerator::Write(const std::string& fileName)
     return true;
 }
 
-bool CStreamGenerator::WriteVideo(int64_t index)
-{
+bool CStreamGenerator::WriteVideo(int64_t index) {
     m_frame->format = AV_PIX_FMT_YUV420P;
     m_frame->width = m_settings.width;
     m_frame->height = m_settings.height;
     int rc = av_frame_get_buffer(m_frame, 0);
-    if (rc < 0)
-        return Fail("av_frame_get_buffer", rc);
+    if (rc < 0) return Fail("av_frame_get_buffer", rc);
     std::vector<uint8_t> planes(static_cast<size_t>(m_settings.width) * m_settings.height * 3 / 2);
     uint8_t* y = planes.data();
     uint8_t* u = y + m_settings.width * m_settings.height;
@@ -148,47 +131,38 @@ bool CStreamGenerator::WriteVideo(int64_t index)
     m_frame->pts = index;
     rc = avcodec_send_frame(m_video, m_frame);
     av_frame_unref(m_frame);
-    if (rc < 0)
-        return Fail("avcodec_send_frame(video)", rc);
+    if (rc < 0) return Fail("avcodec_send_frame(video)", rc);
     return Drain(m_video, kPacketVideo, static_cast<uint32_t>(index * 1000 / m_settings.fps));
 }
 
-bool CStreamGenerator::WriteAudio(int64_t block)
-{
+bool CStreamGenerator::WriteAudio(int64_t block) {
     m_frame->format = AV_SAMPLE_FMT_S16;
     m_frame->nb_samples = kSamplesPerBlock;
     m_frame->sample_rate = m_settings.sampleRate;
     av_channel_layout_default(&m_frame->ch_layout, 1);
     int rc = av_frame_get_buffer(m_frame, 0);
-    if (rc < 0)
-        return Fail("av_frame_get_buffer", rc);
+    if (rc < 0) return Fail("av_frame_get_buffer", rc);
     m_pattern.FillTone(block * kSamplesPerBlock, kSamplesPerBlock, reinterpret_cast<int16_t*>(m_frame->data[0]));
     m_frame->pts = block * kSamplesPerBlock;
     rc = avcodec_send_frame(m_audio, m_frame);
     av_frame_unref(m_frame);
-    if (rc < 0)
-        return Fail("avcodec_send_frame(audio)", rc);
+    if (rc < 0) return Fail("avcodec_send_frame(audio)", rc);
     return Drain(m_audio, kPacketAudio, static_cast<uint32_t>(block * kSamplesPerBlock * 1000 / m_settings.sampleRate));
 }
 
-bool CStreamGenerator::Drain(AVCodecContext* ctx, uint8_t kind, uint32_t timeMs)
-{
+bool CStreamGenerator::Drain(AVCodecContext* ctx, uint8_t kind, uint32_t timeMs) {
     for (;;) {
         int rc = avcodec_receive_packet(ctx, m_packet);
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-            return true;
-        if (rc < 0)
-            return Fail("avcodec_receive_packet", rc);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+        if (rc < 0) return Fail("avcodec_receive_packet", rc);
         uint8_t flags = (m_packet->flags & AV_PKT_FLAG_KEY) ? 1 : 0;
         bool ok = WritePacket(kind, flags, timeMs, m_packet->data, static_cast<size_t>(m_packet->size));
         av_packet_unref(m_packet);
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
 }
 
-bool CStreamGenerator::WritePacket(uint8_t kind, uint8_t flags, uint32_t timeMs, const uint8_t* data, size_t length)
-{
+bool CStreamGenerator::WritePacket(uint8_t kind, uint8_t flags, uint32_t timeMs, const uint8_t* data, size_t length) {
     PacketHeader header;
     header.kind = kind;
     header.flags = flags;
@@ -201,4 +175,4 @@ bool CStreamGenerator::WritePacket(uint8_t kind, uint8_t flags, uint32_t timeMs,
     return true;
 }
 
-} // namespace Convexa
+}  // namespace Convexa

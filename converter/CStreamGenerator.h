@@ -52,4 +52,4 @@ private:
     AVPacket* m_packet = nullptr;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -14,15 +14,12 @@ struct Yuv {
 constexpr Yuv kBars[8] = {{235, 128, 128}, {210, 16, 146}, {170, 166, 16}, {145, 54, 34},
                           {106, 202, 222}, {81, 90, 240},  {41, 240, 110}, {16, 128, 128}};
 
-} // namespace
+}  // namespace
 
 CTestPattern::CTestPattern(int width, int height, int sampleRate)
-    : m_width(width), m_height(height), m_sampleRate(sampleRate)
-{
-}
+    : m_width(width), m_height(height), m_sampleRate(sampleRate) {}
 
-void CTestPattern::DrawPicture(int64_t index, int fps, uint8_t* y, uint8_t* u, uint8_t* v) const
-{
+void CTestPattern::DrawPicture(int64_t index, int fps, uint8_t* y, uint8_t* u, uint8_t* v) const {
     const int w = m_width;
     const int h = m_height;
     const int shift = static_cast<int>(index * 4);
@@ -50,12 +47,10 @@ void CTestPattern::DrawPicture(int64_t index, int fps, uint8_t* y, uint8_t* u, u
     const int left = static_cast<int>((index % period) * (w - box) / period);
     const int top = h / 2 + (h / 2 - box) / 2;
     for (int row = top; row < top + box; ++row)
-        for (int col = left; col < left + box; ++col)
-            y[row * w + col] = 235;
+        for (int col = left; col < left + box; ++col) y[row * w + col] = 235;
 }
 
-void CTestPattern::FillTone(int64_t first, int count, int16_t* samples) const
-{
+void CTestPattern::FillTone(int64_t first, int count, int16_t* samples) const {
     constexpr double kPi = 3.14159265358979323846;
     for (int i = 0; i < count; ++i) {
         double t = static_cast<double>(first + i) / m_sampleRate;
@@ -63,4 +58,4 @@ void CTestPattern::FillTone(int64_t first, int count, int16_t* samples) const
     }
 }
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -22,4 +22,4 @@ private:
     int m_sampleRate;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -12,21 +12,15 @@ namespace Convexa {
 
 namespace {
 
-const AVCodec* FindEncoder(const CodecChoice& choice)
-{
-    return choice.encoder != nullptr ? avcodec_find_encoder_by_name(choice.encoder)
-                                     : avcodec_find_encoder(choice.id);
+const AVCodec* FindEncoder(const CodecChoice& choice) {
+    return choice.encoder != nullptr ? avcodec_find_encoder_by_name(choice.encoder) : avcodec_find_encoder(choice.id);
 }
 
-} // namespace
+}  // namespace
 
-CVideoEncoder::~CVideoEncoder()
-{
-    Close();
-}
+CVideoEncoder::~CVideoEncoder() { Close(); }
 
-int32_t CVideoEncoder::Open(const CodecChoice& choice, const VideoEncoderSettings& s)
-{
+int32_t CVideoEncoder::Open(const CodecChoice& choice, const VideoEncoderSettings& s) {
     Close();
     const AVCodec* codec = FindEncoder(choice);
     if (codec == nullptr) {
@@ -35,8 +29,7 @@ int32_t CVideoEncoder::Open(const CodecChoice& choice, const VideoEncoderSetting
     }
     m_ctx = avcodec_alloc_context3(codec);
     m_packet = av_packet_alloc();
-    if (m_ctx == nullptr || m_packet == nullptr)
-        return kMuxerNoMemory;
+    if (m_ctx == nullptr || m_packet == nullptr) return kMuxerNoMemory;
     m_ctx->codec_type = AVMEDIA_TYPE_VIDEO;
     m_ctx->bit_rate = s.bitRate;
     m_ctx->bit_rate_tolerance = s.bitRate;
@@ -50,9 +43,8 @@ int32_t CVideoEncoder::Open(const CodecChoice& choice, const VideoEncoderSetting
     m_ctx->framerate = {s.frameRate, 1};
     m_ctx->gop_size = 12;
     m_ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    m_ctx->thread_count = 0; // as many threads as the encoder finds useful
-    if (s.globalHeader)
-        m_ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    m_ctx->thread_count = 0;  // as many threads as the encoder finds useful
+    if (s.globalHeader) m_ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // Encoders of the MPEG-4 family take these rate-control hints; others ignore them.
     av_opt_set_double(m_ctx, "rc_buf_aggressivity", 1.0, AV_OPT_SEARCH_CHILDREN);
     av_opt_set_double(m_ctx, "rc_init_cplx", 0.5, AV_OPT_SEARCH_CHILDREN);
@@ -64,8 +56,7 @@ int32_t CVideoEncoder::Open(const CodecChoice& choice, const VideoEncoderSetting
     return kOk;
 }
 
-int32_t CVideoEncoder::Encode(AVFrame* picture, const PacketSink& sink)
-{
+int32_t CVideoEncoder::Encode(AVFrame* picture, const PacketSink& sink) {
     int rc = avcodec_send_frame(m_ctx, picture);
     if (rc < 0 && rc != AVERROR_EOF) {
         CLog::Error("avcodec_send_frame(video): %d", rc);
@@ -73,23 +64,20 @@ int32_t CVideoEncoder::Encode(AVFrame* picture, const PacketSink& sink)
     }
     for (;;) {
         rc = avcodec_receive_packet(m_ctx, m_packet);
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-            return kOk;
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return kOk;
         if (rc < 0) {
             CLog::Error("avcodec_receive_packet(video): %d", rc);
             return kVideoEncode;
         }
         int32_t written = sink(m_packet, m_ctx);
         av_packet_unref(m_packet);
-        if (written != kOk)
-            return written;
+        if (written != kOk) return written;
     }
 }
 
-void CVideoEncoder::Close()
-{
+void CVideoEncoder::Close() {
     avcodec_free_context(&m_ctx);
     av_packet_free(&m_packet);
 }
 
-} // namespace Convexa
+}  // namespace Convexa

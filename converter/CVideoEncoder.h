@@ -43,4 +43,4 @@ private:
     AVPacket* m_packet = nullptr;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

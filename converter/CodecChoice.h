@@ -13,4 +13,4 @@ struct CodecChoice {
     const char* encoder = nullptr;
 };
 
-} // namespace Convexa
+}  // namespace Convexa

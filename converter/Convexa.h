@@ -14,16 +14,16 @@ extern "C" {
 
 // Parameters of one conversion, ten 32-bit integers in this order.
 typedef struct ConvertParam {
-    int32_t Width;          // output picture width in pixels
-    int32_t Height;         // output picture height in pixels
-    int32_t FrameRate;      // output frames per second (lowered to the source's)
-    int32_t VideoBitRate;   // bit/s, 1,000 to 1,000,000,000
-    int32_t AudioBitRate;   // bit/s, at least 8,000
+    int32_t Width;         // output picture width in pixels
+    int32_t Height;        // output picture height in pixels
+    int32_t FrameRate;     // output frames per second (lowered to the source's)
+    int32_t VideoBitRate;  // bit/s, 1,000 to 1,000,000,000
+    int32_t AudioBitRate;  // bit/s, at least 8,000
     int32_t Reserved;
-    int32_t Preset;         // 0 codecs by VideoCodec/AudioCodec, 1 WMV2+WMAv2, 2 H.264+AAC
-    int32_t StreamKind;     // 1 video and audio, 2 audio only, 3 video only
-    int32_t VideoCodec;     // preset 0: 0 XviD, 1 MS-MPEG-4 v3, 2 H.264, 3 MS-MPEG-4 v2
-    int32_t AudioCodec;     // preset 0: 0 AAC, 1 MP2, 2 PCM s16le
+    int32_t Preset;      // 0 codecs by VideoCodec/AudioCodec, 1 WMV2+WMAv2, 2 H.264+AAC
+    int32_t StreamKind;  // 1 video and audio, 2 audio only, 3 video only
+    int32_t VideoCodec;  // preset 0: 0 XviD, 1 MS-MPEG-4 v3, 2 H.264, 3 MS-MPEG-4 v2
+    int32_t AudioCodec;  // preset 0: 0 AAC, 1 MP2, 2 PCM s16le
 } ConvertParam;
 
 CONVEXA_API int32_t FMTCVT_Create(void** handle);

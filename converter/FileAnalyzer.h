@@ -8,9 +8,9 @@
 namespace Convexa {
 
 struct FileAnalyzeFileInfo {
-    int32_t fileKind;      // 1: our stream file
-    int32_t hasVideo;      // non-zero when the file has video
-    int32_t hasAudio;      // non-zero when the file has audio
+    int32_t fileKind;  // 1: our stream file
+    int32_t hasVideo;  // non-zero when the file has video
+    int32_t hasAudio;  // non-zero when the file has audio
     int32_t width;
     int32_t height;
     int32_t frameRate;
@@ -23,9 +23,9 @@ static_assert(sizeof(FileAnalyzeFileInfo) == 100);
 enum AnalyzePacketType : int32_t { kAnalyzeMediaHeader = 0 };
 
 struct FileAnalyzePacket {
-    int32_t type;          // 0: the file's media header
+    int32_t type;  // 0: the file's media header
     int32_t reserved0;
-    const uint8_t* data;   // the packet's bytes, valid until the next call on the handle
+    const uint8_t* data;  // the packet's bytes, valid until the next call on the handle
     int32_t length;
     int32_t reserved[15];
 };
@@ -39,4 +39,4 @@ void FILEANA_DestroyHandle(void* handle);
 // The name of an analyser error ("FILE_ANALYZE_E_FILE !"), or null.
 const char* FileAnalyzeErrorText(int32_t code);
 
-} // namespace Convexa
+}  // namespace Convexa

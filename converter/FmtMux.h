@@ -21,4 +21,4 @@ int32_t FMTMUX_WaitForRoom(CMuxer* handle, std::chrono::milliseconds timeout);
 int32_t FMTMUX_Close(CMuxer* handle);
 int32_t FMTMUX_Destroy(CMuxer* handle);
 
-} // namespace Convexa
+}  // namespace Convexa

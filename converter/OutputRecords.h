@@ -11,7 +11,7 @@ struct SourceFormat {
     int32_t height = 0;
     int32_t frameRate = 0;
     int32_t sampleRate = 0;
-    int32_t audioValue = 0; // the audio block's third value x 1000 (kept, not used)
+    int32_t audioValue = 0;  // the audio block's third value x 1000 (kept, not used)
 };
 
 // What the host asked for, copied from ConvertParam.
@@ -28,4 +28,4 @@ struct OutputSettings {
 
 enum StreamKind : int32_t { kKindBoth = 1, kKindAudioOnly = 2, kKindVideoOnly = 3 };
 
-} // namespace Convexa
+}  // namespace Convexa

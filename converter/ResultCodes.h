@@ -51,4 +51,4 @@ inline constexpr int32_t kAnalyzeOverflow = static_cast<int32_t>(0x80000005u);
 inline constexpr int32_t kAnalyzeSupport = static_cast<int32_t>(0x80000006u);
 inline constexpr int32_t kAnalyzeHandle = static_cast<int32_t>(0x80000007u);
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -58,4 +58,4 @@ void WritePacketHeader(const PacketHeader& header, uint8_t out[kPacketHeaderSize
 // Empty when the bytes do not start a packet (wrong mark, kind or length).
 std::optional<PacketHeader> ReadPacketHeader(const uint8_t* bytes);
 
-} // namespace Convexa
+}  // namespace Convexa

@@ -21,8 +21,7 @@ public:
     // Parses text held in memory (lines end in LF or CR LF).
     void Parse(const std::string& text);
 
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     int ReadInt(const std::string& section, const std::string& key, int def) const;
 
     // Section names in file order (each name once, first spelling kept).
@@ -32,8 +31,7 @@ public:
 
     // Sets the first matching key, or appends it to the section (created at the
     // end when missing). Layout and comments of other lines are kept.
-    void WriteString(const std::string& section, const std::string& key,
-                     const std::string& value);
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
     // Writes the whole file through a temporary file and a rename.
     bool Save(const std::string& path) const;
     std::string Text() const;
@@ -53,8 +51,8 @@ private:
 };
 
 // One-call form: value of key in section of file, or def.
-std::string ReadIniString(const std::string& key, const std::string& def,
-                          const std::string& section, const std::string& file);
+std::string ReadIniString(const std::string& key, const std::string& def, const std::string& section,
+                          const std::string& file);
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
 

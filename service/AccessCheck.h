@@ -35,8 +35,7 @@ public:
 
     // Actor threads. operators: the non-empty UCode values of the request's
     // records (several for list requests).
-    bool Allows(const RequestName& request, const std::string& peer,
-                const std::vector<std::string>& operators);
+    bool Allows(const RequestName& request, const std::string& peer, const std::vector<std::string>& operators);
 
     static bool IsLoopback(const std::string& peer);
     // Flag k of a "1|0|1|..." rights text.

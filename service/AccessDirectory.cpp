@@ -4,8 +4,7 @@
 
 namespace Service {
 
-bool CDBAccessDirectory::FindUser(const std::string& code, std::string& isAdmin, std::string& competence)
-{
+bool CDBAccessDirectory::FindUser(const std::string& code, std::string& isAdmin, std::string& competence) {
     Zorvik::CDBRows rows;
     if (!pool_.Select("SELECT IsAdmin, CompetenceString FROM Employee WHERE Code = ?", {code}, rows) ||
         rows.rows.empty())
@@ -15,8 +14,7 @@ bool CDBAccessDirectory::FindUser(const std::string& code, std::string& isAdmin,
     return true;
 }
 
-bool CDBAccessDirectory::IsServerAddress(const std::string& peer)
-{
+bool CDBAccessDirectory::IsServerAddress(const std::string& peer) {
     Zorvik::CDBRows rows;
     return pool_.Select("SELECT 1 FROM SoftServer WHERE IPAddress = ? LIMIT 1", {peer}, rows) && !rows.rows.empty();
 }

@@ -4,20 +4,17 @@
 
 namespace Service {
 
-CActor::CActor(CActorPool* pool, int index) : pool_(pool)
-{
+CActor::CActor(CActorPool* pool, int index) : pool_(pool) {
     SetIndex(index);
     SetName("CActor " + std::to_string(index));
 }
 
-CActor::~CActor()
-{
+CActor::~CActor() {
     Quit();
     Stop();
 }
 
-void CActor::Notify()
-{
+void CActor::Notify() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         notified_ = true;
@@ -29,8 +26,7 @@ void CActor::Notify()
     }
 }
 
-void CActor::Quit()
-{
+void CActor::Quit() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -38,8 +34,7 @@ void CActor::Quit()
     work_.notify_one();
 }
 
-void CActor::WaitForWork()
-{
+void CActor::WaitForWork() {
     std::unique_lock<std::mutex> lock(mutex_);
     work_.wait(lock, [this] { return notified_ || quit_; });
     notified_ = false;
@@ -48,15 +43,12 @@ void CActor::WaitForWork()
 // One pass lasts as long as requests keep coming: serve every waiting
 // request, park, and go on when notified. Leaving Run only to stop or
 // retire keeps the 10 ms pass interval out of every request's way.
-void CActor::Run()
-{
+void CActor::Run() {
     for (;;) {
-        if (IsStopRequested())
-            return;
+        if (IsStopRequested()) return;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (quit_)
-                return;
+            if (quit_) return;
         }
         if (Zorvik::CNetPacket* packet = pool_->TakeWaiting()) {
             pool_->Serve(packet, Index());

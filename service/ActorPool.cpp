@@ -16,46 +16,37 @@
 namespace Service {
 namespace {
 
-uint32_t TickNow()
-{
+uint32_t TickNow() {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // The operators a request names: the non-empty UCode of each record.
-std::vector<std::string> Operators(Zorvik::CPack& request)
-{
+std::vector<std::string> Operators(Zorvik::CPack& request) {
     std::vector<std::string> codes;
     request.EndRecord();
     int records = request.GetRecordCount();
     for (int row = 1; row <= records; ++row) {
         std::string code = request.GetFieldValue("UCode", row);
-        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end())
-            codes.push_back(code);
+        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
     }
     return codes;
 }
 
-void Answer(Zorvik::CNetPacket* packet, const Zorvik::AnswerCode& code)
-{
+void Answer(Zorvik::CNetPacket* packet, const Zorvik::AnswerCode& code) {
     packet->SetReplyError(code.Code, code.Message);
 }
 
 }  // namespace
 
 CActorPool::CActorPool(const CHandlerTable& table, CAccessCheck* access)
-    : table_(table), access_(access), livenessTick_(TickNow())
-{
+    : table_(table), access_(access), livenessTick_(TickNow()) {
     SetName("CActorPool");
 }
 
-CActorPool::~CActorPool()
-{
-    StopAll();
-}
+CActorPool::~CActorPool() { StopAll(); }
 
-bool CActorPool::Start()
-{
+bool CActorPool::Start() {
     for (int i = 0; i < kStartActors; ++i) {
         CActor* actor = NewActor();
         std::lock_guard<std::mutex> lock(mutex_);
@@ -64,8 +55,7 @@ bool CActorPool::Start()
     return ActorCount() == kStartActors;
 }
 
-CActor* CActorPool::NewActor()
-{
+CActor* CActorPool::NewActor() {
     CActor* actor = nullptr;
     int index;
     {
@@ -80,8 +70,7 @@ CActor* CActorPool::NewActor()
     return actor;
 }
 
-void CActorPool::StopAll()
-{
+void CActorPool::StopAll() {
     stopping_.store(true);
     Stop();
     std::vector<CActor*> actors;
@@ -91,40 +80,34 @@ void CActorPool::StopAll()
         idle_.clear();
         count_.store(0);
     }
-    for (CActor* actor : actors)
-        actor->Quit();
+    for (CActor* actor : actors) actor->Quit();
     for (CActor* actor : actors) {
         actor->Stop();
         delete actor;
     }
 }
 
-void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet)
-{
+void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) {
     // The packet may be taken and answered by a busy actor at any moment, so
     // it is not touched here: a parked actor is told to go and take it.
     (void)server;
     (void)packet;
-    if (stopping_.load())
-        return;
+    if (stopping_.load()) return;
     if (CActor* actor = PopIdle())
         actor->Notify();
     else
         Wake();
 }
 
-CActor* CActorPool::PopIdle()
-{
+CActor* CActorPool::PopIdle() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (idle_.empty())
-        return nullptr;
+    if (idle_.empty()) return nullptr;
     CActor* actor = idle_.back();
     idle_.pop_back();
     return actor;
 }
 
-bool CActorPool::Park(CActor* actor)
-{
+bool CActorPool::Park(CActor* actor) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (static_cast<int>(actors_.size() - retired_) > kMaxParked) {
         ++retired_;
@@ -134,19 +117,15 @@ bool CActorPool::Park(CActor* actor)
     return true;
 }
 
-Zorvik::CNetPacket* CActorPool::TakeWaiting()
-{
+Zorvik::CNetPacket* CActorPool::TakeWaiting() {
     Zorvik::CPacketList* packets = packets_.load();
-    if (packets == nullptr || stopping_.load())
-        return nullptr;
+    if (packets == nullptr || stopping_.load()) return nullptr;
     return packets->TakeByStatus(Zorvik::CNetPacket::kNew, Zorvik::CNetPacket::kAtActor);
 }
 
-void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex)
-{
+void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
     packet->ActorId.store(actorIndex);
-    if (TraceOn())
-        TraceLine("CActor Thread : " + std::to_string(actorIndex) + " start--------->>>>>>>>>");
+    if (TraceOn()) TraceLine("CActor Thread : " + std::to_string(actorIndex) + " start--------->>>>>>>>>");
     std::string name = packet->GetRequest().GetFunNo();
     if (name.empty()) {
         Answer(packet, Zorvik::ErrRemoteObjectEmpty);
@@ -171,27 +150,22 @@ void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex)
         throw;
     } catch (const std::exception& e) {
         WriteLog("CActor", "handler " + name + " failed: " + e.what());
-        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor)
-            Answer(packet, Zorvik::ErrExecute);
+        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor) Answer(packet, Zorvik::ErrExecute);
     } catch (...) {
         WriteLog("CActor", "handler " + name + " failed: unknown exception");
-        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor)
-            Answer(packet, Zorvik::ErrExecute);
+        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor) Answer(packet, Zorvik::ErrExecute);
     }
 }
 
-std::string CActorPool::LivenessLine() const
-{
+std::string CActorPool::LivenessLine() const {
     char line[96];
     std::snprintf(line, sizeof line, "CActorPool is Living! --- CActor Num = %d ", ActorCount());
     return line;
 }
 
-void CActorPool::WriteLiveness()
-{
+void CActorPool::WriteLiveness() {
     uint32_t now = TickNow();
-    if (now - livenessTick_ <= livenessMs_)
-        return;
+    if (now - livenessTick_ <= livenessMs_) return;
     livenessTick_ = now;
     std::string line = LivenessLine();
     std::printf("%s\n", line.c_str());
@@ -199,8 +173,7 @@ void CActorPool::WriteLiveness()
     WriteLog("SVRRuning", line);
 }
 
-void CActorPool::Reap()
-{
+void CActorPool::Reap() {
     std::vector<CActor*> finished;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -216,15 +189,13 @@ void CActorPool::Reap()
         }
         count_.store(static_cast<int>(actors_.size()));
     }
-    for (CActor* actor : finished)
-        delete actor;
+    for (CActor* actor : finished) delete actor;
 }
 
 // One pass: liveness line, retired actors deleted, and a waiting request
 // that no parked actor was told about gets one (a new actor when none is
 // parked).
-void CActorPool::Run()
-{
+void CActorPool::Run() {
     try {
         WriteLiveness();
         Reap();

@@ -9,145 +9,98 @@
 
 namespace Service {
 
-CHandlerContext::CHandlerContext(Zorvik::CNetPacket* packet, const CodeFamily& family,
-                                 Zorvik::CDBLinkerPool* pool)
-    : packet_(packet), family_(family), pool_(pool)
-{
-    if (pool_ == nullptr && PublicInfo::Instance() != nullptr)
-        pool_ = &PublicInfo::Instance()->DBPool();
+CHandlerContext::CHandlerContext(Zorvik::CNetPacket* packet, const CodeFamily& family, Zorvik::CDBLinkerPool* pool)
+    : packet_(packet), family_(family), pool_(pool) {
+    if (pool_ == nullptr && PublicInfo::Instance() != nullptr) pool_ = &PublicInfo::Instance()->DBPool();
 }
 
-Zorvik::CPack& CHandlerContext::Request()
-{
-    return packet_->GetRequest();
-}
+Zorvik::CPack& CHandlerContext::Request() { return packet_->GetRequest(); }
 
-Zorvik::CPack& CHandlerContext::Answer()
-{
-    return packet_->GetAnswer();
-}
+Zorvik::CPack& CHandlerContext::Answer() { return packet_->GetAnswer(); }
 
-const std::string& CHandlerContext::PeerAddress() const
-{
-    return packet_->GetClientIP();
-}
+const std::string& CHandlerContext::PeerAddress() const { return packet_->GetClientIP(); }
 
-int CHandlerContext::RecordCount()
-{
+int CHandlerContext::RecordCount() {
     Request().EndRecord();
     return Request().GetRecordCount();
 }
 
-bool CHandlerContext::RequireOneRecord()
-{
-    return RecordCount() == 1 || FailCount();
-}
+bool CHandlerContext::RequireOneRecord() { return RecordCount() == 1 || FailCount(); }
 
-bool CHandlerContext::RequireRecords()
-{
-    return RecordCount() >= 1 || FailCount();
-}
+bool CHandlerContext::RequireRecords() { return RecordCount() >= 1 || FailCount(); }
 
-std::string CHandlerContext::Field(std::string_view name, int row)
-{
-    return Request().GetFieldValue(name, row);
-}
+std::string CHandlerContext::Field(std::string_view name, int row) { return Request().GetFieldValue(name, row); }
 
-bool CHandlerContext::RequireField(std::string_view name, std::string& value, int row)
-{
+bool CHandlerContext::RequireField(std::string_view name, std::string& value, int row) {
     value = Field(name, row);
     return !value.empty() || FailParameter();
 }
 
-bool CHandlerContext::QueryAllOrOne(const std::string& table, const std::string& keyColumn,
-                                    const std::string& key)
-{
-    if (IsAll(key))
-        return Query("SELECT * FROM " + table, {});
+bool CHandlerContext::QueryAllOrOne(const std::string& table, const std::string& keyColumn, const std::string& key) {
+    if (IsAll(key)) return Query("SELECT * FROM " + table, {});
     return Query("SELECT * FROM " + table + " WHERE " + keyColumn + " = ?", {key});
 }
 
-bool CHandlerContext::Query(const std::string& sql, const Zorvik::DBValues& values)
-{
+bool CHandlerContext::Query(const std::string& sql, const Zorvik::DBValues& values) {
     return (pool_ != nullptr && pool_->Query(sql, values, Answer())) || FailExecute();
 }
 
-bool CHandlerContext::Select(const std::string& sql, const Zorvik::DBValues& values, Zorvik::CDBRows& rows)
-{
+bool CHandlerContext::Select(const std::string& sql, const Zorvik::DBValues& values, Zorvik::CDBRows& rows) {
     return (pool_ != nullptr && pool_->Select(sql, values, rows)) || FailExecute();
 }
 
-bool CHandlerContext::Execute(const std::string& sql, const Zorvik::DBValues& values)
-{
+bool CHandlerContext::Execute(const std::string& sql, const Zorvik::DBValues& values) {
     return (pool_ != nullptr && pool_->Execute(sql, values)) || FailExecute();
 }
 
-void CHandlerContext::ExecuteUnchecked(const std::string& sql, const Zorvik::DBValues& values)
-{
-    if (pool_ != nullptr)
-        pool_->Execute(sql, values);
+void CHandlerContext::ExecuteUnchecked(const std::string& sql, const Zorvik::DBValues& values) {
+    if (pool_ != nullptr) pool_->Execute(sql, values);
 }
 
-int CHandlerContext::ParsePage(const std::string& offset)
-{
-    if (offset.empty() || offset.size() > 9)
-        return 0;
+int CHandlerContext::ParsePage(const std::string& offset) {
+    if (offset.empty() || offset.size() > 9) return 0;
     char* end = nullptr;
     long page = std::strtol(offset.c_str(), &end, 10);
-    if (*end != '\0' || page < 1)
-        return 0;
+    if (*end != '\0' || page < 1) return 0;
     return static_cast<int>(page);
 }
 
-std::string CHandlerContext::PageStatement(const std::string& select, const std::string& dateColumn,
-                                           int page, int pageSize)
-{
+std::string CHandlerContext::PageStatement(const std::string& select, const std::string& dateColumn, int page,
+                                           int pageSize) {
     long long limit = static_cast<long long>(page) * pageSize;
     return "SELECT * FROM (" + select + " ORDER BY " + dateColumn + " ASC LIMIT " + std::to_string(limit) +
            ") ORDER BY " + dateColumn + " DESC LIMIT " + std::to_string(pageSize);
 }
 
-bool CHandlerContext::Paged(const std::string& select, const std::string& countSql,
-                            const Zorvik::DBValues& values, const std::string& dateColumn,
-                            const std::string& offset, int pageSize)
-{
+bool CHandlerContext::Paged(const std::string& select, const std::string& countSql, const Zorvik::DBValues& values,
+                            const std::string& dateColumn, const std::string& offset, int pageSize) {
     int page = ParsePage(offset);
-    if (page < 1)
-        return FailParameter();
+    if (page < 1) return FailParameter();
     std::string total = "0";
     if (page == 1) {
         Zorvik::CDBRows rows;
-        if (!Select(countSql, values, rows))
-            return false;
+        if (!Select(countSql, values, rows)) return false;
         total = rows.rows.empty() || rows.rows[0].empty() ? "0" : rows.rows[0][0];
     }
     Answer().Reset();
-    if (!Query(PageStatement(select, dateColumn, page, pageSize), values))
-        return false;
+    if (!Query(PageStatement(select, dateColumn, page, pageSize), values)) return false;
     return Ok(total);
 }
 
-bool CHandlerContext::Ok(std::string_view message)
-{
+bool CHandlerContext::Ok(std::string_view message) {
     packet_->SetReplyOK("1", message);
     return true;
 }
 
-bool CHandlerContext::Fail(const Zorvik::AnswerCode& code)
-{
-    return Fail(code.Code, code.Message);
-}
+bool CHandlerContext::Fail(const Zorvik::AnswerCode& code) { return Fail(code.Code, code.Message); }
 
-bool CHandlerContext::Fail(std::string_view code, std::string_view message)
-{
+bool CHandlerContext::Fail(std::string_view code, std::string_view message) {
     packet_->SetReplyError(code, message);
     return false;
 }
 
-bool CHandlerContext::WriteOperateLog(const std::string& context)
-{
-    if (pool_ == nullptr)
-        return false;
+bool CHandlerContext::WriteOperateLog(const std::string& context) {
+    if (pool_ == nullptr) return false;
     return Service::WriteOperateLog(*pool_, Field("UCode"), Field("UIP"), Field("UMac"), context, PeerAddress());
 }
 

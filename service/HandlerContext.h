@@ -48,8 +48,7 @@ inline constexpr CodeFamily SixDigitCodes{{"", "000001"}, {"", "000002"}, {"", "
 class CHandlerContext {
 public:
     // pool null: the service's pool (PublicInfo).
-    CHandlerContext(Zorvik::CNetPacket* packet, const CodeFamily& family,
-                    Zorvik::CDBLinkerPool* pool = nullptr);
+    CHandlerContext(Zorvik::CNetPacket* packet, const CodeFamily& family, Zorvik::CDBLinkerPool* pool = nullptr);
 
     Zorvik::CNetPacket& Packet() { return *packet_; }
     Zorvik::CPack& Request();
@@ -95,8 +94,7 @@ public:
     static int ParsePage(const std::string& offset);
     // The statement of page `page`: rows (page-1)*size+1 .. page*size of the
     // ascending order, newest first.
-    static std::string PageStatement(const std::string& select, const std::string& dateColumn,
-                                     int page, int pageSize);
+    static std::string PageStatement(const std::string& select, const std::string& dateColumn, int page, int pageSize);
 
     // Answers: set ErrNo, ErrMsg and the status; Ok returns true, the
     // others false.

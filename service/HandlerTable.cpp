@@ -8,14 +8,12 @@
 
 namespace Service {
 
-bool CHandlerTable::NotBuilt(Zorvik::CNetPacket* packet)
-{
+bool CHandlerTable::NotBuilt(Zorvik::CNetPacket* packet) {
     packet->SetReplyError(Zorvik::ErrRemoteObjectMissing.Code, Zorvik::ErrRemoteObjectMissing.Message);
     return false;
 }
 
-bool CHandlerTable::RegisterHandlers()
-{
+bool CHandlerTable::RegisterHandlers() {
     entries_.clear();
     areaError_ = false;
     for (const RequestName& name : RequestNames())
@@ -24,8 +22,7 @@ bool CHandlerTable::RegisterHandlers()
     return !areaError_;
 }
 
-bool CHandlerTable::Set(std::string_view name, RequestHandler handler)
-{
+bool CHandlerTable::Set(std::string_view name, RequestHandler handler) {
     auto it = entries_.find(name);
     if (it == entries_.end() || handler == nullptr) {
         std::fprintf(stderr, "CHandlerTable::Set: no request named \"%.*s\"\n", static_cast<int>(name.size()),
@@ -38,8 +35,7 @@ bool CHandlerTable::Set(std::string_view name, RequestHandler handler)
     return true;
 }
 
-const HandlerEntry* CHandlerTable::Find(const std::string& name) const
-{
+const HandlerEntry* CHandlerTable::Find(const std::string& name) const {
     auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : &it->second;
 }

@@ -23,34 +23,26 @@ namespace {
 
 const char* const kLogName = "CInitDatabase";
 
-void Log(const std::string& text)
-{
-    Zorvik::DBLog(kLogName, text);
-}
+void Log(const std::string& text) { Zorvik::DBLog(kLogName, text); }
 
-std::string SysError(const std::string& call, const std::string& path)
-{
+std::string SysError(const std::string& call, const std::string& path) {
     return call + "(" + path + "): " + std::strerror(errno);
 }
 
-bool PathExists(const std::string& path)
-{
+bool PathExists(const std::string& path) {
     struct stat st;
     return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string DirectoryOf(const std::string& path)
-{
+std::string DirectoryOf(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Makes a new empty file readable and writable by the service's user only;
 // fails when anything already has that name.
-bool CreatePrivateFile(const std::string& path)
-{
+bool CreatePrivateFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         Log(SysError("open", path));
@@ -60,53 +52,38 @@ bool CreatePrivateFile(const std::string& path)
     return true;
 }
 
-bool SyncPath(const std::string& path, bool folder)
-{
+bool SyncPath(const std::string& path, bool folder) {
     std::string error;
-    if (DatabaseFile::Sync(path, folder, error))
-        return true;
+    if (DatabaseFile::Sync(path, folder, error)) return true;
     Log(error);
     return false;
 }
 
-
 // A new file name in folder for a database being written.
-std::string DraftName(const std::string& folder)
-{
+std::string DraftName(const std::string& folder) {
     std::string id = Zorvik::NewGuidString();
     return id.empty() ? "" : folder + "/" + id + ".db";
 }
 
 // Runs statements one after another on a standalone linker; false at the
 // first failure.
-bool RunAll(Zorvik::CDBLinker& linker, const std::vector<std::string>& statements)
-{
+bool RunAll(Zorvik::CDBLinker& linker, const std::vector<std::string>& statements) {
     for (const std::string& sql : statements)
-        if (!linker.Execute(sql, {}))
-            return false;
+        if (!linker.Execute(sql, {})) return false;
     return true;
 }
 
 }  // namespace
 
 CInitDatabase::CInitDatabase(Zorvik::CDBLinkerPool& pool, std::string adminPassword)
-    : pool_(pool), adminPassword_(std::move(adminPassword)),
-      upgradeFile_(Platform::HomePath(UpgradeFileName))
-{
-}
+    : pool_(pool), adminPassword_(std::move(adminPassword)), upgradeFile_(Platform::HomePath(UpgradeFileName)) {}
 
-std::string CInitDatabase::DatabasePath(const std::string& name)
-{
-    return Platform::HomePath("db/" + name);
-}
+std::string CInitDatabase::DatabasePath(const std::string& name) { return Platform::HomePath("db/" + name); }
 
-bool CInitDatabase::CreateDatabase()
-{
+bool CInitDatabase::CreateDatabase() {
     const std::string path = pool_.GetDataSource();
-    if (path.empty())
-        return false;
-    if (PathExists(path))
-        return true;
+    if (path.empty()) return false;
+    if (PathExists(path)) return true;
 
     const std::string folder = DirectoryOf(path);
     if (!PathExists(folder)) {
@@ -121,8 +98,7 @@ bool CInitDatabase::CreateDatabase()
     // The schema goes into a file of its own that takes the database's name
     // only when complete.
     const std::string draft = DraftName(folder);
-    if (draft.empty() || !CreatePrivateFile(draft))
-        return false;
+    if (draft.empty() || !CreatePrivateFile(draft)) return false;
     bool ok;
     {
         Zorvik::CDBLinkerSqlite linker;
@@ -148,14 +124,12 @@ bool CInitDatabase::CreateDatabase()
     return true;
 }
 
-bool CInitDatabase::CompactFile(const std::string& path, const std::string& copy)
-{
+bool CInitDatabase::CompactFile(const std::string& path, const std::string& copy) {
     if (!PathExists(path)) {
         Log("CompactDatabase: no database file, FileName=" + path);
         return false;
     }
-    if (!CreatePrivateFile(copy))
-        return false;
+    if (!CreatePrivateFile(copy)) return false;
     bool ok;
     {
         Zorvik::CDBLinkerSqlite linker;
@@ -184,8 +158,7 @@ bool CInitDatabase::CompactFile(const std::string& path, const std::string& copy
     return true;
 }
 
-bool CInitDatabase::CompactDatabase()
-{
+bool CInitDatabase::CompactDatabase() {
     // Replacing the file under an open connection would leave that
     // connection on the old, unlinked file.
     if (pool_.OpenCount() > 0) {
@@ -193,37 +166,28 @@ bool CInitDatabase::CompactDatabase()
         return false;
     }
     const std::string path = pool_.GetDataSource();
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     const std::string copy = DraftName(DirectoryOf(path));
     return !copy.empty() && CompactFile(path, copy);
 }
 
-bool CInitDatabase::UpgradeDatabase()
-{
-    if (!PathExists(upgradeFile_))
-        return false;
+bool CInitDatabase::UpgradeDatabase() {
+    if (!PathExists(upgradeFile_)) return false;
     Zorvik::CDBRows rows;
-    if (!pool_.Select("SELECT * FROM DBVersion", {}, rows))
-        return false;
+    if (!pool_.Select("SELECT * FROM DBVersion", {}, rows)) return false;
     const std::string current = rows.Value(0, "DatabaseVersion");
-    if (current.empty())
-        return false;
-    if (current >= SchemaVersion)
-        return true;
+    if (current.empty()) return false;
+    if (current >= SchemaVersion) return true;
 
     Platform::IniFile file;
-    if (!file.Load(upgradeFile_))
-        return false;
+    if (!file.Load(upgradeFile_)) return false;
     int count = file.ReadInt("UpdateRecordNUM", "RecordNUM", 0);
-    if (count < 1)
-        return false;
+    if (count < 1) return false;
     for (int i = 1; i <= count; ++i) {
         const std::string section = "Record" + std::to_string(i);
         const std::string version = file.ReadString(section, "DBVersion", "0");
         int statements = file.ReadInt(section, "SQLNUM", 0);
-        if (!(current < version && version <= SchemaVersion && statements > 0))
-            continue;
+        if (!(current < version && version <= SchemaVersion && statements > 0)) continue;
         bool ok = true;
         for (int j = 1; j <= statements; ++j) {
             const std::string sql = file.ReadString(section, "SQL" + std::to_string(j), "");
@@ -232,44 +196,34 @@ bool CInitDatabase::UpgradeDatabase()
                 ok = false;
             }
         }
-        if (ok)
-            pool_.Execute("UPDATE DBVersion SET DatabaseVersion = ?", {version});
+        if (ok) pool_.Execute("UPDATE DBVersion SET DatabaseVersion = ?", {version});
     }
     return true;
 }
 
-bool CInitDatabase::EnsureRootBranch()
-{
+bool CInitDatabase::EnsureRootBranch() {
     Zorvik::CDBRows rows;
-    if (!pool_.Select("SELECT * FROM Branch WHERE ParentID = '-1'", {}, rows))
-        return false;
-    if (!rows.rows.empty())
-        return true;
+    if (!pool_.Select("SELECT * FROM Branch WHERE ParentID = '-1'", {}, rows)) return false;
+    if (!rows.rows.empty()) return true;
     return pool_.Execute("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')",
                          {Zorvik::NewGuidString(), "分支根节点"});
 }
 
-bool CInitDatabase::EnsureAdministrator()
-{
+bool CInitDatabase::EnsureAdministrator() {
     Zorvik::CDBRows rows;
-    if (!pool_.Select("SELECT * FROM Employee WHERE IsAdmin = '1'", {}, rows))
-        return false;
-    if (!rows.rows.empty())
-        return true;
+    if (!pool_.Select("SELECT * FROM Employee WHERE IsAdmin = '1'", {}, rows)) return false;
+    if (!rows.rows.empty()) return true;
     return pool_.Execute(
         "INSERT INTO Employee (Code, EmployeeName, Pwd, IsAdmin, IsLocked, CompetenceString) "
         "VALUES ('admin', ?, ?, '1', '1', '1|1|1|1|1|1|1|1|1|1|1|1')",
         {"管理员", Zorvik::MD5LowerHex(adminPassword_)});
 }
 
-bool CInitDatabase::EnsureTemplates(const std::string& table, const std::string& wholeDayName)
-{
+bool CInitDatabase::EnsureTemplates(const std::string& table, const std::string& wholeDayName) {
     // table is one of two fixed names, never outside input.
     Zorvik::CDBRows rows;
-    if (!pool_.Select("SELECT * FROM " + table, {}, rows))
-        return false;
-    if (!rows.rows.empty())
-        return true;
+    if (!pool_.Select("SELECT * FROM " + table, {}, rows)) return false;
+    if (!rows.rows.empty()) return true;
     // All twelve or none, so that a failure part-way does not leave a set
     // that the next start would take as complete.
     return pool_.Transaction([&](Zorvik::CDBLinker& linker) {
@@ -286,58 +240,32 @@ bool CInitDatabase::EnsureTemplates(const std::string& table, const std::string&
     });
 }
 
-bool CInitDatabase::InitDefaultData()
-{
-    bool ok = EnsureRootBranch() && EnsureAdministrator() &&
-              EnsureTemplates("TaskTemplate", "全天录像模板") &&
-              EnsureTemplates("AlarmTimeTemplate", "全天预案模板") &&
-              CDeviceSeedData::Ensure(pool_);
-    if (ok && AdminHasInitialPassword())
-        Log("警告：管理员仍在使用初始密码，请尽快修改");
+bool CInitDatabase::InitDefaultData() {
+    bool ok = EnsureRootBranch() && EnsureAdministrator() && EnsureTemplates("TaskTemplate", "全天录像模板") &&
+              EnsureTemplates("AlarmTimeTemplate", "全天预案模板") && CDeviceSeedData::Ensure(pool_);
+    if (ok && AdminHasInitialPassword()) Log("警告：管理员仍在使用初始密码，请尽快修改");
     return ok;
 }
 
-bool CInitDatabase::AdminHasInitialPassword()
-{
+bool CInitDatabase::AdminHasInitialPassword() {
     Zorvik::CDBRows rows;
     return pool_.Select("SELECT Code FROM Employee WHERE IsAdmin = '1' AND Pwd = ?",
                         {Zorvik::MD5LowerHex(adminPassword_)}, rows) &&
            !rows.rows.empty();
 }
 
-bool CInitDatabase::ClearAllData()
-{
+bool CInitDatabase::ClearAllData() {
     static const char* const statements[] = {
-        "DELETE FROM AlarmLinkConfig",
-        "DELETE FROM AlarmTimeTemplate",
-        "DELETE FROM Branch WHERE ParentID <> '-1'",
-        "DELETE FROM Channel",
-        "DELETE FROM Competence",
-        "DELETE FROM DeviceAffixInfoTemplate",
-        "DELETE FROM DeviceAlarmKind",
-        "DELETE FROM Employee",
-        "DELETE FROM log_alarminfo_link",
-        "DELETE FROM log_device",
-        "DELETE FROM log_dvralarminfo",
-        "DELETE FROM log_login",
-        "DELETE FROM Log_Operate",
-        "DELETE FROM Log_RealPlay_Video",
-        "DELETE FROM Map",
-        "DELETE FROM Map_Dit",
-        "DELETE FROM PreviewGroup",
-        "DELETE FROM PreviewGroupItems",
-        "DELETE FROM Productor",
-        "DELETE FROM RemoteHost",
-        "DELETE FROM Scene",
-        "DELETE FROM SceneItems",
-        "DELETE FROM TaskItems",
-        "DELETE FROM TaskTemplate",
-        "DELETE FROM Vender",
-        "DELETE FROM VideoFile",
-        "DELETE FROM videostorageconfig",
-        "DELETE FROM Preset",
-        "DELETE FROM tmp_SoftServer",
-        "DELETE FROM SoftServer",
+        "DELETE FROM AlarmLinkConfig", "DELETE FROM AlarmTimeTemplate",  "DELETE FROM Branch WHERE ParentID <> '-1'",
+        "DELETE FROM Channel",         "DELETE FROM Competence",         "DELETE FROM DeviceAffixInfoTemplate",
+        "DELETE FROM DeviceAlarmKind", "DELETE FROM Employee",           "DELETE FROM log_alarminfo_link",
+        "DELETE FROM log_device",      "DELETE FROM log_dvralarminfo",   "DELETE FROM log_login",
+        "DELETE FROM Log_Operate",     "DELETE FROM Log_RealPlay_Video", "DELETE FROM Map",
+        "DELETE FROM Map_Dit",         "DELETE FROM PreviewGroup",       "DELETE FROM PreviewGroupItems",
+        "DELETE FROM Productor",       "DELETE FROM RemoteHost",         "DELETE FROM Scene",
+        "DELETE FROM SceneItems",      "DELETE FROM TaskItems",          "DELETE FROM TaskTemplate",
+        "DELETE FROM Vender",          "DELETE FROM VideoFile",          "DELETE FROM videostorageconfig",
+        "DELETE FROM Preset",          "DELETE FROM tmp_SoftServer",     "DELETE FROM SoftServer",
     };
     for (const char* sql : statements) {
         if (!pool_.Execute(sql, {})) {

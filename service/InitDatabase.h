@@ -20,8 +20,7 @@ public:
 
     // The pool's data source names the database file. adminPassword: the
     // initial password of the default administrator (a setting).
-    explicit CInitDatabase(Zorvik::CDBLinkerPool& pool,
-                           std::string adminPassword = DefaultAdminPassword);
+    explicit CInitDatabase(Zorvik::CDBLinkerPool& pool, std::string adminPassword = DefaultAdminPassword);
 
     // <home folder>/db/<name>.
     static std::string DatabasePath(const std::string& name = DefaultDatabaseName);

@@ -6,12 +6,9 @@
 
 namespace Service {
 
-CMyService::CMyService(PublicInfo& info) : CService(kName), info_(info)
-{
-}
+CMyService::CMyService(PublicInfo& info) : CService(kName), info_(info) {}
 
-void CMyService::Run()
-{
+void CMyService::Run() {
     if (!info_.Initialize() || !info_.Start()) {
         failed_.store(true);
         info_.Shutdown();
@@ -22,16 +19,13 @@ void CMyService::Run()
     info_.Shutdown();
 }
 
-void CMyService::ProcessCommandLine(const std::string& argument)
-{
+void CMyService::ProcessCommandLine(const std::string& argument) {
     if (argument == "-i" || argument == "\\i" || argument == "/i") {
-        if (Install() != 1)
-            failed_.store(true);
+        if (Install() != 1) failed_.store(true);
         return;
     }
     if (argument == "-u" || argument == "\\u" || argument == "/u") {
-        if (Uninstall() != 1)
-            failed_.store(true);
+        if (Uninstall() != 1) failed_.store(true);
         return;
     }
     if (!StartDispatcher()) {

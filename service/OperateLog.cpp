@@ -7,8 +7,7 @@
 
 namespace Service {
 
-std::string NowText()
-{
+std::string NowText() {
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
@@ -18,29 +17,24 @@ std::string NowText()
 }
 
 bool WriteOperateLog(Zorvik::CDBLinkerPool& pool, const std::string& code, const std::string& ip,
-                     const std::string& mac, const std::string& context, const std::string& peer)
-{
-    return pool.Execute("INSERT INTO Log_Operate (Code, OperateDate, IP, Mac, Context, PeerIP) "
-                        "VALUES (?, ?, ?, ?, ?, ?)",
-                        {code, NowText(), ip, mac, context, peer});
+                     const std::string& mac, const std::string& context, const std::string& peer) {
+    return pool.Execute(
+        "INSERT INTO Log_Operate (Code, OperateDate, IP, Mac, Context, PeerIP) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {code, NowText(), ip, mac, context, peer});
 }
 
-bool WriteOperateLog(const std::string& code, const std::string& ip, PublicInfo* holder,
-                     const std::string& mac, const std::string& context, const std::string& peer)
-{
-    if (holder == nullptr)
-        return false;
+bool WriteOperateLog(const std::string& code, const std::string& ip, PublicInfo* holder, const std::string& mac,
+                     const std::string& context, const std::string& peer) {
+    if (holder == nullptr) return false;
     return WriteOperateLog(holder->DBPool(), code, ip, mac, context, peer);
 }
 
-bool EnsureOperateLogPeerColumn(Zorvik::CDBLinkerPool& pool)
-{
+bool EnsureOperateLogPeerColumn(Zorvik::CDBLinkerPool& pool) {
     Zorvik::CDBRows rows;
-    if (!pool.Select("SELECT name FROM pragma_table_info('Log_Operate')", {}, rows))
-        return false;
+    if (!pool.Select("SELECT name FROM pragma_table_info('Log_Operate')", {}, rows)) return false;
     for (const auto& row : rows.rows)
-        if (!row.empty() && row[0] == "PeerIP")
-            return true;
+        if (!row.empty() && row[0] == "PeerIP") return true;
     return pool.Execute("ALTER TABLE Log_Operate ADD COLUMN PeerIP TEXT COLLATE NOCASE NOT NULL DEFAULT ''", {});
 }
 

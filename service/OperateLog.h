@@ -20,8 +20,8 @@ class PublicInfo;
 bool WriteOperateLog(Zorvik::CDBLinkerPool& pool, const std::string& code, const std::string& ip,
                      const std::string& mac, const std::string& context, const std::string& peer);
 // The same through the service's global holder.
-bool WriteOperateLog(const std::string& code, const std::string& ip, PublicInfo* holder,
-                     const std::string& mac, const std::string& context, const std::string& peer);
+bool WriteOperateLog(const std::string& code, const std::string& ip, PublicInfo* holder, const std::string& mac,
+                     const std::string& context, const std::string& peer);
 
 // Start-up thread: adds the PeerIP column to a database made before it
 // existed. True when the column is there afterwards.

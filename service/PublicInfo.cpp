@@ -41,8 +41,7 @@ PublicInfo::PublicInfo()
       handlers_(std::make_unique<CHandlerTable>()),
       actors_(std::make_unique<CActorPool>(*handlers_, access_.get())),
       server_(std::make_unique<Zorvik::CNetTCPServer>()),
-      service_(std::make_unique<CMyService>(*this))
-{
+      service_(std::make_unique<CMyService>(*this)) {
     server_->SetLog(log_.get());
     Zorvik::CLog* log = log_.get();
     SetLogSink([log](const std::string& name, const std::string& text) { log->Write(name, text); });
@@ -50,19 +49,14 @@ PublicInfo::PublicInfo()
     g_instance.store(this);
 }
 
-PublicInfo::~PublicInfo()
-{
+PublicInfo::~PublicInfo() {
     Shutdown();
     g_instance.store(nullptr);
 }
 
-PublicInfo* PublicInfo::Instance()
-{
-    return g_instance.load();
-}
+PublicInfo* PublicInfo::Instance() { return g_instance.load(); }
 
-void PublicInfo::LoadConfig()
-{
+void PublicInfo::LoadConfig() {
     config_ = CServiceConfig();
     config_.Load(CServiceConfig::DefaultPath());
     access_->SetEnabled(config_.AccessCheck);
@@ -72,15 +66,11 @@ void PublicInfo::LoadConfig()
     service_->SetUnitUser(config_.UnitUser);
 }
 
-bool PublicInfo::StopRequested() const
-{
-    return service_->StopRequested();
-}
+bool PublicInfo::StopRequested() const { return service_->StopRequested(); }
 
 // One pass a second until every linker is open: the settings are read
 // again each pass, so a mended setting takes effect without a restart.
-bool PublicInfo::ConnectDatabase()
-{
+bool PublicInfo::ConnectDatabase() {
     dbPool_->SetKind(Zorvik::CDBLinker::KindSqlite);
     dbPool_->SetServer(std::string(Zorvik::DefaultServerAddress));
     dbPool_->CreateLinkers();
@@ -92,22 +82,17 @@ bool PublicInfo::ConnectDatabase()
         dbPool_->SetPassword(config_.DBPassword);
         CInitDatabase init(*dbPool_, config_.DefaultAdminPwd);
         init.CreateDatabase();
-        if (config_.CompressAtStart() && dbPool_->OpenCount() == 0)
-            init.CompactDatabase();
-        if (dbPool_->ConnectAll())
-            return true;
+        if (config_.CompressAtStart() && dbPool_->OpenCount() == 0) init.CompactDatabase();
+        if (dbPool_->ConnectAll()) return true;
         std::printf("ConnectAll failed.\n_DBName =%s\n", path.c_str());
         std::fflush(stdout);
-        if (service_->WaitForStop(1000))
-            return false;
+        if (service_->WaitForStop(1000)) return false;
     }
 }
 
-bool PublicInfo::Initialize()
-{
+bool PublicInfo::Initialize() {
     log_->Resume();
-    if (!ConnectDatabase())
-        return false;
+    if (!ConnectDatabase()) return false;
     std::printf("ConnectAll Successful.\n");
     std::fflush(stdout);
     CInitDatabase init(*dbPool_, config_.DefaultAdminPwd);
@@ -116,10 +101,8 @@ bool PublicInfo::Initialize()
         WriteLog("PublicInfo", "初始化数据库表出错！！！");
         return false;
     }
-    if (!EnsureOperateLogPeerColumn(*dbPool_))
-        WriteLog("PublicInfo", "EnsureOperateLogPeerColumn failed");
-    if (!handlers_->RegisterHandlers())
-        return false;
+    if (!EnsureOperateLogPeerColumn(*dbPool_)) WriteLog("PublicInfo", "EnsureOperateLogPeerColumn failed");
+    if (!handlers_->RegisterHandlers()) return false;
     server_->SetPort(config_.Port);
     server_->SetInitialReaders(kInitialThreads);
     server_->SetInitialWriters(kInitialThreads);
@@ -130,22 +113,18 @@ bool PublicInfo::Initialize()
     return true;
 }
 
-bool PublicInfo::Start()
-{
+bool PublicInfo::Start() {
     server_->SetRequestHandler(actors_.get());
     actors_->SetPacketList(&server_->Packets());
     actors_->Resume();
     started_ = true;
-    if (!server_->Start())
-        return false;
+    if (!server_->Start()) return false;
     server_->Resume();
     return true;
 }
 
-void PublicInfo::Shutdown()
-{
-    if (shutDown_)
-        return;
+void PublicInfo::Shutdown() {
+    if (shutDown_) return;
     shutDown_ = true;
     // Actors first: the server deletes the packets they might hold.
     actors_->StopAll();
@@ -160,9 +139,6 @@ void PublicInfo::Shutdown()
     std::fflush(stdout);
 }
 
-int PublicInfo::BoundPort() const
-{
-    return server_->GetBoundPort();
-}
+int PublicInfo::BoundPort() const { return server_->GetBoundPort(); }
 
 }  // namespace Service

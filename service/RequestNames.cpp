@@ -113,30 +113,24 @@ const RequestName kNames[] = {
 
 }  // namespace
 
-std::span<const RequestName> RequestNames()
-{
-    return kNames;
-}
+std::span<const RequestName> RequestNames() { return kNames; }
 
-const RequestName* FindRequestName(std::string_view name)
-{
+const RequestName* FindRequestName(std::string_view name) {
     for (const RequestName& entry : kNames)
-        if (entry.Name == name)
-            return &entry;
+        if (entry.Name == name) return &entry;
     return nullptr;
 }
 
-const char* AccessClassName(AccessClass access)
-{
+const char* AccessClassName(AccessClass access) {
     switch (access) {
-    case AccessClass::Open:
-        return "open";
-    case AccessClass::User:
-        return "user";
-    case AccessClass::Administrator:
-        return "administrator";
-    case AccessClass::Server:
-        return "server";
+        case AccessClass::Open:
+            return "open";
+        case AccessClass::User:
+            return "user";
+        case AccessClass::Administrator:
+            return "administrator";
+        case AccessClass::Server:
+            return "server";
     }
     return "?";
 }

@@ -8,21 +8,17 @@
 namespace Service {
 namespace {
 
-int ToInt(const std::string& text, int def)
-{
-    if (text.empty())
-        return def;
+int ToInt(const std::string& text, int def) {
+    if (text.empty()) return def;
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0')
-        return def;
+    if (end == text.c_str() || *end != '\0') return def;
     return static_cast<int>(value);
 }
 
 }  // namespace
 
-void CServiceConfig::Load(const std::string& path)
-{
+void CServiceConfig::Load(const std::string& path) {
     Platform::IniFile ini;
     ini.Load(path);
     auto read = [&](const char* key, const std::string& def) { return ini.ReadString(kSection, key, def); };
@@ -42,14 +38,8 @@ void CServiceConfig::Load(const std::string& path)
     LivenessMs = liveness > 0 ? liveness : kDefaultLivenessMs;
 }
 
-std::string CServiceConfig::DefaultPath()
-{
-    return Platform::HomePath(kFileName);
-}
+std::string CServiceConfig::DefaultPath() { return Platform::HomePath(kFileName); }
 
-std::string CServiceConfig::DatabasePath() const
-{
-    return Platform::HomePath("db/" + DataBaseName);
-}
+std::string CServiceConfig::DatabasePath() const { return Platform::HomePath("db/" + DataBaseName); }
 
 }  // namespace Service

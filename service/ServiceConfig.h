@@ -15,13 +15,13 @@ struct CServiceConfig {
     static constexpr int kDefaultLivenessMs = 10000;
 
     std::string DataBaseName = "tavomarlune.db";
-    std::string RunMode = "1";            // exactly "0": run under systemd
-    std::string StartRunCompress = "1";   // exactly "1": compact at start
+    std::string RunMode = "1";           // exactly "0": run under systemd
+    std::string StartRunCompress = "1";  // exactly "1": compact at start
     std::string DBUser = "admin";
     std::string DBPassword = "hulpatrenwig382";  // kept for old files; SQLite has none
     std::string DefaultAdminPwd = "809317";      // first password of the default administrator
     int Port = kDefaultPort;
-    bool AccessCheck = true;              // AccessCheck=0 lets old peers in unchecked
+    bool AccessCheck = true;  // AccessCheck=0 lets old peers in unchecked
     std::string UnitFolder = "/etc/systemd/system";
     std::string UnitUser;                 // User= of the unit file; empty: root
     int LivenessMs = kDefaultLivenessMs;  // interval of the actor pool's liveness line

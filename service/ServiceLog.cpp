@@ -13,14 +13,12 @@ std::atomic<bool> g_trace{true};
 
 }  // namespace
 
-void SetLogSink(LogSink sink)
-{
+void SetLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_sink = std::move(sink);
 }
 
-void WriteLog(const std::string& name, const std::string& text)
-{
+void WriteLog(const std::string& name, const std::string& text) {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     if (g_sink) {
         g_sink(name, text);
@@ -29,23 +27,14 @@ void WriteLog(const std::string& name, const std::string& text)
     std::fprintf(stderr, "[%s] %s\n", name.c_str(), text.c_str());
 }
 
-void SetTraceOn(bool on)
-{
-    g_trace.store(on);
-}
+void SetTraceOn(bool on) { g_trace.store(on); }
 
-bool TraceOn()
-{
-    return g_trace.load(std::memory_order_relaxed);
-}
+bool TraceOn() { return g_trace.load(std::memory_order_relaxed); }
 
-void TraceLine(const std::string& text)
-{
-    if (!TraceOn())
-        return;
+void TraceLine(const std::string& text) {
+    if (!TraceOn()) return;
     std::string line = text;
-    if (line.empty() || line.back() != '\n')
-        line += '\n';
+    if (line.empty() || line.back() != '\n') line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

@@ -12,21 +12,14 @@
 
 namespace Service {
 
-CSingleInstance::CSingleInstance(const std::string& name)
-    : path_(Platform::HomePath("run/" + name + ".lock"))
-{
+CSingleInstance::CSingleInstance(const std::string& name) : path_(Platform::HomePath("run/" + name + ".lock")) {}
+
+CSingleInstance::~CSingleInstance() {
+    if (fd_ >= 0) close(fd_);
 }
 
-CSingleInstance::~CSingleInstance()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
-
-bool CSingleInstance::Acquire()
-{
-    if (fd_ >= 0)
-        return true;
+bool CSingleInstance::Acquire() {
+    if (fd_ >= 0) return true;
     std::string folder = path_.substr(0, path_.rfind('/'));
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         error_ = "mkdir " + folder + ": " + std::strerror(errno);
@@ -38,8 +31,8 @@ bool CSingleInstance::Acquire()
         return false;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error_ = errno == EWOULDBLOCK ? "another instance holds " + path_
-                                      : "flock " + path_ + ": " + std::strerror(errno);
+        error_ =
+            errno == EWOULDBLOCK ? "another instance holds " + path_ : "flock " + path_ + ": " + std::strerror(errno);
         close(fd);
         return false;
     }

@@ -18,17 +18,14 @@ constexpr int kExitStartFailed = -100;
 
 // Tests only: MARLUNE_TEST_CRASH=segv makes the started service fault with
 // SIGSEGV, so a test can see the crash report appear. Nothing else reads it.
-void CrashWhenTestAsks()
-{
+void CrashWhenTestAsks() {
     const char* crash = std::getenv("MARLUNE_TEST_CRASH");
-    if (crash == nullptr || std::strcmp(crash, "segv") != 0)
-        return;
+    if (crash == nullptr || std::strcmp(crash, "segv") != 0) return;
     volatile int* nowhere = nullptr;
     *nowhere = 1;
 }
 
-int RunConsole(Service::PublicInfo& info)
-{
+int RunConsole(Service::PublicInfo& info) {
     Service::CMyService& service = info.ServiceObject();
     service.InstallStopSignals();
     if (!info.Initialize() || !info.Start()) {
@@ -45,8 +42,7 @@ int RunConsole(Service::PublicInfo& info)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Before anything else: a second start, also one that only asks to
     // install or uninstall, ends here while an instance runs.
     Service::CSingleInstance instance(Service::CMyService::kName);
@@ -59,8 +55,7 @@ int main(int argc, char** argv)
 
     Service::PublicInfo info;
     info.LoadConfig();
-    if (!info.Config().ServiceMode())
-        return RunConsole(info);
+    if (!info.Config().ServiceMode()) return RunConsole(info);
 
     Service::CMyService& service = info.ServiceObject();
     service.ProcessCommandLine(argc > 1 ? argv[1] : "");

@@ -8,9 +8,8 @@
 
 namespace Taskend {
 
-std::vector<pid_t> SelectTargets(const std::vector<ProcessEntry>& entries, std::string_view name,
-                                 pid_t selfPid, uid_t ownerUid)
-{
+std::vector<pid_t> SelectTargets(const std::vector<ProcessEntry>& entries, std::string_view name, pid_t selfPid,
+                                 uid_t ownerUid) {
     std::vector<pid_t> targets;
     for (const ProcessEntry& entry : entries) {
         if (entry.pid != selfPid && entry.uid == ownerUid && NameMatches(entry.name, name))
@@ -19,10 +18,8 @@ std::vector<pid_t> SelectTargets(const std::vector<ProcessEntry>& entries, std::
     return targets;
 }
 
-bool KillProcessByName(std::string_view name)
-{
-    const std::vector<pid_t> targets =
-        SelectTargets(CProcessList().Snapshot(), name, getpid(), getuid());
+bool KillProcessByName(std::string_view name) {
+    const std::vector<pid_t> targets = SelectTargets(CProcessList().Snapshot(), name, getpid(), getuid());
     bool lastEnded = false;
     for (pid_t pid : targets) {
         // A process that has ended meanwhile is skipped; the walk goes on.

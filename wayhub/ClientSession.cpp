@@ -16,8 +16,7 @@ constexpr std::chrono::milliseconds kPauseAfterReply{1000};
 
 }  // namespace
 
-CClientSession::CClientSession(CClientSessionPool& pool)
-    : CSession(pool, kClientTexts), m_clientPool(pool) {}
+CClientSession::CClientSession(CClientSessionPool& pool) : CSession(pool, kClientTexts), m_clientPool(pool) {}
 
 void CClientSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
     ClientLookup lookup;
@@ -25,8 +24,10 @@ void CClientSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
         Reply(ClientFailureReply(), kPauseAfterReply);
         return;
     }
-    if (lookup.command == 1) LookUpAddress(lookup);
-    else if (lookup.command == 2) LookUpName(lookup);
+    if (lookup.command == 1)
+        LookUpAddress(lookup);
+    else if (lookup.command == 2)
+        LookUpName(lookup);
     // Other commands get no reply.
 }
 

@@ -12,17 +12,16 @@ constexpr std::int32_t kFound = 1;
 
 CSession* CClientSessionPool::MakeSession() { return new CClientSession(*this); }
 
-bool CClientSessionPool::LookUpAddress(const std::string& name, const std::string& serial,
-                                       IPv4& address, std::uint16_t& port) {
+bool CClientSessionPool::LookUpAddress(const std::string& name, const std::string& serial, IPv4& address,
+                                       std::uint16_t& port) {
     std::lock_guard lock(m_mutex);
     const GetDeviceIPCallBack callBack = m_addressCallBack;
     if (callBack == nullptr) return false;
     std::int32_t found = -1;
     const char* text = nullptr;
     port = 0;
-    callBack(kAddressLookup, &found, &text, &port, serial.c_str(),
-             static_cast<std::int32_t>(serial.size()), name.c_str(),
-             static_cast<std::int32_t>(name.size()));
+    callBack(kAddressLookup, &found, &text, &port, serial.c_str(), static_cast<std::int32_t>(serial.size()),
+             name.c_str(), static_cast<std::int32_t>(name.size()));
     if (found != kFound) return false;
     address = DottedToAddress(text);
     return true;
@@ -34,8 +33,7 @@ bool CClientSessionPool::LookUpName(const std::string& address, Bytes& reply) {
     if (callBack == nullptr) return false;
     std::int32_t found = -1;
     const char* name = nullptr;
-    callBack(kNameLookup, &found, &name, address.c_str(),
-             static_cast<std::int32_t>(address.size()));
+    callBack(kNameLookup, &found, &name, address.c_str(), static_cast<std::int32_t>(address.size()));
     // A host that says "found" without giving a name has not answered.
     if (found != kFound || name == nullptr) return false;
     // The host's text is read before another look-up may change it.

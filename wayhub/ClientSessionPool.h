@@ -25,8 +25,7 @@ public:
 
     // Session thread: asks the host, one look-up at a time; false when the
     // host does not know the device or no callback is set.
-    bool LookUpAddress(const std::string& name, const std::string& serial,
-                       IPv4& address, std::uint16_t& port);
+    bool LookUpAddress(const std::string& name, const std::string& serial, IPv4& address, std::uint16_t& port);
     bool LookUpName(const std::string& address, Bytes& reply);
 
 private:

@@ -16,8 +16,7 @@ constexpr std::chrono::milliseconds kPauseAfterReply{500};
 
 }  // namespace
 
-CDeviceSession::CDeviceSession(CDeviceSessionPool& pool)
-    : CSession(pool, kDeviceTexts), m_devicePool(pool) {}
+CDeviceSession::CDeviceSession(CDeviceSessionPool& pool) : CSession(pool, kDeviceTexts), m_devicePool(pool) {}
 
 void CDeviceSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
     DeviceAnnouncement announcement;

@@ -23,8 +23,7 @@ public:
 
     // Session thread: hands an announcement to the host, one call at a time;
     // nothing happens when no callback is set.
-    void Announce(int kind, const std::string& peerAddress,
-                  const DeviceAnnouncement& announcement);
+    void Announce(int kind, const std::string& peerAddress, const DeviceAnnouncement& announcement);
 
 private:
     std::atomic<NewConnectionCallBack> m_callBack{nullptr};

@@ -36,8 +36,7 @@ int CListener::Listen(std::uint16_t port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
-    if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_socket, kBacklog) != 0) {
+    if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_socket, kBacklog) != 0) {
         close(m_socket);
         m_socket = -1;
         return -1;
@@ -85,8 +84,7 @@ void CListener::AcceptOne() {
     const int connection = accept4(m_socket, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     if (connection < 0) {
         // Out of descriptors or memory: try again later instead of spinning.
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-            Pause(kFullPoolPause);
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) Pause(kFullPoolPause);
         return;
     }
     ReuseAddress(connection);

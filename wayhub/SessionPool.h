@@ -55,9 +55,7 @@ public:
 
     // Any thread; sessions read it when they start.
     void SetSessionLife(std::chrono::milliseconds life) { m_sessionLife = life.count(); }
-    std::chrono::milliseconds SessionLife() const {
-        return std::chrono::milliseconds(m_sessionLife.load());
-    }
+    std::chrono::milliseconds SessionLife() const { return std::chrono::milliseconds(m_sessionLife.load()); }
 
 protected:
     // Guards the table and every callback into the host.

@@ -19,23 +19,18 @@ extern "C" {
 
 // A device announced itself. kind is 0, 1 or 2 for the device commands 1, 2
 // and 3. The texts are valid only during the call. The result is ignored.
-typedef int32_t (*NewConnectionCallBack)(int32_t kind, const char* peerAddress,
-                                         const char* name, const char* serial,
+typedef int32_t (*NewConnectionCallBack)(int32_t kind, const char* peerAddress, const char* name, const char* serial,
                                          const char* mac, uint16_t port);
 
 // A client asks for a device's address. To answer, set *found to 1, *address
 // to a dotted IPv4 text that stays valid after the call, and *port.
-typedef int32_t (*GetDeviceIPCallBack)(int32_t kind, int32_t* found,
-                                       const char** address, uint16_t* port,
-                                       const char* serial, int32_t serialLength,
-                                       const char* name, int32_t nameLength);
+typedef int32_t (*GetDeviceIPCallBack)(int32_t kind, int32_t* found, const char** address, uint16_t* port,
+                                       const char* serial, int32_t serialLength, const char* name, int32_t nameLength);
 
 // A client asks for the name of the device at an address. To answer, set
 // *found to 1 and *name to a text that stays valid after the call (at most
 // its first 32 bytes are sent).
-typedef int32_t (*GetDeviceNameCallBack)(int32_t kind, int32_t* found,
-                                         const char** name,
-                                         const char* address,
+typedef int32_t (*GetDeviceNameCallBack)(int32_t kind, int32_t* found, const char** name, const char* address,
                                          int32_t addressLength);
 
 WAYHUB_API int32_t InitWayhubLib(void);

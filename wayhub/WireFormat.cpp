@@ -20,8 +20,7 @@ constexpr std::int32_t kCodeRefused = 3;
 // Walks a message, refusing every read that would leave its bounds.
 class Cursor {
 public:
-    Cursor(const std::uint8_t* data, std::size_t size, std::size_t pos)
-        : m_data(data), m_size(size), m_pos(pos) {}
+    Cursor(const std::uint8_t* data, std::size_t size, std::size_t pos) : m_data(data), m_size(size), m_pos(pos) {}
 
     bool Int32(std::int32_t& value) {
         if (!Has(4)) return false;
@@ -31,11 +30,9 @@ public:
     }
 
     // A length-prefixed field whose length lies in [0, maxLength].
-    bool Field(std::int32_t maxLength, const std::uint8_t*& field,
-               std::size_t& length) {
+    bool Field(std::int32_t maxLength, const std::uint8_t*& field, std::size_t& length) {
         std::int32_t announced = 0;
-        if (!Int32(announced) || announced < 0 || announced > maxLength ||
-            !Has(static_cast<std::size_t>(announced)))
+        if (!Int32(announced) || announced < 0 || announced > maxLength || !Has(static_cast<std::size_t>(announced)))
             return false;
         field = m_data + m_pos;
         length = static_cast<std::size_t>(announced);
@@ -43,9 +40,7 @@ public:
         return true;
     }
 
-    bool Has(std::size_t count) const {
-        return m_pos <= m_size && count <= m_size - m_pos;
-    }
+    bool Has(std::size_t count) const { return m_pos <= m_size && count <= m_size - m_pos; }
     const std::uint8_t* Here() const { return m_data + m_pos; }
 
 private:
@@ -54,10 +49,8 @@ private:
     std::size_t m_pos;
 };
 
-std::string Kept(const std::uint8_t* field, std::size_t length,
-                 std::size_t keep) {
-    return std::string(reinterpret_cast<const char*>(field),
-                       std::min(length, keep));
+std::string Kept(const std::uint8_t* field, std::size_t length, std::size_t keep) {
+    return std::string(reinterpret_cast<const char*>(field), std::min(length, keep));
 }
 
 // The total length must match what arrived and the command byte must be
@@ -85,8 +78,8 @@ Bytes Reply(std::size_t length, std::uint8_t result, std::int32_t code) {
 }  // namespace
 
 std::int32_t ReadInt32(const std::uint8_t* p) {
-    const std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                            std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    const std::uint32_t v =
+        std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     return static_cast<std::int32_t>(v);
 }
 
@@ -97,8 +90,7 @@ bool IsMessageReady(const std::uint8_t* data, std::size_t size) {
     return size >= static_cast<std::size_t>(total);
 }
 
-bool ParseDeviceAnnouncement(const std::uint8_t* data, std::size_t size,
-                             DeviceAnnouncement& out) {
+bool ParseDeviceAnnouncement(const std::uint8_t* data, std::size_t size, DeviceAnnouncement& out) {
     if (!HeaderFits(data, size)) return false;
     out.command = data[12];
     Cursor cursor(data, size, 17);
@@ -106,14 +98,11 @@ bool ParseDeviceAnnouncement(const std::uint8_t* data, std::size_t size,
     const std::uint8_t* serial = nullptr;
     const std::uint8_t* mac = nullptr;
     std::size_t nameLength = 0, serialLength = 0, macLength = 0;
-    if (!cursor.Field(kMaxFieldLength, name, nameLength) ||
-        !cursor.Field(kMaxFieldLength, serial, serialLength) ||
+    if (!cursor.Field(kMaxFieldLength, name, nameLength) || !cursor.Field(kMaxFieldLength, serial, serialLength) ||
         !cursor.Field(kMaxFieldLength, mac, macLength))
         return false;
     std::int32_t portLength = 0;
-    if (!cursor.Int32(portLength) || portLength < 0 ||
-        portLength > kMaxPortFieldLength || !cursor.Has(2))
-        return false;
+    if (!cursor.Int32(portLength) || portLength < 0 || portLength > kMaxPortFieldLength || !cursor.Has(2)) return false;
     // The port is always two bytes, whatever its length field says.
     out.port = static_cast<std::uint16_t>(cursor.Here()[0] | cursor.Here()[1] << 8);
     out.name = Kept(name, nameLength, kNameKept);
@@ -122,8 +111,7 @@ bool ParseDeviceAnnouncement(const std::uint8_t* data, std::size_t size,
     return true;
 }
 
-bool ParseClientLookup(const std::uint8_t* data, std::size_t size,
-                       ClientLookup& out) {
+bool ParseClientLookup(const std::uint8_t* data, std::size_t size, ClientLookup& out) {
     if (!HeaderFits(data, size)) return false;
     out.command = data[12];
     Cursor cursor(data, size, kHeaderSize);
@@ -132,15 +120,12 @@ bool ParseClientLookup(const std::uint8_t* data, std::size_t size,
         const std::uint8_t* serial = nullptr;
         std::size_t nameLength = 0, serialLength = 0;
         constexpr auto kAny = static_cast<std::int32_t>(0x7fffffff);
-        if (!cursor.Field(kAny, name, nameLength) ||
-            !cursor.Field(kAny, serial, serialLength))
-            return false;
+        if (!cursor.Field(kAny, name, nameLength) || !cursor.Field(kAny, serial, serialLength)) return false;
         out.name = Kept(name, nameLength, kNameKept);
         out.serial = Kept(serial, serialLength, kSerialKept);
     } else if (out.command == 2) {
         std::int32_t addressLength = 0;
-        if (!cursor.Int32(addressLength) || addressLength != 4 || !cursor.Has(4))
-            return false;
+        if (!cursor.Int32(addressLength) || addressLength != 4 || !cursor.Has(4)) return false;
         std::copy_n(cursor.Here(), 4, out.address.begin());
     }
     return true;

@@ -49,10 +49,8 @@ bool IsMessageReady(const std::uint8_t* data, std::size_t size);
 
 // False when the message is malformed: the total length is not size, or a
 // field lies outside the message or announces an impossible length.
-bool ParseDeviceAnnouncement(const std::uint8_t* data, std::size_t size,
-                             DeviceAnnouncement& out);
-bool ParseClientLookup(const std::uint8_t* data, std::size_t size,
-                       ClientLookup& out);
+bool ParseDeviceAnnouncement(const std::uint8_t* data, std::size_t size, DeviceAnnouncement& out);
+bool ParseClientLookup(const std::uint8_t* data, std::size_t size, ClientLookup& out);
 
 // The MAC field as six lower-case hex pairs joined by "-"; a field shorter
 // than six bytes is padded with "00", longer fields are cut to six bytes.

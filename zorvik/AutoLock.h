@@ -9,10 +9,8 @@ namespace Zorvik {
 class CAutoLock {
 public:
     // Enters section unless it is null.
-    explicit CAutoLock(CCriticalSection* section) : section_(section)
-    {
-        if (section_ != nullptr)
-            section_->Enter();
+    explicit CAutoLock(CCriticalSection* section) : section_(section) {
+        if (section_ != nullptr) section_->Enter();
     }
     ~CAutoLock() { Release(); }
 
@@ -21,12 +19,10 @@ public:
 
     // Leaves the section early (when one is held) and returns it; the
     // destructor then has nothing left to do.
-    CCriticalSection* Release()
-    {
+    CCriticalSection* Release() {
         CCriticalSection* held = section_;
         section_ = nullptr;
-        if (held != nullptr)
-            held->Leave();
+        if (held != nullptr) held->Leave();
         return held;
     }
 

@@ -4,8 +4,7 @@
 
 namespace Zorvik {
 
-void PrintLine(const std::string& text)
-{
+void PrintLine(const std::string& text) {
     std::string line = text + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);

@@ -32,82 +32,81 @@ struct CodeName {
     const char* name;
 };
 
-CodeName Lookup(int signo, int code)
-{
+CodeName Lookup(int signo, int code) {
     switch (signo) {
-    case SIGSEGV:
-        return {0xC0000005u, "ACCESS_VIOLATION"};
-    case SIGBUS:
-        if (code == BUS_ADRALN)
-            return {0x80000002u, "DATATYPE_MISALIGNMENT"};
-        return {0xC0000006u, "IN_PAGE_ERROR"};
-    case SIGILL:
-        if (code == ILL_PRVOPC || code == ILL_PRVREG)
-            return {0xC0000096u, "PRIV_INSTRUCTION"};
-        return {0xC000001Du, "ILLEGAL_INSTRUCTION"};
-    case SIGFPE:
-        switch (code) {
-        case FPE_INTDIV: return {0xC0000094u, "INT_DIVIDE_BY_ZERO"};
-        case FPE_INTOVF: return {0xC0000095u, "INT_OVERFLOW"};
-        case FPE_FLTDIV: return {0xC000008Eu, "FLT_DIVIDE_BY_ZERO"};
-        case FPE_FLTOVF: return {0xC0000091u, "FLT_OVERFLOW"};
-        case FPE_FLTUND: return {0xC0000093u, "FLT_UNDERFLOW"};
-        case FPE_FLTRES: return {0xC000008Fu, "FLT_INEXACT_RESULT"};
-        case FPE_FLTSUB: return {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"};
-        default: return {0xC0000090u, "FLT_INVALID_OPERATION"};
-        }
-    case SIGTRAP:
-        if (code == TRAP_TRACE)
-            return {0x80000004u, "SINGLE_STEP"};
-        return {0x80000003u, "BREAKPOINT"};
-    default:
-        // No such exception on the other side: the signal's number and name.
-        return {static_cast<unsigned>(signo), nullptr};
+        case SIGSEGV:
+            return {0xC0000005u, "ACCESS_VIOLATION"};
+        case SIGBUS:
+            if (code == BUS_ADRALN) return {0x80000002u, "DATATYPE_MISALIGNMENT"};
+            return {0xC0000006u, "IN_PAGE_ERROR"};
+        case SIGILL:
+            if (code == ILL_PRVOPC || code == ILL_PRVREG) return {0xC0000096u, "PRIV_INSTRUCTION"};
+            return {0xC000001Du, "ILLEGAL_INSTRUCTION"};
+        case SIGFPE:
+            switch (code) {
+                case FPE_INTDIV:
+                    return {0xC0000094u, "INT_DIVIDE_BY_ZERO"};
+                case FPE_INTOVF:
+                    return {0xC0000095u, "INT_OVERFLOW"};
+                case FPE_FLTDIV:
+                    return {0xC000008Eu, "FLT_DIVIDE_BY_ZERO"};
+                case FPE_FLTOVF:
+                    return {0xC0000091u, "FLT_OVERFLOW"};
+                case FPE_FLTUND:
+                    return {0xC0000093u, "FLT_UNDERFLOW"};
+                case FPE_FLTRES:
+                    return {0xC000008Fu, "FLT_INEXACT_RESULT"};
+                case FPE_FLTSUB:
+                    return {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"};
+                default:
+                    return {0xC0000090u, "FLT_INVALID_OPERATION"};
+            }
+        case SIGTRAP:
+            if (code == TRAP_TRACE) return {0x80000004u, "SINGLE_STEP"};
+            return {0x80000003u, "BREAKPOINT"};
+        default:
+            // No such exception on the other side: the signal's number and name.
+            return {static_cast<unsigned>(signo), nullptr};
     }
 }
 
 // One piece of the report: formatted into at most 1,023 bytes and written.
 void Put(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Put(int fd, const char* format, ...)
-{
+void Put(int fd, const char* format, ...) {
     char buf[1024];
     va_list args;
     va_start(args, format);
     int n = vsnprintf(buf, sizeof buf, format, args);
     va_end(args);
-    if (n < 0)
-        return;
+    if (n < 0) return;
     size_t len = static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1;
     ssize_t rc = write(fd, buf, len);
     (void)rc;
 }
 
-void TimeText(char* out, size_t size)
-{
+void TimeText(char* out, size_t size) {
     time_t now = time(nullptr);
     struct tm t;
     localtime_r(&now, &t);
     int mon = t.tm_mon + 1;
-    snprintf(out, size, "%4d-%d%d-%d%d %d%d：%d%d：%d%d", t.tm_year + 1900, mon / 10, mon % 10,
-             t.tm_mday / 10, t.tm_mday % 10, t.tm_hour / 10, t.tm_hour % 10, t.tm_min / 10,
-             t.tm_min % 10, t.tm_sec / 10, t.tm_sec % 10);
+    snprintf(out, size, "%4d-%d%d-%d%d %d%d：%d%d：%d%d", t.tm_year + 1900, mon / 10, mon % 10, t.tm_mday / 10,
+             t.tm_mday % 10, t.tm_hour / 10, t.tm_hour % 10, t.tm_min / 10, t.tm_min % 10, t.tm_sec / 10,
+             t.tm_sec % 10);
 }
 
 struct SegmentSearch {
     uintptr_t address;
-    int segment;   // loadable segment number, from 1
+    int segment;  // loadable segment number, from 1
     uintptr_t offset;
     const char* path;
 };
 
-int FindSegment(struct dl_phdr_info* info, size_t, void* data)
-{
+int FindSegment(struct dl_phdr_info* info, size_t, void* data) {
     auto* search = static_cast<SegmentSearch*>(data);
     int loadable = 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_LOAD)
-            continue;
+        if (ph.p_type != PT_LOAD) continue;
         ++loadable;
         uintptr_t start = info->dlpi_addr + ph.p_vaddr;
         uintptr_t size = ph.p_memsz > ph.p_filesz ? ph.p_memsz : ph.p_filesz;
@@ -121,19 +120,16 @@ int FindSegment(struct dl_phdr_info* info, size_t, void* data)
     return 0;
 }
 
-void PutFaultAddress(int fd, uintptr_t pc)
-{
+void PutFaultAddress(int fd, uintptr_t pc) {
     SegmentSearch search{pc, 0, 0, nullptr};
     dl_iterate_phdr(FindSegment, &search);
     const char* path = search.path;
-    if (path == nullptr || *path == '\0')
-        path = "/proc/self/exe";
-    Put(fd, "Fault address:  %016lX %02X:%016lX %s\r\n", static_cast<unsigned long>(pc),
-        search.segment, static_cast<unsigned long>(search.offset), path);
+    if (path == nullptr || *path == '\0') path = "/proc/self/exe";
+    Put(fd, "Fault address:  %016lX %02X:%016lX %s\r\n", static_cast<unsigned long>(pc), search.segment,
+        static_cast<unsigned long>(search.offset), path);
 }
 
-void PutRegisters(int fd, const ucontext_t* uc)
-{
+void PutRegisters(int fd, const ucontext_t* uc) {
     const greg_t* r = uc->uc_mcontext.gregs;
     Put(fd, "\r\nRegisters:\r\n");
     Put(fd, "RAX:%016llX\r\nRBX:%016llX\r\nRCX:%016llX\r\nRDX:%016llX\r\nRSI:%016llX\r\nRDI:%016llX\r\n",
@@ -150,8 +146,7 @@ void PutRegisters(int fd, const ucontext_t* uc)
     Put(fd, "Flags:%016llX\r\n", (unsigned long long)r[REG_EFL]);
 }
 
-void PutCallStack(int fd)
-{
+void PutCallStack(int fd) {
     void* frames[64];
     int n = backtrace(frames, 64);
     Put(fd, "\r\nCall stack:\r\n");
@@ -173,11 +168,9 @@ void PutCallStack(int fd)
     }
 }
 
-void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc)
-{
+void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc) {
     int fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     char when[128];
     TimeText(when, sizeof when);
     CodeName cn = Lookup(signo, info ? info->si_code : 0);
@@ -196,16 +189,13 @@ void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc)
     close(fd);
 }
 
-int IndexOf(int signo)
-{
+int IndexOf(int signo) {
     for (int i = 0; i < kSignalCount; ++i)
-        if (kSignals[i] == signo)
-            return i;
+        if (kSignals[i] == signo) return i;
     return -1;
 }
 
-void OnFatalSignal(int signo, siginfo_t* info, void* context)
-{
+void OnFatalSignal(int signo, siginfo_t* info, void* context) {
     WriteReport(signo, info, static_cast<const ucontext_t*>(context));
     // Hand the signal on: the earlier action, or the default one (core dump).
     int i = IndexOf(signo);
@@ -218,8 +208,7 @@ void OnFatalSignal(int signo, siginfo_t* info, void* context)
 
 }  // namespace
 
-CCrashHandler::CCrashHandler()
-{
+CCrashHandler::CCrashHandler() {
     if (g_reportPath[0] == '\0') {
         std::string program = Platform::ExecutableFolder();
         char exe[4096];
@@ -237,47 +226,34 @@ CCrashHandler::CCrashHandler()
     ss.ss_size = sizeof g_altStack;
     sigaltstack(&ss, nullptr);
 
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_sigaction = OnFatalSignal;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &sa, &g_previous[i]);
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
     g_installed = true;
 }
 
-CCrashHandler::~CCrashHandler()
-{
-    if (!g_installed)
-        return;
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+CCrashHandler::~CCrashHandler() {
+    if (!g_installed) return;
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
     g_installed = false;
 }
 
-void CCrashHandler::SetReportPath(const std::string& path)
-{
+void CCrashHandler::SetReportPath(const std::string& path) {
     snprintf(g_reportPath, sizeof g_reportPath, "%s", path.c_str());
 }
 
-std::string CCrashHandler::ReportPath()
-{
-    return g_reportPath;
-}
+std::string CCrashHandler::ReportPath() { return g_reportPath; }
 
-const char* CCrashHandler::ExceptionCodeName(int signo, int code)
-{
+const char* CCrashHandler::ExceptionCodeName(int signo, int code) {
     CodeName cn = Lookup(signo, code);
     return cn.name ? cn.name : strsignal(signo);
 }
 
-unsigned CCrashHandler::ExceptionCode(int signo, int code)
-{
-    return Lookup(signo, code).code;
-}
+unsigned CCrashHandler::ExceptionCode(int signo, int code) { return Lookup(signo, code).code; }
 
-std::string CCrashHandler::ReportPathFor(const std::string& programPath)
-{
+std::string CCrashHandler::ReportPathFor(const std::string& programPath) {
     std::string::size_type slash = programPath.rfind('/');
     std::string::size_type dot = programPath.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && programPath.size() - dot == 4)

@@ -5,13 +5,10 @@
 
 namespace Zorvik {
 
-std::string CDBRows::Value(size_t row, const std::string& column) const
-{
-    if (row >= rows.size())
-        return "";
+std::string CDBRows::Value(size_t row, const std::string& column) const {
+    if (row >= rows.size()) return "";
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i] == column)
-            return i < rows[row].size() ? rows[row][i] : "";
+        if (columns[i] == column) return i < rows[row].size() ? rows[row][i] : "";
     return "";
 }
 
@@ -19,51 +16,37 @@ CDBLinker::CDBLinker() = default;
 
 CDBLinker::~CDBLinker() = default;
 
-bool CDBLinker::Open()
-{
-    return false;
-}
+bool CDBLinker::Open() { return false; }
 
-bool CDBLinker::IsOpen() const
-{
-    return false;
-}
+bool CDBLinker::IsOpen() const { return false; }
 
-void CDBLinker::Close()
-{
-}
+void CDBLinker::Close() {}
 
-void CDBLinker::SetConnection(const std::string& server, const std::string& dataSource,
-                              const std::string& user, const std::string& password)
-{
+void CDBLinker::SetConnection(const std::string& server, const std::string& dataSource, const std::string& user,
+                              const std::string& password) {
     server_ = server;
     dataSource_ = dataSource;
     user_ = user;
     password_ = password;
 }
 
-void CDBLinker::MarkFree()
-{
-    if (held_)
-        return;
+void CDBLinker::MarkFree() {
+    if (held_) return;
     if (owner_)
         owner_->Release(this);
     else
         free_.store(true);
 }
 
-bool CDBLinker::Select(const std::string& sql, const DBValues& values, CDBRows& rows)
-{
+bool CDBLinker::Select(const std::string& sql, const DBValues& values, CDBRows& rows) {
     MarkBusy();
     rows.columns.clear();
     rows.rows.clear();
     bool ok = false;
     try {
         ok = DoQuery(sql, values,
-                     [&rows](int, const std::vector<std::string>& columns,
-                             const std::vector<std::string>& row) {
-                         if (rows.columns.empty())
-                             rows.columns = columns;
+                     [&rows](int, const std::vector<std::string>& columns, const std::vector<std::string>& row) {
+                         if (rows.columns.empty()) rows.columns = columns;
                          rows.rows.push_back(row);
                      });
     } catch (...) {
@@ -73,22 +56,20 @@ bool CDBLinker::Select(const std::string& sql, const DBValues& values, CDBRows& 
     return ok;
 }
 
-bool CDBLinker::Query(const std::string& sql, const DBValues& values, CPack& pack)
-{
+bool CDBLinker::Query(const std::string& sql, const DBValues& values, CPack& pack) {
     MarkBusy();
     pack.Reset();
     columnNames_.clear();
     bool ok = false;
     try {
         // Rows already copied stay in the pack when a later row fails.
-        ok = DoQuery(sql, values,
-                     [this, &pack](int row, const std::vector<std::string>& columns,
-                                   const std::vector<std::string>& rowValues) {
-                         if (columnNames_.empty())
-                             columnNames_ = columns;
-                         for (size_t i = 0; i < columns.size() && i < rowValues.size(); ++i)
-                             pack.AddFieldValue(columnNames_[i], row, rowValues[i]);
-                     });
+        ok = DoQuery(
+            sql, values,
+            [this, &pack](int row, const std::vector<std::string>& columns, const std::vector<std::string>& rowValues) {
+                if (columnNames_.empty()) columnNames_ = columns;
+                for (size_t i = 0; i < columns.size() && i < rowValues.size(); ++i)
+                    pack.AddFieldValue(columnNames_[i], row, rowValues[i]);
+            });
         pack.EndRecord();
     } catch (...) {
         ok = false;
@@ -97,8 +78,7 @@ bool CDBLinker::Query(const std::string& sql, const DBValues& values, CPack& pac
     return ok;
 }
 
-bool CDBLinker::Execute(const std::string& sql, const DBValues& values)
-{
+bool CDBLinker::Execute(const std::string& sql, const DBValues& values) {
     MarkBusy();
     bool ok = false;
     try {
@@ -110,14 +90,8 @@ bool CDBLinker::Execute(const std::string& sql, const DBValues& values)
     return ok;
 }
 
-bool CDBLinker::DoQuery(const std::string&, const DBValues&, const RowSink&)
-{
-    return false;
-}
+bool CDBLinker::DoQuery(const std::string&, const DBValues&, const RowSink&) { return false; }
 
-bool CDBLinker::DoExecute(const std::string&, const DBValues&)
-{
-    return false;
-}
+bool CDBLinker::DoExecute(const std::string&, const DBValues&) { return false; }
 
 }  // namespace Zorvik

@@ -33,8 +33,8 @@ public:
     static constexpr int KindSqlite = 6;
 
     // Called with the column names and the values of one row (row from 1).
-    using RowSink = std::function<void(int row, const std::vector<std::string>& columns,
-                                       const std::vector<std::string>& values)>;
+    using RowSink =
+        std::function<void(int row, const std::vector<std::string>& columns, const std::vector<std::string>& values)>;
 
     CDBLinker();
     virtual ~CDBLinker();
@@ -68,8 +68,8 @@ public:
     std::string GetDataSource() const { return dataSource_; }
     std::string GetUser() const { return user_; }
     std::string GetPassword() const { return password_; }
-    void SetConnection(const std::string& server, const std::string& dataSource,
-                       const std::string& user, const std::string& password);
+    void SetConnection(const std::string& server, const std::string& dataSource, const std::string& user,
+                       const std::string& password);
 
 protected:
     // Run the statement; sink (may be empty) receives every row.

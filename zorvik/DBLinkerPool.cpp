@@ -8,96 +8,77 @@ namespace Zorvik {
 
 CDBLinkerPool::CDBLinkerPool() = default;
 
-CDBLinkerPool::~CDBLinkerPool()
-{
-    Clear();
-}
+CDBLinkerPool::~CDBLinkerPool() { Clear(); }
 
-void CDBLinkerPool::SetServer(const std::string& server)
-{
+void CDBLinkerPool::SetServer(const std::string& server) {
     std::lock_guard<std::mutex> hold(lock_);
     server_ = server;
 }
 
-void CDBLinkerPool::SetDataSource(const std::string& path)
-{
+void CDBLinkerPool::SetDataSource(const std::string& path) {
     std::lock_guard<std::mutex> hold(lock_);
     dataSource_ = path;
 }
 
-void CDBLinkerPool::SetUser(const std::string& user)
-{
+void CDBLinkerPool::SetUser(const std::string& user) {
     std::lock_guard<std::mutex> hold(lock_);
     user_ = user;
 }
 
-void CDBLinkerPool::SetPassword(const std::string& password)
-{
+void CDBLinkerPool::SetPassword(const std::string& password) {
     std::lock_guard<std::mutex> hold(lock_);
     password_ = password;
 }
 
-void CDBLinkerPool::SetWaitLimit(std::chrono::milliseconds limit)
-{
+void CDBLinkerPool::SetWaitLimit(std::chrono::milliseconds limit) {
     std::lock_guard<std::mutex> hold(lock_);
     waitLimit_ = limit < std::chrono::milliseconds::zero() ? std::chrono::milliseconds::zero() : limit;
 }
 
-std::string CDBLinkerPool::GetServer() const
-{
+std::string CDBLinkerPool::GetServer() const {
     std::lock_guard<std::mutex> hold(lock_);
     return server_;
 }
 
-std::string CDBLinkerPool::GetDataSource() const
-{
+std::string CDBLinkerPool::GetDataSource() const {
     std::lock_guard<std::mutex> hold(lock_);
     return dataSource_;
 }
 
-std::string CDBLinkerPool::GetUser() const
-{
+std::string CDBLinkerPool::GetUser() const {
     std::lock_guard<std::mutex> hold(lock_);
     return user_;
 }
 
-std::string CDBLinkerPool::GetPassword() const
-{
+std::string CDBLinkerPool::GetPassword() const {
     std::lock_guard<std::mutex> hold(lock_);
     return password_;
 }
 
-CDBLinker* CDBLinkerPool::NewLinker()
-{
-    if (kind_ < CDBLinker::KindBase || kind_ > CDBLinker::KindSqlite)
-        return nullptr;
+CDBLinker* CDBLinkerPool::NewLinker() {
+    if (kind_ < CDBLinker::KindBase || kind_ > CDBLinker::KindSqlite) return nullptr;
     CDBLinker* linker = new CDBLinkerSqlite();
     linker->owner_ = this;
     linkers_.push_back(linker);
     return linker;
 }
 
-bool CDBLinkerPool::CreateLinkers()
-{
+bool CDBLinkerPool::CreateLinkers() {
     for (int i = 0; i < LinkerCount; ++i) {
         CDBLinker* linker = NewLinker();
-        if (!linker)
-            continue;
+        if (!linker) continue;
         linker->SetIndex(i);
         linker->SetReserved(i == 0);
     }
     return linkers_.size() == static_cast<size_t>(LinkerCount);
 }
 
-bool CDBLinkerPool::ConnectAll()
-{
+bool CDBLinkerPool::ConnectAll() {
     std::lock_guard<std::mutex> hold(lock_);
     bool result = true;
     for (CDBLinker* linker : linkers_) {
-        if (!result)
-            break;
-        if (linker->IsOpen())
-            continue;
+        if (!result) break;
+        if (linker->IsOpen()) continue;
         linker->SetConnection(server_, dataSource_, user_, password_);
         result = linker->Open();
     }
@@ -105,35 +86,28 @@ bool CDBLinkerPool::ConnectAll()
     return result;
 }
 
-void CDBLinkerPool::CloseAll()
-{
+void CDBLinkerPool::CloseAll() {
     std::lock_guard<std::mutex> hold(lock_);
-    for (CDBLinker* linker : linkers_)
-        linker->Close();
+    for (CDBLinker* linker : linkers_) linker->Close();
     allOpen_ = false;
 }
 
-void CDBLinkerPool::Clear()
-{
+void CDBLinkerPool::Clear() {
     std::lock_guard<std::mutex> hold(lock_);
-    for (CDBLinker* linker : linkers_)
-        delete linker;
+    for (CDBLinker* linker : linkers_) delete linker;
     linkers_.clear();
     allOpen_ = false;
 }
 
-int CDBLinkerPool::OpenCount() const
-{
+int CDBLinkerPool::OpenCount() const {
     std::lock_guard<std::mutex> hold(lock_);
     int count = 0;
     for (const CDBLinker* linker : linkers_)
-        if (linker->IsOpen())
-            ++count;
+        if (linker->IsOpen()) ++count;
     return count;
 }
 
-CDBLinker* CDBLinkerPool::GetFreeLinker()
-{
+CDBLinker* CDBLinkerPool::GetFreeLinker() {
     std::unique_lock<std::mutex> hold(lock_);
     CDBLinker* found = nullptr;
     auto take = [this, &found] {
@@ -147,15 +121,13 @@ CDBLinker* CDBLinkerPool::GetFreeLinker()
         return false;
     };
     if (!freed_.wait_for(hold, waitLimit_, take)) {
-        DBLog("CDBLinkerPool", "GetFreeLinker: no free linker within " +
-                                   std::to_string(waitLimit_.count()) + " ms");
+        DBLog("CDBLinkerPool", "GetFreeLinker: no free linker within " + std::to_string(waitLimit_.count()) + " ms");
         return nullptr;
     }
     return found;
 }
 
-void CDBLinkerPool::Release(CDBLinker* linker)
-{
+void CDBLinkerPool::Release(CDBLinker* linker) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         linker->free_.store(true);
@@ -163,29 +135,24 @@ void CDBLinkerPool::Release(CDBLinker* linker)
     freed_.notify_one();
 }
 
-bool CDBLinkerPool::Query(const std::string& sql, const DBValues& values, CPack& pack)
-{
+bool CDBLinkerPool::Query(const std::string& sql, const DBValues& values, CPack& pack) {
     CDBLinker* linker = GetFreeLinker();
     return linker && linker->Query(sql, values, pack);
 }
 
-bool CDBLinkerPool::Select(const std::string& sql, const DBValues& values, CDBRows& rows)
-{
+bool CDBLinkerPool::Select(const std::string& sql, const DBValues& values, CDBRows& rows) {
     CDBLinker* linker = GetFreeLinker();
     return linker && linker->Select(sql, values, rows);
 }
 
-bool CDBLinkerPool::Execute(const std::string& sql, const DBValues& values)
-{
+bool CDBLinkerPool::Execute(const std::string& sql, const DBValues& values) {
     CDBLinker* linker = GetFreeLinker();
     return linker && linker->Execute(sql, values);
 }
 
-bool CDBLinkerPool::Transaction(const std::function<bool(CDBLinker&)>& work)
-{
+bool CDBLinkerPool::Transaction(const std::function<bool(CDBLinker&)>& work) {
     CDBLinker* linker = GetFreeLinker();
-    if (!linker)
-        return false;
+    if (!linker) return false;
     linker->held_ = true;
     // IMMEDIATE takes the write lock at once, so two transactions never
     // deadlock trying to upgrade a read lock.
@@ -196,10 +163,8 @@ bool CDBLinkerPool::Transaction(const std::function<bool(CDBLinker&)>& work)
         } catch (...) {
             ok = false;
         }
-        if (ok)
-            ok = linker->Execute("COMMIT", {});
-        if (!ok)
-            linker->Execute("ROLLBACK", {});
+        if (ok) ok = linker->Execute("COMMIT", {});
+        if (!ok) linker->Execute("ROLLBACK", {});
     }
     linker->held_ = false;
     Release(linker);

@@ -12,13 +12,9 @@ std::atomic<CLog*> g_log{nullptr};
 
 }  // namespace
 
-void SetDBLog(CLog* log)
-{
-    g_log.store(log);
-}
+void SetDBLog(CLog* log) { g_log.store(log); }
 
-void DBLog(const std::string& name, const std::string& text)
-{
+void DBLog(const std::string& name, const std::string& text) {
     if (CLog* log = g_log.load()) {
         log->Write(name, text);
         return;

@@ -10,34 +10,26 @@ constexpr size_t NumberOffset = 10;
 constexpr size_t FillerSize = 22;
 constexpr size_t LengthOffsets[3] = {40, 48, 56};
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Blanks, one sign, then digits up to the first other character.
-int64_t ReadLenientNumber(std::string_view field)
-{
+int64_t ReadLenientNumber(std::string_view field) {
     size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
-        ++i;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
         negative = field[i] == '-';
         ++i;
     }
     int64_t value = 0;
-    for (; i < field.size() && IsDigit(field[i]); ++i)
-        value = value * 10 + (field[i] - '0');
+    for (; i < field.size() && IsDigit(field[i]); ++i) value = value * 10 + (field[i] - '0');
     return negative ? -value : value;
 }
 
-bool ReadLength(std::string_view field, uint64_t& value)
-{
+bool ReadLength(std::string_view field, uint64_t& value) {
     value = 0;
     for (char c : field) {
-        if (!IsDigit(c))
-            return false;
+        if (!IsDigit(c)) return false;
         value = value * 10 + static_cast<uint64_t>(c - '0');
     }
     return true;
@@ -45,8 +37,7 @@ bool ReadLength(std::string_view field, uint64_t& value)
 
 }  // namespace
 
-std::string FormatNumberField(int64_t value, NumberCut cut)
-{
+std::string FormatNumberField(int64_t value, NumberCut cut) {
     std::string text = std::to_string(value);
     if (text.size() > NumberFieldSize) {
         if (cut == NumberCut::KeepFirst)
@@ -57,8 +48,7 @@ std::string FormatNumberField(int64_t value, NumberCut cut)
     return std::string(NumberFieldSize - text.size(), '0') + text;
 }
 
-std::string BuildFrameHeader(const FrameHeader& header, NumberCut cut)
-{
+std::string BuildFrameHeader(const FrameHeader& header, NumberCut cut) {
     std::string bytes(FrameMagic);
     bytes += FormatNumberField(header.Number, cut);
     bytes.append(FillerSize, '0');
@@ -67,8 +57,7 @@ std::string BuildFrameHeader(const FrameHeader& header, NumberCut cut)
     return bytes;
 }
 
-HeaderCheck ParseFrameHeader(std::string_view bytes, FrameHeader& header)
-{
+HeaderCheck ParseFrameHeader(std::string_view bytes, FrameHeader& header) {
     if (bytes.size() < FrameHeaderSize ||
         bytes.substr(0, FrameMagicCompared) != FrameMagic.substr(0, FrameMagicCompared))
         return HeaderCheck::WrongMagic;
@@ -76,15 +65,13 @@ HeaderCheck ParseFrameHeader(std::string_view bytes, FrameHeader& header)
     read.Number = ReadLenientNumber(bytes.substr(NumberOffset, NumberFieldSize));
     uint64_t* lengths[3] = {&read.L1, &read.L2, &read.L3};
     for (int i = 0; i < 3; ++i)
-        if (!ReadLength(bytes.substr(LengthOffsets[i], NumberFieldSize), *lengths[i]))
-            return HeaderCheck::BadLength;
+        if (!ReadLength(bytes.substr(LengthOffsets[i], NumberFieldSize), *lengths[i])) return HeaderCheck::BadLength;
     header = read;
     return HeaderCheck::Valid;
 }
 
-std::string EncodeFrame(int64_t number, std::string_view utf8Body, std::string_view part2,
-                        std::string_view part3, NumberCut cut)
-{
+std::string EncodeFrame(int64_t number, std::string_view utf8Body, std::string_view part2, std::string_view part3,
+                        NumberCut cut) {
     std::string body = Platform::Utf8ToGb(utf8Body);
     FrameHeader header{number, body.size(), part2.size(), part3.size()};
     std::string frame = BuildFrameHeader(header, cut);

@@ -13,29 +13,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void SetError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
 }
 
-std::string CallFailed(const char* call, int code)
-{
-    return std::string(call) + ": " + std::strerror(code);
-}
+std::string CallFailed(const char* call, int code) { return std::string(call) + ": " + std::strerror(code); }
 
 // Waits until the socket is ready for `events` or `deadline` passes.
 // False only when poll itself failed.
-bool WaitReady(int fd, short events, Clock::time_point deadline, std::string* error)
-{
+bool WaitReady(int fd, short events, Clock::time_point deadline, std::string* error) {
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return true;
+        if (left.count() <= 0) return true;
         pollfd watch{fd, events, 0};
         int rc = ::poll(&watch, 1, static_cast<int>(std::min<int64_t>(left.count(), 1 << 30)));
-        if (rc >= 0)
-            return true;
+        if (rc >= 0) return true;
         if (errno != EINTR) {
             SetError(error, CallFailed("poll", errno));
             return false;
@@ -45,8 +37,7 @@ bool WaitReady(int fd, short events, Clock::time_point deadline, std::string* er
 
 }  // namespace
 
-int64_t SendAll(int fd, std::string_view bytes, std::chrono::milliseconds limit, std::string* error)
-{
+int64_t SendAll(int fd, std::string_view bytes, std::chrono::milliseconds limit, std::string* error) {
     const Clock::time_point deadline = Clock::now() + limit;
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -58,33 +49,27 @@ int64_t SendAll(int fd, std::string_view bytes, std::chrono::milliseconds limit,
             SetError(error, CallFailed("send", errno));
             return -1;
         }
-        if (Clock::now() > deadline)
-            break;
-        if (n <= 0 && !WaitReady(fd, POLLOUT, deadline, error))
-            return -1;
+        if (Clock::now() > deadline) break;
+        if (n <= 0 && !WaitReady(fd, POLLOUT, deadline, error)) return -1;
     }
     return static_cast<int64_t>(sent);
 }
 
 SendOutcome WriteFrame(int fd, int64_t number, std::string_view utf8Body, std::string_view part2,
-                       std::string_view part3, std::chrono::milliseconds limit, NumberCut cut,
-                       std::string* error)
-{
+                       std::string_view part3, std::chrono::milliseconds limit, NumberCut cut, std::string* error) {
     std::string frame = EncodeFrame(number, utf8Body, part2, part3, cut);
     int64_t sent = SendAll(fd, frame, limit, error);
-    if (sent < 0)
-        return SendOutcome::ConnectionFailed;
+    if (sent < 0) return SendOutcome::ConnectionFailed;
     if (static_cast<size_t>(sent) < frame.size()) {
-        SetError(error, "send: frame cut short after " + std::to_string(sent) + " of " +
-                            std::to_string(frame.size()) + " bytes");
+        SetError(error, "send: frame cut short after " + std::to_string(sent) + " of " + std::to_string(frame.size()) +
+                            " bytes");
         return SendOutcome::CutShort;
     }
     return SendOutcome::Complete;
 }
 
 ReadOutcome ReadFrame(int fd, Frame& frame, const FrameLimits& limits, std::chrono::milliseconds window,
-                      std::string* error)
-{
+                      std::string* error) {
     const Clock::time_point windowEnd = Clock::now() + window;
     CFrameReader reader(limits);
     std::vector<char> buffer(FrameIoChunk);
@@ -112,18 +97,18 @@ ReadOutcome ReadFrame(int fd, Frame& frame, const FrameLimits& limits, std::chro
         std::string_view input(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
         do {
             switch (reader.Feed(input, Clock::now())) {
-            case CFrameReader::Event::FrameReady:
-                frame = reader.TakeFrame();
-                return ReadOutcome::Frame;
-            case CFrameReader::Event::Drop:
-                SetError(error, "recv: " + reader.Reason());
-                return ReadOutcome::NoFrame;
-            case CFrameReader::Event::Fatal:
-                SetError(error, "recv: " + reader.Reason());
-                return ReadOutcome::ConnectionFailed;
-            case CFrameReader::Event::SkipBlock:
-            case CFrameReader::Event::NeedMore:
-                break;
+                case CFrameReader::Event::FrameReady:
+                    frame = reader.TakeFrame();
+                    return ReadOutcome::Frame;
+                case CFrameReader::Event::Drop:
+                    SetError(error, "recv: " + reader.Reason());
+                    return ReadOutcome::NoFrame;
+                case CFrameReader::Event::Fatal:
+                    SetError(error, "recv: " + reader.Reason());
+                    return ReadOutcome::ConnectionFailed;
+                case CFrameReader::Event::SkipBlock:
+                case CFrameReader::Event::NeedMore:
+                    break;
             }
         } while (!input.empty());
     }

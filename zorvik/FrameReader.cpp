@@ -14,21 +14,19 @@ constexpr uint64_t BodyReserveStep = 65536;
 
 CFrameReader::CFrameReader(const FrameLimits& limits) : Limits_(limits) {}
 
-CFrameReader::Event CFrameReader::Feed(std::string_view& input, Clock::time_point now)
-{
+CFrameReader::Event CFrameReader::Feed(std::string_view& input, Clock::time_point now) {
     switch (Phase_) {
-    case Phase::Header:
-        return ReadHeader(input, now);
-    case Phase::Body:
-        return ReadBody(input, now);
-    case Phase::Failed:
-        break;
+        case Phase::Header:
+            return ReadHeader(input, now);
+        case Phase::Body:
+            return ReadBody(input, now);
+        case Phase::Failed:
+            break;
     }
     return Event::Fatal;
 }
 
-CFrameReader::Event CFrameReader::Dropped(std::string reason)
-{
+CFrameReader::Event CFrameReader::Dropped(std::string reason) {
     Reason_ = std::move(reason);
     Bytes_.clear();
     Bytes_.shrink_to_fit();
@@ -36,24 +34,19 @@ CFrameReader::Event CFrameReader::Dropped(std::string reason)
     return Event::Drop;
 }
 
-void CFrameReader::TakeBytes(std::string_view& input, uint64_t wanted)
-{
+void CFrameReader::TakeBytes(std::string_view& input, uint64_t wanted) {
     size_t take = static_cast<size_t>(std::min<uint64_t>(wanted, input.size()));
     Bytes_.append(input.substr(0, take));
     input.remove_prefix(take);
 }
 
-CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::time_point now)
-{
+CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::time_point now) {
     if (!Bytes_.empty() && now - Started_ > Limits_.HeaderTime)
         return Dropped("frame header incomplete after " + std::to_string(Limits_.HeaderTime.count()) + " ms");
-    if (input.empty())
-        return Event::NeedMore;
-    if (Bytes_.empty())
-        Started_ = now;
+    if (input.empty()) return Event::NeedMore;
+    if (Bytes_.empty()) Started_ = now;
     TakeBytes(input, FrameHeaderSize - Bytes_.size());
-    if (Bytes_.size() < FrameHeaderSize)
-        return Event::NeedMore;
+    if (Bytes_.size() < FrameHeaderSize) return Event::NeedMore;
 
     HeaderCheck check = ParseFrameHeader(Bytes_, Header_);
     Bytes_.clear();
@@ -62,11 +55,9 @@ CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::tim
         return Event::SkipBlock;
     }
     uint64_t size = Header_.BodySize();
-    if (size == 0)
-        return Dropped("frame with three lengths 0");
+    if (size == 0) return Dropped("frame with three lengths 0");
     if (size > Limits_.MaxBody) {
-        Reason_ = "frame of " + std::to_string(size) + " bytes over the limit of " +
-                  std::to_string(Limits_.MaxBody);
+        Reason_ = "frame of " + std::to_string(size) + " bytes over the limit of " + std::to_string(Limits_.MaxBody);
         Phase_ = Phase::Failed;
         return Event::Fatal;
     }
@@ -76,15 +67,12 @@ CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::tim
     return ReadBody(input, now);
 }
 
-CFrameReader::Event CFrameReader::ReadBody(std::string_view& input, Clock::time_point now)
-{
+CFrameReader::Event CFrameReader::ReadBody(std::string_view& input, Clock::time_point now) {
     if (now - Started_ > Limits_.BodyTime)
         return Dropped("frame body incomplete after " + std::to_string(Limits_.BodyTime.count()) + " ms");
-    if (input.empty())
-        return Event::NeedMore;
+    if (input.empty()) return Event::NeedMore;
     TakeBytes(input, Wanted());
-    if (Bytes_.size() < Header_.BodySize())
-        return Event::NeedMore;
+    if (Bytes_.size() < Header_.BodySize()) return Event::NeedMore;
 
     std::string_view bytes(Bytes_);
     Ready_.Number = Header_.Number;
@@ -97,30 +85,23 @@ CFrameReader::Event CFrameReader::ReadBody(std::string_view& input, Clock::time_
     return Event::FrameReady;
 }
 
-Frame CFrameReader::TakeFrame()
-{
-    return std::move(Ready_);
-}
+Frame CFrameReader::TakeFrame() { return std::move(Ready_); }
 
-uint64_t CFrameReader::Wanted() const
-{
+uint64_t CFrameReader::Wanted() const {
     switch (Phase_) {
-    case Phase::Header:
-        return FrameHeaderSize - Bytes_.size();
-    case Phase::Body:
-        return Header_.BodySize() - Bytes_.size();
-    case Phase::Failed:
-        break;
+        case Phase::Header:
+            return FrameHeaderSize - Bytes_.size();
+        case Phase::Body:
+            return Header_.BodySize() - Bytes_.size();
+        case Phase::Failed:
+            break;
     }
     return 0;
 }
 
-std::optional<CFrameReader::Clock::time_point> CFrameReader::Deadline() const
-{
-    if (Phase_ == Phase::Body)
-        return Started_ + Limits_.BodyTime;
-    if (Phase_ == Phase::Header && !Bytes_.empty())
-        return Started_ + Limits_.HeaderTime;
+std::optional<CFrameReader::Clock::time_point> CFrameReader::Deadline() const {
+    if (Phase_ == Phase::Body) return Started_ + Limits_.BodyTime;
+    if (Phase_ == Phase::Header && !Bytes_.empty()) return Started_ + Limits_.HeaderTime;
     return std::nullopt;
 }
 

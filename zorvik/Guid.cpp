@@ -8,15 +8,13 @@
 
 namespace Zorvik {
 
-std::string NewGuidString()
-{
+std::string NewGuidString() {
     unsigned char b[16];
     size_t got = 0;
     while (got < sizeof b) {
         ssize_t n = getrandom(b + got, sizeof b - got, 0);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return std::string();
         }
         got += static_cast<size_t>(n);
@@ -25,8 +23,8 @@ std::string NewGuidString()
     unsigned data2 = (b[4] << 8) | b[5];
     unsigned data3 = (b[6] << 8) | b[7];
     char text[40];
-    std::snprintf(text, sizeof text, "{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1,
-                  data2, data3, b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(text, sizeof text, "{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3, b[8],
+                  b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     return text;
 }
 

@@ -4,9 +4,8 @@
 
 namespace Zorvik {
 
-std::string ReadIniString(const std::string& key, const std::string& def,
-                          const std::string& section, const std::string& file)
-{
+std::string ReadIniString(const std::string& key, const std::string& def, const std::string& section,
+                          const std::string& file) {
     try {
         return Platform::ReadIniString(key, def, section, file);
     } catch (...) {

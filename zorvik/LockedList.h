@@ -22,10 +22,8 @@ public:
     CLockedList& operator=(const CLockedList&) = delete;
 
     // Any thread. The list takes ownership of item (null is ignored).
-    void Add(T* item)
-    {
-        if (item == nullptr)
-            return;
+    void Add(T* item) {
+        if (item == nullptr) return;
         CAutoLock hold(&lock_);
         items_.push_back(item);
         count_.store(static_cast<int>(items_.size()));
@@ -33,8 +31,7 @@ public:
 
     // Any thread. Unlinks and destroys the first entry equal to item; false
     // when item is not in the list (it is then left alone).
-    bool Remove(T* item)
-    {
+    bool Remove(T* item) {
         CAutoLock hold(&lock_);
         for (auto it = items_.begin(); it != items_.end(); ++it) {
             if (*it == item) {
@@ -49,11 +46,9 @@ public:
 
     // Any thread. Unlinks the first element and hands it (and its ownership)
     // to the caller; null when the list is empty.
-    T* PopFront()
-    {
+    T* PopFront() {
         CAutoLock hold(&lock_);
-        if (items_.empty())
-            return nullptr;
+        if (items_.empty()) return nullptr;
         T* item = items_.front();
         items_.pop_front();
         count_.store(static_cast<int>(items_.size()));
@@ -61,11 +56,9 @@ public:
     }
 
     // Any thread. Destroys every element.
-    void Clear()
-    {
+    void Clear() {
         CAutoLock hold(&lock_);
-        for (T* item : items_)
-            delete item;
+        for (T* item : items_) delete item;
         items_.clear();
         count_.store(0);
     }
@@ -76,30 +69,25 @@ public:
     // Any thread. The first element for which pred is true, or null; the
     // element stays owned by the list.
     template <class Pred>
-    T* FindIf(Pred pred)
-    {
+    T* FindIf(Pred pred) {
         CAutoLock hold(&lock_);
         for (T* item : items_) {
-            if (pred(item))
-                return item;
+            if (pred(item)) return item;
         }
         return nullptr;
     }
 
     // Any thread. Calls fn for every element in order, under the lock.
     template <class Fn>
-    void ForEach(Fn fn)
-    {
+    void ForEach(Fn fn) {
         CAutoLock hold(&lock_);
-        for (T* item : items_)
-            fn(item);
+        for (T* item : items_) fn(item);
     }
 
     // Any thread. Unlinks and destroys every element for which pred is true;
     // returns how many went.
     template <class Pred>
-    int RemoveIf(Pred pred)
-    {
+    int RemoveIf(Pred pred) {
         CAutoLock hold(&lock_);
         int removed = 0;
         for (auto it = items_.begin(); it != items_.end();) {

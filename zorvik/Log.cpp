@@ -15,11 +15,9 @@ namespace {
 
 constexpr uint32_t kLivenessEvery = 60000;  // ms between two queue-length lines
 
-std::string DayText(const TimeRecord& t)
-{
+std::string DayText(const TimeRecord& t) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", t.local.tm_year + 1900, t.local.tm_mon + 1,
-                  t.local.tm_mday);
+    std::snprintf(text, sizeof text, "%04d%02d%02d", t.local.tm_year + 1900, t.local.tm_mon + 1, t.local.tm_mday);
     return text;
 }
 
@@ -28,26 +26,21 @@ std::string DayText(const TimeRecord& t)
 CLog::CLog(const std::string& directory, LogClock clock)
     : directory_(directory.empty() ? Platform::HomePath("log") : directory),
       clock_(std::move(clock)),
-      livenessTick_(GetTickCount())
-{
+      livenessTick_(GetTickCount()) {
     cleaner_ = std::make_unique<CLogDelete>(directory_, clock_);
     cleaner_->Resume();
     cleaner_->Wake();  // the first sweep at once, not after the cleaner's interval
 }
 
-CLog::~CLog()
-{
+CLog::~CLog() {
     bool writerEnded = Stop();
     cleaner_->Stop();
     cleaner_.reset();
-    if (writerEnded || HasEnded())
-        WriteQueued();  // entries of a writer that never ran, or came after its end
+    if (writerEnded || HasEnded()) WriteQueued();  // entries of a writer that never ran, or came after its end
 }
 
-void CLog::Write(const std::string& name, const std::string& text)
-{
-    if (!enabled_.load())
-        return;
+void CLog::Write(const std::string& name, const std::string& text) {
+    if (!enabled_.load()) return;
     try {
         Entry entry{FormatDateTime(TimeRecordOf(Now())) + " --- ", name, text};
         CAutoLock hold(&lock_);
@@ -57,33 +50,25 @@ void CLog::Write(const std::string& name, const std::string& text)
     }
 }
 
-void CLog::WriteFormat(const std::string& name, const char* format, ...)
-{
-    if (format == nullptr)
-        return;
+void CLog::WriteFormat(const std::string& name, const char* format, ...) {
+    if (format == nullptr) return;
     char text[kMaxFormatted + 1];
     va_list args;
     va_start(args, format);
     int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (n < 0)
-        return;
+    if (n < 0) return;
     Write(name, text);
 }
 
-void CLog::WriteText(const std::string& text, const std::string& name)
-{
-    Write(name, text);
-}
+void CLog::WriteText(const std::string& text, const std::string& name) { Write(name, text); }
 
-int CLog::Count() const
-{
+int CLog::Count() const {
     CAutoLock hold(&lock_);
     return static_cast<int>(queue_.size());
 }
 
-void CLog::Run()
-{
+void CLog::Run() {
     uint32_t now = GetTickCount();
     if (now - livenessTick_ > kLivenessEvery) {
         livenessTick_ = now;
@@ -92,18 +77,11 @@ void CLog::Run()
     WriteQueued();
 }
 
-void CLog::OnEnd()
-{
-    WriteQueued();
-}
+void CLog::OnEnd() { WriteQueued(); }
 
-time_t CLog::Now() const
-{
-    return clock_ ? clock_() : std::time(nullptr);
-}
+time_t CLog::Now() const { return clock_ ? clock_() : std::time(nullptr); }
 
-void CLog::WriteQueued()
-{
+void CLog::WriteQueued() {
     // Everything queued so far goes in one pass, so a burst never makes the
     // queue grow without end.
     std::deque<Entry> batch;
@@ -120,20 +98,15 @@ void CLog::WriteQueued()
     }
 }
 
-void CLog::Append(const Entry& entry)
-{
-    if (entry.time.empty() || entry.name.empty() || entry.text.empty())
-        return;
+void CLog::Append(const Entry& entry) {
+    if (entry.time.empty() || entry.name.empty() || entry.text.empty()) return;
     std::string dayFolder = IncludeTrailingSlash(directory_) + DayText(TimeRecordOf(Now()));
-    if (!ForceDirectories(dayFolder))
-        return;
+    if (!ForceDirectories(dayFolder)) return;
     std::string path = dayFolder + "/" + entry.name + ".log";
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxFileSize && !CreateEmptyFile(path))
-        return;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxFileSize && !CreateEmptyFile(path)) return;
     FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     std::string line = entry.time + entry.text + "\r\n";
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);

@@ -40,8 +40,7 @@ public:
     void Write(const std::string& name, const std::string& text);
     // Any thread: printf-style text, cut at kMaxFormatted bytes. A null
     // format writes nothing.
-    void WriteFormat(const std::string& name, const char* format, ...)
-        __attribute__((format(printf, 3, 4)));
+    void WriteFormat(const std::string& name, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Any thread: Write(name, text) for a text already made.
     void WriteText(const std::string& text, const std::string& name);
     // Any thread: entries waiting to be written.

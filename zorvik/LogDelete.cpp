@@ -7,20 +7,14 @@
 
 namespace Zorvik {
 
-CLogDelete::CLogDelete(const std::string& directory, LogClock clock)
-    : directory_(directory), clock_(std::move(clock))
-{
+CLogDelete::CLogDelete(const std::string& directory, LogClock clock) : directory_(directory), clock_(std::move(clock)) {
     // The checks need no finer grain than this; Stop still cuts the wait short.
     SetInterval(500);
 }
 
-CLogDelete::~CLogDelete()
-{
-    Stop();
-}
+CLogDelete::~CLogDelete() { Stop(); }
 
-void CLogDelete::Run()
-{
+void CLogDelete::Run() {
     if (firstSweepPending_) {
         DeleteOldLogs();
         firstSweepPending_ = false;
@@ -30,52 +24,39 @@ void CLogDelete::Run()
         DeleteOldLogs();
         armed_ = false;
     }
-    if (now_.local.tm_hour == 4)
-        armed_ = true;
+    if (now_.local.tm_hour == 4) armed_ = true;
 }
 
-void CLogDelete::DeleteOldLogs()
-{
+void CLogDelete::DeleteOldLogs() {
     // Paths marked by an earlier sweep are not carried over: a folder of that
     // name made since then is young.
     folders_.Clear();
     DirectoryHandle* dir = OpenDirectory(directory_);
-    if (dir == nullptr)
-        return;
+    if (dir == nullptr) return;
     TimeRecord today = TimeRecordOf(Now());
     std::string folder = IncludeTrailingSlash(directory_);
     std::string name;
     while (ReadDirectory(dir, name)) {
-        if (name.empty() || name[0] == '.')
-            continue;  // ".", ".." and hidden entries
+        if (name.empty() || name[0] == '.') continue;  // ".", ".." and hidden entries
         std::string path = folder + name;
         time_t made = 0;
-        if (!FolderTime(path, made))
-            continue;
-        if (DaysBetween(TimeRecordOf(made), today) > kKeepDays)
-            folders_.PushBack(path);
+        if (!FolderTime(path, made)) continue;
+        if (DaysBetween(TimeRecordOf(made), today) > kKeepDays) folders_.PushBack(path);
     }
     CloseDirectory(dir);
     for (int i = 0; i < folders_.Count(); ++i) {
         std::string path = folders_.GetAt(i);
-        if (!path.empty())
-            DeleteDirectory(path);
+        if (!path.empty()) DeleteDirectory(path);
     }
 }
 
-time_t CLogDelete::Now() const
-{
-    return clock_ ? clock_() : std::time(nullptr);
-}
+time_t CLogDelete::Now() const { return clock_ ? clock_() : std::time(nullptr); }
 
-bool CLogDelete::FolderTime(const std::string& path, time_t& when)
-{
+bool CLogDelete::FolderTime(const std::string& path, time_t& when) {
     struct statx st {};
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME | STATX_BTIME,
-              &st) != 0)
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME | STATX_BTIME, &st) != 0)
         return false;
-    if (!S_ISDIR(st.stx_mode))
-        return false;
+    if (!S_ISDIR(st.stx_mode)) return false;
     when = (st.stx_mask & STATX_BTIME) != 0 ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec;
     return true;
 }

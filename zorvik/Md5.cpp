@@ -16,40 +16,23 @@ constexpr uint32_t kSine[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr int kShift[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+                            14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+                            4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
 
-uint32_t RotateLeft(uint32_t x, int n)
-{
-    return (x << n) | (x >> (32 - n));
-}
+uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 }  // namespace
 
-CMD5::CMD5()
-{
-    Reset();
-}
+CMD5::CMD5() { Reset(); }
 
-CMD5::CMD5(const void* bytes, size_t length) : CMD5()
-{
-    Update(bytes, length);
-}
+CMD5::CMD5(const void* bytes, size_t length) : CMD5() { Update(bytes, length); }
 
-CMD5::CMD5(const std::string& text) : CMD5()
-{
-    UpdateText(text);
-}
+CMD5::CMD5(const std::string& text) : CMD5() { UpdateText(text); }
 
-CMD5::CMD5(std::ifstream& stream) : CMD5()
-{
-    UpdateStream(stream);
-}
+CMD5::CMD5(std::ifstream& stream) : CMD5() { UpdateStream(stream); }
 
-void CMD5::Reset()
-{
+void CMD5::Reset() {
     state_[0] = 0x67452301;
     state_[1] = 0xefcdab89;
     state_[2] = 0x98badcfe;
@@ -60,8 +43,7 @@ void CMD5::Reset()
     finished_ = false;
 }
 
-void CMD5::Transform(const uint8_t block[64])
-{
+void CMD5::Transform(const uint8_t block[64]) {
     uint32_t m[16];
     for (int i = 0; i < 16; ++i)
         m[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
@@ -95,8 +77,7 @@ void CMD5::Transform(const uint8_t block[64])
     state_[3] += d;
 }
 
-void CMD5::Update(const void* bytes, size_t length)
-{
+void CMD5::Update(const void* bytes, size_t length) {
     finished_ = false;
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
     size_t used = (count_[0] >> 3) & 63;
@@ -107,38 +88,28 @@ void CMD5::Update(const void* bytes, size_t length)
     if (used + length >= 64) {
         std::memcpy(buffer_ + used, in, 64 - used);
         Transform(buffer_);
-        for (i = 64 - used; i + 64 <= length; i += 64)
-            Transform(in + i);
+        for (i = 64 - used; i + 64 <= length; i += 64) Transform(in + i);
         used = 0;
     }
-    if (length > i)
-        std::memcpy(buffer_ + used, in + i, length - i);
+    if (length > i) std::memcpy(buffer_ + used, in + i, length - i);
 }
 
-void CMD5::UpdateText(const std::string& text)
-{
-    Update(text.data(), text.size());
-}
+void CMD5::UpdateText(const std::string& text) { Update(text.data(), text.size()); }
 
-void CMD5::UpdateStream(std::ifstream& stream)
-{
-    if (!stream.good())
-        return;
+void CMD5::UpdateStream(std::ifstream& stream) {
+    if (!stream.good()) return;
     char block[1024];
     while (stream) {
         stream.read(block, sizeof block);
         std::streamsize got = stream.gcount();
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         Update(block, static_cast<size_t>(got));
     }
     stream.close();
 }
 
-const uint8_t* CMD5::Digest()
-{
-    if (finished_)
-        return digest_;
+const uint8_t* CMD5::Digest() {
+    if (finished_) return digest_;
     // Pad a copy, so more input may follow.
     uint32_t savedState[4];
     uint32_t savedCount[2];
@@ -156,8 +127,7 @@ const uint8_t* CMD5::Digest()
     Update(kPadding, used < 56 ? 56 - used : 120 - used);
     Update(length, 8);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            digest_[i * 4 + j] = static_cast<uint8_t>(state_[i] >> (8 * j));
+        for (int j = 0; j < 4; ++j) digest_[i * 4 + j] = static_cast<uint8_t>(state_[i] >> (8 * j));
     std::memcpy(state_, savedState, sizeof state_);
     std::memcpy(count_, savedCount, sizeof count_);
     std::memcpy(buffer_, savedBuffer, sizeof buffer_);
@@ -165,22 +135,18 @@ const uint8_t* CMD5::Digest()
     return digest_;
 }
 
-std::string CMD5::ToString()
-{
+std::string CMD5::ToString() {
     const uint8_t* digest = Digest();
     char text[33];
-    for (int i = 0; i < 16; ++i)
-        std::snprintf(text + i * 2, 3, "%02x", digest[i]);
+    for (int i = 0; i < 16; ++i) std::snprintf(text + i * 2, 3, "%02x", digest[i]);
     return std::string(text, 32);
 }
 
-void CMD5::PrintDigest(const std::string& text, CMD5& digest)
-{
+void CMD5::PrintDigest(const std::string& text, CMD5& digest) {
     std::printf("MD5 (\"%s\") = %s\n", text.c_str(), digest.ToString().c_str());
 }
 
-std::string MD5LowerHex(const std::string& text)
-{
+std::string MD5LowerHex(const std::string& text) {
     CMD5 digest(text);
     return digest.ToString();
 }

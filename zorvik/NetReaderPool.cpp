@@ -26,8 +26,7 @@ bool CNetReaderPool::CreateReaders(int count) {
         Readers_.Add(reader);
         Parked_.push_back(reader);
         ++Living_;
-        NetTrace::Line("Read Thread--- " + std::to_string(i) +
-                       " Create========>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n");
+        NetTrace::Line("Read Thread--- " + std::to_string(i) + " Create========>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n");
     }
     return Readers_.Count() == count;
 }

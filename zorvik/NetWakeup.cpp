@@ -12,8 +12,7 @@ namespace {
 constexpr uint32_t kArmed = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
 }
 
-CNetWakeup::CNetWakeup()
-    : Poll_(::epoll_create1(EPOLL_CLOEXEC)), Signal_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+CNetWakeup::CNetWakeup() : Poll_(::epoll_create1(EPOLL_CLOEXEC)), Signal_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (Poll_ >= 0 && Signal_ >= 0) {
         epoll_event e{};
         e.events = EPOLLIN;

@@ -32,8 +32,6 @@ std::string BuildFrame(int32_t number, CPack& body, std::string_view part2, std:
     return EncodeFrame(number, text, part2, part3);
 }
 
-void LoadBody(CPack& body, std::string_view wireText) {
-    body.LoadFromText(Platform::GbToUtf8(wireText));
-}
+void LoadBody(CPack& body, std::string_view wireText) { body.LoadFromText(Platform::GbToUtf8(wireText)); }
 
 }  // namespace Zorvik::NetWire

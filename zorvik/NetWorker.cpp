@@ -14,8 +14,7 @@
 
 namespace Zorvik {
 
-CNetWorker::CNetWorker(CNetWorkerPool* pool, int index)
-    : Pool_(pool), Wakeup_(std::make_shared<CNetWakeup>()) {
+CNetWorker::CNetWorker(CNetWorkerPool* pool, int index) : Pool_(pool), Wakeup_(std::make_shared<CNetWakeup>()) {
     SetIndex(index);
     // The pass waits in poll() itself.
     SetInterval(0);
@@ -61,9 +60,9 @@ void CNetWorker::WriteStatistics() {
     StatisticsWritten_ = true;
     StatisticsTick_ = now;
     if (CNetTCPServer* server = Pool_->GetServer()) {
-        server->Log("NetWorkerThread", " ID\t\t\t= " + std::to_string(Index()) + " ThreadID\t= " +
-                                           std::to_string(ThreadId()) + " EventToal\t= " +
-                                           std::to_string(SocketCount()));
+        server->Log("NetWorkerThread", " ID\t\t\t= " + std::to_string(Index()) +
+                                           " ThreadID\t= " + std::to_string(ThreadId()) +
+                                           " EventToal\t= " + std::to_string(SocketCount()));
     }
 }
 

@@ -35,9 +35,7 @@ bool CNetWorkerPool::CreateWorkers(int count) {
     return Workers_.Count() == count;
 }
 
-void CNetWorkerPool::OnBegin() {
-    ListenSocket_ = Server_ != nullptr ? Server_->ListeningSocket().GetSocket() : -1;
-}
+void CNetWorkerPool::OnBegin() { ListenSocket_ = Server_ != nullptr ? Server_->ListeningSocket().GetSocket() : -1; }
 
 void CNetWorkerPool::WriteLiveness() {
     uint32_t now = CSocket::Tick();
@@ -90,8 +88,8 @@ void CNetWorkerPool::AcceptStep() {
     }
     auto context = std::make_shared<CNetContext>(socket, address);
     if (!context->SetNonBlocking()) {
-        Server_->Log("NetTcpServer", "SetNonBlocking Failed. client ip_addr = " + address +
-                                         " socket = " + std::to_string(socket));
+        Server_->Log("NetTcpServer",
+                     "SetNonBlocking Failed. client ip_addr = " + address + " socket = " + std::to_string(socket));
         return;
     }
 

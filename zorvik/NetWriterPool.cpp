@@ -124,7 +124,8 @@ bool CNetWriterPool::NextJob(CNetWriter* writer) {
         }
         Parked_.push_back(writer);
     }
-    if (NetTrace::IsOn()) NetTrace::Line("Write Thread :" + std::to_string(writer->Index()) + " Suspend------->>>>>> \n");
+    if (NetTrace::IsOn())
+        NetTrace::Line("Write Thread :" + std::to_string(writer->Index()) + " Suspend------->>>>>> \n");
     writer->WaitForWork();
     return !writer->IsStopRequested();
 }

@@ -9,32 +9,24 @@ namespace {
 
 // Bytes between the end of the first `open` and the start of the last
 // `close`; "" when either is missing or nothing lies between them.
-std::string GetTextBetween(std::string_view text, std::string_view open, std::string_view close)
-{
-    if (text.empty() || open.empty() || close.empty())
-        return {};
-    if (text.size() < open.size() || text.size() < close.size())
-        return {};
+std::string GetTextBetween(std::string_view text, std::string_view open, std::string_view close) {
+    if (text.empty() || open.empty() || close.empty()) return {};
+    if (text.size() < open.size() || text.size() < close.size()) return {};
     size_t begin = text.find(open);
     size_t end = text.rfind(close);
-    if (begin == std::string_view::npos || end == std::string_view::npos)
-        return {};
+    if (begin == std::string_view::npos || end == std::string_view::npos) return {};
     begin += open.size();
-    if (end <= begin)
-        return {};
+    if (end <= begin) return {};
     return std::string(text.substr(begin, end - begin));
 }
 
 // Cuts `text` at every `separator`; a final separator adds no empty piece,
 // and a text without separator is one piece.
-std::vector<std::string> Split(std::string_view text, std::string_view separator)
-{
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;
-    if (text.empty() || separator.empty())
-        return pieces;
+    if (text.empty() || separator.empty()) return pieces;
     size_t from = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos;
-         at = text.find(separator, from)) {
+    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, from)) {
         pieces.emplace_back(text.substr(from, at - from));
         from = at + separator.size();
     }
@@ -47,15 +39,13 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 
 // A value or header text must stay on its line and inside its slot: every
 // CR LF, CR, LF (and, for values, 0x01) becomes one blank.
-std::string Flatten(std::string_view text, bool separatorToo)
-{
+std::string Flatten(std::string_view text, bool separatorToo) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
             out += ' ';
         } else if (c == '\n' || (separatorToo && c == PackSeparator)) {
             out += ' ';
@@ -66,19 +56,16 @@ std::string Flatten(std::string_view text, bool separatorToo)
     return out;
 }
 
-std::string Tagged(std::string_view indent, std::string_view tag, std::string_view content)
-{
+std::string Tagged(std::string_view indent, std::string_view tag, std::string_view content) {
     std::string line(indent);
     line.append("<").append(tag).append(">").append(content);
     line.append("</").append(tag).append(">");
     return line;
 }
 
-std::string Joined(const std::vector<std::string>& items)
-{
+std::string Joined(const std::vector<std::string>& items) {
     std::string text;
-    for (const std::string& item : items)
-        text.append(item).push_back(PackSeparator);
+    for (const std::string& item : items) text.append(item).push_back(PackSeparator);
     return text;
 }
 
@@ -90,22 +77,16 @@ constexpr int FixedLines = 9;
 
 }  // namespace
 
-std::string GetTagValue(std::string_view tag, std::string_view line)
-{
-    if (tag.empty() || line.empty())
-        return {};
+std::string GetTagValue(std::string_view tag, std::string_view line) {
+    if (tag.empty() || line.empty()) return {};
     std::string open = "<" + std::string(tag) + ">";
     std::string close = "</" + std::string(tag) + ">";
     return GetTextBetween(line, open, close);
 }
 
-CPack::CPack()
-{
-    Reset();
-}
+CPack::CPack() { Reset(); }
 
-void CPack::Reset()
-{
+void CPack::Reset() {
     Names_.clear();
     Values_.clear();
     Row_ = 1;
@@ -127,38 +108,30 @@ void CPack::Reset()
     };
 }
 
-void CPack::SetHeaderLine(size_t line, std::string_view tag, const std::string& value)
-{
-    if (Lines_.size() > line)
-        Lines_[line] = Tagged("  ", tag, value);
+void CPack::SetHeaderLine(size_t line, std::string_view tag, const std::string& value) {
+    if (Lines_.size() > line) Lines_[line] = Tagged("  ", tag, value);
 }
 
-void CPack::SetFunNo(std::string_view text)
-{
+void CPack::SetFunNo(std::string_view text) {
     FunNo_ = Flatten(text, false);
     SetHeaderLine(FunNoLine, TagFunNo, FunNo_);
 }
 
-void CPack::SetErrNo(std::string_view text)
-{
+void CPack::SetErrNo(std::string_view text) {
     ErrNo_ = Flatten(text, false);
     SetHeaderLine(ErrNoLine, TagErrNo, ErrNo_);
 }
 
-void CPack::SetErrMsg(std::string_view text)
-{
+void CPack::SetErrMsg(std::string_view text) {
     ErrMsg_ = Flatten(text, false);
     SetHeaderLine(ErrMsgLine, TagErrMsg, ErrMsg_);
 }
 
-void CPack::RewriteFieldsLine()
-{
-    if (Lines_.size() > FieldsLine)
-        Lines_[FieldsLine] = Tagged("  ", TagFields, Joined(Names_));
+void CPack::RewriteFieldsLine() {
+    if (Lines_.size() > FieldsLine) Lines_[FieldsLine] = Tagged("  ", TagFields, Joined(Names_));
 }
 
-void CPack::AddFieldValue(std::string_view name, int row, std::string_view value)
-{
+void CPack::AddFieldValue(std::string_view name, int row, std::string_view value) {
     if (row == 1 && std::find(Names_.begin(), Names_.end(), name) == Names_.end()) {
         Names_.emplace_back(name);
         RewriteFieldsLine();
@@ -171,45 +144,37 @@ void CPack::AddFieldValue(std::string_view name, int row, std::string_view value
     Closed_ = false;
 }
 
-void CPack::AddFieldValueInt(std::string_view name, int row, int32_t number)
-{
+void CPack::AddFieldValueInt(std::string_view name, int row, int32_t number) {
     AddFieldValue(name, row, std::to_string(number));
 }
 
-void CPack::EndRecord()
-{
-    if (Closed_)
-        return;
+void CPack::EndRecord() {
+    if (Closed_) return;
     // Record N goes before line N + 6. A row below 1 would land among the
     // header lines and is not written; a row past the end is appended.
     if (Lines_.size() > 6 && Row_ >= 1) {
         size_t at = std::min(static_cast<size_t>(Row_) + 6, Lines_.size());
-        Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(at),
-                      Tagged("    ", TagRecordSet, Joined(Values_)));
+        Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(at), Tagged("    ", TagRecordSet, Joined(Values_)));
     }
     Closed_ = true;
     Row_ = 1;
     Values_.clear();
 }
 
-int CPack::GetRecordCount()
-{
+int CPack::GetRecordCount() {
     EndRecord();
     int lines = static_cast<int>(Lines_.size());
     return lines > FixedLines ? lines - FixedLines : 0;
 }
 
-bool CPack::GetText(std::string& text)
-{
+bool CPack::GetText(std::string& text) {
     EndRecord();
     text.clear();
-    for (const std::string& line : Lines_)
-        text.append(line).append("\r\n");
+    for (const std::string& line : Lines_) text.append(line).append("\r\n");
     return !text.empty();
 }
 
-bool CPack::LoadFromText(std::string_view text)
-{
+bool CPack::LoadFromText(std::string_view text) {
     // A new text: nothing read from the previous one may answer for it.
     Names_.clear();
     Values_.clear();
@@ -220,29 +185,23 @@ bool CPack::LoadFromText(std::string_view text)
     return Parse();
 }
 
-bool CPack::Parse()
-{
-    if (Lines_.size() <= FieldsLine)
-        return false;
+bool CPack::Parse() {
+    if (Lines_.size() <= FieldsLine) return false;
     FunNo_ = GetTagValue(TagFunNo, Lines_[FunNoLine]);
     ErrNo_ = GetTagValue(TagErrNo, Lines_[ErrNoLine]);
     ErrMsg_ = GetTagValue(TagErrMsg, Lines_[ErrMsgLine]);
     std::string names = GetTagValue(TagFields, Lines_[FieldsLine]);
-    if (names.empty())
-        return false;
+    if (names.empty()) return false;
     Names_ = Split(names, std::string_view(&PackSeparator, 1));
     return true;
 }
 
-std::string CPack::LineAt(int64_t index) const
-{
-    if (index < 0 || index >= static_cast<int64_t>(Lines_.size()))
-        return {};
+std::string CPack::LineAt(int64_t index) const {
+    if (index < 0 || index >= static_cast<int64_t>(Lines_.size())) return {};
     return Lines_[static_cast<size_t>(index)];
 }
 
-std::string CPack::GetFieldValue(std::string_view name, int row)
-{
+std::string CPack::GetFieldValue(std::string_view name, int row) {
     EndRecord();
     const std::string_view separator(&PackSeparator, 1);
     if (row != Row_ || !Cached_) {
@@ -251,19 +210,15 @@ std::string CPack::GetFieldValue(std::string_view name, int row)
         Cached_ = true;
         Row_ = row;
     }
-    if (name.empty())
-        return {};
+    if (name.empty()) return {};
     auto found = std::find(Names_.begin(), Names_.end(), name);
     size_t position = static_cast<size_t>(found - Names_.begin());
-    if (found == Names_.end() || position >= Values_.size())
-        return {};
+    if (found == Names_.end() || position >= Values_.size()) return {};
     return Values_[position];
 }
 
-std::string CPack::GetFieldName(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(Names_.size()))
-        return {};
+std::string CPack::GetFieldName(int index) const {
+    if (index < 0 || index >= static_cast<int>(Names_.size())) return {};
     return Names_[static_cast<size_t>(index)];
 }
 

@@ -57,10 +57,17 @@ CNetPacket* CPacketList::FindByStatus(int status) {
 void CPacketList::QueueLocked(CNetPacket* packet) {
     if (!packet->InList_ || packet->Queued_) return;
     switch (packet->GetStatus()) {
-        case CNetPacket::kReplyOK: ReadyOK_.push_back(packet); break;
-        case CNetPacket::kReplyError: ReadyError_.push_back(packet); break;
-        case CNetPacket::kDiscard: Discarded_.push_back(packet); break;
-        default: return;
+        case CNetPacket::kReplyOK:
+            ReadyOK_.push_back(packet);
+            break;
+        case CNetPacket::kReplyError:
+            ReadyError_.push_back(packet);
+            break;
+        case CNetPacket::kDiscard:
+            Discarded_.push_back(packet);
+            break;
+        default:
+            return;
     }
     packet->Queued_ = true;
 }

@@ -18,15 +18,13 @@ public:
     CSafePtrVector& operator=(const CSafePtrVector&) = delete;
 
     // Any thread.
-    int GetCount() const
-    {
+    int GetCount() const {
         CAutoLock hold(&lock_);
         return static_cast<int>(this->size());
     }
 
     // Any thread. Appends at the end.
-    void Add(T* item)
-    {
+    void Add(T* item) {
         CAutoLock hold(&lock_);
         this->push_back(item);
     }

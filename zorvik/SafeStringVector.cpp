@@ -4,14 +4,12 @@
 
 namespace Zorvik {
 
-void CSafeStringVector::Clear()
-{
+void CSafeStringVector::Clear() {
     CAutoLock hold(&lock_);
     texts_.clear();
 }
 
-int CSafeStringVector::PushBack(const std::string& text)
-{
+int CSafeStringVector::PushBack(const std::string& text) {
     try {
         CAutoLock hold(&lock_);
         texts_.push_back(text);
@@ -21,12 +19,10 @@ int CSafeStringVector::PushBack(const std::string& text)
     }
 }
 
-bool CSafeStringVector::InsertAt(int index, const std::string& text)
-{
+bool CSafeStringVector::InsertAt(int index, const std::string& text) {
     try {
         CAutoLock hold(&lock_);
-        if (index < 0 || index > static_cast<int>(texts_.size()))
-            return false;
+        if (index < 0 || index > static_cast<int>(texts_.size())) return false;
         texts_.insert(texts_.begin() + index, text.substr(0, text.find('\0')));
         return true;
     } catch (...) {
@@ -34,43 +30,35 @@ bool CSafeStringVector::InsertAt(int index, const std::string& text)
     }
 }
 
-void CSafeStringVector::PopFront()
-{
+void CSafeStringVector::PopFront() {
     CAutoLock hold(&lock_);
-    if (!texts_.empty())
-        texts_.erase(texts_.begin());
+    if (!texts_.empty()) texts_.erase(texts_.begin());
 }
 
-std::string CSafeStringVector::GetAt(int index) const
-{
+std::string CSafeStringVector::GetAt(int index) const {
     try {
         CAutoLock hold(&lock_);
-        if (index < 0 || index >= static_cast<int>(texts_.size()))
-            return std::string();
+        if (index < 0 || index >= static_cast<int>(texts_.size())) return std::string();
         return texts_[static_cast<size_t>(index)];
     } catch (...) {
         return std::string();
     }
 }
 
-int CSafeStringVector::Count() const
-{
+int CSafeStringVector::Count() const {
     CAutoLock hold(&lock_);
     return static_cast<int>(texts_.size());
 }
 
-int CSafeStringVector::Find(const std::string& text) const
-{
+int CSafeStringVector::Find(const std::string& text) const {
     CAutoLock hold(&lock_);
     for (size_t i = 0; i < texts_.size(); ++i) {
-        if (texts_[i] == text)
-            return static_cast<int>(i);
+        if (texts_[i] == text) return static_cast<int>(i);
     }
     return -1;
 }
 
-std::string CSafeStringVector::GetText() const
-{
+std::string CSafeStringVector::GetText() const {
     try {
         CAutoLock hold(&lock_);
         std::string all;
@@ -84,24 +72,20 @@ std::string CSafeStringVector::GetText() const
     }
 }
 
-bool CSafeStringVector::GetText(std::string& out) const
-{
+bool CSafeStringVector::GetText(std::string& out) const {
     out = GetText();
     return !out.empty();
 }
 
-void CSafeStringVector::Split(const std::string& text, const std::string& separator)
-{
+void CSafeStringVector::Split(const std::string& text, const std::string& separator) {
     try {
         // One lock for the whole replacement, so readers never see half of it.
         CAutoLock hold(&lock_);
         texts_.clear();
-        if (text.empty() || separator.empty())
-            return;
+        if (text.empty() || separator.empty()) return;
         size_t from = 0;
         bool cut = false;
-        for (size_t at = text.find(separator); at != std::string::npos;
-             at = text.find(separator, from)) {
+        for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
             texts_.push_back(text.substr(from, at - from));
             from = at + separator.size();
             cut = true;
@@ -114,8 +98,7 @@ void CSafeStringVector::Split(const std::string& text, const std::string& separa
     }
 }
 
-bool CSafeStringVector::SplitLines(const std::string& text)
-{
+bool CSafeStringVector::SplitLines(const std::string& text) {
     Split(text, "\n");
     return true;
 }

@@ -8,8 +8,7 @@ namespace {
 constexpr char kSeparator = '\x01';
 constexpr std::string_view kMask = "******";
 
-std::vector<std::string_view> Split(std::string_view text)
-{
+std::vector<std::string_view> Split(std::string_view text) {
     std::vector<std::string_view> parts;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -23,14 +22,12 @@ std::vector<std::string_view> Split(std::string_view text)
 }
 
 // The part between "<tag>" and "</tag>" of a line, with its position.
-bool Inner(std::string_view line, std::string_view tag, size_t& begin, size_t& end)
-{
+bool Inner(std::string_view line, std::string_view tag, size_t& begin, size_t& end) {
     std::string open = "<" + std::string(tag) + ">";
     std::string close = "</" + std::string(tag) + ">";
     size_t o = line.find(open);
     size_t c = line.rfind(close);
-    if (o == std::string_view::npos || c == std::string_view::npos || c < o + open.size())
-        return false;
+    if (o == std::string_view::npos || c == std::string_view::npos || c < o + open.size()) return false;
     begin = o + open.size();
     end = c;
     return true;
@@ -38,14 +35,12 @@ bool Inner(std::string_view line, std::string_view tag, size_t& begin, size_t& e
 
 }  // namespace
 
-bool IsSecretField(std::string_view name)
-{
+bool IsSecretField(std::string_view name) {
     return name == "Pwd" || name == "UOldPwd" || name == "UNewPwd" || name == "LoginPwd" || name == "UserPwd" ||
            name == "Device_Pwd";
 }
 
-std::string MaskSecretFields(std::string_view text)
-{
+std::string MaskSecretFields(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::vector<bool> secret;
@@ -59,14 +54,12 @@ std::string MaskSecretFields(std::string_view text)
         size_t end = 0;
         if (Inner(line, "Fields", begin, end)) {
             secret.clear();
-            for (std::string_view name : Split(line.substr(begin, end - begin)))
-                secret.push_back(IsSecretField(name));
+            for (std::string_view name : Split(line.substr(begin, end - begin))) secret.push_back(IsSecretField(name));
         } else if (!secret.empty() && Inner(line, "RecordSet", begin, end)) {
             std::vector<std::string_view> values = Split(line.substr(begin, end - begin));
             out.append(line.substr(0, begin));
             for (size_t i = 0; i < values.size(); ++i) {
-                if (i > 0)
-                    out += kSeparator;
+                if (i > 0) out += kSeparator;
                 out.append(i < secret.size() && secret[i] && !values[i].empty() ? kMask : values[i]);
             }
             out.append(line.substr(end));

@@ -28,8 +28,7 @@ CService* g_instance = nullptr;
 // Written by the signal handler; read by the watcher thread.
 volatile sig_atomic_t g_signalFd = -1;
 
-void OnStopSignal(int signo)
-{
+void OnStopSignal(int signo) {
     int fd = g_signalFd;
     if (fd >= 0) {
         char c = static_cast<char>(signo);
@@ -38,14 +37,11 @@ void OnStopSignal(int signo)
     }
 }
 
-std::string QuoteForUnit(const std::string& text)
-{
+std::string QuoteForUnit(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '%')
-            out += '%';
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
         out += c;
     }
     return out + "\"";
@@ -53,18 +49,15 @@ std::string QuoteForUnit(const std::string& text)
 
 }  // namespace
 
-CService::CService(const std::string& name) : name_(name.size() > 254 ? "MyService" : name)
-{
+CService::CService(const std::string& name) : name_(name.size() > 254 ? "MyService" : name) {
     g_instance = this;
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0)
-        programPath_.assign(exe, static_cast<size_t>(n));
+    if (n > 0) programPath_.assign(exe, static_cast<size_t>(n));
     workingDirectory_ = Platform::HomeFolder();
 }
 
-CService::~CService()
-{
+CService::~CService() {
     if (signalWatcher_.joinable()) {
         g_signalFd = -1;
         char quit = 0;
@@ -73,33 +66,24 @@ CService::~CService()
         signalWatcher_.join();
     }
     for (int fd : signalPipe_)
-        if (fd >= 0)
-            close(fd);
-    if (g_instance == this)
-        g_instance = nullptr;
+        if (fd >= 0) close(fd);
+    if (g_instance == this) g_instance = nullptr;
 }
 
-CService* CService::Instance()
-{
-    return g_instance;
-}
+CService* CService::Instance() { return g_instance; }
 
-bool CService::StartedBySystemd()
-{
+bool CService::StartedBySystemd() {
     const char* id = std::getenv("INVOCATION_ID");
     return id != nullptr && *id != '\0';
 }
 
-std::string CService::UnitPath() const
-{
+std::string CService::UnitPath() const {
     std::string folder = unitFolder_;
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    if (folder.empty() || folder.back() != '/') folder += '/';
     return folder + name_ + ".service";
 }
 
-std::string CService::UnitText() const
-{
+std::string CService::UnitText() const {
     std::ostringstream unit;
     unit << "[Unit]\n"
          << "Description=" << name_ << "\n"
@@ -110,8 +94,7 @@ std::string CService::UnitText() const
          << "WorkingDirectory=" << QuoteForUnit(workingDirectory_) << "\n"
          << "Environment=" << QuoteForUnit("MARLUNE_HOME=" + workingDirectory_) << "\n"
          << "Restart=on-failure\n";
-    if (!unitUser_.empty())
-        unit << "User=" << unitUser_ << "\n";
+    if (!unitUser_.empty()) unit << "User=" << unitUser_ << "\n";
     unit << "\n[Install]\n"
          << "WantedBy=multi-user.target\n";
     return unit.str();
@@ -119,19 +102,16 @@ std::string CService::UnitText() const
 
 // systemctl is only asked about units in the system's own folder and only
 // when systemd runs; a unit written elsewhere (tests) is just a file.
-bool CService::ManagesSystemUnits() const
-{
+bool CService::ManagesSystemUnits() const {
     struct stat st;
     return unitFolder_.rfind(kDefaultUnitFolder, 0) == 0 && stat("/run/systemd/system", &st) == 0;
 }
 
-bool CService::RunSystemctl(const char* verb)
-{
+bool CService::RunSystemctl(const char* verb) {
     std::string unit = name_ + ".service";
     std::string v = verb;
     char* argv[] = {const_cast<char*>("systemctl"), v.data(), unit.data(), nullptr};
-    if (v == "daemon-reload")
-        argv[2] = nullptr;
+    if (v == "daemon-reload") argv[2] = nullptr;
     pid_t pid;
     if (posix_spawnp(&pid, "systemctl", nullptr, nullptr, argv, environ) != 0) {
         ReportError("posix_spawnp");
@@ -143,11 +123,9 @@ bool CService::RunSystemctl(const char* verb)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int CService::Install()
-{
+int CService::Install() {
     struct stat st;
-    if (stat(UnitPath().c_str(), &st) == 0)
-        return 1;
+    if (stat(UnitPath().c_str(), &st) == 0) return 1;
     std::string tmp = UnitPath() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
@@ -174,11 +152,9 @@ int CService::Install()
     return 1;
 }
 
-int CService::Uninstall()
-{
+int CService::Uninstall() {
     struct stat st;
-    if (stat(UnitPath().c_str(), &st) != 0)
-        return 1;
+    if (stat(UnitPath().c_str(), &st) != 0) return 1;
     bool managed = ManagesSystemUnits();
     if (managed) {
         RunSystemctl("stop");
@@ -188,21 +164,17 @@ int CService::Uninstall()
         LogEvent("Service could not be deleted");
         return 0;
     }
-    if (managed)
-        RunSystemctl("daemon-reload");
+    if (managed) RunSystemctl("daemon-reload");
     return 1;
 }
 
-bool CService::StartDispatcher()
-{
-    if (!StartedBySystemd())
-        return false;
+bool CService::StartDispatcher() {
+    if (!StartedBySystemd()) return false;
     ServiceMain();
     return true;
 }
 
-void CService::ServiceMain()
-{
+void CService::ServiceMain() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         status_.currentState = SERVICE_STATE_START_PENDING;
@@ -224,36 +196,33 @@ void CService::ServiceMain()
     LogEvent("Service stopped");
 }
 
-void CService::Handler(int control)
-{
+void CService::Handler(int control) {
     switch (control) {
-    case SERVICE_CONTROL_STOP:
-    case SERVICE_CONTROL_SHUTDOWN:
-        SetState(SERVICE_STATE_STOP_PENDING);
-        // Logged before the event is set: once it is, the process may end.
-        LogEvent("Signal service_main thread");
-        SetStopEvent();
-        break;
-    case SERVICE_CONTROL_PAUSE:
-    case SERVICE_CONTROL_CONTINUE:
-    case SERVICE_CONTROL_INTERROGATE:
-        break;
-    default:
-        LogEvent("Bad service request");
-        break;
+        case SERVICE_CONTROL_STOP:
+        case SERVICE_CONTROL_SHUTDOWN:
+            SetState(SERVICE_STATE_STOP_PENDING);
+            // Logged before the event is set: once it is, the process may end.
+            LogEvent("Signal service_main thread");
+            SetStopEvent();
+            break;
+        case SERVICE_CONTROL_PAUSE:
+        case SERVICE_CONTROL_CONTINUE:
+        case SERVICE_CONTROL_INTERROGATE:
+            break;
+        default:
+            LogEvent("Bad service request");
+            break;
     }
 }
 
-bool CService::InstallStopSignals()
-{
-    if (signalWatcher_.joinable())
-        return true;
+bool CService::InstallStopSignals() {
+    if (signalWatcher_.joinable()) return true;
     if (pipe2(signalPipe_, O_CLOEXEC) != 0) {
         ReportError("pipe2");
         return false;
     }
     g_signalFd = signalPipe_[1];
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -265,52 +234,43 @@ bool CService::InstallStopSignals()
     return true;
 }
 
-void CService::WatchSignals()
-{
+void CService::WatchSignals() {
     for (;;) {
         char c = 0;
         ssize_t n = read(signalPipe_[0], &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || c == 0)
-            return;  // the destructor's quit byte
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == 0) return;  // the destructor's quit byte
         Handler(SERVICE_CONTROL_STOP);
     }
 }
 
-void CService::SetStopEvent()
-{
+void CService::SetStopEvent() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopSet_ = true;
     stopCond_.notify_all();
 }
 
-bool CService::WaitForStop(int ms)
-{
+bool CService::WaitForStop(int ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     return stopCond_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopSet_; });
 }
 
-bool CService::StopRequested() const
-{
+bool CService::StopRequested() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return stopSet_;
 }
 
-ServiceStatus CService::Status() const
-{
+ServiceStatus CService::Status() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return status_;
 }
 
-void CService::SetState(int state)
-{
+void CService::SetState(int state) {
     std::lock_guard<std::mutex> lock(mutex_);
     status_.currentState = state;
 }
 
-void CService::LogEvent(const char* format, ...)
-{
+void CService::LogEvent(const char* format, ...) {
     char buf[256];
     va_list args;
     va_start(args, format);
@@ -319,8 +279,7 @@ void CService::LogEvent(const char* format, ...)
     WriteEvent(buf);
 }
 
-void CService::ReportError(const char* api)
-{
+void CService::ReportError(const char* api) {
     int err = errno;
     char buf[512];
     snprintf(buf, sizeof buf, "API = %s, error code = %d, message = %s", api, err, strerror(err));
@@ -333,15 +292,13 @@ void CService::ReportError(const char* api)
     status_.waitHint = 0;
 }
 
-void CService::WriteEvent(const std::string& text)
-{
+void CService::WriteEvent(const std::string& text) {
     openlog(name_.c_str(), LOG_PID, LOG_DAEMON);
     syslog(LOG_INFO, "%s", text.c_str());
     closelog();
 }
 
-void CService::ShowMessage(const std::string& text)
-{
+void CService::ShowMessage(const std::string& text) {
     fprintf(stderr, "%s: %s\n", name_.c_str(), text.c_str());
     WriteEvent(text);
 }

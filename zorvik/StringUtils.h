@@ -41,8 +41,7 @@ std::string LeftOfText(const std::string& text, const std::string& part);
 // The bytes between the end of the first opening and the start of the last
 // closing; "" when any of the three is empty, either is missing or nothing
 // lies between them. Exact bytes, case counts.
-std::string GetTextBetween(const std::string& text, const std::string& opening,
-                           const std::string& closing);
+std::string GetTextBetween(const std::string& text, const std::string& opening, const std::string& closing);
 // Replaces, left to right, every occurrence of from by to; the search goes on
 // after each inserted to. An empty from changes nothing.
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to);

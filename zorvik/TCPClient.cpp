@@ -14,9 +14,7 @@ CTCPClient::CTCPClient() : CTCPSocket(false) {}
 
 CTCPClient::CTCPClient(bool create) : CTCPSocket(create) {}
 
-std::unique_ptr<CTCPClient> CTCPClient::CreateWithSocket() {
-    return std::unique_ptr<CTCPClient>(new CTCPClient(true));
-}
+std::unique_ptr<CTCPClient> CTCPClient::CreateWithSocket() { return std::unique_ptr<CTCPClient>(new CTCPClient(true)); }
 
 CTCPClient::~CTCPClient() {
     if (Connection_) Connection_->RequestClose();

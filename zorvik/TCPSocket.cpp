@@ -71,7 +71,9 @@ bool CTCPSocket::Connect(const std::string& host, int port, int limitMs) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         int r;
         do {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
             r = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
         } while (r < 0 && errno == EINTR);
         int error = 0;

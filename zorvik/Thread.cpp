@@ -10,20 +10,15 @@
 
 namespace Zorvik {
 
-CThread::CThread()
-    : lastRunTick_(GetTickCount()), suspendTick_(GetTickCount()), resumeTick_(GetTickCount())
-{
-}
+CThread::CThread() : lastRunTick_(GetTickCount()), suspendTick_(GetTickCount()), resumeTick_(GetTickCount()) {}
 
-CThread::~CThread()
-{
+CThread::~CThread() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_.store(true);
         // The derived part is gone: the body must not call Run again, so it
         // ends at its next pass boundary (or at once when parked).
-        if (started_ && !ended_)
-            killed_ = true;
+        if (started_ && !ended_) killed_ = true;
         changed_.notify_all();
     }
     if (thread_.joinable()) {
@@ -34,11 +29,9 @@ CThread::~CThread()
     }
 }
 
-bool CThread::Resume()
-{
+bool CThread::Resume() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!suspended_.load() || ended_)
-        return false;
+    if (!suspended_.load() || ended_) return false;
     if (!started_) {
         try {
             thread_ = std::thread([this] { ThreadProc(); });
@@ -54,24 +47,19 @@ bool CThread::Resume()
     return true;
 }
 
-void CThread::Suspend()
-{
+void CThread::Suspend() {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (suspended_.load())
-        return;
+    if (suspended_.load()) return;
     suspended_.store(true);
     suspendTick_.store(GetTickCount());
-    if (!IsCurrentThread())
-        return;  // the thread parks before its next pass
+    if (!IsCurrentThread()) return;  // the thread parks before its next pass
     // Resume may already have cleared the flag between the owner's look at it
     // and this wait: the predicate then holds and the thread goes on.
     changed_.wait(lock, [this] { return !suspended_.load() || killed_; });
-    if (killed_)
-        throw CThreadKilled();
+    if (killed_) throw CThreadKilled();
 }
 
-bool CThread::Stop(int timeoutMs)
-{
+bool CThread::Stop(int timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     stop_.store(true);
     if (!started_) {
@@ -84,28 +72,24 @@ bool CThread::Stop(int timeoutMs)
         resumeTick_.store(GetTickCount());
     }
     changed_.notify_all();
-    if (IsCurrentThread())
-        return false;  // a thread cannot wait for its own end
+    if (IsCurrentThread()) return false;  // a thread cannot wait for its own end
     changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return ended_; });
     return finished_.load();
 }
 
-void CThread::SetStopFlag()
-{
+void CThread::SetStopFlag() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_.store(true);
     changed_.notify_all();
 }
 
-void CThread::Wake()
-{
+void CThread::Wake() {
     std::lock_guard<std::mutex> lock(mutex_);
     wake_ = true;
     changed_.notify_all();
 }
 
-void CThread::Kill()
-{
+void CThread::Kill() {
     if (IsCurrentThread()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -120,23 +104,19 @@ void CThread::Kill()
         stop_.store(true);
         killed_ = true;
         running = started_ && !ended_;
-        if (!started_)
-            ended_ = true;
+        if (!started_) ended_ = true;
         changed_.notify_all();
     }
     if (running) {
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "Kill: thread ID=%d is told to end; it ends when its current pass returns",
+        std::snprintf(line, sizeof line, "Kill: thread ID=%d is told to end; it ends when its current pass returns",
                       static_cast<int>(threadId_.load()));
         PrintLine(line);
     }
 }
 
-void CThread::Dispose(CThread* thread)
-{
-    if (thread == nullptr)
-        return;
+void CThread::Dispose(CThread* thread) {
+    if (thread == nullptr) return;
     {
         std::lock_guard<std::mutex> lock(thread->mutex_);
         if (thread->started_ && !thread->ended_) {
@@ -153,31 +133,24 @@ void CThread::Dispose(CThread* thread)
     delete thread;
 }
 
-bool CThread::HasEnded() const
-{
+bool CThread::HasEnded() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return ended_;
 }
 
-bool CThread::IsCurrentThread() const
-{
-    return ownId_.load() == std::this_thread::get_id();
-}
+bool CThread::IsCurrentThread() const { return ownId_.load() == std::this_thread::get_id(); }
 
-std::string CThread::Name() const
-{
+std::string CThread::Name() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return name_;
 }
 
-void CThread::SetName(const std::string& name)
-{
+void CThread::SetName(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     name_ = name;
 }
 
-void CThread::ThreadProc()
-{
+void CThread::ThreadProc() {
     ownId_.store(std::this_thread::get_id());
     threadId_.store(gettid());
     bool killed = false;
@@ -188,8 +161,7 @@ void CThread::ThreadProc()
     } catch (...) {
         // An exception out of OnBegin or OnEnd ends the thread quietly.
     }
-    if (!killed)
-        finished_.store(true);
+    if (!killed) finished_.store(true);
     bool orphaned = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -197,18 +169,15 @@ void CThread::ThreadProc()
         orphaned = orphaned_;
         changed_.notify_all();
     }
-    if (orphaned)
-        delete this;
+    if (orphaned) delete this;
 }
 
-void CThread::Execute()
-{
+void CThread::Execute() {
     ThrowIfKilled();
     OnBegin();
     for (;;) {
         WaitForNextPass();
-        if (stop_.load())
-            break;
+        if (stop_.load()) break;
         lastRunTick_.store(GetTickCount());
         try {
             Run();
@@ -221,8 +190,7 @@ void CThread::Execute()
     OnEnd();
 }
 
-void CThread::WaitForNextPass()
-{
+void CThread::WaitForNextPass() {
     std::unique_lock<std::mutex> lock(mutex_);
     int interval = interval_.load();
     if (interval > 0) {
@@ -232,15 +200,12 @@ void CThread::WaitForNextPass()
     wake_ = false;
     // Parked by Suspend from another thread while inside Run.
     changed_.wait(lock, [this] { return !suspended_.load() || killed_; });
-    if (killed_)
-        throw CThreadKilled();
+    if (killed_) throw CThreadKilled();
 }
 
-void CThread::ThrowIfKilled()
-{
+void CThread::ThrowIfKilled() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (killed_)
-        throw CThreadKilled();
+    if (killed_) throw CThreadKilled();
 }
 
 }  // namespace Zorvik

@@ -34,8 +34,8 @@ struct CThreadKilled {};
 
 class CThread {
 public:
-    static constexpr int kDefaultInterval = 10;      // ms between passes
-    static constexpr int kStopTimeout = 10000;       // ms that Stop waits
+    static constexpr int kDefaultInterval = 10;  // ms between passes
+    static constexpr int kStopTimeout = 10000;   // ms that Stop waits
 
     // The thread does nothing until the first Resume.
     CThread();

@@ -39,11 +39,9 @@ public:
     CThread* Last();
     // Calls fn(CThread*) for every thread in order, under the lock. Any thread.
     template <class Fn>
-    void ForEach(Fn fn)
-    {
+    void ForEach(Fn fn) {
         std::lock_guard<CCriticalSection> hold(lock_);
-        for (CThread* thread : threads_)
-            fn(thread);
+        for (CThread* thread : threads_) fn(thread);
     }
     // Read without the lock. Any thread.
     int Count() const { return count_.load(); }

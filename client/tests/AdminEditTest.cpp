@@ -18,8 +18,7 @@ namespace {
 
 class EditTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         service.On("TBranch.Add", [](TZorvikPack&, TZorvikPack& a) {
             a.SetFieldValue(1, "BranchID", "{NEW}");
             return 1;
@@ -31,8 +30,7 @@ protected:
         service.On("TRemoteChannel.Update", [this](TZorvikPack&, TZorvikPack&) { return channelAnswer; });
         info = MakeInfo(home, service.Port());
     }
-    std::string Field(const std::string& funNo, const std::string& name, int rec = 1)
-    {
+    std::string Field(const std::string& funNo, const std::string& name, int rec = 1) {
         auto sent = service.Requests(funNo);
         return sent.empty() ? "<none>" : sent.back()->pack.FieldByName(rec, name).AsString();
     }
@@ -46,8 +44,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EditTest, UserAddChecksInOrderAndSendsTheDigest)
-{
+TEST_F(EditTest, UserAddChecksInOrderAndSendsTheDigest) {
     auto existing = std::make_unique<TUser>();
     existing->Code = "op";
     info->UserList.Append(std::move(existing));
@@ -78,8 +75,7 @@ TEST_F(EditTest, UserAddChecksInOrderAndSendsTheDigest)
     EXPECT_EQ(info->UserList.FindByID("OP")->Pwd, Zorvik::MD5String("secret"));
 }
 
-TEST_F(EditTest, UserChangeKeepsTheDigestBehindTheMaskAndResetsRights)
-{
+TEST_F(EditTest, UserChangeKeepsTheDigestBehindTheMaskAndResetsRights) {
     auto stored = std::make_unique<TUser>();
     stored->Code = "op";
     stored->EmployeeName = "old";
@@ -104,8 +100,7 @@ TEST_F(EditTest, UserChangeKeepsTheDigestBehindTheMaskAndResetsRights)
     EXPECT_EQ(prompts.Last(), "密码不一致");
 }
 
-TEST_F(EditTest, BranchAddRefusesAnEmptyNameAndSendsTheParent)
-{
+TEST_F(EditTest, BranchAddRefusesAnEmptyNameAndSendsTheParent) {
     TOrgEdit edit(*info);
     EXPECT_EQ(edit.AddBranch("B1", {"", "c", ""}), nullptr);
     EXPECT_EQ(prompts.Last(), "分支名不能为空");
@@ -118,8 +113,7 @@ TEST_F(EditTest, BranchAddRefusesAnEmptyNameAndSendsTheParent)
     EXPECT_EQ(info->BranchList.FindByID("{NEW}"), branch);
 }
 
-TEST_F(EditTest, RecorderAddChecksAndSendsEveryField)
-{
+TEST_F(EditTest, RecorderAddChecksAndSendsEveryField) {
     TOrgEdit edit(*info);
     TRemoteHost fields;
     fields.RemoteHostName = "大门";
@@ -150,8 +144,7 @@ TEST_F(EditTest, RecorderAddChecksAndSendsEveryField)
     EXPECT_EQ(Field("TRemoteHost.Add", "IsEnableWayhub"), "0");
 }
 
-TEST_F(EditTest, ChannelIndexChecks)
-{
+TEST_F(EditTest, ChannelIndexChecks) {
     AddHost(*info, "1", "B1", 4);
     TRemoteChannel* c1 = AddChannel(*info, "C1", "1", 1);
     AddChannel(*info, "C2", "1", 2);

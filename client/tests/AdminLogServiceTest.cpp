@@ -15,8 +15,7 @@ using namespace Client;
 using namespace ClientTest;
 using Client::Zorvik::TZorvikPack;
 
-TEST(AdminLogServiceTest, PagesOfTheOperationLog)
-{
+TEST(AdminLogServiceTest, PagesOfTheOperationLog) {
     CServiceProcess service;
     // The user requests are another area's; this test asks as an old peer.
     service.SetSetting("AccessCheck", "0");

@@ -19,8 +19,7 @@ using namespace ClientTest;
 using namespace AdminTest;
 using Client::Zorvik::TZorvikPack;
 
-TEST(LogBrowserTest, RangeSplitsIntoDays)
-{
+TEST(LogBrowserTest, RangeSplitsIntoDays) {
     auto days = TLogBrowser::SplitDays(QDate(2010, 1, 12), QTime(8, 30), QDate(2010, 1, 14), QTime(17, 0));
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0].Begin, "2010-01-12 08:30:00");
@@ -33,8 +32,7 @@ TEST(LogBrowserTest, RangeSplitsIntoDays)
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].End, "2010-01-12 09:00:00");
     EXPECT_TRUE(TLogBrowser::SplitDays(QDate(2010, 1, 13), QTime(0, 0), QDate(2010, 1, 12), QTime(0, 0)).empty());
-    for (auto [total, pages] : {std::pair{0, 0}, {200, 1}, {201, 2}})
-        EXPECT_EQ(TLogBrowser::PageCountOf(total), pages);
+    for (auto [total, pages] : {std::pair{0, 0}, {200, 1}, {201, 2}}) EXPECT_EQ(TLogBrowser::PageCountOf(total), pages);
 }
 
 class PagesTest : public ::testing::Test {
@@ -46,8 +44,7 @@ protected:
     RecordedPrompts prompts;
 };
 
-TEST_F(PagesTest, VideoLogShowsUnknownRecordersAsDashAndCountsFromTheLastRecord)
-{
+TEST_F(PagesTest, VideoLogShowsUnknownRecordersAsDashAndCountsFromTheLastRecord) {
     AddHost(*info, "1", "B1", 1);
     AddChannel(*info, "C1", "1", 1);
     service.On("TLog.Retrieve_RealVideoPlayLog", [](TZorvikPack& request, TZorvikPack& a) {
@@ -79,8 +76,7 @@ TEST_F(PagesTest, VideoLogShowsUnknownRecordersAsDashAndCountsFromTheLastRecord)
     EXPECT_EQ(sent[0]->pack.FieldByName(1, "RemoteHostID").AsString(), "-1");
 }
 
-TEST_F(PagesTest, FailedLogQueryKeepsRowsAndTotal)
-{
+TEST_F(PagesTest, FailedLogQueryKeepsRowsAndTotal) {
     int answer = 1;
     service.On("TLog.Retrieve_LoginLog", [&](TZorvikPack&, TZorvikPack& a) {
         a.SetFieldValue(1, "Code", "x");
@@ -97,8 +93,7 @@ TEST_F(PagesTest, FailedLogQueryKeepsRowsAndTotal)
     EXPECT_EQ(log.Rows().size(), 1u);
 }
 
-TEST_F(PagesTest, OnlineUsersRefreshSkipsWhileSwitchingAndAfterStop)
-{
+TEST_F(PagesTest, OnlineUsersRefreshSkipsWhileSwitchingAndAfterStop) {
     service.On("TMonitor.Retrieve_OnlineUser", [](TZorvikPack&, TZorvikPack& a) {
         a.SetFieldValue(1, "Code", "admin");
         a.SetFieldValue(1, "IsAdmin", "1");
@@ -121,8 +116,7 @@ TEST_F(PagesTest, OnlineUsersRefreshSkipsWhileSwitchingAndAfterStop)
     EXPECT_EQ(service.Requests("TMonitor.Retrieve_OnlineUser").size(), 1u);
 }
 
-TEST(HealthTextTest, DiskAndDriveTexts)
-{
+TEST(HealthTextTest, DiskAndDriveTexts) {
     EXPECT_EQ(THealthText::DiskText("C|500|200|0"), "硬盘C(正常 总空间：500MB 剩余：200MB)");
     EXPECT_EQ(THealthText::DiskText("D|2047|3000|1_bad|1_E|1|1|0"),
               "硬盘D(异常 总空间：1GB 剩余：2GB)|硬盘E(正常 总空间：1MB 剩余：1MB)");
@@ -131,15 +125,13 @@ TEST(HealthTextTest, DiskAndDriveTexts)
         int64_t bytes;
         const char* text;
     } drives[] = {{1048576, "1.00MB"}, {1048575, "1024.00KB"}, {-1, "-0.00KB"}, {1073741824LL * 3 / 2, "1.50GB"}};
-    for (const Case& c : drives)
-        EXPECT_EQ(THealthText::DriveSizeText(c.bytes), c.text) << c.bytes;
+    for (const Case& c : drives) EXPECT_EQ(THealthText::DriveSizeText(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(THealthText::RateOf("512kbps"), 512);
     EXPECT_EQ(THealthText::RateOf("kbps"), 0);
     EXPECT_EQ(THealthText::RateOf("xkbps"), 0);
 }
 
-TEST_F(PagesTest, StateRowsShareAddressAndModelAndDropGoneRecorders)
-{
+TEST_F(PagesTest, StateRowsShareAddressAndModelAndDropGoneRecorders) {
     TZorvikPack kinds;
     kinds.SetFieldValue(1, "DeviceID", "1");
     kinds.SetFieldValue(1, "DeviceName", "模拟");
@@ -164,8 +156,7 @@ TEST_F(PagesTest, StateRowsShareAddressAndModelAndDropGoneRecorders)
     EXPECT_EQ(rows.size(), 1u);
 }
 
-TEST_F(PagesTest, LocalSettingsRoundTripAutoLockAndAutostart)
-{
+TEST_F(PagesTest, LocalSettingsRoundTripAutoLockAndAutostart) {
     std::string config = home.Path() + "xdg";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     TMyIniFile& ini = info->IniFile;

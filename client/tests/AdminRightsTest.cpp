@@ -15,8 +15,7 @@ using namespace ClientTest;
 using namespace AdminTest;
 using Client::Zorvik::TZorvikPack;
 
-TEST(FunctionRightsTest, FlagsReadOnlyFromAFullString)
-{
+TEST(FunctionRightsTest, FlagsReadOnlyFromAFullString) {
     struct Case {
         const char* text;
         int flag;
@@ -30,8 +29,7 @@ TEST(FunctionRightsTest, FlagsReadOnlyFromAFullString)
         EXPECT_EQ(TFunctionRights::Granted(c.text, c.flag), c.granted) << c.text << " flag " << c.flag;
 }
 
-TEST(FunctionRightsTest, TreeShowsAndWritesTheString)
-{
+TEST(FunctionRightsTest, TreeShowsAndWritesTheString) {
     TCheckTree tree(1);
     TFunctionRights::Build(tree);
     ASSERT_EQ(tree.Count(), 14);
@@ -57,8 +55,7 @@ TEST(FunctionRightsTest, TreeShowsAndWritesTheString)
     EXPECT_EQ(TFunctionRights::StringOf(tree), "0|0|0|0|0|1|1|1|1|1|1|0");
 }
 
-TEST(ContainerLogicTest, FirstPagePressAndFold)
-{
+TEST(ContainerLogicTest, FirstPagePressAndFold) {
     auto config = TContainerLogic::Configuration();
     auto manage = TContainerLogic::Management();
     EXPECT_EQ(config.FirstPage("1|1|1"), 0);
@@ -83,16 +80,15 @@ TEST(ContainerLogicTest, FirstPagePressAndFold)
 
 class DeviceTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         info = MakeInfo(home, service.Port());
         // The child branch is listed before its parent.
         AddBranch(*info, "B2", "分部", "B1");
         AddBranch(*info, "B1", "总部", "-1");
         AddBranch(*info, "B3", "别处", "-1");
         AddHost(*info, "1", "B2", 3);
-        AddHost(*info, "2", "B1", 1, 1);   // locked: no row
-        AddHost(*info, "3", "B9", 1);      // branch unknown: no row
+        AddHost(*info, "2", "B1", 1, 1);  // locked: no row
+        AddHost(*info, "3", "B9", 1);     // branch unknown: no row
         AddHost(*info, "4", "B3", 2);
         AddChannel(*info, "C1", "1", 1);
         AddChannel(*info, "C3", "1", 3);     // index 2 missing
@@ -101,8 +97,7 @@ protected:
         AddChannel(*info, "C6", "2", 1);
         AddChannel(*info, "C7", "3", 1);
     }
-    std::vector<std::string> Texts(const TCheckTree& tree)
-    {
+    std::vector<std::string> Texts(const TCheckTree& tree) {
         std::vector<std::string> texts;
         for (int r = 0; r < tree.Count(); ++r)
             texts.push_back(std::string(size_t(tree.At(r).Level), '.') + tree.At(r).Text);
@@ -115,12 +110,12 @@ protected:
     RecordedPrompts prompts;
 };
 
-TEST_F(DeviceTreeTest, BuildsParentsFirstAndLeavesOutLockedAndOrphans)
-{
+TEST_F(DeviceTreeTest, BuildsParentsFirstAndLeavesOutLockedAndOrphans) {
     TCheckTree tree(TMyctTree::kRightCount);
     TMyctTree rights(*info, tree);
     rights.Build();
-    std::vector<std::string> expected = {"总部", ".分部", "..主机1", "...通道C1", "...通道C3", "别处", ".主机4", "..通道C5"};
+    std::vector<std::string> expected = {"总部",      ".分部", "..主机1", "...通道C1",
+                                         "...通道C3", "别处",  ".主机4",  "..通道C5"};
     EXPECT_EQ(Texts(tree), expected);
     EXPECT_EQ(rights.FindChannelRow("C5"), 7);
     EXPECT_EQ(rights.FindChannelRow("C6"), -1);
@@ -133,8 +128,7 @@ TEST_F(DeviceTreeTest, BuildsParentsFirstAndLeavesOutLockedAndOrphans)
     EXPECT_EQ(tree.At(7).Checks[0], 1);
 }
 
-TEST_F(DeviceTreeTest, RightsShownAndOnlyChangedChannelsSaved)
-{
+TEST_F(DeviceTreeTest, RightsShownAndOnlyChangedChannelsSaved) {
     auto entry = std::make_unique<TCompetence>();
     entry->Code = "op";
     entry->ObjectKind = 2;
@@ -166,8 +160,7 @@ TEST_F(DeviceTreeTest, RightsShownAndOnlyChangedChannelsSaved)
     EXPECT_EQ(service.Requests("TCompetence.Update").size(), 1u);
 }
 
-TEST_F(DeviceTreeTest, FunctionRightsSaveRefusesSelfAndSkipsUnchanged)
-{
+TEST_F(DeviceTreeTest, FunctionRightsSaveRefusesSelfAndSkipsUnchanged) {
     auto op = std::make_unique<TUser>();
     op->Code = "op";
     op->CompetenceString = "1|0|1";
@@ -189,8 +182,7 @@ TEST_F(DeviceTreeTest, FunctionRightsSaveRefusesSelfAndSkipsUnchanged)
     EXPECT_EQ(prompts.Last(), "不能修改自己");
 }
 
-TEST_F(DeviceTreeTest, DeleteSkipsTheOperatorAndAsksFirst)
-{
+TEST_F(DeviceTreeTest, DeleteSkipsTheOperatorAndAsksFirst) {
     auto self = std::make_unique<TUser>();
     self->Code = "admin";
     TUser* own = info->UserList.Append(std::move(self));

@@ -6,8 +6,7 @@ namespace AdminTest {
 
 using namespace Client;
 
-TBranch* AddBranch(TPublicInfo& info, const std::string& id, const std::string& name, const std::string& parent)
-{
+TBranch* AddBranch(TPublicInfo& info, const std::string& id, const std::string& name, const std::string& parent) {
     auto branch = std::make_unique<TBranch>();
     branch->BranchID = id;
     branch->BranchName = name;
@@ -16,8 +15,7 @@ TBranch* AddBranch(TPublicInfo& info, const std::string& id, const std::string& 
 }
 
 TRemoteHost* AddHost(TPublicInfo& info, const std::string& id, const std::string& branch, int channelCount,
-                     int isLocked)
-{
+                     int isLocked) {
     auto host = std::make_unique<TRemoteHost>();
     host->RemoteHostID = id;
     host->RemoteHostName = "主机" + id;
@@ -29,9 +27,7 @@ TRemoteHost* AddHost(TPublicInfo& info, const std::string& id, const std::string
     return info.RemoteHostList.Append(std::move(host));
 }
 
-TRemoteChannel* AddChannel(TPublicInfo& info, const std::string& id, const std::string& host, int index,
-                           int isLocked)
-{
+TRemoteChannel* AddChannel(TPublicInfo& info, const std::string& id, const std::string& host, int index, int isLocked) {
     auto channel = std::make_unique<TRemoteChannel>();
     channel->ChannelID = id;
     channel->ChannelName = "通道" + id;

@@ -17,13 +17,11 @@ public:
     RecordedPrompts() { Install(this); }
     ~RecordedPrompts() override { Install(nullptr); }
     void Message(const std::string& text, int kind) override { Messages.push_back({text, kind}); }
-    bool Confirm(QWidget*, const std::string& caption, const std::string& text) override
-    {
+    bool Confirm(QWidget*, const std::string& caption, const std::string& text) override {
         Confirms.push_back(caption + "/" + text);
         return Answer;
     }
-    bool AskYesNo(const std::string& text) override
-    {
+    bool AskYesNo(const std::string& text) override {
         Confirms.push_back(text);
         return Answer;
     }
@@ -38,7 +36,7 @@ Client::TBranch* AddBranch(Client::TPublicInfo& info, const std::string& id, con
                            const std::string& parent);
 Client::TRemoteHost* AddHost(Client::TPublicInfo& info, const std::string& id, const std::string& branch,
                              int channelCount, int isLocked = 0);
-Client::TRemoteChannel* AddChannel(Client::TPublicInfo& info, const std::string& id, const std::string& host,
-                                   int index, int isLocked = 0);
+Client::TRemoteChannel* AddChannel(Client::TPublicInfo& info, const std::string& id, const std::string& host, int index,
+                                   int isLocked = 0);
 
 }  // namespace AdminTest

@@ -41,8 +41,7 @@ namespace {
 
 class WindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         info = MakeInfo(home, service.Port());
         TZorvikPack kinds;
         kinds.SetFieldValue(1, "DeviceID", "1");
@@ -58,8 +57,7 @@ protected:
         AddChannel(*info, "C2", "2", 1, 1);
     }
     template <class T>
-    T* Find(QWidget* w, const char* name)
-    {
+    T* Find(QWidget* w, const char* name) {
         T* found = w->findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name;
         return found;
@@ -73,8 +71,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowsTest, ContainerShowsTheFirstAllowedPageAndRefusesOthers)
-{
+TEST_F(WindowsTest, ContainerShowsTheFirstAllowedPageAndRefusesOthers) {
     info->CurrentUser->CompetenceString = "0|0|0|0|0|1|0|0|0|0|0|0";
     TForm_Config config(*info);
     config.resize(1000, 600);
@@ -95,8 +92,7 @@ TEST_F(WindowsTest, ContainerShowsTheFirstAllowedPageAndRefusesOthers)
     EXPECT_EQ(manage.CurrentForm(), nullptr);
 }
 
-TEST_F(WindowsTest, OrganisationPageListsChecksSyncsAndOpensWebPages)
-{
+TEST_F(WindowsTest, OrganisationPageListsChecksSyncsAndOpensWebPages) {
     TForm_Config_Host page(*info);
     std::vector<std::string> commands;
     page.CallControl = [&](const std::string& key, const std::string& cmd, const std::string&) {
@@ -147,8 +143,7 @@ TEST_F(WindowsTest, OrganisationPageListsChecksSyncsAndOpensWebPages)
     EXPECT_TRUE(service.Requests("TRemoteChannel.SetIsLocked").empty());
 }
 
-TEST_F(WindowsTest, DialogOKRunsOnceWhileItsRequestRuns)
-{
+TEST_F(WindowsTest, DialogOKRunsOnceWhileItsRequestRuns) {
     TForm_Branch_Add dialog(*info, "B1");
     dialog.RzEdit_Name->setText(QString::fromUtf8("西区"));
     // A second click arrives while the first request lets events through.
@@ -159,8 +154,7 @@ TEST_F(WindowsTest, DialogOKRunsOnceWhileItsRequestRuns)
     EXPECT_EQ(dialog.Tag(), 0);
 }
 
-TEST_F(WindowsTest, UserPageListsUsersAndBuildsBothTrees)
-{
+TEST_F(WindowsTest, UserPageListsUsersAndBuildsBothTrees) {
     auto user = std::make_unique<TUser>();
     user->Code = "op";
     user->IsAdmin = false;
@@ -182,8 +176,7 @@ TEST_F(WindowsTest, UserPageListsUsersAndBuildsBothTrees)
     EXPECT_EQ(TFunctionRights::StringOf(page.Page.FunctionTree), "0|0|0|0|0|1|1|1|1|1|1|1");
 }
 
-TEST_F(WindowsTest, LogPageSearchWithStartAfterEndSendsNothing)
-{
+TEST_F(WindowsTest, LogPageSearchWithStartAfterEndSendsNothing) {
     TForm_Manage_Log page(*info);
     page.show();
     EXPECT_EQ(Find<QComboBox>(&page, "RzComboBox_RemoteChannel")->count(), 1);
@@ -197,8 +190,7 @@ TEST_F(WindowsTest, LogPageSearchWithStartAfterEndSendsNothing)
     EXPECT_FALSE(Find<QPushButton>(&page, "RzLabel_DownPage")->isEnabled());
 }
 
-TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder)
-{
+TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder) {
     TForm_Manage_DDK plugins(*info);
     plugins.show();
     EXPECT_EQ(plugins.RzListView->count(), 1);
@@ -226,8 +218,7 @@ TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder)
     EXPECT_EQ(info->IniFile.RealPlay_AutoLockTime, 10);
 }
 
-TEST_F(WindowsTest, StatePageListsRecordersAndReportsTheMissingSpreadsheet)
-{
+TEST_F(WindowsTest, StatePageListsRecordersAndReportsTheMissingSpreadsheet) {
     TForm_Manage_State page(*info);
     page.StopRefresh();
     page.CpuPercent = [] { return 42; };

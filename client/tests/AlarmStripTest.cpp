@@ -15,8 +15,7 @@ namespace {
 
 class AlarmStripTest : public ::testing::Test {
 protected:
-    AlarmStripTest()
-    {
+    AlarmStripTest() {
         auto channelKind = std::make_unique<TAlarmKind>();
         channelKind->DeviceID = "7";
         channelKind->AlarmKindID = "3";
@@ -24,16 +23,14 @@ protected:
         channelKind->AlarmKindName = "移动侦测";
         f.Info->AlarmKindList.Append(std::move(channelKind));
     }
-    std::string Time(std::time_t at)
-    {
+    std::string Time(std::time_t at) {
         std::tm tm{};
         localtime_r(&at, &tm);
         char text[32];
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
         return text;
     }
-    TAlarmObject* Push(const std::string& id, std::time_t at, const std::string& host = "H1", int channel = 1)
-    {
+    TAlarmObject* Push(const std::string& id, std::time_t at, const std::string& host = "H1", int channel = 1) {
         auto alarm = std::make_unique<TAlarmObject>();
         alarm->AlarmInfoID = id;
         alarm->AlarmDateTime = Time(at);
@@ -52,8 +49,7 @@ protected:
     int current = -1;
 };
 
-TEST_F(AlarmStripTest, NewAlarmsGoOnTopAndTheSelectionFollows)
-{
+TEST_F(AlarmStripTest, NewAlarmsGoOnTopAndTheSelectionFollows) {
     Push("1", now);
     strip.Tick(now, current);
     current = 0;
@@ -70,8 +66,7 @@ TEST_F(AlarmStripTest, NewAlarmsGoOnTopAndTheSelectionFollows)
     EXPECT_EQ(strip.Rows()[0].Cells[4], "未处理");
 }
 
-TEST_F(AlarmStripTest, UnknownSources)
-{
+TEST_F(AlarmStripTest, UnknownSources) {
     Push("1", now, "H1", 9);
     Push("2", now, "H9", 1);
     strip.Tick(now, current);
@@ -80,8 +75,7 @@ TEST_F(AlarmStripTest, UnknownSources)
     EXPECT_EQ(strip.Rows()[0].Cells[3], "未知报警源");
 }
 
-TEST_F(AlarmStripTest, OldAndFutureAlarmsLeaveInTheSameTick)
-{
+TEST_F(AlarmStripTest, OldAndFutureAlarmsLeaveInTheSameTick) {
     Push("old", now - 40);
     Push("future", now + 3600);
     strip.Tick(now, current);
@@ -89,20 +83,17 @@ TEST_F(AlarmStripTest, OldAndFutureAlarmsLeaveInTheSameTick)
     EXPECT_EQ(f.Info->AlarmQueue.Count(), 0);
 }
 
-TEST_F(AlarmStripTest, AnOldRowAboveAYoungerOneStays)
-{
+TEST_F(AlarmStripTest, AnOldRowAboveAYoungerOneStays) {
     Push("young", now);
     Push("old", now - 40);
     strip.Tick(now, current);
     EXPECT_EQ(strip.Rows().size(), 2u);
 }
 
-TEST_F(AlarmStripTest, KeepsTheHundredNewestAndLeavesHeldAlarmsQueued)
-{
+TEST_F(AlarmStripTest, KeepsTheHundredNewestAndLeavesHeldAlarmsQueued) {
     TAlarmObject* held = Push("held", now);
     held->ProcessState = 1;
-    for (int i = 0; i < 119; ++i)
-        Push(std::to_string(i), now);
+    for (int i = 0; i < 119; ++i) Push(std::to_string(i), now);
     strip.Tick(now, current);
     EXPECT_EQ(strip.Rows().size(), 100u);
     EXPECT_EQ(strip.Rows()[0].Cells[1], "报警118");

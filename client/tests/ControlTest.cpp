@@ -17,31 +17,25 @@ using Client::Zorvik::TZorvikPack;
 
 namespace {
 
-std::string FakeLog(const std::string& library)
-{
+std::string FakeLog(const std::string& library) {
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!handle)
-        return {};
+    if (!handle) return {};
     auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "FakePellix_Log"));
     std::string text = log ? log() : "";
     dlclose(handle);
     return text;
 }
 
-void Register(const TempHome& home, const std::string& library)
-{
-    std::ofstream(home.Path() + "Marlune.reg")
-        << "[HKEY_CLASSES_ROOT\\CLSID\\" << TRegistrySettings::kControlClassId << "\\InprocServer32]\n@=\"" << library
-        << "\"\n";
+void Register(const TempHome& home, const std::string& library) {
+    std::ofstream(home.Path() + "Marlune.reg") << "[HKEY_CLASSES_ROOT\\CLSID\\" << TRegistrySettings::kControlClassId
+                                               << "\\InprocServer32]\n@=\"" << library << "\"\n";
 }
 
 std::string Message(const std::string& funNo, int errNo, const std::string& errMsg,
-                    const std::vector<std::pair<std::string, std::string>>& fields = {})
-{
+                    const std::vector<std::pair<std::string, std::string>>& fields = {}) {
     TZorvikPack pack;
     pack.SetFunNo(funNo);
-    for (const auto& [name, value] : fields)
-        pack.SetFieldValue(1, name, value);
+    for (const auto& [name, value] : fields) pack.SetFieldValue(1, name, value);
     std::string text = pack.GetText();
     text.replace(text.find("<ErrNo>-1</ErrNo>"), 17, "<ErrNo>" + std::to_string(errNo) + "</ErrNo>");
     text.replace(text.find("<ErrMsg></ErrMsg>"), 17, "<ErrMsg>" + errMsg + "</ErrMsg>");
@@ -50,8 +44,7 @@ std::string Message(const std::string& funNo, int errNo, const std::string& errM
 
 }  // namespace
 
-TEST(TPublicInfoStartControl, RegisteredControlStartsWithItsFolderAndFillsTheDeviceLists)
-{
+TEST(TPublicInfoStartControl, RegisteredControlStartsWithItsFolderAndFillsTheDeviceLists) {
     TempHome home;
     Register(home, FAKE_PELLIX);
     auto info = MakeInfo(home, 1);
@@ -74,8 +67,7 @@ TEST(TPublicInfoStartControl, RegisteredControlStartsWithItsFolderAndFillsTheDev
     info->Shutdown();
 }
 
-TEST(TPublicInfoStartControl, MissingRegistrationOrBrokenLibraryFails)
-{
+TEST(TPublicInfoStartControl, MissingRegistrationOrBrokenLibraryFails) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     info->StartControl();
@@ -87,8 +79,7 @@ TEST(TPublicInfoStartControl, MissingRegistrationOrBrokenLibraryFails)
     EXPECT_TRUE(info->ControlFailed);
 }
 
-TEST(TControlCallBack, CallbackRegisteredWithTheControlReachesTheMainWindow)
-{
+TEST(TControlCallBack, CallbackRegisteredWithTheControlReachesTheMainWindow) {
     TempHome home;
     Register(home, FAKE_PELLIX);
     auto info = MakeInfo(home, 1);
@@ -110,8 +101,7 @@ TEST(TControlCallBack, CallbackRegisteredWithTheControlReachesTheMainWindow)
     TPublicInfo::SetInstance(nullptr);
 }
 
-TEST(TControlCallBack, MessageShowPassesAtMostOnePer500Ms)
-{
+TEST(TControlCallBack, MessageShowPassesAtMostOnePer500Ms) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     MessageSink sink;
@@ -131,8 +121,7 @@ TEST(TControlCallBack, MessageShowPassesAtMostOnePer500Ms)
     info->Windows.Clear(TWindowTargets::Main, &sink);
 }
 
-TEST(TControlCallBack, DispatchByNameAndDropWhileDockingOrClosing)
-{
+TEST(TControlCallBack, DispatchByNameAndDropWhileDockingOrClosing) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     TControlCallBack& callback = *info->CallBack;
@@ -159,15 +148,18 @@ TEST(TControlCallBack, DispatchByNameAndDropWhileDockingOrClosing)
     EXPECT_EQ(text.find("rtv_play"), text.rfind("rtv_play"));  // logged once; the dropped calls are not
 }
 
-TEST(TControlCallBack, SearchResultsReplaceTheFoundDevicesAndTellTheSearchPage)
-{
+TEST(TControlCallBack, SearchResultsReplaceTheFoundDevicesAndTellTheSearchPage) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     MessageSink page;
     info->Windows.Set(TWindowTargets::SearchHost, &page);
     info->CallBack->Dispatch(Message("Config_SearchHost", 1, "",
-                                     {{"DeviceName", "NVR"}, {"DeviceIP", "10.1.1.2"}, {"DevicePort", "8000"},
-                                      {"ChannelNum", "16"}, {"SeriesNo", "SN1"}, {"WebPort", "81"}}));
+                                     {{"DeviceName", "NVR"},
+                                      {"DeviceIP", "10.1.1.2"},
+                                      {"DevicePort", "8000"},
+                                      {"ChannelNum", "16"},
+                                      {"SeriesNo", "SN1"},
+                                      {"WebPort", "81"}}));
     ASSERT_EQ(info->FoundHostList.Count(), 1);
     EXPECT_EQ(info->FoundHostList.Items(0)->ChannelCount, 16);
     info->CallBack->Dispatch(Message("Config_SearchHost", 1, ""));
@@ -177,8 +169,7 @@ TEST(TControlCallBack, SearchResultsReplaceTheFoundDevicesAndTellTheSearchPage)
     info->Windows.Clear(TWindowTargets::SearchHost, &page);
 }
 
-TEST(TControlCallBack, CompactTimesAreWidened)
-{
+TEST(TControlCallBack, CompactTimesAreWidened) {
     struct Case {
         const char* text;
         size_t max;
@@ -190,6 +181,5 @@ TEST(TControlCallBack, CompactTimesAreWidened)
         {"", 18, "-- ::"},
         {"2024013123", 18, "2024-01-31 23::"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TControlCallBack::WidenTime(c.text, c.max), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(TControlCallBack::WidenTime(c.text, c.max), c.expected) << c.text;
 }

@@ -20,8 +20,7 @@ struct Queue {
         std::lock_guard guard(lock);
         popups.emplace_back(text, kind);
     }};
-    void Report(const std::string& file, int type, int result, int pos)
-    {
+    void Report(const std::string& file, int type, int result, int pos) {
         TDownloadContext report;
         report.FileName = file;
         report.FileType = type;
@@ -33,8 +32,7 @@ struct Queue {
 
 }  // namespace
 
-TEST(DownloadPoolTest, SameFileCannotStartTwiceUntilItEnds)
-{
+TEST(DownloadPoolTest, SameFileCannotStartTwiceUntilItEnds) {
     struct Case {
         int result, pos;
         std::string popup;
@@ -57,8 +55,7 @@ TEST(DownloadPoolTest, SameFileCannotStartTwiceUntilItEnds)
     }
 }
 
-TEST(DownloadPoolTest, OtherFileTypesMoveToFinishedSilently)
-{
+TEST(DownloadPoolTest, OtherFileTypesMoveToFinishedSilently) {
     Queue q;
     EXPECT_EQ(q.pool.AddDownload("b", 1), 1);
     q.Report("b", 1, 1, 100);
@@ -70,8 +67,7 @@ TEST(DownloadPoolTest, OtherFileTypesMoveToFinishedSilently)
     EXPECT_EQ(q.pool.AddDownload("b", 0), 1);  // the type is part of the key
 }
 
-TEST(DownloadPoolTest, ReportsOfUnknownFilesChangeNothing)
-{
+TEST(DownloadPoolTest, ReportsOfUnknownFilesChangeNothing) {
     Queue q;
     q.Report("never", 0, 0, 0);
     q.pool.Step();
@@ -79,8 +75,7 @@ TEST(DownloadPoolTest, ReportsOfUnknownFilesChangeNothing)
     EXPECT_EQ(q.pool.ActiveCount(), 0);
 }
 
-TEST(DownloadPoolTest, ThreadReportsAnEndedDownload)
-{
+TEST(DownloadPoolTest, ThreadReportsAnEndedDownload) {
     Queue q;
     q.pool.SetInterval(1);
     q.pool.Resume();

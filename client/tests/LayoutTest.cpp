@@ -9,20 +9,15 @@
 
 using namespace Client;
 
-TEST(LayoutTest, GridLayouts)
-{
+TEST(LayoutTest, GridLayouts) {
     struct Case {
         int count, width, height;
         TPaneRect first, last;
     } cases[] = {
-        {1, 640, 480, {0, 0, 640, 480}, {0, 0, 640, 480}},
-        {4, 640, 480, {0, 0, 320, 240}, {320, 240, 320, 240}},
-        {16, 640, 480, {0, 0, 160, 120}, {480, 360, 160, 121}},
-        {25, 640, 480, {0, 0, 128, 96}, {512, 384, 128, 96}},
-        {36, 640, 480, {0, 0, 106, 80}, {530, 400, 106, 84}},
-        {6, 600, 600, {0, 0, 400, 400}, {400, 400, 200, 200}},
-        {8, 800, 600, {0, 0, 600, 450}, {600, 450, 200, 151}},
-        {33, 600, 600, {0, 0, 100, 100}, {500, 500, 100, 104}},
+        {1, 640, 480, {0, 0, 640, 480}, {0, 0, 640, 480}},      {4, 640, 480, {0, 0, 320, 240}, {320, 240, 320, 240}},
+        {16, 640, 480, {0, 0, 160, 120}, {480, 360, 160, 121}}, {25, 640, 480, {0, 0, 128, 96}, {512, 384, 128, 96}},
+        {36, 640, 480, {0, 0, 106, 80}, {530, 400, 106, 84}},   {6, 600, 600, {0, 0, 400, 400}, {400, 400, 200, 200}},
+        {8, 800, 600, {0, 0, 600, 450}, {600, 450, 200, 151}},  {33, 600, 600, {0, 0, 100, 100}, {500, 500, 100, 104}},
     };
     for (auto& c : cases) {
         auto rects = TVODLayout::Rects(c.count, c.width, c.height);
@@ -35,16 +30,14 @@ TEST(LayoutTest, GridLayouts)
     EXPECT_TRUE(TVODLayout::Rects(7, 800, 600).empty());
 }
 
-TEST(LayoutTest, FormModeChoosesTheOpeningLayout)
-{
+TEST(LayoutTest, FormModeChoosesTheOpeningLayout) {
     EXPECT_EQ(TVODLayout::FormModeLayout(0), 1);
     EXPECT_EQ(TVODLayout::FormModeLayout(6), 16);
     EXPECT_EQ(TVODLayout::FormModeLayout(7), 4);
     EXPECT_EQ(TVODLayout::FormModeLayout(-1), 4);
 }
 
-TEST(LayoutTest, VideoWindowKeepsTheAspect)
-{
+TEST(LayoutTest, VideoWindowKeepsTheAspect) {
     EXPECT_EQ(TVODLayout::VideoRect(1, 406, 318, 18, 3), (TPaneRect{7, 21, 392, 294}));
     // Wide-open height: the width decides.
     EXPECT_EQ(TVODLayout::VideoRect(1, 206, 418, 18, 3), (TPaneRect{3, 18 + (418 - 18 - 150) / 2, 200, 150}));
@@ -52,8 +45,7 @@ TEST(LayoutTest, VideoWindowKeepsTheAspect)
     EXPECT_EQ(TVODLayout::VideoRect(0, 406, 318, 18, 3), (TPaneRect{0, 0, 400, 294}));
 }
 
-TEST(LayoutTest, ZoomGrowsByHalfStepsAndStaysOverThePane)
-{
+TEST(LayoutTest, ZoomGrowsByHalfStepsAndStaysOverThePane) {
     EXPECT_EQ(TVODLayout::ZoomRect(2, 400, 318, 18), (TPaneRect{0, 0, 800, 600}));
     EXPECT_EQ(TVODLayout::ZoomRect(0, 400, 318, 18), (TPaneRect{0, 0, 400, 300}));
     TPaneRect rect{50, -900, 800, 600};
@@ -61,8 +53,7 @@ TEST(LayoutTest, ZoomGrowsByHalfStepsAndStaysOverThePane)
     EXPECT_EQ(rect, (TPaneRect{0, -300, 800, 600}));
 }
 
-TEST(TimeAxisTest, ScaleAndPositions)
-{
+TEST(TimeAxisTest, ScaleAndPositions) {
     EXPECT_EQ(TVODTimeAxis::LineX(840, 0), 80);
     EXPECT_EQ(TVODTimeAxis::LineX(840, 1), 140);
     EXPECT_EQ(TVODTimeAxis::LineX(840, 12), 800);
@@ -75,8 +66,7 @@ TEST(TimeAxisTest, ScaleAndPositions)
     EXPECT_FALSE(TVODTimeAxis::Segment(720, "2011-04-28 23:30:00", "2011-04-29 00:30:00", x1, x2));
 }
 
-TEST(TimeAxisTest, HintTextUnderTheMouse)
-{
+TEST(TimeAxisTest, HintTextUnderTheMouse) {
     EXPECT_EQ(TVODTimeAxis::HintText(80, 80, 800), "");
     EXPECT_EQ(TVODTimeAxis::HintText(800, 80, 800), "");
     EXPECT_EQ(TVODTimeAxis::HintText(81, 80, 800), "0:2:0");
@@ -84,8 +74,7 @@ TEST(TimeAxisTest, HintTextUnderTheMouse)
     EXPECT_EQ(TVODTimeAxis::HintText(440, 80, 800), "12:0:0");
 }
 
-TEST(TimeAxisTest, DoubleClickPlaysOnlyWhereTheRowHasRecordings)
-{
+TEST(TimeAxisTest, DoubleClickPlaysOnlyWhereTheRowHasRecordings) {
     TVODPlayFileList row;
     EXPECT_EQ(TVODTimeAxis::PlayFromTime(row, "9:0:0", "/m/001"), nullptr);
     auto file = std::make_unique<TVODPlayFile>();
@@ -108,8 +97,7 @@ TEST(TimeAxisTest, DoubleClickPlaysOnlyWhereTheRowHasRecordings)
     EXPECT_EQ(play->OutStr, "o");
 }
 
-TEST(FileTextTest, DurationKindAndLocationTexts)
-{
+TEST(FileTextTest, DurationKindAndLocationTexts) {
     EXPECT_EQ(TVODFileText::FormatDuration("2011-04-28 11:00:05", "2011-04-28 10:00:00"), "1小时5秒");
     EXPECT_EQ(TVODFileText::FormatDuration("2011-04-29 11:00:00", "2011-04-28 10:00:00"), "1天1小时");
     EXPECT_EQ(TVODFileText::FormatDuration("2011-04-28 10:00:00", "2011-04-28 10:00:00"), "");

@@ -17,13 +17,11 @@ namespace {
 
 struct Rows {
     std::vector<std::map<std::string, std::string>> rows;
-    int Answer(TZorvikPack& answer) const
-    {
+    int Answer(TZorvikPack& answer) const {
         // Every record carries every column, as the service answers.
         std::set<std::string> names;
         for (const auto& row : rows)
-            for (const auto& entry : row)
-                names.insert(entry.first);
+            for (const auto& entry : row) names.insert(entry.first);
         int rec = 1;
         for (const auto& row : rows) {
             for (const std::string& name : names) {
@@ -38,8 +36,7 @@ struct Rows {
 
 class ListsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         service.On("TBranch.Retrieve", [this](TZorvikPack&, TZorvikPack& a) { return branches.Answer(a); });
         service.On("TRemoteHost.Retrieve", [this](TZorvikPack&, TZorvikPack& a) { return hosts.Answer(a); });
         service.On("TRemoteChannel.Retrieve", [this](TZorvikPack&, TZorvikPack& a) { return channels.Answer(a); });
@@ -49,8 +46,7 @@ protected:
     }
     void TearDown() override { info->Windows.Clear(TWindowTargets::RealPlay, &sink); }
 
-    static std::string DeviceKinds()
-    {
+    static std::string DeviceKinds() {
         TZorvikPack pack;
         pack.SetFieldValue(1, "DeviceID", "1");
         pack.SetFieldValue(1, "DeviceKey", "Sim");
@@ -67,8 +63,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ListsTest, RetrieveKeepsKnownItemsAppliesDefaultsAndFreesMissingOnes)
-{
+TEST_F(ListsTest, RetrieveKeepsKnownItemsAppliesDefaultsAndFreesMissingOnes) {
     hosts.rows = {{{"RemoteHostID", "{H1}"}, {"ProductorID", "1"}, {"RemoteHostName", "门口"}},
                   {{"RemoteHostID", "{H2}"}, {"ProductorID", "1"}, {"WebPort", "8080"}, {"IdentifyCode", "A1"}}};
     ASSERT_EQ(info->RemoteHostList.Retrieve(), 1);
@@ -90,8 +85,7 @@ TEST_F(ListsTest, RetrieveKeepsKnownItemsAppliesDefaultsAndFreesMissingOnes)
     EXPECT_EQ(info->DDKList.Items(0)->DefaultPort, 0);
 }
 
-TEST_F(ListsTest, RecordersOfUnknownDeviceKindsAreDroppedAndPasswordsStayOutOfTheLog)
-{
+TEST_F(ListsTest, RecordersOfUnknownDeviceKindsAreDroppedAndPasswordsStayOutOfTheLog) {
     hosts.rows = {{{"RemoteHostID", "{H1}"}, {"ProductorID", "1"}, {"LoginPwd", "dev-secret"}},
                   {{"RemoteHostID", "{H9}"}, {"ProductorID", "9"}}};
     ASSERT_EQ(info->RemoteHostList.Retrieve(), 1);
@@ -103,8 +97,7 @@ TEST_F(ListsTest, RecordersOfUnknownDeviceKindsAreDroppedAndPasswordsStayOutOfTh
     EXPECT_EQ(text.find("dev-secret"), std::string::npos);
 }
 
-TEST_F(ListsTest, BranchesArePutAfterTheirParentsAndParentLoopsEnd)
-{
+TEST_F(ListsTest, BranchesArePutAfterTheirParentsAndParentLoopsEnd) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> rows;  // id, parent
         std::vector<std::string> expected;
@@ -117,8 +110,7 @@ TEST_F(ListsTest, BranchesArePutAfterTheirParentsAndParentLoopsEnd)
     for (const Case& c : cases) {
         branches.rows.clear();
         info->BranchList.Clear();
-        for (const auto& [id, parent] : c.rows)
-            branches.rows.push_back({{"BranchID", id}, {"ParentID", parent}});
+        for (const auto& [id, parent] : c.rows) branches.rows.push_back({{"BranchID", id}, {"ParentID", parent}});
         ASSERT_EQ(info->BranchList.Retrieve(), 1);
         ASSERT_EQ(info->BranchList.Count(), int(c.rows.size()));
         for (size_t i = 0; i < c.expected.size(); ++i)
@@ -126,8 +118,7 @@ TEST_F(ListsTest, BranchesArePutAfterTheirParentsAndParentLoopsEnd)
     }
 }
 
-TEST_F(ListsTest, ChannelsTakeTheirRecorderNameAndGoWithTheirRecorder)
-{
+TEST_F(ListsTest, ChannelsTakeTheirRecorderNameAndGoWithTheirRecorder) {
     hosts.rows = {{{"RemoteHostID", "{H1}"}, {"ProductorID", "1"}, {"RemoteHostName", "门口"}}};
     channels.rows = {{{"ChannelID", "{C1}"}, {"RemoteHostID", "{H1}"}, {"RemoteHostName", "old"}},
                      {{"ChannelID", "{C2}"}, {"RemoteHostID", "{H1}"}, {"ChannelIndex", "2"}}};
@@ -145,8 +136,7 @@ TEST_F(ListsTest, ChannelsTakeTheirRecorderNameAndGoWithTheirRecorder)
     EXPECT_EQ(sink.Messages[0].number, WM_REFRESHFORMS);
 }
 
-TEST_F(ListsTest, UpdateOfAnUnknownIdSucceedsWithoutLocalChangeAndAFailedAddKeepsTheItem)
-{
+TEST_F(ListsTest, UpdateOfAnUnknownIdSucceedsWithoutLocalChangeAndAFailedAddKeepsTheItem) {
     TRemoteHost stranger;
     stranger.RemoteHostID = "{NONE}";
     EXPECT_EQ(info->RemoteHostList.Update(stranger), 1);
@@ -168,8 +158,7 @@ TEST_F(ListsTest, UpdateOfAnUnknownIdSucceedsWithoutLocalChangeAndAFailedAddKeep
     EXPECT_EQ(added.release()->BranchID, "{B-NEW}");
 }
 
-TEST_F(ListsTest, RecorderUpdateRenamesAndLocksItsChannelsBeforeTheReload)
-{
+TEST_F(ListsTest, RecorderUpdateRenamesAndLocksItsChannelsBeforeTheReload) {
     hosts.rows = {{{"RemoteHostID", "{H1}"}, {"ProductorID", "1"}, {"RemoteHostName", "门口"}}};
     channels.rows = {{{"ChannelID", "{C1}"}, {"RemoteHostID", "{H1}"}}};
     ASSERT_EQ(info->RemoteHostList.Retrieve(), 1);

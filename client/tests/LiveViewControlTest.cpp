@@ -19,8 +19,7 @@ using namespace ClientTest;
 
 namespace {
 
-TEST(LiveViewControl, SimulatedDeviceConnectsThePane)
-{
+TEST(LiveViewControl, SimulatedDeviceConnectsThePane) {
     TempHome home;
     std::filesystem::create_directories(home.Path() + "/Plug-Ins/Sim");
     std::filesystem::copy_file(SIM_PLUGIN, home.Path() + "/Plug-Ins/Sim/Kovi_Sim.so");

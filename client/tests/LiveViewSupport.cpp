@@ -4,22 +4,19 @@ using namespace Client;
 
 namespace ClientTest {
 
-std::vector<std::string> SentCommand::Fields() const
-{
+std::vector<std::string> SentCommand::Fields() const {
     Zorvik::TZorvikPack pack;
     pack.LoadFromText(text);
     return pack.FieldDefs();
 }
 
-std::string SentCommand::Value(const std::string& name) const
-{
+std::string SentCommand::Value(const std::string& name) const {
     Zorvik::TZorvikPack pack;
     pack.LoadFromText(text);
     return pack.FieldByName(1, name).AsString();
 }
 
-LiveFixture::LiveFixture()
-{
+LiveFixture::LiveFixture() {
     EnsureApp();
     Info = std::make_unique<TPublicInfo>(Home.Path());
     Info->CurrentUser->Code = "op1";
@@ -58,18 +55,15 @@ LiveFixture::LiveFixture()
     TRTVPlay::SetNotifier([this](const std::string& text, int) { Notes.push_back(text); });
 }
 
-LiveFixture::~LiveFixture()
-{
+LiveFixture::~LiveFixture() {
     TRTVPlay::SetCallFunction(nullptr);
     TRTVPlay::SetSoftServerFinder(nullptr);
     TRTVPlay::SetNotifier(nullptr);
 }
 
-std::vector<std::string> LiveFixture::Names() const
-{
+std::vector<std::string> LiveFixture::Names() const {
     std::vector<std::string> names;
-    for (auto& sent : Sent)
-        names.push_back(sent.cmd);
+    for (auto& sent : Sent) names.push_back(sent.cmd);
     return names;
 }
 

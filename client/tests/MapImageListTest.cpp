@@ -22,8 +22,7 @@ namespace {
 
 class MapImageListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EnsureApp();
         info = std::make_unique<TPublicInfo>(home.Path());
         std::filesystem::create_directories(home.Path() + "Map");
@@ -46,7 +45,8 @@ protected:
         channel->RemoteHostID = "H1";
         channel->ChannelName = "大门";
         info->RemoteChannelList.Append(std::move(channel));
-        floor = info->MapInfoList.Append(std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\maps\\floor.bmp", "B1", 0, ".bmp", true}));
+        floor = info->MapInfoList.Append(
+            std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\maps\\floor.bmp", "B1", 0, ".bmp", true}));
         room = info->MapInfoList.Append(std::make_unique<TMapInfo>(TMapInfo{"M2", "room.bmp", "B2", 0, ".bmp", true}));
         info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "B2", 0, 100, 50, true}));
         info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "C1", 1, 200, 150, true}));
@@ -68,8 +68,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MapImageListTest, LoadCentresThePictureAndPlacesKnownItems)
-{
+TEST_F(MapImageListTest, LoadCentresThePictureAndPlacesKnownItems) {
     pictures->LoadMap(floor);
     EXPECT_TRUE(pictures->MapLoaded);
     EXPECT_EQ(pictures->CurrentMap, floor);
@@ -88,11 +87,9 @@ TEST_F(MapImageListTest, LoadCentresThePictureAndPlacesKnownItems)
     EXPECT_EQ(pictures->CurrentMap, floor);
 }
 
-TEST_F(MapImageListTest, ZoomStepsKeepIconsOnTheirPicturePoints)
-{
+TEST_F(MapImageListTest, ZoomStepsKeepIconsOnTheirPicturePoints) {
     pictures->LoadMap(floor);
-    for (int i = 0; i < 3; ++i)
-        pictures->ZoomIn();
+    for (int i = 0; i < 3; ++i) pictures->ZoomIn();
     EXPECT_DOUBLE_EQ(pictures->Zoom, 3.375);
     EXPECT_EQ(picture->size(), QSize(1350, 1012));  // 1012.5 rounds to even
     EXPECT_EQ(picture->pos(), QPoint(0, 0));
@@ -107,8 +104,7 @@ TEST_F(MapImageListTest, ZoomStepsKeepIconsOnTheirPicturePoints)
     EXPECT_DOUBLE_EQ(pictures->Zoom, 2.25);
 }
 
-TEST_F(MapImageListTest, IconsCannotBeDraggedOffThePicture)
-{
+TEST_F(MapImageListTest, IconsCannotBeDraggedOffThePicture) {
     pictures->LoadMap(floor);
     pictures->EditMode = true;
     TMapImage* icon = pictures->FindIcon(1, "C1");
@@ -131,8 +127,7 @@ TEST_F(MapImageListTest, IconsCannotBeDraggedOffThePicture)
     EXPECT_FALSE(icon->Dragging);
 }
 
-TEST_F(MapImageListTest, DropsAddIconsOnceAndIgnoreTheMapsOwnBranch)
-{
+TEST_F(MapImageListTest, DropsAddIconsOnceAndIgnoreTheMapsOwnBranch) {
     pictures->LoadMap(floor);
     pictures->Drop(TMyTree::BranchNode, "B2", QPoint(10, 10));
     EXPECT_EQ(pictures->IconCount(), 2);  // outside edit mode nothing is accepted
@@ -156,8 +151,7 @@ TEST_F(MapImageListTest, DropsAddIconsOnceAndIgnoreTheMapsOwnBranch)
     EXPECT_EQ(added->Image->pos(), picture->pos() + QPoint(30, 45));
 }
 
-TEST_F(MapImageListTest, PictureDragStaysWithinItsAreaAndDoubleClickSkipsAPress)
-{
+TEST_F(MapImageListTest, PictureDragStaysWithinItsAreaAndDoubleClickSkipsAPress) {
     pictures->LoadMap(floor);
     pictures->PictureDoubleClick();
     pictures->PicturePress(Qt::LeftButton, QPoint(10, 10), QPoint());
@@ -179,8 +173,7 @@ TEST_F(MapImageListTest, PictureDragStaysWithinItsAreaAndDoubleClickSkipsAPress)
     EXPECT_FALSE(pictures->BackgroundDrag);
 }
 
-TEST_F(MapImageListTest, ClicksOpenBranchMapsAndPlayChannels)
-{
+TEST_F(MapImageListTest, ClicksOpenBranchMapsAndPlayChannels) {
     pictures->LoadMap(floor);
     std::vector<std::string> played;
     pictures->Panes.HasIdlePane = [] { return true; };

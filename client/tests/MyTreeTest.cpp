@@ -17,20 +17,17 @@ namespace {
 
 class MyTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EnsureApp();
         info = std::make_unique<TPublicInfo>(home.Path());
         tree = std::make_unique<TMyTree>(*info);
         tree->TreeView = &view;
     }
 
-    TBranch* Branch(const std::string& id, const std::string& parent, const std::string& name)
-    {
+    TBranch* Branch(const std::string& id, const std::string& parent, const std::string& name) {
         return info->BranchList.Append(std::make_unique<TBranch>(TBranch{id, name, parent, "B" + id, "", true}));
     }
-    TRemoteHost* Host(const std::string& id, const std::string& branch, const std::string& name, int online = 1)
-    {
+    TRemoteHost* Host(const std::string& id, const std::string& branch, const std::string& name, int online = 1) {
         auto host = std::make_unique<TRemoteHost>();
         host->RemoteHostID = id;
         host->BranchID = branch;
@@ -39,8 +36,7 @@ protected:
         host->MaintainStatus = online;
         return info->RemoteHostList.Append(std::move(host));
     }
-    TRemoteChannel* Channel(const std::string& id, const std::string& host, int index, int playCount = 0)
-    {
+    TRemoteChannel* Channel(const std::string& id, const std::string& host, int index, int playCount = 0) {
         auto channel = std::make_unique<TRemoteChannel>();
         channel->ChannelID = id;
         channel->RemoteHostID = host;
@@ -48,19 +44,15 @@ protected:
         channel->ChannelName = "通道" + id;
         channel->IdentifyCode = "C" + id;
         channel->PlayCount = playCount;
-        if (TRemoteHost* owner = info->RemoteHostList.FindByID(host))
-            channel->RemoteHostName = owner->RemoteHostName;
+        if (TRemoteHost* owner = info->RemoteHostList.FindByID(host)) channel->RemoteHostName = owner->RemoteHostName;
         return info->RemoteChannelList.Append(std::move(channel));
     }
-    std::vector<std::string> ChildIds(QTreeWidgetItem* node)
-    {
+    std::vector<std::string> ChildIds(QTreeWidgetItem* node) {
         std::vector<std::string> ids;
-        for (int i = 0; i < node->childCount(); ++i)
-            ids.push_back(TMyTree::NodeID(node->child(i)));
+        for (int i = 0; i < node->childCount(); ++i) ids.push_back(TMyTree::NodeID(node->child(i)));
         return ids;
     }
-    void Organisation()
-    {
+    void Organisation() {
         Branch("2", "1", "分部");  // child before its parent
         Branch("1", "-1", "总部");
         Branch("9", "missing", "孤儿");
@@ -81,8 +73,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MyTreeTest, ReloadBuildsTheOrganisationWithNodeKinds)
-{
+TEST_F(MyTreeTest, ReloadBuildsTheOrganisationWithNodeKinds) {
     Organisation();
     tree->LoadRemoteTree();
     QTreeWidgetItem* head = tree->FindBranchNode("1");
@@ -106,8 +97,7 @@ TEST_F(MyTreeTest, ReloadBuildsTheOrganisationWithNodeKinds)
     EXPECT_EQ(ChildIds(head), (std::vector<std::string>{"2", "h2", "h1"}));
 }
 
-TEST_F(MyTreeTest, ReloadKeepsNodesRenamesAndDropsVanishedOnes)
-{
+TEST_F(MyTreeTest, ReloadKeepsNodesRenamesAndDropsVanishedOnes) {
     Organisation();
     tree->LoadRemoteTree();
     QTreeWidgetItem* host = tree->FindHostNode("h1");
@@ -121,12 +111,10 @@ TEST_F(MyTreeTest, ReloadKeepsNodesRenamesAndDropsVanishedOnes)
     EXPECT_EQ(host->text(0), QString::fromUtf8("新名字"));
     EXPECT_EQ(tree->FindHostNode("h2"), nullptr);
     EXPECT_EQ(ChildIds(host), (std::vector<std::string>{"c3", "c1", "c2"}));
-    for (QTreeWidgetItem* node : tree->AllNodes())
-        EXPECT_TRUE(TMyTree::IsSeen(node));
+    for (QTreeWidgetItem* node : tree->AllNodes()) EXPECT_TRUE(TMyTree::IsSeen(node));
 }
 
-TEST_F(MyTreeTest, LockedAndOfflineItemsGetNoNode)
-{
+TEST_F(MyTreeTest, LockedAndOfflineItemsGetNoNode) {
     Organisation();
     info->RemoteHostList.FindByID("h2")->IsLocked = 1;
     info->RemoteChannelList.FindByID("c2")->IsLocked = 1;
@@ -146,8 +134,7 @@ TEST_F(MyTreeTest, LockedAndOfflineItemsGetNoNode)
     EXPECT_NE(tree->FindBranchNode("1"), nullptr);
 }
 
-TEST_F(MyTreeTest, LabelModesAndSortModes)
-{
+TEST_F(MyTreeTest, LabelModesAndSortModes) {
     Organisation();
     info->RemoteHostList.FindByID("h1")->ChannelCount = 1;
     info->RemoteHostList.FindByID("h2")->ChannelCount = 8;
@@ -182,11 +169,9 @@ TEST_F(MyTreeTest, LabelModesAndSortModes)
     EXPECT_EQ(ChildIds(head), (std::vector<std::string>{"2", "h2", "h1"}));
 }
 
-TEST_F(MyTreeTest, FrequentlyUsedChannelsKeepTheMostPlayed)
-{
+TEST_F(MyTreeTest, FrequentlyUsedChannelsKeepTheMostPlayed) {
     Host("h1", "1", "录像机");
-    for (int i = 1; i <= 12; ++i)
-        Channel("c" + std::to_string(i), "h1", i, i == 3 ? 0 : i);
+    for (int i = 1; i <= 12; ++i) Channel("c" + std::to_string(i), "h1", i, i == 3 ? 0 : i);
     Channel("c13", "h1", 13, 1);
     tree->LoadOftenUse();
     QTreeWidgetItem* root = view.topLevelItem(0);
@@ -196,14 +181,11 @@ TEST_F(MyTreeTest, FrequentlyUsedChannelsKeepTheMostPlayed)
     EXPECT_EQ(root->childCount(), 10);
     std::vector<std::string> shown = ChildIds(root);
     // c1 (the least played) made room for c12; c13 plays less than every one shown.
-    for (const char* gone : {"c1", "c3", "c13"})
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), gone), 0) << gone;
-    for (const char* kept : {"c2", "c12"})
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), kept), 1) << kept;
+    for (const char* gone : {"c1", "c3", "c13"}) EXPECT_EQ(std::count(shown.begin(), shown.end(), gone), 0) << gone;
+    for (const char* kept : {"c2", "c12"}) EXPECT_EQ(std::count(shown.begin(), shown.end(), kept), 1) << kept;
 }
 
-TEST_F(MyTreeTest, GroupFavouriteAndSceneTrees)
-{
+TEST_F(MyTreeTest, GroupFavouriteAndSceneTrees) {
     Host("h1", "1", "录像机");
     Channel("c1", "h1", 1);
     Channel("c2", "h1", 2);
@@ -244,8 +226,7 @@ TEST_F(MyTreeTest, GroupFavouriteAndSceneTrees)
     EXPECT_EQ(view.topLevelItem(0)->childCount(), 2);
 }
 
-TEST_F(MyTreeTest, StatePicturesFollowOnlineStateAndPanes)
-{
+TEST_F(MyTreeTest, StatePicturesFollowOnlineStateAndPanes) {
     Organisation();
     tree->LoadRemoteTree();
     std::map<std::string, TMyTree::TChannelState> panes;
@@ -273,8 +254,7 @@ TEST_F(MyTreeTest, StatePicturesFollowOnlineStateAndPanes)
     EXPECT_NE(tree->FindHostNode("h1"), nullptr);
 }
 
-TEST_F(MyTreeTest, ParentLoopsEndAndBranchOnlyLoadsUnderARoot)
-{
+TEST_F(MyTreeTest, ParentLoopsEndAndBranchOnlyLoadsUnderARoot) {
     Branch("a", "b", "甲");
     Branch("b", "a", "乙");
     Branch("1", "-1", "总部");

@@ -15,24 +15,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path FreshFolder(const std::string& name)
-{
+fs::path FreshFolder(const std::string& name) {
     fs::path folder = fs::temp_directory_path() / (name + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
 }
 
-void FakeInterface(const fs::path& root, const std::string& name, const std::string& address)
-{
+void FakeInterface(const fs::path& root, const std::string& name, const std::string& address) {
     fs::create_directories(root / name);
     std::ofstream(root / name / "address") << address << "\n";
 }
 
 }  // namespace
 
-TEST(NetUtility, MacAddressSkipsAllZeroAdapters)
-{
+TEST(NetUtility, MacAddressSkipsAllZeroAdapters) {
     fs::path root = FreshFolder("clientnet");
     FakeInterface(root, "lo", "00:00:00:00:00:00");
     FakeInterface(root, "eth0", "0a:1b:2c:3d:4e:5f");
@@ -48,21 +45,18 @@ TEST(NetUtility, MacAddressSkipsAllZeroAdapters)
     fs::remove_all(root);
 }
 
-TEST(NetUtility, LocalAddressesComeFromTheInterfaces)
-{
+TEST(NetUtility, LocalAddressesComeFromTheInterfaces) {
     std::vector<std::string> list;
     ASSERT_TRUE(GetLocalIPList(list));
     ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list.back().rfind("127.", 0), 0u);  // loopback last
-    for (const auto& ip : list)
-        EXPECT_NE(ip, "127.0.1.1");  // what the host name resolves to on Debian
+    EXPECT_EQ(list.back().rfind("127.", 0), 0u);             // loopback last
+    for (const auto& ip : list) EXPECT_NE(ip, "127.0.1.1");  // what the host name resolves to on Debian
     EXPECT_EQ(GetLocalIP(0), list[0]);
     EXPECT_EQ(GetLocalIP(int(list.size())), "");
     EXPECT_EQ(GetLocalIP(-1), "");
 }
 
-TEST(NetUtility, HostToIP)
-{
+TEST(NetUtility, HostToIP) {
     std::string ip = "unchanged";
     EXPECT_TRUE(HostToIP("localhost", ip));
     EXPECT_EQ(ip.rfind("127.", 0), 0u);
@@ -72,8 +66,7 @@ TEST(NetUtility, HostToIP)
     EXPECT_EQ(ByteToHex(0x0a), "0A");
 }
 
-TEST(SystemUtility, AutoRunEntryIsWrittenAndRemoved)
-{
+TEST(SystemUtility, AutoRunEntryIsWrittenAndRemoved) {
     fs::path config = FreshFolder("clientxdg");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     EXPECT_FALSE(RemoveAutoRun("Marlune"));  // nothing registered yet

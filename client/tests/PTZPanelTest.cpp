@@ -15,33 +15,36 @@ using namespace ClientTest;
 
 namespace {
 
-TEST(PTZPad, Sectors)
-{
+TEST(PTZPad, Sectors) {
     struct Case {
         int x, y, sector;
-    } cases[] = {{60, 20, 0},  {100, 60, 3}, {90, 90, 7}, {30, 90, 5}, {20, 60, 2}, {60, 100, 1},
-                 {30, 30, 4},  {90, 30, 6},  {60, 60, TPTZPanel::kPadCentre}, {115, 115, TPTZPanel::kPadOutside}};
-    for (auto& c : cases)
-        EXPECT_EQ(TPTZPanel::PadSector(c.x, c.y), c.sector) << c.x << "," << c.y;
+    } cases[] = {{60, 20, 0},
+                 {100, 60, 3},
+                 {90, 90, 7},
+                 {30, 90, 5},
+                 {20, 60, 2},
+                 {60, 100, 1},
+                 {30, 30, 4},
+                 {90, 30, 6},
+                 {60, 60, TPTZPanel::kPadCentre},
+                 {115, 115, TPTZPanel::kPadOutside}};
+    for (auto& c : cases) EXPECT_EQ(TPTZPanel::PadSector(c.x, c.y), c.sector) << c.x << "," << c.y;
 }
 
 class PTZPanelTest : public ::testing::Test {
 protected:
-    PTZPanelTest()
-    {
+    PTZPanelTest() {
         area.resize(800, 600);
         list.Init(&area, nullptr);
         list.Layout(4);
         list.SelectPane(0);
     }
-    void PlayConnected()
-    {
+    void PlayConnected() {
         list.Items(0)->PlayChannel("H1", "C1");
         list.Items(0)->Play->Connected = true;
         f.Sent.clear();
     }
-    void DenyRights(const char* rights)
-    {
+    void DenyRights(const char* rights) {
         auto right = std::make_unique<TCompetence>();
         right->Code = "op1";
         right->ObjectKind = 2;
@@ -56,8 +59,7 @@ protected:
     TPTZPanel panel{*f.Info, [this] { return list.SelectedPane(); }};
 };
 
-TEST_F(PTZPanelTest, PadTurnsAndStopsAtTheSpeed)
-{
+TEST_F(PTZPanelTest, PadTurnsAndStopsAtTheSpeed) {
     PlayConnected();
     panel.Speed = 7;
     panel.PadPress(100, 60);
@@ -78,8 +80,7 @@ TEST_F(PTZPanelTest, PadTurnsAndStopsAtTheSpeed)
     EXPECT_EQ(f.Sent[1].Value("PTZState"), "1");
 }
 
-TEST_F(PTZPanelTest, PadWithoutThePTZRightStopsButNeverStarts)
-{
+TEST_F(PTZPanelTest, PadWithoutThePTZRightStopsButNeverStarts) {
     DenyRights("1|0|1|1|1|1|1|1|1");
     PlayConnected();
     panel.PadPress(60, 20);
@@ -89,8 +90,7 @@ TEST_F(PTZPanelTest, PadWithoutThePTZRightStopsButNeverStarts)
     EXPECT_EQ(f.Names(), std::vector<std::string>{"RTV_PTZTurn"});
 }
 
-TEST_F(PTZPanelTest, NothingIsSentForAnIdlePane)
-{
+TEST_F(PTZPanelTest, NothingIsSentForAnIdlePane) {
     panel.PadPress(60, 20);
     panel.PadRelease();
     panel.LensPress(0);
@@ -99,8 +99,7 @@ TEST_F(PTZPanelTest, NothingIsSentForAnIdlePane)
     EXPECT_TRUE(f.Sent.empty());
 }
 
-TEST_F(PTZPanelTest, LensPresetPictureAndCruise)
-{
+TEST_F(PTZPanelTest, LensPresetPictureAndCruise) {
     PlayConnected();
     panel.LensPress(4);
     panel.LensRelease(4);

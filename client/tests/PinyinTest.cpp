@@ -10,8 +10,7 @@ using namespace Client;
 
 namespace {
 
-TEST(Pinyin, InitialsOfTexts)
-{
+TEST(Pinyin, InitialsOfTexts) {
     struct Case {
         const char* text;
         const char* initials;
@@ -19,12 +18,10 @@ TEST(Pinyin, InitialsOfTexts)
         {"浙江", "ZJ"}, {"参数", "SS"}, {"大门口01", "DMK01"}, {"ZJ-01", "ZJ-01"},
         {"阿", "A"},    {"座", "Z"},    {"仓库", "CK"},        {"", ""},
     };
-    for (auto& c : cases)
-        EXPECT_EQ(PinyinInitialsUtf8(c.text), c.initials) << c.text;
+    for (auto& c : cases) EXPECT_EQ(PinyinInitialsUtf8(c.text), c.initials) << c.text;
 }
 
-TEST(Pinyin, ByteRules)
-{
+TEST(Pinyin, ByteRules) {
     EXPECT_EQ(PinyinInitialOf(0xB2, 0xCE), 'S');
     EXPECT_EQ(PinyinInitialOf(0xB2, 0xCD), 'C');
     EXPECT_EQ(PinyinInitialOf(0xA1, 0xA1), 0);
@@ -37,8 +34,7 @@ TEST(Pinyin, ByteRules)
     EXPECT_EQ(GetPinyinInitials(std::string("\xD5\xE3", 2)), "Z");
 }
 
-TEST(Pinyin, SearchIgnoresCase)
-{
+TEST(Pinyin, SearchIgnoresCase) {
     for (const char* search : {"zj", "ZJ", "zJ"}) {
         EXPECT_TRUE(PinyinMatches("浙江", search)) << search;
         EXPECT_TRUE(PinyinMatches("ZJ-01", search)) << search;

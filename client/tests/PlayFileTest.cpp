@@ -11,13 +11,12 @@ using Client::Zorvik::TZorvikPack;
 
 namespace {
 
-TZorvikPack Answer(const std::string& funNo, const std::vector<std::vector<std::pair<std::string, std::string>>>& records)
-{
+TZorvikPack Answer(const std::string& funNo,
+                   const std::vector<std::vector<std::pair<std::string, std::string>>>& records) {
     TZorvikPack built;
     built.SetFunNo(funNo);
     for (size_t r = 0; r < records.size(); ++r)
-        for (auto& [name, value] : records[r])
-            built.SetFieldValue(int(r + 1), name, value);
+        for (auto& [name, value] : records[r]) built.SetFieldValue(int(r + 1), name, value);
     TZorvikPack pack;
     pack.LoadFromText(built.GetText());
     return pack;
@@ -29,8 +28,7 @@ struct Filing {
     int mode = 2;
     int row = 0;
     std::vector<std::pair<int, int>> posted;
-    Filing()
-    {
+    Filing() {
         filler.SearchMode = [this] { return mode; };
         filler.TimeRow = [this] { return row; };
         filler.Post = [this](int number, int m) { posted.emplace_back(number, m); };
@@ -38,19 +36,18 @@ struct Filing {
 };
 
 std::vector<std::pair<std::string, std::string>> Found(const std::string& name, const std::string& start,
-                                                       const std::string& end)
-{
-    return {{"FileName", name}, {"FileSize", "100"}, {"FileType", "0"}, {"HostID", "H1"}, {"ChannelID", "C1"},
-            {"Location", "2"}, {"FileKind", "201"}, {"VODServerID", "V1"}, {"StartTime", start},
-            {"EndTime", end}, {"OutStr", "o"}, {"KeyStr", "k"}};
+                                                       const std::string& end) {
+    return {{"FileName", name},   {"FileSize", "100"}, {"FileType", "0"},   {"HostID", "H1"},
+            {"ChannelID", "C1"},  {"Location", "2"},   {"FileKind", "201"}, {"VODServerID", "V1"},
+            {"StartTime", start}, {"EndTime", end},    {"OutStr", "o"},     {"KeyStr", "k"}};
 }
 
 }  // namespace
 
-TEST(PlayFileTest, FindFileFillsTheListOfTheSearchModeAndPosts)
-{
+TEST(PlayFileTest, FindFileFillsTheListOfTheSearchModeAndPosts) {
     Filing f;
-    auto pack = Answer("VOD_FindFile", {Found("a.mrs", "20110428165359", "2011-04-28 17:00:00"), Found("b.mrs", "", "")});
+    auto pack =
+        Answer("VOD_FindFile", {Found("a.mrs", "20110428165359", "2011-04-28 17:00:00"), Found("b.mrs", "", "")});
     ASSERT_TRUE(f.filler.OnFindFile(pack));
     ASSERT_EQ(f.lists.FileListFiles.Count(), 2);
     TVODPlayFile* a = f.lists.FileListFiles.Items(0);
@@ -70,12 +67,12 @@ TEST(PlayFileTest, FindFileFillsTheListOfTheSearchModeAndPosts)
     EXPECT_EQ(f.posted[0], std::make_pair(int(WM_VODFINDFILE), 2));
 }
 
-TEST(PlayFileTest, TargetsByModeAndRow)
-{
+TEST(PlayFileTest, TargetsByModeAndRow) {
     struct Case {
         int mode, row;
         bool filed;
-    } cases[] = {{1, 3, true}, {1, 15, true}, {1, -1, false}, {1, 16, false}, {2, -1, true}, {3, -1, true}, {0, 0, false}};
+    } cases[] = {{1, 3, true},  {1, 15, true}, {1, -1, false}, {1, 16, false},
+                 {2, -1, true}, {3, -1, true}, {0, 0, false}};
     for (auto& c : cases) {
         Filing f;
         f.mode = c.mode;
@@ -93,8 +90,7 @@ TEST(PlayFileTest, TargetsByModeAndRow)
     }
 }
 
-TEST(PlayFileTest, EmptyAnswerClearsTheListAndStillPosts)
-{
+TEST(PlayFileTest, EmptyAnswerClearsTheListAndStillPosts) {
     Filing f;
     f.lists.FileListFiles.Append(std::make_unique<TVODPlayFile>());
     auto pack = Answer("VOD_FindFile", {});
@@ -103,8 +99,7 @@ TEST(PlayFileTest, EmptyAnswerClearsTheListAndStillPosts)
     EXPECT_EQ(f.posted.size(), 1u);
 }
 
-TEST(PlayFileTest, QuickPicturesCarryImageAndPlayKindByMode)
-{
+TEST(PlayFileTest, QuickPicturesCarryImageAndPlayKindByMode) {
     for (int mode : {1, 2}) {
         Filing f;
         f.mode = mode;
@@ -129,8 +124,7 @@ TEST(PlayFileTest, QuickPicturesCarryImageAndPlayKindByMode)
     EXPECT_TRUE(pictures.posted.empty());
 }
 
-TEST(PlayFileTest, FindByTimeIsTrueUpToTheLastEnd)
-{
+TEST(PlayFileTest, FindByTimeIsTrueUpToTheLastEnd) {
     TVODPlayFileList list;
     EXPECT_FALSE(list.FindByTime("2011-04-28 10:00:00"));
     auto file = std::make_unique<TVODPlayFile>();

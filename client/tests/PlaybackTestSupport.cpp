@@ -6,8 +6,7 @@ namespace ClientTest {
 
 using namespace Client;
 
-PlaybackFixture::PlaybackFixture(int servicePort)
-{
+PlaybackFixture::PlaybackFixture(int servicePort) {
     info = MakeInfo(home, servicePort);
     info->IniFile.Path_Picture = home.Path() + "media/";
     auto kind = std::make_unique<TDDKObject>();
@@ -43,16 +42,13 @@ PlaybackFixture::PlaybackFixture(int servicePort)
     env.WriteLog = nullptr;
 }
 
-std::vector<std::string> PlaybackFixture::Commands() const
-{
+std::vector<std::string> PlaybackFixture::Commands() const {
     std::vector<std::string> names;
-    for (auto& call : calls)
-        names.push_back(call.cmd);
+    for (auto& call : calls) names.push_back(call.cmd);
     return names;
 }
 
-TVODPlayFile PlaybackFixture::File(const std::string& name) const
-{
+TVODPlayFile PlaybackFixture::File(const std::string& name) const {
     TVODPlayFile file;
     file.FileName = name;
     file.HostID = "H1";

@@ -12,8 +12,7 @@ using namespace ClientTest;
 
 namespace {
 
-std::unique_ptr<TVODPlayFile> Picture(const std::string& file, const std::string& image, int playKind)
-{
+std::unique_ptr<TVODPlayFile> Picture(const std::string& file, const std::string& image, int playKind) {
     auto picture = std::make_unique<TVODPlayFile>();
     picture->FileName = file;
     picture->HostID = "H1";
@@ -29,8 +28,7 @@ std::unique_ptr<TVODPlayFile> Picture(const std::string& file, const std::string
 
 }  // namespace
 
-TEST(QuickPictureTest, TimeRowRequestTakesTheRowsDay)
-{
+TEST(QuickPictureTest, TimeRowRequestTakesTheRowsDay) {
     PlaybackFixture f;
     TVODPlayFileList row;
     TVODQuickRequest request;
@@ -53,12 +51,12 @@ TEST(QuickPictureTest, TimeRowRequestTakesTheRowsDay)
     EXPECT_EQ(pack.FieldByName(1, "FileSize").AsString(), "0");
     EXPECT_EQ(pack.FieldDefs().back(), "FileSize");
     ASSERT_EQ(f.opLog.size(), 1u);
-    EXPECT_EQ(f.opLog[0], "回放快照 （主机）一号主机 （通道）大门 (开始时间)2010-10-05 08:00:00  (结束时间)2010-10-05 "
-                          "09:00:00 （快照数）5");
+    EXPECT_EQ(f.opLog[0],
+              "回放快照 （主机）一号主机 （通道）大门 (开始时间)2010-10-05 08:00:00  (结束时间)2010-10-05 "
+              "09:00:00 （快照数）5");
 }
 
-TEST(QuickPictureTest, FileRequestSendsTheRecordingsOwnRange)
-{
+TEST(QuickPictureTest, FileRequestSendsTheRecordingsOwnRange) {
     PlaybackFixture f;
     TVODPlayFile file = f.File();
     auto request = TVODQuickPicture::ForFile(file, 3);
@@ -70,8 +68,7 @@ TEST(QuickPictureTest, FileRequestSendsTheRecordingsOwnRange)
     EXPECT_EQ(pack.FieldByName(1, "PlayKind").AsString(), "0");
 }
 
-TEST(QuickPictureTest, ThumbnailsAreTheFirstTenOrThoseOfTheRecording)
-{
+TEST(QuickPictureTest, ThumbnailsAreTheFirstTenOrThoseOfTheRecording) {
     TVODPlayFileList list;
     for (int i = 0; i < 12; ++i)
         list.Append(Picture(i % 3 == 0 ? "a.mrs" : "b.mrs", "/p/" + std::to_string(i) + ".jpg", 0));
@@ -83,8 +80,7 @@ TEST(QuickPictureTest, ThumbnailsAreTheFirstTenOrThoseOfTheRecording)
     EXPECT_EQ(shown[1].ImageFileName, "/p/3.jpg");
 }
 
-TEST(QuickPictureTest, APicturePlaysFromItsMoment)
-{
+TEST(QuickPictureTest, APicturePlaysFromItsMoment) {
     auto ofFile = TVODQuickPicture::PlayRecord(*Picture("a.mrs", "/p/1.jpg", 0), "/m/001");
     ASSERT_NE(ofFile, nullptr);
     EXPECT_EQ(ofFile->FileName, "a.mrs");

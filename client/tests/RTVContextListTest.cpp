@@ -16,31 +16,23 @@ using namespace ClientTest;
 
 namespace {
 
-TEST(LayoutRects, EveryLayoutHasItsPaneCount)
-{
+TEST(LayoutRects, EveryLayoutHasItsPaneCount) {
     for (int n : TRTVContextList::kLayouts)
         EXPECT_EQ(TRTVContextList::LayoutRects(n, 1000, 700).size(), size_t(n)) << n;
     EXPECT_TRUE(TRTVContextList::LayoutRects(5, 1000, 700).empty());
 }
 
-TEST(LayoutRects, Geometry)
-{
+TEST(LayoutRects, Geometry) {
     struct Case {
         int n, w, h, pane;
         QRect rect;
     } cases[] = {
-        {1, 1000, 700, 0, {0, 0, 1000, 700}},
-        {4, 1000, 700, 3, {500, 350, 500, 350}},
-        {6, 900, 600, 0, {0, 0, 600, 400}},
-        {6, 900, 600, 2, {600, 200, 300, 200}},
-        {16, 1000, 700, 12, {0, 525, 250, 176}},
-        {16, 1000, 700, 15, {750, 525, 250, 176}},
-        {36, 1000, 700, 35, {830, 580, 166, 120}},
-        {8, 1013, 707, 0, {0, 0, 759, 528}},
-        {8, 1013, 707, 7, {759, 528, 253, 177}},
-        {13, 1000, 700, 5, {250, 175, 500, 350}},
-        {33, 1000, 700, 14, {332, 232, 332, 232}},
-        {33, 1000, 700, 19, {664, 348, 166, 116}},
+        {1, 1000, 700, 0, {0, 0, 1000, 700}},      {4, 1000, 700, 3, {500, 350, 500, 350}},
+        {6, 900, 600, 0, {0, 0, 600, 400}},        {6, 900, 600, 2, {600, 200, 300, 200}},
+        {16, 1000, 700, 12, {0, 525, 250, 176}},   {16, 1000, 700, 15, {750, 525, 250, 176}},
+        {36, 1000, 700, 35, {830, 580, 166, 120}}, {8, 1013, 707, 0, {0, 0, 759, 528}},
+        {8, 1013, 707, 7, {759, 528, 253, 177}},   {13, 1000, 700, 5, {250, 175, 500, 350}},
+        {33, 1000, 700, 14, {332, 232, 332, 232}}, {33, 1000, 700, 19, {664, 348, 166, 116}},
         {33, 1000, 700, 32, {830, 580, 166, 120}},
     };
     for (auto& c : cases)
@@ -49,8 +41,7 @@ TEST(LayoutRects, Geometry)
 
 class PaneListTest : public ::testing::Test {
 protected:
-    PaneListTest()
-    {
+    PaneListTest() {
         area.resize(1000, 700);
         list.Init(&area, nullptr);
         list.GroupDelayMs = 0;
@@ -62,17 +53,14 @@ protected:
     TRTVContextList list{*f.Info};
 };
 
-TEST_F(PaneListTest, InitGivesThirtySixIndexedPanes)
-{
+TEST_F(PaneListTest, InitGivesThirtySixIndexedPanes) {
     ASSERT_EQ(list.Count(), 36);
-    for (int i = 0; i < 36; ++i)
-        EXPECT_EQ(Pane(i).WindowIndex, i);
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(Pane(i).WindowIndex, i);
     list.SetCount(5);
     EXPECT_EQ(list.Count(), 36);
 }
 
-TEST_F(PaneListTest, LayoutPlacesFramesAndCollapsesTheRest)
-{
+TEST_F(PaneListTest, LayoutPlacesFramesAndCollapsesTheRest) {
     list.Layout(16);
     EXPECT_EQ(Pane(12).Frame->geometry(), QRect(0, 525, 250, 176));
     list.Layout(4);
@@ -81,19 +69,16 @@ TEST_F(PaneListTest, LayoutPlacesFramesAndCollapsesTheRest)
     EXPECT_EQ(Pane(12).Frame->height(), 0);
 }
 
-TEST_F(PaneListTest, SelectPaneOutOfRangeSelectsNothing)
-{
+TEST_F(PaneListTest, SelectPaneOutOfRangeSelectsNothing) {
     list.SelectPane(2);
     EXPECT_TRUE(Pane(2).Selected);
     EXPECT_EQ(list.SelectedIndex, 2);
     list.SelectPane(40);
     EXPECT_EQ(list.SelectedIndex, 2);
-    for (int i = 0; i < 36; ++i)
-        EXPECT_FALSE(Pane(i).Selected);
+    for (int i = 0; i < 36; ++i) EXPECT_FALSE(Pane(i).Selected);
 }
 
-TEST_F(PaneListTest, FullScreenPaneTwiceRestoresTheBounds)
-{
+TEST_F(PaneListTest, FullScreenPaneTwiceRestoresTheBounds) {
     list.Layout(9);
     list.SelectPane(4);
     QRect before = Pane(4).Frame->geometry();
@@ -105,8 +90,7 @@ TEST_F(PaneListTest, FullScreenPaneTwiceRestoresTheBounds)
     EXPECT_EQ(Pane(4).Frame->geometry(), before);
 }
 
-TEST_F(PaneListTest, PlayChannelChecksLockRightAndDuplicates)
-{
+TEST_F(PaneListTest, PlayChannelChecksLockRightAndDuplicates) {
     list.Layout(4);
     Pane(0).PlayChannel("H1", "C1");
     EXPECT_TRUE(Pane(0).Play->Playing);
@@ -130,8 +114,7 @@ TEST_F(PaneListTest, PlayChannelChecksLockRightAndDuplicates)
     EXPECT_TRUE(Pane(2).Play->Playing);
 }
 
-TEST_F(PaneListTest, AutoStreamTypeFollowsTheLayout)
-{
+TEST_F(PaneListTest, AutoStreamTypeFollowsTheLayout) {
     f.Info->IniFile.RealPlay_IsAutoChangeCodeType = true;
     f.Info->IniFile.RealPlay_CodeType = 4;
     list.Layout(9);
@@ -142,8 +125,7 @@ TEST_F(PaneListTest, AutoStreamTypeFollowsTheLayout)
     EXPECT_EQ(f.Sent.back().Value("CodeType"), "0");
 }
 
-TEST_F(PaneListTest, ChannelStatesCountTourPanesAsPlayingOnly)
-{
+TEST_F(PaneListTest, ChannelStatesCountTourPanesAsPlayingOnly) {
     Pane(5).Play->StartTour("G");
     Pane(5).PlayChannel("H1", "C2");
     bool playing = false, recording = true;
@@ -155,8 +137,7 @@ TEST_F(PaneListTest, ChannelStatesCountTourPanesAsPlayingOnly)
     EXPECT_FALSE(playing);
 }
 
-TEST_F(PaneListTest, SavedLiveViewRoundTrip)
-{
+TEST_F(PaneListTest, SavedLiveViewRoundTrip) {
     list.Layout(16);
     Pane(0).PlayChannel("H1", "C1");
     Pane(3).PlayChannel("H1", "C3");
@@ -183,8 +164,7 @@ TEST_F(PaneListTest, SavedLiveViewRoundTrip)
     EXPECT_EQ(f.Sent.size(), 2u);
 }
 
-TEST_F(PaneListTest, PlayListStopsAtTheLayoutSize)
-{
+TEST_F(PaneListTest, PlayListStopsAtTheLayoutSize) {
     f.Info->IniFile.CurrentPlay_Channels = {"C1", "", "", "", "C2"};
     f.Info->IniFile.CurrentPlay_Channels.resize(16);
     list.Layout(4);
@@ -193,8 +173,7 @@ TEST_F(PaneListTest, PlayListStopsAtTheLayoutSize)
     EXPECT_FALSE(Pane(4).Play->Playing);
 }
 
-TEST_F(PaneListTest, PlayGroupFillsIdlePanesSkippingShownChannels)
-{
+TEST_F(PaneListTest, PlayGroupFillsIdlePanesSkippingShownChannels) {
     list.Layout(4);
     Pane(0).PlayChannel("H1", "C2");
     list.PlayGroup(f.Info->RemoteHostList.FindByID("H1"));
@@ -204,8 +183,7 @@ TEST_F(PaneListTest, PlayGroupFillsIdlePanesSkippingShownChannels)
     list.PlayGroup(nullptr);
 }
 
-TEST_F(PaneListTest, SwapExchangesIndexesPositionsAndBounds)
-{
+TEST_F(PaneListTest, SwapExchangesIndexesPositionsAndBounds) {
     list.Layout(4);
     TRTVContext* a = &Pane(0);
     TRTVContext* b = &Pane(3);
@@ -218,8 +196,7 @@ TEST_F(PaneListTest, SwapExchangesIndexesPositionsAndBounds)
     EXPECT_EQ(b->Frame->geometry(), ra);
 }
 
-TEST_F(PaneListTest, ReportsConnectOrStopThePaneOfTheWindow)
-{
+TEST_F(PaneListTest, ReportsConnectOrStopThePaneOfTheWindow) {
     Pane(0).PlayChannel("H1", "C1");
     Pane(1).PlayChannel("H1", "C2");
     Zorvik::TZorvikPack report;
@@ -254,23 +231,21 @@ TEST_F(PaneListTest, ReportsConnectOrStopThePaneOfTheWindow)
     EXPECT_EQ(Pane(0).Play->Volume, 9);
 }
 
-TEST(PaneZones, PanTiltZonesOfTheVideoPanel)
-{
+TEST(PaneZones, PanTiltZonesOfTheVideoPanel) {
     struct Case {
         int x, y, w, h, zone;
     } cases[] = {
-        {100, 100, 199, 400, TRTVContext::ZoneNone}, {280, 100, 300, 200, TRTVContext::ZoneRight},
-        {295, 100, 300, 200, TRTVContext::ZoneNone}, {10, 10, 300, 200, TRTVContext::ZoneZoomOut},
+        {100, 100, 199, 400, TRTVContext::ZoneNone},  {280, 100, 300, 200, TRTVContext::ZoneRight},
+        {295, 100, 300, 200, TRTVContext::ZoneNone},  {10, 10, 300, 200, TRTVContext::ZoneZoomOut},
         {290, 10, 300, 200, TRTVContext::ZoneZoomIn}, {10, 100, 300, 200, TRTVContext::ZoneLeft},
-        {150, 10, 300, 200, TRTVContext::ZoneUp},    {150, 170, 300, 200, TRTVContext::ZoneDown},
+        {150, 10, 300, 200, TRTVContext::ZoneUp},     {150, 170, 300, 200, TRTVContext::ZoneDown},
         {150, 100, 300, 200, TRTVContext::ZoneNone},
     };
     for (auto& c : cases)
         EXPECT_EQ(TRTVContext::ZoneAt(c.x, c.y, c.w, c.h), c.zone) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
 }
 
-TEST_F(PaneListTest, MousePanTiltStartsAndStopsTheMovement)
-{
+TEST_F(PaneListTest, MousePanTiltStartsAndStopsTheMovement) {
     list.Layout(1);
     Pane(0).PlayChannel("H1", "C1");
     Pane(0).Play->Connected = true;
@@ -298,8 +273,7 @@ TEST_F(PaneListTest, MousePanTiltStartsAndStopsTheMovement)
 
 namespace {
 
-TEST_F(PaneListTest, TourShowsConsecutiveChannelsInItsPanes)
-{
+TEST_F(PaneListTest, TourShowsConsecutiveChannelsInItsPanes) {
     TRTVTour tours;
     TTourGroup group;
     group.PreviewGroupID = "G1";

@@ -15,15 +15,14 @@ using namespace ClientTest;
 namespace {
 
 const std::vector<std::string> kFullBlock = {
-    "DeviceType", "HostID",     "HostIP",     "HostPort",      "HostUser",      "HostPwd",      "DevSerialNo",
-    "DomainID",   "IsActiove",  "ChannelID",  "ChannelIndex",  "PlayWnd",       "PlayKind",     "CodeType",
-    "PlayMode",   "MediaSvrID", "MediaSvrIP", "MediaSvrPort",  "TransmitSvrID", "TransmitSvrIP", "TransmitSvrPort"};
-const std::vector<std::string> kShortBlock = {"DeviceType", "HostID",     "HostIP",     "HostUser",
-                                              "HostPwd",    "DevSerialNo", "DomainID",  "ChannelID",
-                                              "MediaSvrID", "MediaSvrIP", "TransmitSvrID", "TransmitSvrIP"};
+    "DeviceType", "HostID",     "HostIP",     "HostPort",     "HostUser",      "HostPwd",       "DevSerialNo",
+    "DomainID",   "IsActiove",  "ChannelID",  "ChannelIndex", "PlayWnd",       "PlayKind",      "CodeType",
+    "PlayMode",   "MediaSvrID", "MediaSvrIP", "MediaSvrPort", "TransmitSvrID", "TransmitSvrIP", "TransmitSvrPort"};
+const std::vector<std::string> kShortBlock = {"DeviceType", "HostID",      "HostIP",        "HostUser",
+                                              "HostPwd",    "DevSerialNo", "DomainID",      "ChannelID",
+                                              "MediaSvrID", "MediaSvrIP",  "TransmitSvrID", "TransmitSvrIP"};
 
-std::vector<std::string> Join(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
+std::vector<std::string> Join(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     std::vector<std::string> all = a;
     all.insert(all.end(), b.begin(), b.end());
     return all;
@@ -32,8 +31,7 @@ std::vector<std::string> Join(const std::vector<std::string>& a, const std::vect
 class RTVPlayTest : public ::testing::Test {
 protected:
     // A playing and connected engine; the commands sent so far are forgotten.
-    void Connect()
-    {
+    void Connect() {
         ASSERT_EQ(play.Play("H1", "C1", 4242, 1), 1);
         play.Connected = true;
         f.Sent.clear();
@@ -43,8 +41,7 @@ protected:
     TRTVPlay play{*f.Info};
 };
 
-TEST_F(RTVPlayTest, PlaySendsTheFullBlockFromTheLookupsAndStoresIt)
-{
+TEST_F(RTVPlayTest, PlaySendsTheFullBlockFromTheLookupsAndStoresIt) {
     ASSERT_EQ(play.Play("H1", "C2", 4242, 1), 1);
     ASSERT_EQ(f.Sent.size(), 1u);
     const SentCommand& sent = f.Sent[0];
@@ -52,14 +49,13 @@ TEST_F(RTVPlayTest, PlaySendsTheFullBlockFromTheLookupsAndStoresIt)
     EXPECT_EQ(sent.cmd, "RTV_Play");
     EXPECT_EQ(sent.Fields(), kFullBlock);
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"DeviceType", "SIM"}, {"HostID", "H1"},    {"HostIP", "10.0.0.5"}, {"HostPort", "8000"},
-        {"HostUser", "admin"}, {"HostPwd", "secret"}, {"DevSerialNo", "SN9"}, {"DomainID", "0"},
-        {"IsActiove", "0"},    {"ChannelID", "C2"}, {"ChannelIndex", "2"},   {"PlayWnd", "4242"},
-        {"PlayKind", "0"},     {"CodeType", "1"},   {"PlayMode", "0"},       {"MediaSvrID", "NULL"},
-        {"MediaSvrIP", "NULL"}, {"MediaSvrPort", "0"}, {"TransmitSvrID", "NULL"}, {"TransmitSvrIP", "NULL"},
+        {"DeviceType", "SIM"},   {"HostID", "H1"},      {"HostIP", "10.0.0.5"},    {"HostPort", "8000"},
+        {"HostUser", "admin"},   {"HostPwd", "secret"}, {"DevSerialNo", "SN9"},    {"DomainID", "0"},
+        {"IsActiove", "0"},      {"ChannelID", "C2"},   {"ChannelIndex", "2"},     {"PlayWnd", "4242"},
+        {"PlayKind", "0"},       {"CodeType", "1"},     {"PlayMode", "0"},         {"MediaSvrID", "NULL"},
+        {"MediaSvrIP", "NULL"},  {"MediaSvrPort", "0"}, {"TransmitSvrID", "NULL"}, {"TransmitSvrIP", "NULL"},
         {"TransmitSvrPort", "0"}};
-    for (auto& [name, value] : expected)
-        EXPECT_EQ(sent.Value(name), value) << name;
+    for (auto& [name, value] : expected) EXPECT_EQ(sent.Value(name), value) << name;
     EXPECT_TRUE(play.Playing);
     EXPECT_FALSE(play.Connected);
     EXPECT_EQ(play.HostName, "大门");
@@ -69,11 +65,9 @@ TEST_F(RTVPlayTest, PlaySendsTheFullBlockFromTheLookupsAndStoresIt)
     EXPECT_EQ(f.Info->LogPool->Pending(), 1u);
 }
 
-TEST_F(RTVPlayTest, BoundMediaServerSetsPlayKindAndItsAddress)
-{
+TEST_F(RTVPlayTest, BoundMediaServerSetsPlayKindAndItsAddress) {
     TRTVPlay::SetSoftServerFinder([](const std::string& id, TSoftServerInfo& out) {
-        if (id != "M1")
-            return false;
+        if (id != "M1") return false;
         out = {"M1", "10.0.0.9", 554};
         return true;
     });
@@ -84,8 +78,7 @@ TEST_F(RTVPlayTest, BoundMediaServerSetsPlayKindAndItsAddress)
     EXPECT_EQ(f.Sent[0].Value("MediaSvrPort"), "554");
 }
 
-TEST_F(RTVPlayTest, RefusedStartsSendNothing)
-{
+TEST_F(RTVPlayTest, RefusedStartsSendNothing) {
     struct Case {
         const char* what;
         std::string host, channel;
@@ -100,8 +93,7 @@ TEST_F(RTVPlayTest, RefusedStartsSendNothing)
     EXPECT_EQ(f.Info->LogPool->Pending(), 0u);
 }
 
-TEST_F(RTVPlayTest, ControlAnsweringZeroLeavesTheEngineIdleButLogs)
-{
+TEST_F(RTVPlayTest, ControlAnsweringZeroLeavesTheEngineIdleButLogs) {
     f.Answer = 0;
     EXPECT_EQ(play.Play("H1", "C1", 1, 0), 0);
     EXPECT_FALSE(play.Playing);
@@ -109,16 +101,14 @@ TEST_F(RTVPlayTest, ControlAnsweringZeroLeavesTheEngineIdleButLogs)
     EXPECT_EQ(f.Info->LogPool->Pending(), 1u);
 }
 
-TEST_F(RTVPlayTest, PlayTwiceAndStopIdleSendNothing)
-{
+TEST_F(RTVPlayTest, PlayTwiceAndStopIdleSendNothing) {
     EXPECT_EQ(play.Stop(), 0);
     Connect();
     EXPECT_EQ(play.Play("H1", "C1", 1, 0), 0);
     EXPECT_TRUE(f.Sent.empty());
 }
 
-TEST_F(RTVPlayTest, CommandsCarryTheirBlockAndOwnFields)
-{
+TEST_F(RTVPlayTest, CommandsCarryTheirBlockAndOwnFields) {
     struct Case {
         const char* cmd;
         std::function<int(TRTVPlay&)> run;
@@ -127,15 +117,25 @@ TEST_F(RTVPlayTest, CommandsCarryTheirBlockAndOwnFields)
     } cases[] = {
         {"RTV_Picture", [](TRTVPlay& p) { return p.Picture(); }, true, {"FilePath"}},
         {"RTV_SetResolution", [](TRTVPlay& p) { return p.SetResolution("D1"); }, true, {"Resolution"}},
-        {"RTV_PTZControl", [](TRTVPlay& p) { return p.PTZControl(0, 0, 1); }, true,
+        {"RTV_PTZControl",
+         [](TRTVPlay& p) { return p.PTZControl(0, 0, 1); },
+         true,
          {"PTZKind", "PTZState", "PTZSpeed", "ControlLevel", "ControlTime"}},
-        {"RTV_PTZTurn", [](TRTVPlay& p) { return p.PTZTurn(2, 0, 1); }, false,
+        {"RTV_PTZTurn",
+         [](TRTVPlay& p) { return p.PTZTurn(2, 0, 1); },
+         false,
          {"PTZKind", "PTZState", "PTZSpeed", "ControlLevel", "ControlTime"}},
-        {"RTV_PTZPreset", [](TRTVPlay& p) { return p.PTZPreset(2, 5, 1); }, false,
+        {"RTV_PTZPreset",
+         [](TRTVPlay& p) { return p.PTZPreset(2, 5, 1); },
+         false,
          {"PTZKind", "Preset", "PTZSpeed", "ControlLevel", "ControlTime"}},
-        {"RTV_PTZCruise", [](TRTVPlay& p) { return p.PTZCruise(1, 3, 0, 0, 5, 1); }, false,
+        {"RTV_PTZCruise",
+         [](TRTVPlay& p) { return p.PTZCruise(1, 3, 0, 0, 5, 1); },
+         false,
          {"PTZState", "CruiseRoute", "CruisePoint", "Preset", "StayTime", "PTZSpeed", "ControlLevel", "ControlTime"}},
-        {"RTV_PTZScan", [](TRTVPlay& p) { return p.PTZScan(0, 1); }, false,
+        {"RTV_PTZScan",
+         [](TRTVPlay& p) { return p.PTZScan(0, 1); },
+         false,
          {"PTZState", "PTZSpeed", "ControlLevel", "ControlTime"}},
         {"RTV_Light", [](TRTVPlay& p) { return p.Light(); }, false, {}},
         {"RTV_Rain", [](TRTVPlay& p) { return p.Rain(); }, false, {}},
@@ -143,7 +143,9 @@ TEST_F(RTVPlayTest, CommandsCarryTheirBlockAndOwnFields)
         {"RTV_OpenSound", [](TRTVPlay& p) { return p.OpenSound(); }, false, {}},
         {"RTV_SetSoundVolume", [](TRTVPlay& p) { return p.SetSoundVolume(40); }, false, {"SoundVolume"}},
         {"RTV_Talk", [](TRTVPlay& p) { return p.Talk(); }, false, {}},
-        {"RTV_SetVideoEffect", [](TRTVPlay& p) { return p.SetVideoEffect(1, 2, 3, 4); }, false,
+        {"RTV_SetVideoEffect",
+         [](TRTVPlay& p) { return p.SetVideoEffect(1, 2, 3, 4); },
+         false,
          {"BrightValue", "ContrastValue", "SaturationValue", "HueValue"}},
     };
     Connect();
@@ -157,8 +159,7 @@ TEST_F(RTVPlayTest, CommandsCarryTheirBlockAndOwnFields)
     }
 }
 
-TEST_F(RTVPlayTest, ExtraFunctionsActOnlyWhenConnected)
-{
+TEST_F(RTVPlayTest, ExtraFunctionsActOnlyWhenConnected) {
     ASSERT_EQ(play.Play("H1", "C1", 1, 0), 1);
     f.Sent.clear();
     EXPECT_EQ(play.Picture(), 0);
@@ -168,8 +169,7 @@ TEST_F(RTVPlayTest, ExtraFunctionsActOnlyWhenConnected)
     EXPECT_TRUE(f.Sent.empty());
 }
 
-TEST_F(RTVPlayTest, FieldValuesOfRecordAndPTZ)
-{
+TEST_F(RTVPlayTest, FieldValuesOfRecordAndPTZ) {
     Connect();
     play.Record("");
     EXPECT_EQ(f.Sent[0].Value("FilePath"), "/data/pic/op1");
@@ -184,16 +184,14 @@ TEST_F(RTVPlayTest, FieldValuesOfRecordAndPTZ)
     EXPECT_EQ(tick.find_first_not_of("0123456789"), std::string::npos);
 }
 
-TEST_F(RTVPlayTest, TickAsDateCountsDaysFrom1899)
-{
+TEST_F(RTVPlayTest, TickAsDateCountsDaysFrom1899) {
     EXPECT_EQ(TRTVPlay::TickAsDate(0), "1899-12-30 00:00:00");
     EXPECT_EQ(TRTVPlay::TickAsDate(2), "1900-01-01 00:00:00");
     EXPECT_EQ(TRTVPlay::TickAsDate(45000), "2023-03-15 00:00:00");
     EXPECT_EQ(TRTVPlay::TickAsDate(4000000000u), "9999-12-31 00:00:00");
 }
 
-TEST_F(RTVPlayTest, StopEndsExtrasInOrderAndClearsThemWhateverTheAnswer)
-{
+TEST_F(RTVPlayTest, StopEndsExtrasInOrderAndClearsThemWhateverTheAnswer) {
     Connect();
     play.Record("");
     play.OpenSound();
@@ -202,7 +200,8 @@ TEST_F(RTVPlayTest, StopEndsExtrasInOrderAndClearsThemWhateverTheAnswer)
     f.Sent.clear();
     f.Answer = 0;
     EXPECT_EQ(play.Stop(), 0);
-    EXPECT_EQ(f.Names(), (std::vector<std::string>{"RTV_StopRecord", "RTV_CloseSound", "RTV_StopLight", "RTV_StopPlay"}));
+    EXPECT_EQ(f.Names(),
+              (std::vector<std::string>{"RTV_StopRecord", "RTV_CloseSound", "RTV_StopLight", "RTV_StopPlay"}));
     EXPECT_EQ(f.Sent.back().Fields(), kFullBlock);
     EXPECT_FALSE(play.Recording || play.SoundOn || play.LightOn || play.Playing || play.Connected);
     EXPECT_EQ(play.CodeType, 0);
@@ -215,8 +214,7 @@ TEST_F(RTVPlayTest, StopEndsExtrasInOrderAndClearsThemWhateverTheAnswer)
     EXPECT_EQ(play.Talk(), 1);
 }
 
-TEST_F(RTVPlayTest, ResultIndependentStateChanges)
-{
+TEST_F(RTVPlayTest, ResultIndependentStateChanges) {
     Connect();
     f.Answer = 0;
     play.PTZScan(0, 1);
@@ -237,8 +235,7 @@ TEST_F(RTVPlayTest, ResultIndependentStateChanges)
     EXPECT_TRUE(play.Resolution.empty());
 }
 
-TEST_F(RTVPlayTest, CruiseRouteFollowsSuccessfulStartAndStop)
-{
+TEST_F(RTVPlayTest, CruiseRouteFollowsSuccessfulStartAndStop) {
     Connect();
     play.PTZCruise(1, 4, 0, 0, 5, 1);
     EXPECT_EQ(play.CruiseRoute, 4);
@@ -246,8 +243,7 @@ TEST_F(RTVPlayTest, CruiseRouteFollowsSuccessfulStartAndStop)
     EXPECT_EQ(play.CruiseRoute, 0);
 }
 
-TEST_F(RTVPlayTest, RecordToVODNeedsTheHostsVODServer)
-{
+TEST_F(RTVPlayTest, RecordToVODNeedsTheHostsVODServer) {
     Connect();
     EXPECT_EQ(play.RecordToVOD(10, ""), 0);
     EXPECT_TRUE(f.Sent.empty());
@@ -265,8 +261,7 @@ TEST_F(RTVPlayTest, RecordToVODNeedsTheHostsVODServer)
     EXPECT_FALSE(play.RecordingToVOD);
 }
 
-TEST_F(RTVPlayTest, ReplayRestartsOnlyForAnotherStreamType)
-{
+TEST_F(RTVPlayTest, ReplayRestartsOnlyForAnotherStreamType) {
     Connect();
     play.Replay(1);
     EXPECT_TRUE(f.Sent.empty());
@@ -276,8 +271,7 @@ TEST_F(RTVPlayTest, ReplayRestartsOnlyForAnotherStreamType)
     EXPECT_EQ(f.Sent[1].Value("PlayWnd"), "4242");
 }
 
-TEST_F(RTVPlayTest, ToursSendNothing)
-{
+TEST_F(RTVPlayTest, ToursSendNothing) {
     EXPECT_TRUE(play.StartTour("G1"));
     EXPECT_FALSE(play.StartTour("G2"));
     EXPECT_TRUE(play.StopTour());

@@ -26,8 +26,7 @@ using namespace ClientTest;
 namespace {
 
 struct Window : PlaybackFixture {
-    Window(int formMode = 1, int searchMode = 1)
-    {
+    Window(int formMode = 1, int searchMode = 1) {
         info->IniFile.RePlay_FormMode = formMode;
         info->IniFile.RePlay_SearchMode = searchMode;
         module = std::make_unique<TRePlayModule>(*info);
@@ -42,27 +41,23 @@ struct Window : PlaybackFixture {
         form->show();
         QApplication::processEvents();
     }
-    ~Window()
-    {
+    ~Window() {
         form.reset();
         module.reset();
     }
     template <class T>
-    T* Find(const char* name)
-    {
+    T* Find(const char* name) {
         T* widget = form->findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    void SelectChannel()
-    {
+    void SelectChannel() {
         auto* tree = Find<QTreeWidget>("RzTreeView_Remote");
         auto items = tree->findItems(QString::fromUtf8("大门"), Qt::MatchRecursive);
         ASSERT_EQ(items.size(), 1);
         tree->setCurrentItem(items[0]);
     }
-    void Answer(const std::vector<std::string>& names)
-    {
+    void Answer(const std::vector<std::string>& names) {
         Client::Zorvik::TZorvikPack pack;
         pack.SetFunNo("VOD_FindFile");
         int rec = 0;
@@ -86,8 +81,7 @@ struct Window : PlaybackFixture {
 
 }  // namespace
 
-TEST(RePlayWindowTest, OpensWithTheLayoutAndTabOfTheSettings)
-{
+TEST(RePlayWindowTest, OpensWithTheLayoutAndTabOfTheSettings) {
     Window w(7, 5);
     EXPECT_EQ(w.module->Panes.LayoutCount(), 4);
     EXPECT_EQ(w.module->Panes.Count(), 36);
@@ -103,21 +97,20 @@ TEST(RePlayWindowTest, OpensWithTheLayoutAndTabOfTheSettings)
     EXPECT_EQ(w.Find<QComboBox>("RzComboBox_Location")->count(), 3);
 }
 
-TEST(RePlayWindowTest, LayoutButtonsPlaceThePanes)
-{
+TEST(RePlayWindowTest, LayoutButtonsPlaceThePanes) {
     Window w;
     w.Find<QToolButton>("RzBmpButton_Screen9")->click();
     EXPECT_EQ(w.module->Panes.LayoutCount(), 9);
     QWidget* host = w.Find<QWidget>("RzPanel_RTV");
     QFrame* last = w.module->Panes.Items(8)->Outer();
-    EXPECT_EQ(last->geometry(), QRect(host->width() / 3 * 2, host->height() / 3 * 2, host->width() / 3, host->height() / 3));
+    EXPECT_EQ(last->geometry(),
+              QRect(host->width() / 3 * 2, host->height() / 3 * 2, host->width() / 3, host->height() / 3));
     EXPECT_EQ(w.module->Panes.Items(9)->Outer()->height(), 0);  // not in this layout
     EXPECT_TRUE(w.form->FormKeyDown(Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier));
     EXPECT_EQ(w.module->Panes.LayoutCount(), 6);
 }
 
-TEST(RePlayWindowTest, SearchNeedsAChannelAndFillsTheFileList)
-{
+TEST(RePlayWindowTest, SearchNeedsAChannelAndFillsTheFileList) {
     Window w(1, 1);  // file-list tab
     w.Find<QToolButton>("Image_Search")->click();
     ASSERT_EQ(w.popups.size(), 1u);
@@ -143,8 +136,7 @@ TEST(RePlayWindowTest, SearchNeedsAChannelAndFillsTheFileList)
     EXPECT_EQ(grid->item(0, 8)->text(), QString::fromUtf8("1小时5秒"));
 }
 
-TEST(RePlayWindowTest, TimeAxisSearchOfTheRecorderIsRefused)
-{
+TEST(RePlayWindowTest, TimeAxisSearchOfTheRecorderIsRefused) {
     Window w(1, 0);
     w.SelectChannel();
     w.Find<QComboBox>("RzComboBox_Location")->setCurrentIndex(2);
@@ -154,8 +146,7 @@ TEST(RePlayWindowTest, TimeAxisSearchOfTheRecorderIsRefused)
     EXPECT_EQ(w.popups[0].first, "时间轴方式不支持远程主机回放");
 }
 
-TEST(RePlayWindowTest, PlayButtonPlaysTheTickedRowsInIdlePanes)
-{
+TEST(RePlayWindowTest, PlayButtonPlaysTheTickedRowsInIdlePanes) {
     Window w(1, 1);
     w.module->SearchMode = 2;
     w.Answer({"a.mrs", "b.mrs", "c.mrs"});
@@ -189,8 +180,7 @@ TEST(RePlayWindowTest, PlayButtonPlaysTheTickedRowsInIdlePanes)
     EXPECT_EQ(w.Commands(), std::vector<std::string>{"VOD_SetPlaySpeed"});
 }
 
-TEST(RePlayWindowTest, PositionReportsReachTheirPaneAndTheEndStopsIt)
-{
+TEST(RePlayWindowTest, PositionReportsReachTheirPaneAndTheEndStopsIt) {
     Window w;
     TVODContext* pane = w.module->Panes.Items(2);
     TVODPlayFile file = w.File();
@@ -210,8 +200,7 @@ TEST(RePlayWindowTest, PositionReportsReachTheirPaneAndTheEndStopsIt)
     EXPECT_EQ(w.Commands(), std::vector<std::string>{"VOD_StopPlay"});
 }
 
-TEST(RePlayWindowTest, DownloadReportsReachTheQueue)
-{
+TEST(RePlayWindowTest, DownloadReportsReachTheQueue) {
     Window w;
     EXPECT_EQ(w.module->Downloads->AddDownload("a.mrs", 0), 1);
     Client::Zorvik::TZorvikPack pack;
@@ -225,8 +214,7 @@ TEST(RePlayWindowTest, DownloadReportsReachTheQueue)
     EXPECT_EQ(w.module->Downloads->ActiveCount(), 0);
 }
 
-TEST(RePlayWindowTest, PaneTagShowsSpeedAndGlyphs)
-{
+TEST(RePlayWindowTest, PaneTagShowsSpeedAndGlyphs) {
     Window w;
     TVODContext* pane = w.module->Panes.Items(0);
     TVODPlayFile file = w.File();
@@ -256,8 +244,7 @@ TEST(RePlayWindowTest, PaneTagShowsSpeedAndGlyphs)
     EXPECT_EQ(other->Glyph(TVODContext::DownloadButton), 6);
 }
 
-TEST(RePlayWindowTest, PlaybackRightIsChecked)
-{
+TEST(RePlayWindowTest, PlaybackRightIsChecked) {
     Window w;
     w.module->Env.HasRight = [](TVODEnv::Right right, const std::string&) { return right != TVODEnv::RightPlayback; };
     TVODPlayFile file = w.File();
@@ -266,8 +253,7 @@ TEST(RePlayWindowTest, PlaybackRightIsChecked)
     EXPECT_EQ(w.popups.back(), std::make_pair(std::string("此通道无回放权限"), 2));
 }
 
-TEST(RePlayWindowTest, SelectEnlargeAndSwapPanes)
-{
+TEST(RePlayWindowTest, SelectEnlargeAndSwapPanes) {
     Window w;
     TVODContextList& panes = w.module->Panes;
     panes.Select(2);
@@ -296,8 +282,7 @@ TEST(RePlayWindowTest, SelectEnlargeAndSwapPanes)
     EXPECT_EQ(panes.Items(1), a);
 }
 
-TEST(RePlayWindowTest, FullScreenLayoutHidesTheSides)
-{
+TEST(RePlayWindowTest, FullScreenLayoutHidesTheSides) {
     Window w;
     w.form->SetFullScreenLayout(true);
     EXPECT_EQ(w.Find<QWidget>("RzPanel1")->maximumWidth(), 0);
@@ -309,8 +294,7 @@ TEST(RePlayWindowTest, FullScreenLayoutHidesTheSides)
     EXPECT_EQ(w.Find<QWidget>("RzPanel_Alarm")->maximumHeight(), 144);
 }
 
-TEST(RePlayWindowTest, SpeedMessageDrivesTheCurrentPane)
-{
+TEST(RePlayWindowTest, SpeedMessageDrivesTheCurrentPane) {
     Window w;
     TVODContext* pane = w.module->Panes.Current();
     TVODPlayFile file = w.File();
@@ -322,8 +306,7 @@ TEST(RePlayWindowTest, SpeedMessageDrivesTheCurrentPane)
     EXPECT_EQ(w.calls.size(), 3u);
 }
 
-TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles)
-{
+TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles) {
     Window w(1, 0);  // time axis, row 0 selected
     EXPECT_FALSE(w.form->RequestQuickPictures(5, "08:00:00", "09:00:00"));
     EXPECT_EQ(w.popups.back().first, "当前时间轴没有录像文件");
@@ -351,8 +334,7 @@ TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles)
     EXPECT_EQ(w.popups.back().first, "请选择一个文件");
 }
 
-TEST(RePlayWindowTest, DraggingTheProgressMarkerSeeks)
-{
+TEST(RePlayWindowTest, DraggingTheProgressMarkerSeeks) {
     Window w(1, 1);
     QWidget* track = w.Find<QWidget>("Image_PlayProgressBK");
     QTest::mousePress(track, Qt::LeftButton, {}, QPoint(10, 2));

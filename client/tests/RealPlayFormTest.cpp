@@ -21,8 +21,7 @@ namespace {
 
 class RealPlayFormTest : public ::testing::Test {
 protected:
-    RealPlayFormTest()
-    {
+    RealPlayFormTest() {
         auto branch = std::make_unique<TBranch>();
         branch->BranchID = "B1";
         branch->BranchName = "浙江";
@@ -37,8 +36,7 @@ protected:
     std::unique_ptr<TForm_RealPlay> form;
 };
 
-TEST_F(RealPlayFormTest, LayoutButtonsLayThePanesOut)
-{
+TEST_F(RealPlayFormTest, LayoutButtonsLayThePanesOut) {
     for (int n : TRTVContextList::kLayouts) {
         auto* button = form->findChild<QToolButton*>(QString("Image_Screen%1").arg(n));
         ASSERT_NE(button, nullptr) << n;
@@ -50,8 +48,7 @@ TEST_F(RealPlayFormTest, LayoutButtonsLayThePanesOut)
     }
 }
 
-TEST_F(RealPlayFormTest, TreeHoldsBranchRecorderAndChannelsAndPlaysANode)
-{
+TEST_F(RealPlayFormTest, TreeHoldsBranchRecorderAndChannelsAndPlaysANode) {
     auto* tree = form->findChild<QTreeWidget*>("RzTreeView_Remote");
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -68,8 +65,7 @@ TEST_F(RealPlayFormTest, TreeHoldsBranchRecorderAndChannelsAndPlaysANode)
     EXPECT_FALSE(form->Panes().Items(2)->Play->Playing);
 }
 
-TEST_F(RealPlayFormTest, SearchByInitialsSelectsTheNode)
-{
+TEST_F(RealPlayFormTest, SearchByInitialsSelectsTheNode) {
     auto* search = form->findChild<QComboBox*>("RzComboBox_Search");
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(form->Search("td3"), 1);
@@ -92,25 +88,23 @@ class PaneMenuTest : public RealPlayFormTest {
 protected:
     QAction* Item(const char* name) { return form->PaneMenu()->findChild<QAction*>(name); }
     TRTVContext& Pane(int i) { return *form->Panes().Items(i); }
-    void PlayConnected(int i, const char* channel)
-    {
+    void PlayConnected(int i, const char* channel) {
         form->Panes().SelectPane(i);
         Pane(i).PlayChannel("H1", channel);
         Pane(i).Play->Connected = true;
     }
 };
 
-TEST_F(PaneMenuTest, IdlePaneEnablesOnlyTheGeneralItems)
-{
+TEST_F(PaneMenuTest, IdlePaneEnablesOnlyTheGeneralItems) {
     form->SetLayout(4);
     form->Panes().SelectPane(1);
     form->PreparePaneMenu();
     struct Case {
         const char* name;
         bool enabled;
-    } cases[] = {{"Menu_Picture", false}, {"Menu_RecordToLocal", false}, {"Menu_Close", false},
-                 {"Menu_CloseAll", true}, {"Menu_Tag", true},             {"Menu_TagAll", true},
-                 {"Menu_AllFullScreen", true}};
+    } cases[] = {
+        {"Menu_Picture", false}, {"Menu_RecordToLocal", false}, {"Menu_Close", false},       {"Menu_CloseAll", true},
+        {"Menu_Tag", true},      {"Menu_TagAll", true},         {"Menu_AllFullScreen", true}};
     for (auto& c : cases) {
         ASSERT_NE(Item(c.name), nullptr) << c.name;
         EXPECT_EQ(Item(c.name)->isEnabled(), c.enabled) << c.name;
@@ -119,8 +113,7 @@ TEST_F(PaneMenuTest, IdlePaneEnablesOnlyTheGeneralItems)
     EXPECT_EQ(Item("Menu_TagAll")->text(), QString::fromUtf8("隐藏所有标题框"));
 }
 
-TEST_F(PaneMenuTest, PlayingPaneCaptionsFollowItsState)
-{
+TEST_F(PaneMenuTest, PlayingPaneCaptionsFollowItsState) {
     form->SetLayout(4);
     PlayConnected(0, "C1");
     Pane(0).Play->Record("");
@@ -130,8 +123,7 @@ TEST_F(PaneMenuTest, PlayingPaneCaptionsFollowItsState)
     EXPECT_EQ(Item("Menu_ChangeCodeType")->text(), QString::fromUtf8("切换到子码流"));
 }
 
-TEST_F(PaneMenuTest, TourPaneShowsStopTourAlone)
-{
+TEST_F(PaneMenuTest, TourPaneShowsStopTourAlone) {
     form->SetLayout(4);
     TTourGroup group;
     group.PreviewGroupID = "G1";
@@ -148,8 +140,7 @@ TEST_F(PaneMenuTest, TourPaneShowsStopTourAlone)
     EXPECT_FALSE(form->Tours().Find("G1")->Touring);
 }
 
-TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst)
-{
+TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst) {
     form->SetLayout(4);
     PlayConnected(0, "C1");
     Pane(0).Play->Record("");
@@ -163,7 +154,8 @@ TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst)
     EXPECT_TRUE(Pane(0).Play->Playing && Pane(0).Play->Recording);
     Item("Menu_ChangeCodeType")->trigger();
     EXPECT_EQ(Pane(0).Play->CodeType, 0);
-    EXPECT_EQ(asked, (std::vector<std::string>{"通道正在录像，关闭播放将关闭录像", "此操作会关闭录像，\r\n是否继续？"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"通道正在录像，关闭播放将关闭录像", "此操作会关闭录像，\r\n是否继续？"}));
     answer = true;
     Item("Menu_ChangeCodeType")->trigger();
     EXPECT_EQ(Pane(0).Play->CodeType, 1);
@@ -171,8 +163,7 @@ TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst)
     EXPECT_FALSE(Pane(0).Play->Playing);
 }
 
-TEST_F(PaneMenuTest, HotKeys)
-{
+TEST_F(PaneMenuTest, HotKeys) {
     form->SetLayout(4);
     PlayConnected(0, "C1");
     f.Sent.clear();
@@ -208,8 +199,7 @@ TEST_F(PaneMenuTest, HotKeys)
 
 namespace {
 
-TEST_F(PaneMenuTest, ControlPanelDrivesTheSelectedPane)
-{
+TEST_F(PaneMenuTest, ControlPanelDrivesTheSelectedPane) {
     form->SetLayout(4);
     PlayConnected(0, "C1");
     f.Sent.clear();
@@ -237,8 +227,7 @@ TEST_F(PaneMenuTest, ControlPanelDrivesTheSelectedPane)
 
 namespace {
 
-TEST_F(RealPlayFormTest, AlarmStripShowsQueuedAlarmsAndTheLockStopsIt)
-{
+TEST_F(RealPlayFormTest, AlarmStripShowsQueuedAlarmsAndTheLockStopsIt) {
     auto alarm = std::make_unique<TAlarmObject>();
     alarm->AlarmInfoID = "1";
     alarm->AlarmContext = "门磁";
@@ -267,8 +256,7 @@ TEST_F(RealPlayFormTest, AlarmStripShowsQueuedAlarmsAndTheLockStopsIt)
 
 namespace {
 
-TEST_F(RealPlayFormTest, DroppingATreeChannelOnAPanePlaysIt)
-{
+TEST_F(RealPlayFormTest, DroppingATreeChannelOnAPanePlaysIt) {
     form->SetLayout(4);
     auto* tree = form->findChild<QTreeWidget*>("RzTreeView_Remote");
     QTreeWidgetItem* channel = tree->topLevelItem(0)->child(0)->child(2);

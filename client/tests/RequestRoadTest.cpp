@@ -11,8 +11,7 @@ using namespace Client;
 using namespace ClientTest;
 using Client::Zorvik::TZorvikPack;
 
-TEST(TPublicInfoSendRequest, AnswerCarriesTheServiceCode)
-{
+TEST(TPublicInfoSendRequest, AnswerCarriesTheServiceCode) {
     FakeService service;
     service.On("TTest.Ping", [](TZorvikPack& request, TZorvikPack& answer) {
         answer.SetFieldValue(1, "Echo", request.FieldByName(1, "Value").AsString());
@@ -28,8 +27,7 @@ TEST(TPublicInfoSendRequest, AnswerCarriesTheServiceCode)
     EXPECT_EQ(pack.FieldByName(1, "Echo").AsString(), "数据");
 }
 
-TEST(TPublicInfoSendRequest, NoServiceMeansFalseAndTheRequestStays)
-{
+TEST(TPublicInfoSendRequest, NoServiceMeansFalseAndTheRequestStays) {
     TempHome home;
     // A port nobody listens on: bind one, note it, close it.
     int port = 0;
@@ -45,8 +43,7 @@ TEST(TPublicInfoSendRequest, NoServiceMeansFalseAndTheRequestStays)
     EXPECT_EQ(pack.FunNo(), "TTest.Ping");
 }
 
-TEST(TPublicInfoSendRequest, UnansweredRequestIsSentOnceAndGivesMinusOne)
-{
+TEST(TPublicInfoSendRequest, UnansweredRequestIsSentOnceAndGivesMinusOne) {
     FakeService service;
     service.On("TTest.Silent", [](TZorvikPack&, TZorvikPack&) { return -1; });
     TempHome home;
@@ -59,8 +56,7 @@ TEST(TPublicInfoSendRequest, UnansweredRequestIsSentOnceAndGivesMinusOne)
     EXPECT_EQ(service.Requests("TTest.Silent").size(), 1u);
 }
 
-TEST(TPublicInfoSendRequest, WithBothConnectionsBusyAThirdRequestFailsAtOnce)
-{
+TEST(TPublicInfoSendRequest, WithBothConnectionsBusyAThirdRequestFailsAtOnce) {
     FakeService service;
     std::atomic<bool> release{false};
     service.On("TTest.Slow", [&](TZorvikPack&, TZorvikPack&) {
@@ -82,6 +78,5 @@ TEST(TPublicInfoSendRequest, WithBothConnectionsBusyAThirdRequestFailsAtOnce)
     EXPECT_FALSE(info->SendRequest(third));
     EXPECT_TRUE(service.Requests("TTest.Ping").empty());
     release = true;
-    for (auto& t : holders)
-        t.join();
+    for (auto& t : holders) t.join();
 }

@@ -23,13 +23,11 @@ using Row = std::vector<std::pair<std::string, std::string>>;
 
 // Every record carries every column, in the order of first appearance, as
 // the service answers.
-int Answer(TZorvikPack& answer, const std::vector<Row>& rows)
-{
+int Answer(TZorvikPack& answer, const std::vector<Row>& rows) {
     std::vector<std::string> names;
     for (const Row& row : rows)
         for (const auto& entry : row)
-            if (std::find(names.begin(), names.end(), entry.first) == names.end())
-                names.push_back(entry.first);
+            if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
     int rec = 0;
     for (const Row& row : rows) {
         ++rec;
@@ -52,8 +50,7 @@ protected:
 
 }  // namespace
 
-TEST(WeekStringTest, EmptyTemplateDaysAreZero)
-{
+TEST(WeekStringTest, EmptyTemplateDaysAreZero) {
     struct Case {
         std::array<std::string, 7> days;
         const char* week;
@@ -63,12 +60,10 @@ TEST(WeekStringTest, EmptyTemplateDaysAreZero)
         {{"1", "2", "2", "1", "2", "2", "2"}, "0230567"},
         {{"1", "1", "1", "1", "1", "1", "1"}, "0000000"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WeekString(c.days), c.week);
+    for (const Case& c : cases) EXPECT_EQ(WeekString(c.days), c.week);
 }
 
-TEST(TemplateTest, RangesMatchInclusiveAndOnlyTheFirstFour)
-{
+TEST(TemplateTest, RangesMatchInclusiveAndOnlyTheFirstFour) {
     TTemplate t;
     t.TaskStr1 = "08001200";
     t.TaskStr2 = t.TaskStr3 = t.TaskStr4 = t.TaskStr5 = t.TaskStr6 = t.TaskStr7 = "00000000";
@@ -76,8 +71,7 @@ TEST(TemplateTest, RangesMatchInclusiveAndOnlyTheFirstFour)
         int hhmm;
         bool active;
     } cases[] = {{800, true}, {1200, true}, {1201, false}, {759, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(t.IsActiveAt(c.hhmm), c.active) << c.hhmm;
+    for (const Case& c : cases) EXPECT_EQ(t.IsActiveAt(c.hhmm), c.active) << c.hhmm;
 
     TTemplate skipFirst = t;
     skipFirst.TaskStr1 = "00000000";
@@ -96,8 +90,7 @@ TEST(TemplateTest, RangesMatchInclusiveAndOnlyTheFirstFour)
     EXPECT_FALSE(broken.IsActiveAt(1000));
 }
 
-TEST_F(FakeListsTest, TemplatesSortNumericallyAndTheAllDayTemplateCoversMidnight)
-{
+TEST_F(FakeListsTest, TemplatesSortNumericallyAndTheAllDayTemplateCoversMidnight) {
     service.On("TTask.RetrieveTemplate", [](TZorvikPack&, TZorvikPack& a) {
         return Answer(a, {{{"TemplateID", "10"}, {"TemplateName", "十"}},
                           {{"TemplateID", "x"}, {"TemplateName", "坏"}},
@@ -113,10 +106,10 @@ TEST_F(FakeListsTest, TemplatesSortNumericallyAndTheAllDayTemplateCoversMidnight
     EXPECT_EQ(info->RecordTemplateList.FindByID("1")->TaskStr4, "00000000");
 }
 
-TEST_F(FakeListsTest, AlarmTaskScheduleFollowsTheDaysTemplate)
-{
+TEST_F(FakeListsTest, AlarmTaskScheduleFollowsTheDaysTemplate) {
     service.On("TAlarmConfig.RetrieveTemplate", [](TZorvikPack&, TZorvikPack& a) {
-        return Answer(a, {{{"TemplateID", "1"}}, {{"TemplateID", "2"}}, {{"TemplateID", "3"}, {"TaskStr1", "08001200"}}});
+        return Answer(a,
+                      {{{"TemplateID", "1"}}, {{"TemplateID", "2"}}, {{"TemplateID", "3"}, {"TaskStr1", "08001200"}}});
     });
     ASSERT_EQ(info->AlarmTemplateList.RetrieveAlarmTemplates(), 1);
     TAlarmTask task;
@@ -129,8 +122,7 @@ TEST_F(FakeListsTest, AlarmTaskScheduleFollowsTheDaysTemplate)
     EXPECT_FALSE(task.IsInScheduleAt(info->AlarmTemplateList, 2, 900));
 }
 
-TEST_F(FakeListsTest, PresetsMergeByChannelAndNumber)
-{
+TEST_F(FakeListsTest, PresetsMergeByChannelAndNumber) {
     std::vector<Row> rows = {{{"ChannelID", "{C1}"}, {"PresetID", "1"}, {"PresetName", "一"}},
                              {{"ChannelID", "{C1}"}, {"PresetID", "2"}, {"PresetName", "二"}}};
     service.On("TPreset.Retrieve", [&](TZorvikPack&, TZorvikPack& a) { return Answer(a, rows); });
@@ -158,8 +150,7 @@ TEST_F(FakeListsTest, PresetsMergeByChannelAndNumber)
     EXPECT_EQ(sent.FieldByName(1, "UCode").AsString(), "admin");
 }
 
-TEST_F(FakeListsTest, AFailedChangeLeavesTheListAndTheItemWithTheCaller)
-{
+TEST_F(FakeListsTest, AFailedChangeLeavesTheListAndTheItemWithTheCaller) {
     service.On("TScene.Add", [](TZorvikPack&, TZorvikPack&) { return 0; });
     service.On("TPreviewGroup.Add", [](TZorvikPack&, TZorvikPack&) { return 15; });
     TScene scene{"", "x", 4, "admin", false};
@@ -171,11 +162,9 @@ TEST_F(FakeListsTest, AFailedChangeLeavesTheListAndTheItemWithTheCaller)
     EXPECT_TRUE(group.PreviewGroupID.empty());
 }
 
-TEST_F(FakeListsTest, MemberRetrieveTouchesOnlyItsOwnGroup)
-{
+TEST_F(FakeListsTest, MemberRetrieveTouchesOnlyItsOwnGroup) {
     service.On("TPreviewGroup.RetrieveItems", [](TZorvikPack& r, TZorvikPack& a) {
-        if (r.FieldByName(1, "PreviewGroupID").AsString() == "A")
-            return Answer(a, {{{"ChannelID", "{C1}"}}});
+        if (r.FieldByName(1, "PreviewGroupID").AsString() == "A") return Answer(a, {{{"ChannelID", "{C1}"}}});
         return Answer(a, {{{"ChannelID", "{C2}"}}, {{"ChannelID", "{C3}"}}});
     });
     ASSERT_EQ(info->PreviewGroupItemList.RetrieveItems("B"), 1);
@@ -185,8 +174,7 @@ TEST_F(FakeListsTest, MemberRetrieveTouchesOnlyItsOwnGroup)
     EXPECT_EQ(info->PreviewGroupItemList.Find("A", "{C3}"), nullptr);
 }
 
-TEST_F(FakeListsTest, SceneUpdateKeepsPanesThatStayAndFreesTheOthers)
-{
+TEST_F(FakeListsTest, SceneUpdateKeepsPanesThatStayAndFreesTheOthers) {
     service.On("TScene.RetrieveItems", [](TZorvikPack&, TZorvikPack& a) {
         return Answer(a, {{{"WindowsIndex", "0"}, {"ObjectID", "{C1}"}, {"ObjectKind", "0"}},
                           {{"WindowsIndex", "3"}, {"ObjectID", "{C3}"}, {"ObjectKind", "0"}}});
@@ -203,8 +191,7 @@ TEST_F(FakeListsTest, SceneUpdateKeepsPanesThatStayAndFreesTheOthers)
     EXPECT_EQ(members.Count(), 1);
 }
 
-TEST_F(FakeListsTest, RetrievedArrangementsCarryTheOperatorsCode)
-{
+TEST_F(FakeListsTest, RetrievedArrangementsCarryTheOperatorsCode) {
     info->CurrentUser->Code = "zhang";
     service.On("TScene.RetrieveByUser", [](TZorvikPack&, TZorvikPack& a) {
         return Answer(a, {{{"SceneID", "S"}, {"SceneName", "x"}, {"WindowsMode", "9"}, {"Code", "other"}}});
@@ -215,8 +202,7 @@ TEST_F(FakeListsTest, RetrievedArrangementsCarryTheOperatorsCode)
     EXPECT_EQ(service.Requests("TScene.RetrieveByUser").back()->pack.FieldByName(1, "Code").AsString(), "zhang");
 }
 
-TEST_F(FakeListsTest, AlarmAndRecordPlansSendWeekStringAndStoreType)
-{
+TEST_F(FakeListsTest, AlarmAndRecordPlansSendWeekStringAndStoreType) {
     TAlarmTask task;
     task.ObjectKind = 1;
     task.ObjectID = "{C1}";
@@ -253,8 +239,7 @@ TEST_F(FakeListsTest, AlarmAndRecordPlansSendWeekStringAndStoreType)
     EXPECT_EQ(info->RecordTaskList.Find("{C2}", 1)->Time_Monday, "2");
 }
 
-TEST_F(FakeListsTest, MapDownloadAsksForEverySegmentAndDropsAPartialFile)
-{
+TEST_F(FakeListsTest, MapDownloadAsksForEverySegmentAndDropsAPartialFile) {
     service.On("TMap.DownloadDitMap", [](TZorvikPack&, TZorvikPack&) { return 1; });
     TMapInfo map;
     map.MapFilePath = "D:\\Marlune\\Map\\floor.bmp";
@@ -276,8 +261,7 @@ TEST_F(FakeListsTest, MapDownloadAsksForEverySegmentAndDropsAPartialFile)
     EXPECT_FALSE(std::filesystem::exists(info->MapInfoList.LocalFile("other.bmp")));
 }
 
-TEST(MapPathTest, LocalCopiesStayInsideTheMapFolder)
-{
+TEST(MapPathTest, LocalCopiesStayInsideTheMapFolder) {
     ClientTest::EnsureApp();
     TempHome home;
     TPublicInfo info(home.Path());
@@ -290,8 +274,7 @@ TEST(MapPathTest, LocalCopiesStayInsideTheMapFolder)
     EXPECT_EQ(TMapInfoList::SegmentCount(0), 0);
 }
 
-TEST_F(FakeListsTest, MapRetrieveRelatesOnlyKnownMapsAndEmptyRelateSendsKindZero)
-{
+TEST_F(FakeListsTest, MapRetrieveRelatesOnlyKnownMapsAndEmptyRelateSendsKindZero) {
     service.On("TMap.RetrieveDitMap", [](TZorvikPack&, TZorvikPack& a) {
         return Answer(a, {{{"MapID", "M1"}, {"MapFilePath", "a.bmp"}, {"MapSize", "10"}, {"Comment", ""}}});
     });
@@ -316,8 +299,7 @@ TEST_F(FakeListsTest, MapRetrieveRelatesOnlyKnownMapsAndEmptyRelateSendsKindZero
     EXPECT_NE(info->MapInfoItemList.Find("{C2}", 1), nullptr);
 }
 
-TEST_F(FakeListsTest, AlarmHandlingUpdatesTheLocalRecords)
-{
+TEST_F(FakeListsTest, AlarmHandlingUpdatesTheLocalRecords) {
     auto alarm = std::make_unique<TAlarmObject>();
     alarm->AlarmInfoID = "A1";
     alarm->Comment = "旧";
@@ -335,8 +317,7 @@ TEST_F(FakeListsTest, AlarmHandlingUpdatesTheLocalRecords)
     EXPECT_EQ(sent.FieldByName(2, "DealMan").AsString(), "");
 }
 
-TEST_F(FakeListsTest, ServerRetrieveHoldsNoLockWhileItWaitsForTheService)
-{
+TEST_F(FakeListsTest, ServerRetrieveHoldsNoLockWhileItWaitsForTheService) {
     std::mutex gate;
     std::condition_variable opened;
     bool asked = false, release = false;
@@ -366,8 +347,7 @@ TEST_F(FakeListsTest, ServerRetrieveHoldsNoLockWhileItWaitsForTheService)
     EXPECT_EQ(info->SoftServerList.FindByID("S0"), nullptr);
 }
 
-TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer)
-{
+TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer) {
     auto* media = info->SoftServerList.Append(std::make_unique<TSoftServer>());
     media->SoftServerID = "S1";
     media->IPAddress = "10.0.0.9";
@@ -386,8 +366,7 @@ TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer)
     EXPECT_EQ(direct.FieldByName(1, "PlayKind").AsString(), "0");
 }
 
-TEST_F(FakeListsTest, AnEmptyOrMissingPictureUploadsNothing)
-{
+TEST_F(FakeListsTest, AnEmptyOrMissingPictureUploadsNothing) {
     std::string empty = home.Path() + "empty.bmp";
     std::ofstream(empty).close();
     auto* map = new TMapInfo{"", empty, "B1", 0, "", false};

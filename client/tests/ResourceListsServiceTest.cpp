@@ -17,19 +17,16 @@ namespace {
 
 class ServiceListsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         service = new CServiceProcess;
         service->SetSetting("AccessCheck", "0");
         ASSERT_TRUE(service->Start()) << service->Output();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete service;
         service = nullptr;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(service, nullptr);
         info = MakeInfo(home, service->Port());
     }
@@ -41,24 +38,20 @@ protected:
 
 CServiceProcess* ServiceListsTest::service = nullptr;
 
-std::string WriteFile(const std::string& path, size_t size)
-{
+std::string WriteFile(const std::string& path, size_t size) {
     std::ofstream out(path, std::ios::binary);
-    for (size_t i = 0; i < size; ++i)
-        out.put(char((i * 7 + i / 256) & 0xFF));
+    for (size_t i = 0; i < size; ++i) out.put(char((i * 7 + i / 256) & 0xFF));
     return path;
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
 
-TEST_F(ServiceListsTest, BothTemplateTablesRetrieveInNumericOrderAndUpdate)
-{
+TEST_F(ServiceListsTest, BothTemplateTablesRetrieveInNumericOrderAndUpdate) {
     struct Table {
         const char* name;
         TTemplateList& list;
@@ -67,8 +60,7 @@ TEST_F(ServiceListsTest, BothTemplateTablesRetrieveInNumericOrderAndUpdate)
     } tables[] = {
         {"record", info->RecordTemplateList, &TTemplateList::RetrieveRecordTemplates,
          &TTemplateList::UpdateRecordTemplate},
-        {"alarm", info->AlarmTemplateList, &TTemplateList::RetrieveAlarmTemplates,
-         &TTemplateList::UpdateAlarmTemplate},
+        {"alarm", info->AlarmTemplateList, &TTemplateList::RetrieveAlarmTemplates, &TTemplateList::UpdateAlarmTemplate},
     };
     for (Table& table : tables) {
         SCOPED_TRACE(table.name);
@@ -93,8 +85,7 @@ TEST_F(ServiceListsTest, BothTemplateTablesRetrieveInNumericOrderAndUpdate)
     }
 }
 
-TEST_F(ServiceListsTest, PreviewGroupsFavouritesAndScenesRoundTrip)
-{
+TEST_F(ServiceListsTest, PreviewGroupsFavouritesAndScenesRoundTrip) {
     auto* group = new TPreviewGroup{"", "大厅轮巡", "admin", "备注", 15, false};
     ASSERT_EQ(info->PreviewGroupList.Add(group), 1);
     ASSERT_FALSE(group->PreviewGroupID.empty());
@@ -145,8 +136,7 @@ TEST_F(ServiceListsTest, PreviewGroupsFavouritesAndScenesRoundTrip)
     EXPECT_EQ(favorites.Count(), 0);
 }
 
-TEST_F(ServiceListsTest, ServerProgramsKeepSingleBackslashesAndFindByKind)
-{
+TEST_F(ServiceListsTest, ServerProgramsKeepSingleBackslashesAndFindByKind) {
     auto* first = new TSoftServer;
     first->SoftServerName = "录像服务器";
     first->IPAddress = "10.0.0.5";
@@ -186,8 +176,7 @@ TEST_F(ServiceListsTest, ServerProgramsKeepSingleBackslashesAndFindByKind)
     EXPECT_EQ(fetched.FindByID(second->SoftServerID), nullptr);
 }
 
-TEST_F(ServiceListsTest, MapPictureGoesUpInSegmentsAndComesBackWhole)
-{
+TEST_F(ServiceListsTest, MapPictureGoesUpInSegmentsAndComesBackWhole) {
     std::string source = WriteFile(home.Path() + "楼层.BMP", size_t(TMapInfoList::kSegmentSize) + 1);
     // The branch a map belongs to, straight into the service's database.
     auto* branch = info->BranchList.Append(std::make_unique<TBranch>(TBranch{"{B1}", "总部", "-1", "", "", true}));
@@ -241,8 +230,7 @@ TEST_F(ServiceListsTest, MapPictureGoesUpInSegmentsAndComesBackWhole)
     EXPECT_EQ(reader->MapInfoList.FindByID(mapId), nullptr);
 }
 
-TEST_F(ServiceListsTest, AlarmTasksAndRecordTasksRoundTrip)
-{
+TEST_F(ServiceListsTest, AlarmTasksAndRecordTasksRoundTrip) {
     TAlarmTask task;
     task.ObjectKind = 1;
     task.ObjectID = "{C1}";
@@ -280,8 +268,7 @@ TEST_F(ServiceListsTest, AlarmTasksAndRecordTasksRoundTrip)
     EXPECT_EQ(fetched.Find("{C1}", 1)->Time_Saturday, "1");
 }
 
-TEST_F(ServiceListsTest, AffixTemplatesAndPresetsRoundTrip)
-{
+TEST_F(ServiceListsTest, AffixTemplatesAndPresetsRoundTrip) {
     EXPECT_EQ(info->AffixTemplateList.Retrieve(), 1);
     TPreset preset{"{C1}", 2, "门口", false};
     ASSERT_EQ(info->PresetList.Update(preset), 1);

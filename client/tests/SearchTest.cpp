@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Searching : PlaybackFixture {
-    explicit Searching(int port = 1) : PlaybackFixture(port)
-    {
+    explicit Searching(int port = 1) : PlaybackFixture(port) {
         filler.SearchMode = [] { return 2; };
         filler.TimeRow = [] { return -1; };
         filler.Post = [this](int, int mode) { posted.push_back(mode); };
@@ -30,8 +29,7 @@ struct Searching : PlaybackFixture {
     std::vector<int> posted;
 };
 
-TVODSearchQuery Query(int location)
-{
+TVODSearchQuery Query(int location) {
     TVODSearchQuery query;
     query.ChannelID = "C1";
     query.Location = location;
@@ -42,8 +40,7 @@ TVODSearchQuery Query(int location)
 
 }  // namespace
 
-TEST(SearchTest, RecorderSearchSendsFindFileToThePlugin)
-{
+TEST(SearchTest, RecorderSearchSendsFindFileToThePlugin) {
     Searching s;
     s.info->CurrentUser->Code = "001";
     s.info->IniFile.Path_Picture = "/pic/";
@@ -52,11 +49,12 @@ TEST(SearchTest, RecorderSearchSendsFindFileToThePlugin)
     ASSERT_TRUE(s.search.FindFiles(query));
     ASSERT_EQ(s.Commands(), (std::vector<std::string>{"VOD_FindFile"}));
     auto& pack = s.calls[0].pack;
-    std::vector<std::string> expected = {"DeviceType", "HostID", "HostIP", "HostPort", "HostUser", "HostPwd",
-        "DevSerialNo", "DomainID", "IsActiove", "ChannelID", "ChannelIndex", "FileLocation", "FileKind", "FileType",
-        "PlayMode", "LocalFilePath", "VODSvrID", "VODSvrIP", "VODSvrPort", "TransmitSvrID", "TransmitSvrIP",
-        "TransmitSvrPort", "MediaSvrID", "MediaSvrIP", "MediaSvrPort", "CMSIP", "CMSPort", "StartTime", "EndTime",
-        "KeyStr"};
+    std::vector<std::string> expected = {
+        "DeviceType",   "HostID",        "HostIP",        "HostPort",        "HostUser",     "HostPwd",
+        "DevSerialNo",  "DomainID",      "IsActiove",     "ChannelID",       "ChannelIndex", "FileLocation",
+        "FileKind",     "FileType",      "PlayMode",      "LocalFilePath",   "VODSvrID",     "VODSvrIP",
+        "VODSvrPort",   "TransmitSvrID", "TransmitSvrIP", "TransmitSvrPort", "MediaSvrID",   "MediaSvrIP",
+        "MediaSvrPort", "CMSIP",         "CMSPort",       "StartTime",       "EndTime",      "KeyStr"};
     EXPECT_EQ(pack.FieldDefs(), expected);
     EXPECT_EQ(pack.FieldByName(1, "LocalFilePath").AsString(), "/pic/001");
     EXPECT_EQ(pack.FieldByName(1, "StartTime").AsString(), "2011-04-28 00:00:00");
@@ -64,8 +62,7 @@ TEST(SearchTest, RecorderSearchSendsFindFileToThePlugin)
     EXPECT_EQ(pack.FieldByName(1, "FileLocation").AsString(), "3");
 }
 
-TEST(SearchTest, UnknownChannelSendsNothing)
-{
+TEST(SearchTest, UnknownChannelSendsNothing) {
     Searching s;
     auto query = Query(3);
     query.ChannelID = "nope";
@@ -74,8 +71,7 @@ TEST(SearchTest, UnknownChannelSendsNothing)
     EXPECT_TRUE(s.posted.empty());
 }
 
-TEST(SearchTest, LocalFolderFindsRecordingsOrPicturesInTheRange)
-{
+TEST(SearchTest, LocalFolderFindsRecordingsOrPicturesInTheRange) {
     Searching s;
     std::string folder = s.env.UserFolder();
     fs::create_directories(folder + "/sub");
@@ -115,8 +111,7 @@ TEST(SearchTest, LocalFolderFindsRecordingsOrPicturesInTheRange)
     EXPECT_TRUE(s.search.SearchLocalFolder(folder + "/missing", Query(1), answer));
 }
 
-TEST(SearchTest, RecordingServerSearchReadsTheServiceFileIndex)
-{
+TEST(SearchTest, RecordingServerSearchReadsTheServiceFileIndex) {
     CServiceProcess service;
     ASSERT_TRUE(service.Start());
     auto add = [&](const std::string& name, const std::string& start, const std::string& end, const std::string& kind,
@@ -124,12 +119,20 @@ TEST(SearchTest, RecordingServerSearchReadsTheServiceFileIndex)
         ::Zorvik::CPack request;
         request.SetFunNo("TFile.AddRecord");
         std::vector<std::pair<std::string, std::string>> fields = {{"RemoteHostID", "H1"},
-            {"RemoteHostIPAddress", "127.0.0.1"}, {"ChannelIndex", channelIndex}, {"FileKeyword", "kw"},
-            {"FileKind", kind}, {"FileName", name}, {"FileSize", "2048"}, {"StartDatetime", start},
-            {"StopDatetime", end}, {"VODServerID", "V1"}, {"Comments", ""}, {"DeviceSerialNo", "SN1"},
-            {"AlarmInfoID", ""}, {"ActionType", "2"}};
-        for (auto& [key, value] : fields)
-            request.AddFieldValue(key, 1, value);
+                                                                   {"RemoteHostIPAddress", "127.0.0.1"},
+                                                                   {"ChannelIndex", channelIndex},
+                                                                   {"FileKeyword", "kw"},
+                                                                   {"FileKind", kind},
+                                                                   {"FileName", name},
+                                                                   {"FileSize", "2048"},
+                                                                   {"StartDatetime", start},
+                                                                   {"StopDatetime", end},
+                                                                   {"VODServerID", "V1"},
+                                                                   {"Comments", ""},
+                                                                   {"DeviceSerialNo", "SN1"},
+                                                                   {"AlarmInfoID", ""},
+                                                                   {"ActionType", "2"}};
+        for (auto& [key, value] : fields) request.AddFieldValue(key, 1, value);
         ::Zorvik::CPack answer;
         ASSERT_TRUE(service.Exchange(request, answer));
         ASSERT_EQ(answer.GetErrNo(), "1");
@@ -162,8 +165,7 @@ TEST(SearchTest, RecordingServerSearchReadsTheServiceFileIndex)
     EXPECT_TRUE(s.calls.empty());
 }
 
-TEST(SearchTest, RecordingServerFailureIsShownAndKeepsTheList)
-{
+TEST(SearchTest, RecordingServerFailureIsShownAndKeepsTheList) {
     Searching s(CServiceProcess::FreePort());  // nobody listens
     s.info->RequestSeconds = 1;
     s.lists.FileListFiles.Append(std::make_unique<TVODPlayFile>());

@@ -20,8 +20,7 @@ using ClientTest::TempHome;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -32,8 +31,7 @@ void WriteFile(const std::string& path, const std::string& text) { std::ofstream
 
 }  // namespace
 
-TEST(TRegistrySettings, MissingOrBadValuesGiveTheDefaults)
-{
+TEST(TRegistrySettings, MissingOrBadValuesGiveTheDefaults) {
     TempHome home;
     TRegistrySettings missing(home.Path() + "Marlune.reg");
     TServerSettings server = missing.ReadServer();
@@ -49,12 +47,12 @@ TEST(TRegistrySettings, MissingOrBadValuesGiveTheDefaults)
     EXPECT_EQ(server.Port, 18000);
 }
 
-TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndStoresOnlyThePasswordDigest)
-{
+TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndStoresOnlyThePasswordDigest) {
     TempHome home;
     std::string path = home.Path() + "Marlune.reg";
-    WriteFile(path, "[HKEY_CLASSES_ROOT\\CLSID\\{6F3C2A51-8D4E-4B7A-9C21-3E5F7A9B0D14}\\InprocServer32]\n"
-                    "@=\"/opt/marlune/libPellix.so\"\n");
+    WriteFile(path,
+              "[HKEY_CLASSES_ROOT\\CLSID\\{6F3C2A51-8D4E-4B7A-9C21-3E5F7A9B0D14}\\InprocServer32]\n"
+              "@=\"/opt/marlune/libPellix.so\"\n");
     TRegistrySettings settings(path);
     ASSERT_TRUE(settings.WriteServer({"10.0.0.7", 18001, 9}));
     std::string digest = Zorvik::MD5String("secret");
@@ -76,16 +74,14 @@ TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndStoresOnlyThePasswordDigest
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST(TRegistrySettings, APasswordStoredInClearReadsAsNone)
-{
+TEST(TRegistrySettings, APasswordStoredInClearReadsAsNone) {
     TempHome home;
     std::string path = home.Path() + "Marlune.reg";
     WriteFile(path, "[HKEY_LOCAL_MACHINE\\Software\\Marlune\\UserPwd]\n\\Software\\Marlune\\UserPwd=\"secret\"\n");
     EXPECT_EQ(TRegistrySettings(path).ReadUser().PwdDigest, "");
 }
 
-TEST(TMyIniFile, FreshFileGivesTheDefaults)
-{
+TEST(TMyIniFile, FreshFileGivesTheDefaults) {
     TempHome home;
     TMyIniFile ini(home.Path() + "config.ini");
     ini.Load();
@@ -97,13 +93,17 @@ TEST(TMyIniFile, FreshFileGivesTheDefaults)
     EXPECT_EQ(ini.CurrentPlay_Channels, std::vector<std::string>(16));
 }
 
-TEST(TMyIniFile, FlagsReadAsWrittenOrByHand)
-{
+TEST(TMyIniFile, FlagsReadAsWrittenOrByHand) {
     struct Case {
         const char* text;
         bool expected;
-    } cases[] = {{"-1", true}, {"1", true}, {"True", true}, {"TRUE", true}, {"0", false},
-                 {"False", false}, {"yes", true /* not a flag: the default of RealPlay_IsShowTag */}};
+    } cases[] = {{"-1", true},
+                 {"1", true},
+                 {"True", true},
+                 {"TRUE", true},
+                 {"0", false},
+                 {"False", false},
+                 {"yes", true /* not a flag: the default of RealPlay_IsShowTag */}};
     for (const Case& c : cases) {
         TempHome home;
         WriteFile(home.Path() + "config.ini", std::string("[RealPlay]\nRealPlay_IsShowTag=") + c.text + "\n");
@@ -113,8 +113,7 @@ TEST(TMyIniFile, FlagsReadAsWrittenOrByHand)
     }
 }
 
-TEST(TMyIniFile, SavedValuesReadBackAtTheNextStart)
-{
+TEST(TMyIniFile, SavedValuesReadBackAtTheNextStart) {
     TempHome home;
     std::string path = home.Path() + "config.ini";
     {
@@ -140,8 +139,7 @@ TEST(TMyIniFile, SavedValuesReadBackAtTheNextStart)
     EXPECT_NE(ReadFile(path).find("IsLoadUser=-1"), std::string::npos);
 }
 
-TEST(TMyIniFile, CurrentPlayNeedsSixteenChannelsAndAPositiveMode)
-{
+TEST(TMyIniFile, CurrentPlayNeedsSixteenChannelsAndAPositiveMode) {
     TempHome home;
     std::string path = home.Path() + "config.ini";
     TMyIniFile ini(path);
@@ -157,8 +155,7 @@ TEST(TMyIniFile, CurrentPlayNeedsSixteenChannelsAndAPositiveMode)
     EXPECT_EQ(again.CurrentPlay_Channels[15], "{C15}");
 }
 
-TEST(TClientLog, FirstLineMakesTheDayFolderAndAnOversizeFileStartsAnew)
-{
+TEST(TClientLog, FirstLineMakesTheDayFolderAndAnOversizeFileStartsAnew) {
     TempHome home;
     TClientLog log(home.Path() + "log/");
     log.Write("Exe", "one");
@@ -173,8 +170,7 @@ TEST(TClientLog, FirstLineMakesTheDayFolderAndAnOversizeFileStartsAnew)
     EXPECT_NE(text.find("fresh"), std::string::npos);
 }
 
-TEST(TClientLog, WithoutTheLogFolderTheLineIsLost)
-{
+TEST(TClientLog, WithoutTheLogFolderTheLineIsLost) {
     TempHome home;
     std::filesystem::remove(home.Path() + "log");
     TClientLog log(home.Path() + "log/");

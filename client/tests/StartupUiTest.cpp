@@ -24,8 +24,7 @@ using namespace Client;
 using namespace ClientTest;
 using Client::Zorvik::TZorvikPack;
 
-TEST(TStartup, SecondInstanceIsRefusedUntilTheFirstEnds)
-{
+TEST(TStartup, SecondInstanceIsRefusedUntilTheFirstEnds) {
     TempHome home;
     auto first = std::make_unique<TStartup>(home.Path());
     ASSERT_TRUE(first->AcquireSingleInstance());
@@ -35,8 +34,7 @@ TEST(TStartup, SecondInstanceIsRefusedUntilTheFirstEnds)
     EXPECT_TRUE(second.AcquireSingleInstance());
 }
 
-TEST(TStartup, AutoLoginOnlyWhenRememberedAndAskedAndAccepted)
-{
+TEST(TStartup, AutoLoginOnlyWhenRememberedAndAskedAndAccepted) {
     FakeService service;
     int errNo = 1;
     service.On("TUser.Login", [&](TZorvikPack&, TZorvikPack&) { return errNo; });
@@ -46,8 +44,8 @@ TEST(TStartup, AutoLoginOnlyWhenRememberedAndAskedAndAccepted)
         bool expected;
         size_t requests;
     } cases[] = {
-        {true, true, true, 1, true, 1},     {true, false, true, 1, false, 0}, {false, true, true, 1, false, 0},
-        {true, true, false, 1, false, 0},   {true, true, true, 1002, false, 1},
+        {true, true, true, 1, true, 1},   {true, false, true, 1, false, 0},   {false, true, true, 1, false, 0},
+        {true, true, false, 1, false, 0}, {true, true, true, 1002, false, 1},
     };
     for (const Case& c : cases) {
         TempHome home;
@@ -63,8 +61,7 @@ TEST(TStartup, AutoLoginOnlyWhenRememberedAndAskedAndAccepted)
     }
 }
 
-TEST(TStartup, LocalServiceWithoutAUnitIsLeftAlone)
-{
+TEST(TStartup, LocalServiceWithoutAUnitIsLeftAlone) {
     TempHome home;
     EXPECT_TRUE(TStartup::StartLocalService(home.Path()));
     EXPECT_FALSE(TStartup::RunProcessKiller(home.Path(), "Marlune"));
@@ -72,8 +69,7 @@ TEST(TStartup, LocalServiceWithoutAUnitIsLeftAlone)
 
 class LoginLogicTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         service.On("TUser.Login", [this](TZorvikPack& request, TZorvikPack&) {
             return request.FieldByName(1, "Pwd").AsString() == Zorvik::MD5String("pw") ? 1 : loginError;
         });
@@ -91,8 +87,7 @@ protected:
     int loginError = 1002;
 };
 
-TEST_F(LoginLogicTest, EmptyFieldsSendNothing)
-{
+TEST_F(LoginLogicTest, EmptyFieldsSendNothing) {
     input.Password = "";
     TLoginOutcome out = TLoginLogic::Login(*info, input);
     EXPECT_EQ(out.Message, "请检查用户名，密码是否为空");
@@ -103,8 +98,7 @@ TEST_F(LoginLogicTest, EmptyFieldsSendNothing)
     EXPECT_TRUE(service.Requests().empty());
 }
 
-TEST_F(LoginLogicTest, UnreadablePortKeepsTheCurrentOneAndAnotherServerClosesTheConnections)
-{
+TEST_F(LoginLogicTest, UnreadablePortKeepsTheCurrentOneAndAnotherServerClosesTheConnections) {
     input.Port = "abc";
     input.Password = "bad";
     TLoginOutcome out = TLoginLogic::Login(*info, input);
@@ -120,8 +114,7 @@ TEST_F(LoginLogicTest, UnreadablePortKeepsTheCurrentOneAndAnotherServerClosesThe
     EXPECT_EQ(info->Registry.ReadServer().Host, "127.0.0.2");
 }
 
-TEST_F(LoginLogicTest, SuccessRemembersOnlyTheDigestAndOnlyWhenAsked)
-{
+TEST_F(LoginLogicTest, SuccessRemembersOnlyTheDigestAndOnlyWhenAsked) {
     input.IsLoadUser = true;
     TLoginOutcome out = TLoginLogic::Login(*info, input);
     ASSERT_TRUE(out.LoggedIn);
@@ -142,8 +135,7 @@ TEST_F(LoginLogicTest, SuccessRemembersOnlyTheDigestAndOnlyWhenAsked)
     EXPECT_EQ(info->Registry.ReadUser().Code, "op");
 }
 
-TEST(TMainLogic, ButtonsFollowRightsAndTheServiceAddress)
-{
+TEST(TMainLogic, ButtonsFollowRightsAndTheServiceAddress) {
     struct Case {
         const char* rights;
         const char* host;
@@ -170,8 +162,7 @@ TEST(TMainLogic, ButtonsFollowRightsAndTheServiceAddress)
     EXPECT_FALSE(TMainLogic::CanSwitch(3, 1, 3, all, true));  // held by the second window
 }
 
-TEST(TMainLogic, IdleLockCountsWholeSecondsAcrossATickWrap)
-{
+TEST(TMainLogic, IdleLockCountsWholeSecondsAcrossATickWrap) {
     EXPECT_FALSE(TMainLogic::IdleLockDue(0, 600999, 10));
     EXPECT_TRUE(TMainLogic::IdleLockDue(0, 601000, 10));
     EXPECT_FALSE(TMainLogic::IdleLockDue(0, 999999999, 0));
@@ -180,8 +171,7 @@ TEST(TMainLogic, IdleLockCountsWholeSecondsAcrossATickWrap)
     EXPECT_FALSE(TMainLogic::IdleLockDue(before, 500, 10));
 }
 
-TEST(TForm_Main, RightsHideButtonsMessagesSwitchToTheMapAndTheIdleLockPends)
-{
+TEST(TForm_Main, RightsHideButtonsMessagesSwitchToTheMapAndTheIdleLockPends) {
     FakeService service;
     TempHome home;
     auto info = MakeInfo(home, service.Port());
@@ -213,8 +203,7 @@ TEST(TForm_Main, RightsHideButtonsMessagesSwitchToTheMapAndTheIdleLockPends)
     EXPECT_EQ(service.Requests("TUser.Logout").size(), 1u);
 }
 
-TEST(TForm_Lock, ClosesOnlyWithThePasswordInAnyLetterCase)
-{
+TEST(TForm_Lock, ClosesOnlyWithThePasswordInAnyLetterCase) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     info->CurrentUser->SetPassword("Secret");
@@ -233,8 +222,7 @@ TEST(TForm_Lock, ClosesOnlyWithThePasswordInAnyLetterCase)
     EXPECT_FALSE(info->LockShown);
 }
 
-TEST(TForm_Login, RememberedPasswordIsNeverShownAndLocalModeFillsTheAddress)
-{
+TEST(TForm_Login, RememberedPasswordIsNeverShownAndLocalModeFillsTheAddress) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     info->IniFile.Login_IsLoadUser = true;
@@ -255,16 +243,17 @@ TEST(TForm_Login, RememberedPasswordIsNeverShownAndLocalModeFillsTheAddress)
     EXPECT_EQ(login.findChild<QLineEdit*>("RzEdit_Port")->text(), "18000");
 }
 
-TEST(TForm_Wait, ModeOneClosesWhenTheProcedureReturnsEvenIfItThrows)
-{
+TEST(TForm_Wait, ModeOneClosesWhenTheProcedureReturnsEvenIfItThrows) {
     EnsureApp();
     TForm_Wait box;
     box.LingerMs = 0;
     bool ran = false;
-    box.Run([&] {
-        ran = true;
-        throw std::runtime_error("lost connection");
-    }, "获取参数中", 1);
+    box.Run(
+        [&] {
+            ran = true;
+            throw std::runtime_error("lost connection");
+        },
+        "获取参数中", 1);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(box.isVisible());
 }

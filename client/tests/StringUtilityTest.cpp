@@ -10,8 +10,7 @@
 
 using namespace Client::Zorvik;
 
-TEST(MD5String, RfcVectorsInUpperCase)
-{
+TEST(MD5String, RfcVectorsInUpperCase) {
     EXPECT_EQ(MD5String("abc"), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(MD5String(""), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_EQ(MD5String("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
@@ -20,23 +19,21 @@ TEST(MD5String, RfcVectorsInUpperCase)
     EXPECT_EQ(MD5String(std::string(1000000, 'a')), "7707D6AE4E027C70EEA2A935C2296F21");
 }
 
-TEST(IsIPAddress, Table)
-{
+TEST(IsIPAddress, Table) {
     struct {
         const char* text;
         bool ok;
     } cases[] = {
-        {"1.2.3.4", true},        {"  010.0.0.1  ", true}, {"255.255.255.255", true}, {"1.2.3", false},
-        {"1.2.3.4.5", false},     {"1..2.3", false},       {"1.2.3.256", false},      {"a.b.c.d", false},
-        {"1.2.3.4x", false},      {"", false},             {".1.2.3", false},         {"1.2.3.", false},
-        {"1.2.3.4 5", false},     {"256.1.1.1", false},    {"1.2.3.99999999999", false},
+        {"1.2.3.4", true},    {"  010.0.0.1  ", true}, {"255.255.255.255", true},
+        {"1.2.3", false},     {"1.2.3.4.5", false},    {"1..2.3", false},
+        {"1.2.3.256", false}, {"a.b.c.d", false},      {"1.2.3.4x", false},
+        {"", false},          {".1.2.3", false},       {"1.2.3.", false},
+        {"1.2.3.4 5", false}, {"256.1.1.1", false},    {"1.2.3.99999999999", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsIPAddress(c.text), c.ok) << "\"" << c.text << "\"";
+    for (const auto& c : cases) EXPECT_EQ(IsIPAddress(c.text), c.ok) << "\"" << c.text << "\"";
 }
 
-TEST(StrToDateTimeEx, Table)
-{
+TEST(StrToDateTimeEx, Table) {
     struct {
         const char* text;
         const char* expected;  // null: not a date-time
@@ -64,8 +61,7 @@ TEST(StrToDateTimeEx, Table)
     EXPECT_EQ(*StrToDateTimeEx(""), std::chrono::local_seconds{});
 }
 
-TEST(StringUtility, PaddingAndCutting)
-{
+TEST(StringUtility, PaddingAndCutting) {
     EXPECT_EQ(PadLeft("123", 8, '0'), "00000123");
     EXPECT_EQ(PadLeft("123456789", 8, '0'), "23456789");
     EXPECT_EQ(SubStrBeforeLast("/home/op/Map/a.jpg", "/"), "/home/op/Map");
@@ -77,8 +73,7 @@ TEST(StringUtility, PaddingAndCutting)
     EXPECT_EQ(SubStrAfter("kvw", "="), "");
 }
 
-TEST(StringUtility, ReplaceAndContain)
-{
+TEST(StringUtility, ReplaceAndContain) {
     EXPECT_EQ(ReplaceAll("2010/11/10", "/", "-", true), "2010-11-10");
     EXPECT_EQ(ReplaceAll("aXbxc", "x", "-", false), "a-b-c");
     EXPECT_EQ(ReplaceAll("aXbxc", "x", "-", true), "aXb-c");
@@ -91,8 +86,7 @@ TEST(StringUtility, ReplaceAndContain)
     EXPECT_EQ(BoolToText(false), "0");
 }
 
-TEST(SplitString, KeepsEmptyPartsAndAppends)
-{
+TEST(SplitString, KeepsEmptyPartsAndAppends) {
     std::vector<std::string> list{"old"};
     EXPECT_EQ(SplitString("a;;b", ";", list), 3);
     EXPECT_EQ(list, (std::vector<std::string>{"old", "a", "", "b"}));
@@ -104,8 +98,7 @@ TEST(SplitString, KeepsEmptyPartsAndAppends)
     EXPECT_EQ(parts[1], std::string(300, 'y'));
 }
 
-TEST(FileUtility, SizeAndDivision)
-{
+TEST(FileUtility, SizeAndDivision) {
     auto folder = std::filesystem::temp_directory_path() / ("clientfile" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "empty.bin").close();

@@ -17,15 +17,13 @@ using ClientTest::TestListener;
 namespace {
 
 // Answers every request with ErrNo 1 and the request's own "Value" field.
-std::string Echo(const ReceivedFrame& frame)
-{
+std::string Echo(const ReceivedFrame& frame) {
     TZorvikPack request;
     request.LoadFromText(Platform::GbToUtf8(frame.body));
     return TestListener::Answer(frame.number, 1, "Value", request.FieldByName(1, "Value").AsString(), frame.part2);
 }
 
-TZorvikPack MakeRequest(const std::string& value)
-{
+TZorvikPack MakeRequest(const std::string& value) {
     TZorvikPack pack;
     pack.SetFunNo("TTest.Echo");
     pack.SetFieldValue(1, "Value", value);
@@ -34,8 +32,7 @@ TZorvikPack MakeRequest(const std::string& value)
 
 }  // namespace
 
-TEST(TZorvikTCPClient, FirstFrameHasNumberOneAndTheClientBodyAsGb2312)
-{
+TEST(TZorvikTCPClient, FirstFrameHasNumberOneAndTheClientBodyAsGb2312) {
     TestListener listener(Echo);
     TZorvikTCPClient client;
     ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port(), 5)) << client.LastError();
@@ -43,12 +40,19 @@ TEST(TZorvikTCPClient, FirstFrameHasNumberOneAndTheClientBodyAsGb2312)
     ASSERT_TRUE(client.Request(pack, 5));
     ASSERT_EQ(pack.ErrNo(), 1);
 
-    std::string body = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Frame>\r\n  <FunNo></FunNo>\r\n"
-                       "  <ErrNo>-1</ErrNo>\r\n  <ErrMsg></ErrMsg>\r\n  <Fields></Fields>\r\n"
-                       "  <RecordSets>\r\n  </RecordSets>\r\n</Frame>\r\n";
+    std::string body =
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Frame>\r\n  <FunNo></FunNo>\r\n"
+        "  <ErrNo>-1</ErrNo>\r\n  <ErrMsg></ErrMsg>\r\n  <Fields></Fields>\r\n"
+        "  <RecordSets>\r\n  </RecordSets>\r\n</Frame>\r\n";
     char l1[9];
     std::snprintf(l1, sizeof l1, "%08zu", body.size());
-    std::string expected = "KORVEXIAN1" "00000001" + std::string(22, '0') + l1 + "00000000" "00000000" + body;
+    std::string expected =
+        "KORVEXIAN1"
+        "00000001" +
+        std::string(22, '0') + l1 +
+        "00000000"
+        "00000000" +
+        body;
     EXPECT_EQ(listener.RawBytes(), expected);
 
     TZorvikPack second = MakeRequest("x");
@@ -57,8 +61,7 @@ TEST(TZorvikTCPClient, FirstFrameHasNumberOneAndTheClientBodyAsGb2312)
     EXPECT_EQ(listener.Frames()[1].number, 2);
 }
 
-TEST(TZorvikTCPClient, ChineseTextTravelsAsGb2312AndComesBackAsUtf8)
-{
+TEST(TZorvikTCPClient, ChineseTextTravelsAsGb2312AndComesBackAsUtf8) {
     TestListener listener(Echo);
     TZorvikTCPClient client;
     ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port(), 5));
@@ -68,8 +71,7 @@ TEST(TZorvikTCPClient, ChineseTextTravelsAsGb2312AndComesBackAsUtf8)
     EXPECT_EQ(pack.FieldByName(1, "Value").AsString(), "大门口");
 }
 
-TEST(TZorvikTCPClient, AnswerWithAnotherFrameNumberIsSkipped)
-{
+TEST(TZorvikTCPClient, AnswerWithAnotherFrameNumberIsSkipped) {
     TestListener listener([](const ReceivedFrame& frame) {
         return TestListener::Answer(frame.number + 7, 1, "Value", "stale") +
                TestListener::Answer(frame.number, 1, "Value", "mine");
@@ -81,8 +83,7 @@ TEST(TZorvikTCPClient, AnswerWithAnotherFrameNumberIsSkipped)
     EXPECT_EQ(pack.FieldByName(1, "Value").AsString(), "mine");
 }
 
-TEST(TZorvikTCPClient, RequestExCarriesAttachmentsBothWays)
-{
+TEST(TZorvikTCPClient, RequestExCarriesAttachmentsBothWays) {
     TestListener listener([](const ReceivedFrame& frame) {
         std::string reply = frame.part2.empty() ? "" : std::string("\0\1back", 6);
         return TestListener::Answer(frame.number, 1, "", "", reply);
@@ -103,8 +104,7 @@ TEST(TZorvikTCPClient, RequestExCarriesAttachmentsBothWays)
     EXPECT_TRUE(none.empty());
 }
 
-TEST(TZorvikTCPClient, ReceiveTakesAPushedFrameOfAnyNumber)
-{
+TEST(TZorvikTCPClient, ReceiveTakesAPushedFrameOfAnyNumber) {
     TestListener listener([](const ReceivedFrame&) { return TestListener::Answer(424242, 1, "Alarm", "门禁"); });
     TZorvikTCPClient client;
     ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port(), 5));
@@ -117,8 +117,7 @@ TEST(TZorvikTCPClient, ReceiveTakesAPushedFrameOfAnyNumber)
     EXPECT_EQ(attachment, "kept");
 }
 
-TEST(TZorvikTCPClient, ConnectToAClosedPortFailsAndSendsNothing)
-{
+TEST(TZorvikTCPClient, ConnectToAClosedPortFailsAndSendsNothing) {
     int port;
     {
         TZorvikTCPServerSocket probe;
@@ -133,15 +132,13 @@ TEST(TZorvikTCPClient, ConnectToAClosedPortFailsAndSendsNothing)
     EXPECT_EQ(client.Handle(), -1);
 }
 
-TEST(TZorvikTCPClient, UnresolvableHostFailsWithoutConnecting)
-{
+TEST(TZorvikTCPClient, UnresolvableHostFailsWithoutConnecting) {
     TZorvikTCPClient client;
     EXPECT_FALSE(client.Connect("no-such-host.invalid", 18000, 1));
     EXPECT_NE(client.LastError().find("getaddrinfo"), std::string::npos);
 }
 
-TEST(TZorvikTCPClient, AnswerTimeOutClosesTheConnectionAndTheNextConnectMakesANewOne)
-{
+TEST(TZorvikTCPClient, AnswerTimeOutClosesTheConnectionAndTheNextConnectMakesANewOne) {
     std::atomic<bool> answer{false};
     TestListener listener([&](const ReceivedFrame& frame) {
         return answer ? TestListener::Answer(frame.number, 1, "", "") : std::string();
@@ -161,8 +158,7 @@ TEST(TZorvikTCPClient, AnswerTimeOutClosesTheConnectionAndTheNextConnectMakesANe
     EXPECT_EQ(listener.Connections(), 2);
 }
 
-TEST(TZorvikTCPClient, ShortFrameFromThePeerClosesTheConnection)
-{
+TEST(TZorvikTCPClient, ShortFrameFromThePeerClosesTheConnection) {
     TestListener listener([](const ReceivedFrame& frame) {
         std::string whole = TestListener::Answer(frame.number, 1, "", "");
         return whole.substr(0, whole.size() - 5);  // then the listener closes
@@ -176,19 +172,16 @@ TEST(TZorvikTCPClient, ShortFrameFromThePeerClosesTheConnection)
     EXPECT_FALSE(client.IsOpen());
 }
 
-TEST(TZorvikTCPClientPool, RequestSurvivesAServiceRestart)
-{
+TEST(TZorvikTCPClientPool, RequestSurvivesAServiceRestart) {
     TZorvikTCPClientPool pool;
     pool.AddClient(1);
     auto listener = std::make_unique<TestListener>(Echo);
     int port = listener->Port();
     auto request = [&](const std::string& value) {
         auto client = pool.GetIdleClient(1);
-        if (!client || !pool.Connect(*client, "127.0.0.1", port))
-            return std::string("no connection");
+        if (!client || !pool.Connect(*client, "127.0.0.1", port)) return std::string("no connection");
         TZorvikPack pack = MakeRequest(value);
-        if (!client->Request(pack, 5) || pack.ErrNo() != 1)
-            return std::string("no answer");
+        if (!client->Request(pack, 5) || pack.ErrNo() != 1) return std::string("no answer");
         return pack.FieldByName(1, "Value").AsString();
     };
     EXPECT_EQ(request("before"), "before");
@@ -197,8 +190,7 @@ TEST(TZorvikTCPClientPool, RequestSurvivesAServiceRestart)
     EXPECT_EQ(request("after"), "after");
 }
 
-TEST(TZorvikTCPClientPool, IdleClientIsHeldByOneCallerAtATime)
-{
+TEST(TZorvikTCPClientPool, IdleClientIsHeldByOneCallerAtATime) {
     TZorvikTCPClientPool pool;
     TZorvikTCPClient* first = pool.AddClient(1);
     TZorvikTCPClient* second = pool.AddClient(1);
@@ -214,8 +206,7 @@ TEST(TZorvikTCPClientPool, IdleClientIsHeldByOneCallerAtATime)
     EXPECT_EQ(pool.GetIdleClient(1).Get(), first);
 }
 
-TEST(TZorvikTCPClientPool, TwoThreadsNeverInterleaveFramesOnOneSocket)
-{
+TEST(TZorvikTCPClientPool, TwoThreadsNeverInterleaveFramesOnOneSocket) {
     TestListener listener(Echo);
     TZorvikTCPClientPool pool;
     pool.AddClient(1);
@@ -246,8 +237,7 @@ TEST(TZorvikTCPClientPool, TwoThreadsNeverInterleaveFramesOnOneSocket)
     EXPECT_EQ(listener.Frames().size(), 40u);
 }
 
-TEST(TZorvikTCPClientPool, CloseGroupClosesOnlyThatGroup)
-{
+TEST(TZorvikTCPClientPool, CloseGroupClosesOnlyThatGroup) {
     TestListener listener(Echo);
     TZorvikTCPClientPool pool;
     TZorvikTCPClient* one = pool.AddClient(1);
@@ -265,20 +255,17 @@ TEST(TZorvikTCPClientPool, CloseGroupClosesOnlyThatGroup)
     EXPECT_FALSE(one->IsOpen());
 }
 
-TEST(TZorvikTCPClient, MessagePumpRunsWhileWaitingForTheAnswer)
-{
+TEST(TZorvikTCPClient, MessagePumpRunsWhileWaitingForTheAnswer) {
     std::atomic<bool> release{false};
     TestListener listener([&](const ReceivedFrame& frame) {
-        while (!release)
-            std::this_thread::yield();
+        while (!release) std::this_thread::yield();
         return TestListener::Answer(frame.number, 1, "", "");
     });
     TZorvikTCPClient client;
     ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port(), 5));
     int pumped = 0;
     TZorvikTCPClient::SetMessagePump([&] {
-        if (++pumped == 3)
-            release = true;
+        if (++pumped == 3) release = true;
     });
     TZorvikPack pack = MakeRequest("p");
     ASSERT_TRUE(client.Request(pack, 5));

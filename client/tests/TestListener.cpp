@@ -15,20 +15,16 @@ namespace ClientTest {
 namespace {
 
 // Reads exactly n bytes; false on close, error or stop.
-bool ReadExactly(int fd, std::string& out, size_t n, const std::atomic<bool>& stopping)
-{
+bool ReadExactly(int fd, std::string& out, size_t n, const std::atomic<bool>& stopping) {
     out.clear();
     char buf[65536];
     while (out.size() < n) {
         pollfd p{fd, POLLIN, 0};
         int rc = poll(&p, 1, 50);
-        if (stopping)
-            return false;
-        if (rc <= 0)
-            continue;
+        if (stopping) return false;
+        if (rc <= 0) continue;
         ssize_t got = recv(fd, buf, std::min(sizeof buf, n - out.size()), 0);
-        if (got <= 0)
-            return false;
+        if (got <= 0) return false;
         out.append(buf, size_t(got));
     }
     return true;
@@ -36,8 +32,7 @@ bool ReadExactly(int fd, std::string& out, size_t n, const std::atomic<bool>& st
 
 }  // namespace
 
-TestListener::TestListener(Handler handler, int port) : handler_(std::move(handler))
-{
+TestListener::TestListener(Handler handler, int port) : handler_(std::move(handler)) {
     listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
     setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -55,10 +50,8 @@ TestListener::TestListener(Handler handler, int port) : handler_(std::move(handl
 
 TestListener::~TestListener() { Stop(); }
 
-void TestListener::Stop()
-{
-    if (stopping_.exchange(true))
-        return;
+void TestListener::Stop() {
+    if (stopping_.exchange(true)) return;
     acceptor_.join();
     close(listenFd_);
     std::vector<std::thread> servers;
@@ -66,27 +59,22 @@ void TestListener::Stop()
         std::lock_guard guard(lock_);
         servers.swap(servers_);
     }
-    for (auto& t : servers)
-        t.join();
+    for (auto& t : servers) t.join();
 }
 
-void TestListener::AcceptLoop()
-{
+void TestListener::AcceptLoop() {
     while (!stopping_) {
         pollfd p{listenFd_, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0)
-            continue;
+        if (poll(&p, 1, 50) <= 0) continue;
         int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         ++connections_;
         std::lock_guard guard(lock_);
         servers_.emplace_back([this, fd] { Serve(fd); });
     }
 }
 
-void TestListener::Serve(int fd)
-{
+void TestListener::Serve(int fd) {
     std::string header, body;
     while (ReadExactly(fd, header, Zorvik::FrameHeaderSize, stopping_)) {
         Zorvik::FrameHeader parsed;
@@ -94,8 +82,7 @@ void TestListener::Serve(int fd)
             ++badFrames_;
             break;
         }
-        if (!ReadExactly(fd, body, size_t(parsed.BodySize()), stopping_))
-            break;
+        if (!ReadExactly(fd, body, size_t(parsed.BodySize()), stopping_)) break;
         ReceivedFrame frame{parsed.Number, body.substr(0, size_t(parsed.L1)),
                             body.substr(size_t(parsed.L1), size_t(parsed.L2))};
         {
@@ -104,31 +91,26 @@ void TestListener::Serve(int fd)
             frames_.push_back(frame);
         }
         std::string reply = handler_ ? handler_(frame) : std::string();
-        if (!reply.empty() && send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != ssize_t(reply.size()))
-            break;
+        if (!reply.empty() && send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != ssize_t(reply.size())) break;
     }
     close(fd);  // the client sees the peer close, as after a service restart
 }
 
-std::vector<ReceivedFrame> TestListener::Frames()
-{
+std::vector<ReceivedFrame> TestListener::Frames() {
     std::lock_guard guard(lock_);
     return frames_;
 }
 
-std::string TestListener::RawBytes()
-{
+std::string TestListener::RawBytes() {
     std::lock_guard guard(lock_);
     return raw_;
 }
 
 std::string TestListener::Answer(int64_t number, int errNo, const std::string& field, const std::string& value,
-                                 const std::string& part2)
-{
+                                 const std::string& part2) {
     Client::Zorvik::TZorvikPack pack;
     pack.SetFunNo("TTest.Answer");
-    if (!field.empty())
-        pack.SetFieldValue(1, field, value);
+    if (!field.empty()) pack.SetFieldValue(1, field, value);
     std::string text = pack.GetText();
     // Put the answer code into its line as the service writes it.
     text.replace(text.find("<ErrNo>-1</ErrNo>"), 17, "<ErrNo>" + std::to_string(errNo) + "</ErrNo>");

@@ -13,7 +13,7 @@ namespace ClientTest {
 
 struct ReceivedFrame {
     int64_t number = 0;
-    std::string body;   // GB2312 bytes as received
+    std::string body;  // GB2312 bytes as received
     std::string part2;
 };
 

@@ -27,8 +27,7 @@ using namespace Client::Zorvik;
 
 namespace {
 
-QApplication& App()
-{
+QApplication& App() {
     static int argc = 1;
     static char name[] = "client_ui_tests";
     static char* argv[] = {name, nullptr};
@@ -40,20 +39,17 @@ QApplication& App()
 }
 
 // Runs the event loop until pred holds or 5 s have passed.
-bool WaitUntil(const std::function<bool()>& pred)
-{
+bool WaitUntil(const std::function<bool()>& pred) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
 }
 
 // Clicks the named button of the modal window once it is up.
-void ClickInModalWhenShown(const QString& buttonName)
-{
+void ClickInModalWhenShown(const QString& buttonName) {
     QTimer::singleShot(0, [buttonName] {
         WaitUntil([] { return QApplication::activeModalWidget() != nullptr; });
         auto* button = QApplication::activeModalWidget()->findChild<QAbstractButton*>(buttonName);
@@ -64,13 +60,11 @@ void ClickInModalWhenShown(const QString& buttonName)
 
 class PopupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         App();
         TZorvikFormUIWithMsnMsg::SetTimings({1, 20});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         TZorvikFormUIWithMsnMsg::FreeAll();
         TZorvikFormUIWithMsnMsg::SetTimings({});
         TZorvikFormUIWithMsnMsg::SetLinkHandler({});
@@ -81,8 +75,7 @@ QLabel* Child(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)
 
 }  // namespace
 
-TEST_F(PopupTest, RestsAtTheBottomRightWithoutTakingFocusAndGoesAway)
-{
+TEST_F(PopupTest, RestsAtTheBottomRightWithoutTakingFocusAndGoesAway) {
     QLineEdit editor;
     editor.setObjectName("editor");
     editor.show();
@@ -106,8 +99,7 @@ TEST_F(PopupTest, RestsAtTheBottomRightWithoutTakingFocusAndGoesAway)
     EXPECT_EQ(TZorvikFormUIWithMsnMsg::AliveCount(), 0);
 }
 
-TEST_F(PopupTest, EachTypeShowsItsKindsPictureAndTitle)
-{
+TEST_F(PopupTest, EachTypeShowsItsKindsPictureAndTitle) {
     struct {
         int type;
         const char* picture;
@@ -125,8 +117,7 @@ TEST_F(PopupTest, EachTypeShowsItsKindsPictureAndTitle)
     EXPECT_EQ(TZorvikFormUIWithMsnMsg::AliveCount(), 3);
 }
 
-TEST_F(PopupTest, OutsideTextIsShownLiterally)
-{
+TEST_F(PopupTest, OutsideTextIsShownLiterally) {
     const char* text = "<b>x</b><img src=\"file:///etc/passwd\">";
     auto* popup = ShowMsnMessage(text, 2, "<a href=\"y\">link</a>", "/tmp/a.jpg");
     QLabel* message = Child(popup, "lblMsg");
@@ -136,24 +127,21 @@ TEST_F(PopupTest, OutsideTextIsShownLiterally)
     EXPECT_EQ(Child(popup, "lblMsg1")->text(), QString("<a href=\"y\">link</a>"));
 }
 
-TEST_F(PopupTest, LongTextMakesThePopupTaller)
-{
+TEST_F(PopupTest, LongTextMakesThePopupTaller) {
     auto* shortOne = ShowMsnMessage("短", 0);
     std::string longText;
-    for (int i = 0; i < 12; ++i)
-        longText += "通道录像计划下发失败，请检查服务器连接。";
+    for (int i = 0; i < 12; ++i) longText += "通道录像计划下发失败，请检查服务器连接。";
     auto* longOne = ShowMsnMessage(longText, 0);
     QLabel* message = Child(longOne, "lblMsg");
     QFontMetrics metrics(message->font());
-    int needed = metrics.boundingRect(QRect(0, 0, message->width(), 100000), Qt::TextWordWrap, message->text())
-                     .height();
+    int needed =
+        metrics.boundingRect(QRect(0, 0, message->width(), 100000), Qt::TextWordWrap, message->text()).height();
     EXPECT_EQ(message->height(), needed);
     EXPECT_EQ(longOne->height() - shortOne->height(), needed - 57);
     EXPECT_FALSE(Child(shortOne, "lblMsg1")->isVisibleTo(shortOne));  // no link line
 }
 
-TEST_F(PopupTest, ClickWithLinkHandsTheTargetOverOnceAndSlidesAway)
-{
+TEST_F(PopupTest, ClickWithLinkHandsTheTargetOverOnceAndSlidesAway) {
     TZorvikFormUIWithMsnMsg::SetTimings({1, 60000});
     std::vector<std::string> opened;
     TZorvikFormUIWithMsnMsg::SetLinkHandler([&](const std::string& target) { opened.push_back(target); });
@@ -167,8 +155,7 @@ TEST_F(PopupTest, ClickWithLinkHandsTheTargetOverOnceAndSlidesAway)
     EXPECT_TRUE(WaitUntil([&] { return popup.isNull(); }));  // no 60 s rest after a click
 }
 
-TEST(CommonDialog, ReturnsOKAndCancel)
-{
+TEST(CommonDialog, ReturnsOKAndCancel) {
     App();
     struct {
         const char* button;
@@ -182,8 +169,7 @@ TEST(CommonDialog, ReturnsOKAndCancel)
     }
 }
 
-TEST(CommonDialog, ShowsPlainTextAndFocusesOK)
-{
+TEST(CommonDialog, ShowsPlainTextAndFocusesOK) {
     App();
     TForm_CommonDialog dialog;
     dialog.SetTitle("标题");
@@ -199,8 +185,7 @@ TEST(CommonDialog, ShowsPlainTextAndFocusesOK)
         EXPECT_NE(dialog.findChild<QWidget*>(name), nullptr) << name;
 }
 
-TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly)
-{
+TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly) {
     App();
     TForm_BaseDialog dialog;
     dialog.move(100, 100);
@@ -229,8 +214,7 @@ TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly)
     EXPECT_EQ(dialog.pos(), start + QPoint(30, 40));
 }
 
-TEST(BaseDialog, MaximiseButtonTogglesAndRestores)
-{
+TEST(BaseDialog, MaximiseButtonTogglesAndRestores) {
     App();
     TForm_BaseDialog dialog;
     dialog.show();
@@ -241,8 +225,7 @@ TEST(BaseDialog, MaximiseButtonTogglesAndRestores)
     EXPECT_TRUE(WaitUntil([&] { return !dialog.isMaximized(); }));
 }
 
-TEST(UIUtility, AskYesNoAnswersNo)
-{
+TEST(UIUtility, AskYesNoAnswersNo) {
     App();
     QTimer::singleShot(0, [] {
         WaitUntil([] { return QApplication::activeModalWidget() != nullptr; });
@@ -264,8 +247,7 @@ struct ReplayForm : QWidget {
 };
 }  // namespace
 
-TEST(DynamicForms, OneInstancePerClassKeptAcrossSwitches)
-{
+TEST(DynamicForms, OneInstancePerClassKeptAcrossSwitches) {
     App();
     QWidget panel;
     TZorvikDynamicFormList forms;

@@ -11,16 +11,17 @@ using namespace Client;
 using namespace ClientTest;
 using Client::Zorvik::TZorvikPack;
 
-TEST(TUser, RightFlagsSitAtEvenPositions)
-{
+TEST(TUser, RightFlagsSitAtEvenPositions) {
     struct Case {
         const char* rights;
         int k;
         bool expected;
     } cases[] = {
-        {"1|0|0|0|0|0|0|0|0|0|0|0", 0, true},  {"1|0|0|0|0|0|0|0|0|0|0|0", 1, false},
-        {"0|0|0|0|0|0|0|0|0|0|0|1", 11, true}, {"0|0|0|0|0|0|0|0|0|1|0|0", 9, true},
-        {"1|1|1|1|1|1|1|1|1|1|1", 0, false},   // 21 characters: too short to hold 12 flags
+        {"1|0|0|0|0|0|0|0|0|0|0|0", 0, true},
+        {"1|0|0|0|0|0|0|0|0|0|0|0", 1, false},
+        {"0|0|0|0|0|0|0|0|0|0|0|1", 11, true},
+        {"0|0|0|0|0|0|0|0|0|1|0|0", 9, true},
+        {"1|1|1|1|1|1|1|1|1|1|1", 0, false},  // 21 characters: too short to hold 12 flags
         {"", 0, false},
     };
     for (const Case& c : cases) {
@@ -34,8 +35,7 @@ TEST(TUser, RightFlagsSitAtEvenPositions)
     EXPECT_FALSE(manager.HasAnyRight(5, 9));
 }
 
-TEST(TCompetenceList, FirstEntryDecidesAndObjectsWithoutEntryAreOpen)
-{
+TEST(TCompetenceList, FirstEntryDecidesAndObjectsWithoutEntryAreOpen) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     TCompetenceList& list = info->CompetenceList;
@@ -57,12 +57,10 @@ TEST(TCompetenceList, FirstEntryDecidesAndObjectsWithoutEntryAreOpen)
     EXPECT_TRUE(list.CanPlay("other", 2, "{CH1}"));
 }
 
-TEST(TUser, LoginSendsTheDigestAndTakesTheAnswer)
-{
+TEST(TUser, LoginSendsTheDigestAndTakesTheAnswer) {
     FakeService service;
     service.On("TUser.Login", [](TZorvikPack& request, TZorvikPack& answer) {
-        if (request.FieldByName(1, "Pwd").AsString() != Zorvik::MD5String("pw"))
-            return 1002;
+        if (request.FieldByName(1, "Pwd").AsString() != Zorvik::MD5String("pw")) return 1002;
         answer.SetFieldValue(1, "EmployeeName", "值班员");
         answer.SetFieldValue(1, "IsAdmin", "1");
         answer.SetFieldValue(1, "IsLocked", "1");
@@ -93,8 +91,7 @@ TEST(TUser, LoginSendsTheDigestAndTakesTheAnswer)
     EXPECT_FALSE(user.PasswordMatches("PW", false));
 }
 
-TEST(TUser, ChangePwdSendsBothDigestsAndKeepsTheNewPassword)
-{
+TEST(TUser, ChangePwdSendsBothDigestsAndKeepsTheNewPassword) {
     FakeService service;
     TempHome home;
     auto info = MakeInfo(home, service.Port());
@@ -109,8 +106,7 @@ TEST(TUser, ChangePwdSendsBothDigestsAndKeepsTheNewPassword)
     EXPECT_TRUE(user.PasswordMatches("new1", true));
 }
 
-TEST(TUserList, RetrieveMergesAndAFailedRetrieveChangesNothing)
-{
+TEST(TUserList, RetrieveMergesAndAFailedRetrieveChangesNothing) {
     FakeService service;
     std::vector<std::string> codes = {"a", "b"};
     int errNo = 1;
@@ -143,8 +139,7 @@ TEST(TUserList, RetrieveMergesAndAFailedRetrieveChangesNothing)
     EXPECT_EQ(list.Count(), 2);
 }
 
-TEST(TUserList, AddSendsTheDigestAndTheListOwnsTheUserOnlyOnSuccess)
-{
+TEST(TUserList, AddSendsTheDigestAndTheListOwnsTheUserOnlyOnSuccess) {
     FakeService service;
     int errNo = 1;
     service.On("TUser.Add", [&](TZorvikPack&, TZorvikPack&) { return errNo; });

@@ -17,8 +17,7 @@ namespace {
 struct Playing : PlaybackFixture {
     TVODPlay play{env};
     TVODPlayFile file = File();
-    void Start()
-    {
+    void Start() {
         ASSERT_EQ(play.Play(file, 0x2A00), 1);
         calls.clear();
         opLog.clear();
@@ -27,8 +26,7 @@ struct Playing : PlaybackFixture {
 
 }  // namespace
 
-TEST(VODPlayTest, PlaySendsTheDeviceBlockAndPlayFields)
-{
+TEST(VODPlayTest, PlaySendsTheDeviceBlockAndPlayFields) {
     Playing p;
     p.env.FindServer = [](const std::string& id, TVODServer& server) {
         server = {id, "10.0.0.9", 7000};
@@ -40,11 +38,12 @@ TEST(VODPlayTest, PlaySendsTheDeviceBlockAndPlayFields)
     auto& call = p.calls[0];
     EXPECT_EQ(call.deviceType, "SIM");
     EXPECT_EQ(call.cmd, "VOD_Play");
-    std::vector<std::string> expected = {"DeviceType", "HostID", "HostIP", "HostPort", "HostUser", "HostPwd",
-        "DevSerialNo", "DomainID", "IsActiove", "ChannelID", "ChannelIndex", "PlayWnd", "FileName", "FileSize",
-        "StartTime", "EndTime", "OutStr", "FileLocation", "FileKind", "PlayMode", "VODSvrID", "VODSvrIP",
-        "VODSvrPort", "TransmitSvrID", "TransmitSvrIP", "TransmitSvrPort", "PlayKind", "PlayStartTime", "KeyStr",
-        "CMSIP", "CMSPort"};
+    std::vector<std::string> expected = {
+        "DeviceType", "HostID",     "HostIP",        "HostPort",      "HostUser",        "HostPwd",  "DevSerialNo",
+        "DomainID",   "IsActiove",  "ChannelID",     "ChannelIndex",  "PlayWnd",         "FileName", "FileSize",
+        "StartTime",  "EndTime",    "OutStr",        "FileLocation",  "FileKind",        "PlayMode", "VODSvrID",
+        "VODSvrIP",   "VODSvrPort", "TransmitSvrID", "TransmitSvrIP", "TransmitSvrPort", "PlayKind", "PlayStartTime",
+        "KeyStr",     "CMSIP",      "CMSPort"};
     EXPECT_EQ(call.pack.FieldDefs(), expected);
     auto field = [&](const char* name) { return call.pack.FieldByName(1, name).AsString(); };
     EXPECT_EQ(field("PlayWnd"), std::to_string(0x2A00));
@@ -61,8 +60,7 @@ TEST(VODPlayTest, PlaySendsTheDeviceBlockAndPlayFields)
     EXPECT_EQ(p.opLog[0], "回放播放 （主机）一号主机 （通道）大门 (文件)rec1.mrs");
 }
 
-TEST(VODPlayTest, PlayStartTimeAndServerFallbacks)
-{
+TEST(VODPlayTest, PlayStartTimeAndServerFallbacks) {
     Playing p;
     p.file.ImageTime = "2011-04-28 16:55:00";
     ASSERT_EQ(p.play.Play(p.file, 1), 1);
@@ -73,8 +71,7 @@ TEST(VODPlayTest, PlayStartTimeAndServerFallbacks)
     EXPECT_EQ(pack.FieldByName(1, "VODSvrPort").AsString(), "0");
 }
 
-TEST(VODPlayTest, PlayOfUnknownRecorderOrFailedPlaySendsOrStoresNothing)
-{
+TEST(VODPlayTest, PlayOfUnknownRecorderOrFailedPlaySendsOrStoresNothing) {
     Playing p;
     p.file.HostID = "nobody";
     EXPECT_EQ(p.play.Play(p.file, 1), 0);
@@ -90,8 +87,7 @@ TEST(VODPlayTest, PlayOfUnknownRecorderOrFailedPlaySendsOrStoresNothing)
     EXPECT_EQ(q.calls.size(), 1u);
 }
 
-TEST(VODPlayTest, LaterCommandsRepeatTheStoredBlock)
-{
+TEST(VODPlayTest, LaterCommandsRepeatTheStoredBlock) {
     Playing p;
     p.Start();
     p.play.SetPosition(40);
@@ -104,8 +100,7 @@ TEST(VODPlayTest, LaterCommandsRepeatTheStoredBlock)
     EXPECT_EQ(p.play.Position, 40);
 }
 
-TEST(VODPlayTest, SpeedCommandsAndTheirState)
-{
+TEST(VODPlayTest, SpeedCommandsAndTheirState) {
     Playing p;
     p.Start();
     p.play.Fast();
@@ -114,18 +109,16 @@ TEST(VODPlayTest, SpeedCommandsAndTheirState)
     EXPECT_EQ(p.play.SpeedLevel, 1);
     p.play.Normal();
     EXPECT_EQ(p.play.SpeedLevel, 0);
-    for (int i = 0; i < 5; ++i)
-        p.play.Fast();
+    for (int i = 0; i < 5; ++i) p.play.Fast();
     EXPECT_EQ(p.play.SpeedLevel, 5);
     std::vector<std::string> speeds;
-    for (auto& call : p.calls)
-        speeds.push_back(call.pack.FieldByName(1, "Speed").AsString());
+    for (auto& call : p.calls) speeds.push_back(call.pack.FieldByName(1, "Speed").AsString());
     EXPECT_EQ(speeds, (std::vector<std::string>{"1", "1", "-1", "0", "1", "1", "1", "1", "1"}));
 
     p.calls.clear();
     EXPECT_EQ(p.play.Resume(), 0);  // not paused: nothing sent
     EXPECT_EQ(p.play.Pause(), 1);
-    EXPECT_EQ(p.play.Pause(), 0);   // paused already
+    EXPECT_EQ(p.play.Pause(), 0);  // paused already
     EXPECT_TRUE(p.play.Paused);
     EXPECT_EQ(p.play.Resume(), 1);
     EXPECT_FALSE(p.play.Paused);
@@ -138,8 +131,7 @@ TEST(VODPlayTest, SpeedCommandsAndTheirState)
     EXPECT_EQ(p.calls[2].pack.FieldByName(1, "Speed").AsString(), "4");
 }
 
-TEST(VODPlayTest, StopEndsRecordingAndSoundFirst)
-{
+TEST(VODPlayTest, StopEndsRecordingAndSoundFirst) {
     Playing p;
     p.Start();
     ASSERT_EQ(p.play.Record(), 1);
@@ -154,8 +146,7 @@ TEST(VODPlayTest, StopEndsRecordingAndSoundFirst)
     EXPECT_EQ(p.play.SpeedLevel, 0);
 }
 
-TEST(VODPlayTest, StopAlwaysEndsIdleEvenWhenTheControlFails)
-{
+TEST(VODPlayTest, StopAlwaysEndsIdleEvenWhenTheControlFails) {
     Playing p;
     p.Start();
     p.result = 0;
@@ -163,8 +154,7 @@ TEST(VODPlayTest, StopAlwaysEndsIdleEvenWhenTheControlFails)
     EXPECT_FALSE(p.play.Playing);
 }
 
-TEST(VODPlayTest, RecordPictureAndSoundUseTheUserFolderAndLog)
-{
+TEST(VODPlayTest, RecordPictureAndSoundUseTheUserFolderAndLog) {
     Playing p;
     p.Start();
     p.info->CurrentUser->Code = "001";
@@ -181,8 +171,7 @@ TEST(VODPlayTest, RecordPictureAndSoundUseTheUserFolderAndLog)
     EXPECT_EQ(p.opLog[0], "回放抓图 （主机）一号主机 （通道）大门 (文件)rec1.mrs");
 }
 
-TEST(VODPlayTest, CommandsOfAnIdlePaneSendNothing)
-{
+TEST(VODPlayTest, CommandsOfAnIdlePaneSendNothing) {
     PlaybackFixture f;
     TVODPlay play(f.env);
     EXPECT_EQ(play.Picture() + play.Record() + play.OpenSound() + play.SetPosition(5) + play.Download() +
@@ -191,8 +180,7 @@ TEST(VODPlayTest, CommandsOfAnIdlePaneSendNothing)
     EXPECT_TRUE(f.calls.empty());
 }
 
-TEST(VODPlayTest, DownloadRegistersOnceWithTheQueue)
-{
+TEST(VODPlayTest, DownloadRegistersOnceWithTheQueue) {
     Playing p;
     TDownloadContextPool pool(nullptr);
     p.env.Downloads = &pool;
@@ -204,26 +192,30 @@ TEST(VODPlayTest, DownloadRegistersOnceWithTheQueue)
     EXPECT_EQ(pool.ActiveCount(), 1);
 }
 
-TEST(VODPlayTest, AThrowingControlCountsAsZero)
-{
+TEST(VODPlayTest, AThrowingControlCountsAsZero) {
     Playing p;
     p.env.Call = [](const std::string&, const std::string&, const std::string&) -> int { throw 1; };
     EXPECT_EQ(p.play.Play(p.file, 1), 0);
     EXPECT_FALSE(p.play.Playing);
 }
 
-TEST(VODPlayTest, SpeedChoiceSendsTheStepsFromTheCurrentLevel)
-{
+TEST(VODPlayTest, SpeedChoiceSendsTheStepsFromTheCurrentLevel) {
     using S = TVODSpeed;
     struct Case {
         int chosen, current;
         std::vector<S::Command> steps;
-    } cases[] = {{2, 1, {S::Fast}}, {2, 0, {S::Normal, S::Fast, S::Fast}}, {1, 2, {S::Slow}},
-                 {1, -1, {S::Normal, S::Fast}}, {0, 2, {S::Normal}}, {-1, -2, {S::Fast}},
-                 {-1, 0, {S::Normal, S::Slow}}, {-2, -1, {S::Slow}}, {-2, 1, {S::Normal, S::Slow, S::Slow}},
-                 {-3, 0, {S::OneByOne}}, {1, 1, {}}};
-    for (auto& c : cases)
-        EXPECT_EQ(S::Steps(c.chosen, c.current), c.steps) << c.chosen << " from " << c.current;
+    } cases[] = {{2, 1, {S::Fast}},
+                 {2, 0, {S::Normal, S::Fast, S::Fast}},
+                 {1, 2, {S::Slow}},
+                 {1, -1, {S::Normal, S::Fast}},
+                 {0, 2, {S::Normal}},
+                 {-1, -2, {S::Fast}},
+                 {-1, 0, {S::Normal, S::Slow}},
+                 {-2, -1, {S::Slow}},
+                 {-2, 1, {S::Normal, S::Slow, S::Slow}},
+                 {-3, 0, {S::OneByOne}},
+                 {1, 1, {}}};
+    for (auto& c : cases) EXPECT_EQ(S::Steps(c.chosen, c.current), c.steps) << c.chosen << " from " << c.current;
 
     Playing p;
     EXPECT_FALSE(S::Apply(p.play, 2));  // idle: nothing
@@ -237,8 +229,7 @@ TEST(VODPlayTest, SpeedChoiceSendsTheStepsFromTheCurrentLevel)
     EXPECT_EQ(p.play.SpeedLevel, 1);
 }
 
-TEST(VODPlayTest, SpeedMarkerStops)
-{
+TEST(VODPlayTest, SpeedMarkerStops) {
     EXPECT_EQ(TVODSpeed::DragStop(140, 123), 123);  // a drag never reaches the lowest stop
     EXPECT_EQ(TVODSpeed::DragStop(20, 69), 13);
     EXPECT_EQ(TVODSpeed::LevelOfTop(149), -3);

@@ -25,8 +25,7 @@ namespace {
 
 // One recorder "{H1}" of kind "1" with channel 2 "{C2}"; kind "3" is a
 // channel alarm, kind "9" a recorder alarm.
-void FillModel(TPublicInfo& info)
-{
+void FillModel(TPublicInfo& info) {
     auto host = std::make_unique<TRemoteHost>();
     host->RemoteHostID = "{H1}";
     host->ProductorID = "1";
@@ -45,8 +44,7 @@ void FillModel(TPublicInfo& info)
     }
 }
 
-std::unique_ptr<TAlarmObject> Alarm(const std::string& time, const std::string& kind = "3", int index = 2)
-{
+std::unique_ptr<TAlarmObject> Alarm(const std::string& time, const std::string& kind = "3", int index = 2) {
     auto alarm = std::make_unique<TAlarmObject>();
     alarm->AlarmDateTime = time;
     alarm->AlarmKind = kind;
@@ -57,16 +55,14 @@ std::unique_ptr<TAlarmObject> Alarm(const std::string& time, const std::string& 
 
 }  // namespace
 
-TEST(TLogPool, QueuedActionsGoInOneRequestInOrderAndLaterOnesWait)
-{
+TEST(TLogPool, QueuedActionsGoInOneRequestInOrderAndLaterOnesWait) {
     FakeService service;
     TempHome home;
     auto info = MakeInfo(home, service.Port());
     TLogPool& pool = *info->LogPool;
     std::atomic<int> flushing{0};
     service.On("TLog.Add_RealVideoPlayLog", [&](TZorvikPack&, TZorvikPack&) {
-        if (flushing++ == 0)
-            pool.Add("{H1}", "{C9}", 2, "added while sending");
+        if (flushing++ == 0) pool.Add("{H1}", "{C9}", 2, "added while sending");
         return 1;
     });
     pool.Add("{H1}", "{C1}", 1, "实播");
@@ -81,11 +77,11 @@ TEST(TLogPool, QueuedActionsGoInOneRequestInOrderAndLaterOnesWait)
     EXPECT_EQ(first[0]->pack.FieldByName(1, "Code").AsString(), "admin");
     EXPECT_EQ(pool.Pending(), 1u);
     pool.Flush();
-    EXPECT_EQ(service.Requests("TLog.Add_RealVideoPlayLog").back()->pack.FieldByName(1, "ChannelID").AsString(), "{C9}");
+    EXPECT_EQ(service.Requests("TLog.Add_RealVideoPlayLog").back()->pack.FieldByName(1, "ChannelID").AsString(),
+              "{C9}");
 }
 
-TEST(TRemoteState, FirstPollAtOnceThenByPeriodAndMissingRecordersShowZero)
-{
+TEST(TRemoteState, FirstPollAtOnceThenByPeriodAndMissingRecordersShowZero) {
     FakeService service;
     service.On("TMonitor.Retrieve_RemoteHostInfo", [](TZorvikPack&, TZorvikPack& answer) {
         answer.SetFieldValue(1, "RemoteHostID", "{H1}");
@@ -119,8 +115,7 @@ TEST(TRemoteState, FirstPollAtOnceThenByPeriodAndMissingRecordersShowZero)
     poller.Stop();
 }
 
-TEST(TActorPool, HeartbeatAnnouncesTheOperatorAndPushedAlarmsOfArmedSourcesAreQueued)
-{
+TEST(TActorPool, HeartbeatAnnouncesTheOperatorAndPushedAlarmsOfArmedSourcesAreQueued) {
     FakeService service;
     std::atomic<int> beats{0};
     service.On("THeartBeat.OnlineUser", [&](TZorvikPack&, TZorvikPack& answer) {
@@ -158,8 +153,7 @@ TEST(TActorPool, HeartbeatAnnouncesTheOperatorAndPushedAlarmsOfArmedSourcesAreQu
     EXPECT_EQ(info->AlarmQueue.Items(1)->AlarmInfoID, "3");
 }
 
-TEST(TActorPool, DisarmedChannelsAndRecordersQueueNothing)
-{
+TEST(TActorPool, DisarmedChannelsAndRecordersQueueNothing) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     FillModel(*info);
@@ -177,8 +171,7 @@ TEST(TActorPool, DisarmedChannelsAndRecordersQueueNothing)
 
 class AlarmActorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         info = MakeInfo(home, 1);
         FillModel(*info);
         info->Windows.Set(TWindowTargets::Main, &sink);
@@ -199,12 +192,10 @@ protected:
     }
     void TearDown() override { info->Windows.Clear(TWindowTargets::Main, &sink); }
 
-    int Texts() const
-    {
+    int Texts() const {
         QCoreApplication::processEvents();
         int n = 0;
-        for (auto& m : sink.Messages)
-            n += m.number == WM_MSNMESSAGE;
+        for (auto& m : sink.Messages) n += m.number == WM_MSNMESSAGE;
         return n;
     }
 
@@ -216,10 +207,8 @@ protected:
     int sounds = 0;
 };
 
-TEST_F(AlarmActorTest, BurstOfOneSourceIsHandledOnceAndOtherChannelsStayNew)
-{
-    for (int i = 0; i < 10; ++i)
-        info->AlarmQueue.Push(Alarm("2024-05-01 10:00:00"));
+TEST_F(AlarmActorTest, BurstOfOneSourceIsHandledOnceAndOtherChannelsStayNew) {
+    for (int i = 0; i < 10; ++i) info->AlarmQueue.Push(Alarm("2024-05-01 10:00:00"));
     info->AlarmQueue.Push(Alarm("2024-05-01 10:00:00", "3", 7));
     now += std::chrono::seconds(20);
     ASSERT_TRUE(actor->ProcessNext());  // channel 7: no channel, no task
@@ -227,12 +216,10 @@ TEST_F(AlarmActorTest, BurstOfOneSourceIsHandledOnceAndOtherChannelsStayNew)
     EXPECT_FALSE(actor->ProcessNext());
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(Texts(), 1);
-    for (int i = 0; i < info->AlarmQueue.Count(); ++i)
-        EXPECT_EQ(info->AlarmQueue.Items(i)->ProcessState, 2);
+    for (int i = 0; i < info->AlarmQueue.Count(); ++i) EXPECT_EQ(info->AlarmQueue.Items(i)->ProcessState, 2);
 }
 
-TEST_F(AlarmActorTest, RepeatsWithinThreeSecondsOfTheTaskAreIgnored)
-{
+TEST_F(AlarmActorTest, RepeatsWithinThreeSecondsOfTheTaskAreIgnored) {
     now += std::chrono::seconds(20);
     info->AlarmQueue.Push(Alarm("2024-05-01 10:00:00"));
     actor->ProcessNext();
@@ -246,8 +233,7 @@ TEST_F(AlarmActorTest, RepeatsWithinThreeSecondsOfTheTaskAreIgnored)
     EXPECT_EQ(sounds, 2);
 }
 
-TEST_F(AlarmActorTest, SoundAtMostOnceInTenSecondsTextOnlyAfterMoreThanThree)
-{
+TEST_F(AlarmActorTest, SoundAtMostOnceInTenSecondsTextOnlyAfterMoreThanThree) {
     struct Step {
         int afterSeconds;
         int sounds;
@@ -266,8 +252,7 @@ TEST_F(AlarmActorTest, SoundAtMostOnceInTenSecondsTextOnlyAfterMoreThanThree)
     }
 }
 
-TEST_F(AlarmActorTest, NoFreePaneEndsTheActionsAndMapTasksSwitchTheModuleFirst)
-{
+TEST_F(AlarmActorTest, NoFreePaneEndsTheActionsAndMapTasksSwitchTheModuleFirst) {
     TAlarmTask& task = *info->AlarmTaskList.Items(0);
     task.IsRealplay = true;
     actor->Actions.PlayInLivePane = [](const TRemoteChannel&) { return false; };
@@ -292,8 +277,7 @@ TEST_F(AlarmActorTest, NoFreePaneEndsTheActionsAndMapTasksSwitchTheModuleFirst)
     EXPECT_EQ(sounds, 1);
 }
 
-TEST(TChatServer, OneLineFromAPeerBecomesAnInformationPopUp)
-{
+TEST(TChatServer, OneLineFromAPeerBecomesAnInformationPopUp) {
     TempHome home;
     auto info = MakeInfo(home, 1);
     MessageSink sink;

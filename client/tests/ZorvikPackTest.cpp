@@ -10,8 +10,7 @@ namespace {
 const std::string kSep = "\x01";
 }
 
-TEST(TZorvikPack, NewPackIsTheNineLineTemplate)
-{
+TEST(TZorvikPack, NewPackIsTheNineLineTemplate) {
     TZorvikPack pack;
     EXPECT_EQ(pack.GetText(),
               "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Frame>\r\n  <FunNo></FunNo>\r\n"
@@ -21,8 +20,7 @@ TEST(TZorvikPack, NewPackIsTheNineLineTemplate)
     EXPECT_EQ(pack.ErrNo(), -1);
 }
 
-TEST(TZorvikPack, RecordsAreBuiltInFieldOrder)
-{
+TEST(TZorvikPack, RecordsAreBuiltInFieldOrder) {
     TZorvikPack pack;
     pack.SetFunNo("TUser.Add");
     pack.SetFieldValue(1, "Code", "admin");
@@ -39,16 +37,14 @@ TEST(TZorvikPack, RecordsAreBuiltInFieldOrder)
     EXPECT_EQ(pack.RecordCount(), 2);
 }
 
-TEST(TZorvikPack, SingleFieldRecordAfterASwitchIsPosted)
-{
+TEST(TZorvikPack, SingleFieldRecordAfterASwitchIsPosted) {
     TZorvikPack pack;
     pack.SetFieldValue(1, "ID", "a");
     pack.SetFieldValue(2, "ID", "b");
     EXPECT_EQ(pack.GetLines()[8], "    <RecordSet>b" + kSep + "</RecordSet>");
 }
 
-TEST(TZorvikPack, LineBreaksAndSeparatorsInAValueBecomeBlanks)
-{
+TEST(TZorvikPack, LineBreaksAndSeparatorsInAValueBecomeBlanks) {
     TZorvikPack pack;
     pack.SetFieldValue(1, "Memo", "a\r\nb");
     pack.SetFieldValue(1, "Other", "c\nd\re" + kSep + "f");
@@ -60,15 +56,16 @@ TEST(TZorvikPack, LineBreaksAndSeparatorsInAValueBecomeBlanks)
     EXPECT_EQ(back.FieldByName(1, "Other").AsString(), "c d e f");
 }
 
-TEST(TZorvikPack, ReadsAnAnswerOfTheService)
-{
+TEST(TZorvikPack, ReadsAnAnswerOfTheService) {
     // The service's form: four blanks, CR LF line ends, no final separator on one line.
-    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Frame>\r\n"
-                       "  <FunNo>TRemoteHost.Retrieve</FunNo>\r\n  <errno>001002</ERRNO>\r\n"
-                       "  <ErrMsg>参数错误!</ErrMsg>\r\n  <Fields>RemoteHostID" + kSep + "Name" + kSep +
-                       "</Fields>\r\n    <RecordSets>\r\n    <RecordSet>{A}" + kSep + "门口" + kSep +
-                       "</RecordSet>\r\n    <RecordSet>{B}" + kSep + "</RecordSet>\r\n"
-                       "    </RecordSets>\r\n</Frame>\r\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Frame>\r\n"
+        "  <FunNo>TRemoteHost.Retrieve</FunNo>\r\n  <errno>001002</ERRNO>\r\n"
+        "  <ErrMsg>参数错误!</ErrMsg>\r\n  <Fields>RemoteHostID" +
+        kSep + "Name" + kSep + "</Fields>\r\n    <RecordSets>\r\n    <RecordSet>{A}" + kSep + "门口" + kSep +
+        "</RecordSet>\r\n    <RecordSet>{B}" + kSep +
+        "</RecordSet>\r\n"
+        "    </RecordSets>\r\n</Frame>\r\n";
     TZorvikPack pack;
     ASSERT_TRUE(pack.LoadFromText(text));
     EXPECT_EQ(pack.FunNo(), "TRemoteHost.Retrieve");
@@ -84,8 +81,7 @@ TEST(TZorvikPack, ReadsAnAnswerOfTheService)
     EXPECT_EQ(pack.FieldByName(1, "Missing").AsString(), "");
 }
 
-TEST(TZorvikPack, SplitsAtAnyLineEndAndStopsAtNul)
-{
+TEST(TZorvikPack, SplitsAtAnyLineEndAndStopsAtNul) {
     std::string text = std::string("<?xml?>\n<Frame>\r  <FunNo>TA.B</FunNo>\r\n  <ErrNo>1</ErrNo>\n") +
                        "  <ErrMsg>OK</ErrMsg>" + std::string(1, '\0') + "\n  <Fields>X" + kSep + "</Fields>\n";
     TZorvikPack pack;
@@ -96,8 +92,7 @@ TEST(TZorvikPack, SplitsAtAnyLineEndAndStopsAtNul)
     EXPECT_TRUE(pack.FieldDefs().empty());
 }
 
-TEST(TZorvikPack, ErrNoThatIsNoNumberIsZero)
-{
+TEST(TZorvikPack, ErrNoThatIsNoNumberIsZero) {
     struct {
         const char* errNo;
         int expected;
@@ -110,15 +105,13 @@ TEST(TZorvikPack, ErrNoThatIsNoNumberIsZero)
     }
 }
 
-TEST(TZorvikPack, TagValueStopsAtTheFirstClosingTag)
-{
+TEST(TZorvikPack, TagValueStopsAtTheFirstClosingTag) {
     EXPECT_EQ(TZorvikPack::TagValue("<A>x</A>y</A>", "a"), "x");
     EXPECT_EQ(TZorvikPack::TagValue("</A>x<A>", "A"), "");
     EXPECT_EQ(TZorvikPack::TagValue("<A>x", "A"), "");
 }
 
-TEST(TZorvikPack, FieldByNameReturnsTheSameObject)
-{
+TEST(TZorvikPack, FieldByNameReturnsTheSameObject) {
     TZorvikPack pack;
     pack.SetFieldValue(1, "A", "1");
     pack.SetFieldValue(1, "B", "2");
@@ -129,21 +122,20 @@ TEST(TZorvikPack, FieldByNameReturnsTheSameObject)
     EXPECT_EQ(b.AsInteger(), 2);
 }
 
-TEST(TZorvikPack, TypedValues)
-{
+TEST(TZorvikPack, TypedValues) {
     TZorvikPack pack;
     pack.SetFieldAsInteger(1, "N", -42);
     pack.SetFieldAsBoolean(1, "F", true);
-    pack.SetFieldAsDateTime(1, "T", std::chrono::local_days{std::chrono::year(2010) / 11 / 10} +
-                                        std::chrono::hours(8) + std::chrono::minutes(5));
+    pack.SetFieldAsDateTime(
+        1, "T",
+        std::chrono::local_days{std::chrono::year(2010) / 11 / 10} + std::chrono::hours(8) + std::chrono::minutes(5));
     EXPECT_EQ(pack.FieldByName(1, "N").AsInteger(), -42);
     EXPECT_TRUE(pack.FieldByName(1, "F").AsBoolean());
     EXPECT_EQ(pack.FieldByName(1, "T").AsString(), "2010-11-10 08:05:00");
     EXPECT_EQ(pack.FieldByName(1, "T").AsInteger(), 0);
 }
 
-TEST(TZorvikPack, RecordWrittenOutOfOrderStaysInsideTheRecords)
-{
+TEST(TZorvikPack, RecordWrittenOutOfOrderStaysInsideTheRecords) {
     TZorvikPack pack;
     pack.SetFieldValue(1, "A", "1");
     pack.SetFieldValue(5, "A", "5");

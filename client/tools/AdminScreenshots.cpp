@@ -31,8 +31,7 @@ using namespace Client;
 
 namespace {
 
-void Fill(TPublicInfo& info)
-{
+void Fill(TPublicInfo& info) {
     Zorvik::TZorvikPack kinds;
     const char* names[][4] = {{"1", "模拟设备", "SIM", "1.0.2"}, {"2", "网络录像机", "NVR", "2.3.0"}};
     for (int i = 0; i < 2; ++i) {
@@ -99,13 +98,10 @@ void Fill(TPublicInfo& info)
     info.CurrentUser->CompetenceString = "1|1|1|1|1|1|1|1|1|1|1|1";
 }
 
-bool Save(QWidget& w, const QDir& out, const char* file, QSize size = {})
-{
-    if (size.isValid())
-        w.resize(size);
+bool Save(QWidget& w, const QDir& out, const char* file, QSize size = {}) {
+    if (size.isValid()) w.resize(size);
     w.show();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     bool ok = w.grab().save(out.filePath(file));
     w.hide();
     return ok;
@@ -113,8 +109,7 @@ bool Save(QWidget& w, const QDir& out, const char* file, QSize size = {})
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QDir out(argc > 1 ? argv[1] : ".");
     out.mkpath(".");
@@ -143,10 +138,10 @@ int main(int argc, char* argv[])
             int tick = 0;
             state->CpuPercent = [&tick] { return 20 + (tick++ * 37) % 50; };
             state->PaneRates = [&tick] {
-                return std::vector<std::pair<bool, std::string>>{{true, std::to_string(900 + tick * 53 % 400) + "kbps"}};
+                return std::vector<std::pair<bool, std::string>>{
+                    {true, std::to_string(900 + tick * 53 % 400) + "kbps"}};
             };
-            for (int i = 0; i < 40; ++i)
-                state->Timer1Timer();
+            for (int i = 0; i < 40; ++i) state->Timer1Timer();
         }
         ok &= Save(manage, out, "admin-manage-state.png", {1200, 700});
         manage.RzBmpButton_DDKClick();

@@ -17,8 +17,7 @@ using namespace Client;
 
 namespace {
 
-void FillLists(TPublicInfo& info)
-{
+void FillLists(TPublicInfo& info) {
     auto kind = std::make_unique<TDDKObject>();
     kind->DeviceID = "1";
     kind->DeviceKey = "SIM";
@@ -53,8 +52,7 @@ void FillLists(TPublicInfo& info)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QDir out(argc > 1 ? argv[1] : ".");
     out.mkpath(".");

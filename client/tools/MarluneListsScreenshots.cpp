@@ -20,8 +20,7 @@ using namespace Client;
 
 namespace {
 
-QIcon Dot(QColor color)
-{
+QIcon Dot(QColor color) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -32,8 +31,7 @@ QIcon Dot(QColor color)
     return QIcon(pixmap);
 }
 
-void SampleData(TPublicInfo& info)
-{
+void SampleData(TPublicInfo& info) {
     info.BranchList.Append(std::make_unique<TBranch>(TBranch{"B1", "总部大楼", "-1", "0001", "", true}));
     info.BranchList.Append(std::make_unique<TBranch>(TBranch{"B2", "一号仓库", "B1", "0002", "", true}));
     struct Host {
@@ -56,8 +54,8 @@ void SampleData(TPublicInfo& info)
         const char* name;
         int index;
         int online;
-    } channels[] = {{"C1", "H1", "正门", 1, 1}, {"C2", "H1", "前台", 2, 1}, {"C3", "H1", "电梯口", 3, 0},
-                    {"C4", "H2", "入口", 1, 0},  {"C5", "H3", "货架区", 1, 1}, {"C6", "H3", "装卸区", 2, 1}};
+    } channels[] = {{"C1", "H1", "正门", 1, 1}, {"C2", "H1", "前台", 2, 1},   {"C3", "H1", "电梯口", 3, 0},
+                    {"C4", "H2", "入口", 1, 0}, {"C5", "H3", "货架区", 1, 1}, {"C6", "H3", "装卸区", 2, 1}};
     for (const Channel& c : channels) {
         auto channel = std::make_unique<TRemoteChannel>();
         channel->ChannelID = c.id;
@@ -70,8 +68,7 @@ void SampleData(TPublicInfo& info)
     }
 }
 
-void DrawFloorPlan(const QString& file)
-{
+void DrawFloorPlan(const QString& file) {
     QPixmap plan(520, 340);
     plan.fill(QColor(245, 242, 232));
     QPainter painter(&plan);
@@ -89,8 +86,7 @@ void DrawFloorPlan(const QString& file)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QDir out(argc > 1 ? argv[1] : ".");
     out.mkpath(".");
@@ -105,9 +101,9 @@ int main(int argc, char* argv[])
     view.resize(260, 300);
     TMyTree tree(info);
     tree.TreeView = &view;
-    tree.Images = {Dot(QColor(230, 170, 40)), Dot(QColor(40, 150, 60)), Dot(QColor(60, 120, 220)),
-                   Dot(QColor(150, 90, 200)), Dot(QColor(200, 80, 150)), Dot(QColor(150, 150, 150)),
-                   Dot(QColor(190, 190, 190)), Dot(QColor(30, 200, 30)), Dot(QColor(220, 40, 40)),
+    tree.Images = {Dot(QColor(230, 170, 40)),  Dot(QColor(40, 150, 60)),  Dot(QColor(60, 120, 220)),
+                   Dot(QColor(150, 90, 200)),  Dot(QColor(200, 80, 150)), Dot(QColor(150, 150, 150)),
+                   Dot(QColor(190, 190, 190)), Dot(QColor(30, 200, 30)),  Dot(QColor(220, 40, 40)),
                    Dot(QColor(240, 120, 0))};
     tree.ChannelState = [](const std::string& id) {
         TMyTree::TChannelState state;

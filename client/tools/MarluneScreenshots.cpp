@@ -29,8 +29,7 @@ using namespace Client::Zorvik;
 
 namespace {
 
-bool Save(QWidget& widget, const QDir& out, const char* file)
-{
+bool Save(QWidget& widget, const QDir& out, const char* file) {
     widget.show();
     QCoreApplication::processEvents();
     return widget.grab().save(out.filePath(file));
@@ -38,8 +37,7 @@ bool Save(QWidget& widget, const QDir& out, const char* file)
 
 // The windows of the client core over a throw-away home folder; the service
 // address refuses at once (a port bound but not listening).
-bool ShootCoreWindows(const QDir& out)
-{
+bool ShootCoreWindows(const QDir& out) {
     QTemporaryDir home;
     Zorvik::TZorvikTCPServerSocket refusing;
     refusing.Bind(0);
@@ -90,8 +88,7 @@ bool ShootCoreWindows(const QDir& out)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QDir out(argc > 1 ? argv[1] : ".");
     out.mkpath(".");

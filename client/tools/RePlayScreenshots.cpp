@@ -22,8 +22,7 @@ using namespace Client;
 
 namespace {
 
-void AddSamples(TPublicInfo& info)
-{
+void AddSamples(TPublicInfo& info) {
     auto branch = std::make_unique<TBranch>();
     branch->BranchID = "B0";
     branch->BranchName = "分支根节点";
@@ -53,8 +52,7 @@ void AddSamples(TPublicInfo& info)
     }
 }
 
-void AddFound(TVODPlayFileList& list, const std::string& channel, int hours[][2], int count)
-{
+void AddFound(TVODPlayFileList& list, const std::string& channel, int hours[][2], int count) {
     for (int i = 0; i < count; ++i) {
         auto file = std::make_unique<TVODPlayFile>();
         char name[64], start[32], end[32];
@@ -74,8 +72,7 @@ void AddFound(TVODPlayFileList& list, const std::string& channel, int hours[][2]
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QDir out(argc > 1 ? argv[1] : ".");
     out.mkpath(".");
@@ -101,8 +98,7 @@ int main(int argc, char* argv[])
     }
     auto* tree = form.findChild<QTreeWidget*>("RzTreeView_Remote");
     auto found = tree->findItems(QString::fromUtf8("大门"), Qt::MatchRecursive);
-    if (!found.isEmpty())
-        tree->setCurrentItem(found[0]);
+    if (!found.isEmpty()) tree->setCurrentItem(found[0]);
     // Two panes play, one of them faster and one paused.
     for (int i = 0; i < 3; ++i) {
         TVODPlayFile file = *module.Files.FileListFiles.Items(i);

@@ -4,17 +4,14 @@
 
 namespace Client::Zorvik {
 
-TZorvikDynamicForm* TZorvikDynamicFormList::FindByClass(std::type_index formClass)
-{
+TZorvikDynamicForm* TZorvikDynamicFormList::FindByClass(std::type_index formClass) {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if ((*it)->FormClass == formClass && (*it)->Form)
-            return it->get();
+        if ((*it)->FormClass == formClass && (*it)->Form) return it->get();
     return nullptr;
 }
 
 QWidget* TZorvikDynamicFormList::ShowForm(std::type_index formClass, const std::function<QWidget*()>& create,
-                                          QWidget* panel)
-{
+                                          QWidget* panel) {
     TZorvikDynamicForm* entry = FindByClass(formClass);
     if (entry == nullptr) {
         entries_.push_back(std::make_unique<TZorvikDynamicForm>(TZorvikDynamicForm{create(), formClass, false}));
@@ -22,8 +19,7 @@ QWidget* TZorvikDynamicFormList::ShowForm(std::type_index formClass, const std::
     }
     for (auto& other : entries_) {
         other->Shown = false;
-        if (other->Form && other->Form->parentWidget() == nullptr && other.get() != entry)
-            other->Form->hide();
+        if (other->Form && other->Form->parentWidget() == nullptr && other.get() != entry) other->Form->hide();
     }
     entry->Shown = true;
     QWidget* form = entry->Form;
@@ -41,8 +37,7 @@ QWidget* TZorvikDynamicFormList::ShowForm(std::type_index formClass, const std::
     return form;
 }
 
-void TZorvikDynamicFormList::DeleteAll()
-{
+void TZorvikDynamicFormList::DeleteAll() {
     while (!entries_.empty()) {
         if (QWidget* form = entries_.back()->Form) {
             form->close();

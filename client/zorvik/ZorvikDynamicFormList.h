@@ -21,9 +21,9 @@ public:
 
     // Shows the one instance of TForm, docked in panel when one is given.
     template <class TForm>
-    TForm* ShowForm(QWidget* panel)
-    {
-        return static_cast<TForm*>(ShowForm(typeid(TForm), [] { return new TForm(); }, panel));
+    TForm* ShowForm(QWidget* panel) {
+        return static_cast<TForm*>(ShowForm(
+            typeid(TForm), [] { return new TForm(); }, panel));
     }
     QWidget* ShowForm(std::type_index formClass, const std::function<QWidget*()>& create, QWidget* panel);
 

@@ -24,8 +24,7 @@ std::function<void(const std::string&)> g_linkHandler;
 constexpr int kWidth = 181;
 constexpr int kHeight = 117;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry)
-{
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
@@ -37,8 +36,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& geometry)
     return label;
 }
 
-QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, const QPixmap& pixmap)
-{
+QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, const QPixmap& pixmap) {
     auto* label = MakeLabel(parent, name, geometry);
     label->setPixmap(pixmap);
     label->hide();
@@ -50,9 +48,8 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, co
 TZorvikFormUIWithMsnMsg::TZorvikFormUIWithMsnMsg()
     // A tool-tip window is never activated by the window system: the operator
     // keeps typing where he was.
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus)
-{
+    : QWidget(nullptr,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName("TZorvikFormUIWithMsnMsg");
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -84,16 +81,14 @@ TZorvikFormUIWithMsnMsg::TZorvikFormUIWithMsnMsg()
     g_alive.insert(this);
 }
 
-TZorvikFormUIWithMsnMsg::~TZorvikFormUIWithMsnMsg()
-{
+TZorvikFormUIWithMsnMsg::~TZorvikFormUIWithMsnMsg() {
     std::lock_guard guard(g_lock);
     g_alive.erase(this);
 }
 
 TZorvikFormUIWithMsnMsg* TZorvikFormUIWithMsnMsg::ShowMsnMessageForm(const std::string& text, int kind,
                                                                      const std::string& linkText,
-                                                                     const std::string& linkTarget)
-{
+                                                                     const std::string& linkTarget) {
     auto* form = new TZorvikFormUIWithMsnMsg();
     form->linkTarget_ = linkTarget;
     if (!linkTarget.empty()) {
@@ -117,8 +112,7 @@ TZorvikFormUIWithMsnMsg* TZorvikFormUIWithMsnMsg::ShowMsnMessageForm(const std::
     return form;
 }
 
-void TZorvikFormUIWithMsnMsg::ApplyKind(int kind)
-{
+void TZorvikFormUIWithMsnMsg::ApplyKind(int kind) {
     kind_ = kind;
     struct Look {
         QLabel* picture;
@@ -134,40 +128,34 @@ void TZorvikFormUIWithMsnMsg::ApplyKind(int kind)
     colorTo_ = look.to;
 }
 
-void TZorvikFormUIWithMsnMsg::FitText()
-{
+void TZorvikFormUIWithMsnMsg::FitText() {
     QFontMetrics metrics(lblMsg_->font());
-    int needed = metrics.boundingRect(QRect(0, 0, lblMsg_->width(), 100000), Qt::TextWordWrap,
-                                      lblMsg_->text()).height();
+    int needed =
+        metrics.boundingRect(QRect(0, 0, lblMsg_->width(), 100000), Qt::TextWordWrap, lblMsg_->text()).height();
     int extra = needed - lblMsg_->height();
-    if (extra <= 0)
-        return;
+    if (extra <= 0) return;
     lblMsg_->resize(lblMsg_->width(), lblMsg_->height() + extra);
     lblMsg1_->move(lblMsg1_->x(), lblMsg1_->y() + extra);
     resize(width(), height() + extra);
 }
 
-QRect TZorvikFormUIWithMsnMsg::WorkArea() const
-{
+QRect TZorvikFormUIWithMsnMsg::WorkArea() const {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
-int TZorvikFormUIWithMsnMsg::WorkBottom() const
-{
+int TZorvikFormUIWithMsnMsg::WorkBottom() const {
     QRect area = WorkArea();
     return area.y() + area.height();
 }
 
-void TZorvikFormUIWithMsnMsg::showEvent(QShowEvent* event)
-{
+void TZorvikFormUIWithMsnMsg::showEvent(QShowEvent* event) {
     QRect area = WorkArea();
     move(area.x() + area.width() - width(), TZorvikMsnMsgSlide::StartTop(WorkBottom()));
     QWidget::showEvent(event);
 }
 
-void TZorvikFormUIWithMsnMsg::paintEvent(QPaintEvent*)
-{
+void TZorvikFormUIWithMsnMsg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient gradient(0, 0, width(), 0);
     gradient.setColorAt(0, colorFrom_);
@@ -177,40 +165,31 @@ void TZorvikFormUIWithMsnMsg::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void TZorvikFormUIWithMsnMsg::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        FormClick();
+void TZorvikFormUIWithMsnMsg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) FormClick();
 }
 
-bool TZorvikFormUIWithMsnMsg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+bool TZorvikFormUIWithMsnMsg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         FormClick();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TZorvikFormUIWithMsnMsg::FormClick()
-{
+void TZorvikFormUIWithMsnMsg::FormClick() {
     bool leaving = fadeOutTimer_.isActive();
-    if (!leaving)
-        tmDelayTimer();
-    if (linkTarget_.empty() || leaving)
-        return;
+    if (!leaving) tmDelayTimer();
+    if (linkTarget_.empty() || leaving) return;
     std::function<void(const std::string&)> handler;
     {
         std::lock_guard guard(g_lock);
         handler = g_linkHandler;
     }
-    if (handler)
-        handler(linkTarget_);
+    if (handler) handler(linkTarget_);
 }
 
-void TZorvikFormUIWithMsnMsg::tmFadeInTimer()
-{
+void TZorvikFormUIWithMsnMsg::tmFadeInTimer() {
     bool done = false;
     int top = slide_.StepIn(y(), height(), WorkBottom(), done);
     if (done) {
@@ -221,15 +200,13 @@ void TZorvikFormUIWithMsnMsg::tmFadeInTimer()
     }
 }
 
-void TZorvikFormUIWithMsnMsg::tmDelayTimer()
-{
+void TZorvikFormUIWithMsnMsg::tmDelayTimer() {
     fadeInTimer_.stop();
     delayTimer_.stop();
     fadeOutTimer_.start();
 }
 
-void TZorvikFormUIWithMsnMsg::tmFadeOutTimer()
-{
+void TZorvikFormUIWithMsnMsg::tmFadeOutTimer() {
     bool done = false;
     move(x(), slide_.StepOut(y(), WorkBottom(), done));
     if (done) {
@@ -238,48 +215,40 @@ void TZorvikFormUIWithMsnMsg::tmFadeOutTimer()
     }
 }
 
-void TZorvikFormUIWithMsnMsg::SetTimings(const TZorvikMsnMsgTimings& timings)
-{
+void TZorvikFormUIWithMsnMsg::SetTimings(const TZorvikMsnMsgTimings& timings) {
     std::lock_guard guard(g_lock);
     g_timings = timings;
 }
 
-TZorvikMsnMsgTimings TZorvikFormUIWithMsnMsg::Timings()
-{
+TZorvikMsnMsgTimings TZorvikFormUIWithMsnMsg::Timings() {
     std::lock_guard guard(g_lock);
     return g_timings;
 }
 
-void TZorvikFormUIWithMsnMsg::SetLinkHandler(std::function<void(const std::string&)> handler)
-{
+void TZorvikFormUIWithMsnMsg::SetLinkHandler(std::function<void(const std::string&)> handler) {
     std::lock_guard guard(g_lock);
     g_linkHandler = std::move(handler);
 }
 
-int TZorvikFormUIWithMsnMsg::AliveCount()
-{
+int TZorvikFormUIWithMsnMsg::AliveCount() {
     std::lock_guard guard(g_lock);
     return int(g_alive.size());
 }
 
-void TZorvikFormUIWithMsnMsg::FreeAll()
-{
+void TZorvikFormUIWithMsnMsg::FreeAll() {
     std::set<TZorvikFormUIWithMsnMsg*> alive;
     {
         std::lock_guard guard(g_lock);
         alive = g_alive;
     }
-    for (auto* form : alive)
-        delete form;
+    for (auto* form : alive) delete form;
 }
 
 TZorvikFormUIWithMsnMsg* ShowMsnMessage(const std::string& text, int type, const std::string& linkText,
-                                        const std::string& linkTarget)
-{
-    static constexpr int kKindOfType[] = {TZorvikFormUIWithMsnMsg::kInformation,
-                                          TZorvikFormUIWithMsnMsg::kWarning, TZorvikFormUIWithMsnMsg::kError};
-    if (type < 0 || type > 2)
-        return nullptr;
+                                        const std::string& linkTarget) {
+    static constexpr int kKindOfType[] = {TZorvikFormUIWithMsnMsg::kInformation, TZorvikFormUIWithMsnMsg::kWarning,
+                                          TZorvikFormUIWithMsnMsg::kError};
+    if (type < 0 || type > 2) return nullptr;
     return TZorvikFormUIWithMsnMsg::ShowMsnMessageForm(text, kKindOfType[type], linkText, linkTarget);
 }
 

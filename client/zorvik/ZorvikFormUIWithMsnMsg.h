@@ -36,8 +36,7 @@ public:
     // Builds and shows one pop-up of kind (kError, kInformation, kWarning).
     // With a link target, the link text is shown and a click hands the target
     // to the link handler.
-    static TZorvikFormUIWithMsnMsg* ShowMsnMessageForm(const std::string& text, int kind,
-                                                       const std::string& linkText,
+    static TZorvikFormUIWithMsnMsg* ShowMsnMessageForm(const std::string& text, int kind, const std::string& linkText,
                                                        const std::string& linkTarget);
 
     static void SetTimings(const TZorvikMsnMsgTimings& timings);

@@ -6,8 +6,7 @@
 
 namespace Client::Zorvik {
 
-int TZorvikPackField::AsInteger() const
-{
+int TZorvikPackField::AsInteger() const {
     auto n = ParseInteger(Value);
     return (n && *n >= INT_MIN && *n <= INT_MAX) ? int(*n) : 0;
 }

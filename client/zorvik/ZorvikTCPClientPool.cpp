@@ -4,8 +4,7 @@
 
 namespace Client::Zorvik {
 
-TZorvikTCPClientLease& TZorvikTCPClientLease::operator=(TZorvikTCPClientLease&& other) noexcept
-{
+TZorvikTCPClientLease& TZorvikTCPClientLease::operator=(TZorvikTCPClientLease&& other) noexcept {
     if (this != &other) {
         Reset();
         pool_ = other.pool_;
@@ -16,22 +15,18 @@ TZorvikTCPClientLease& TZorvikTCPClientLease::operator=(TZorvikTCPClientLease&& 
     return *this;
 }
 
-void TZorvikTCPClientLease::Reset()
-{
-    if (client_ != nullptr && pool_ != nullptr)
-        pool_->GiveBack(client_);
+void TZorvikTCPClientLease::Reset() {
+    if (client_ != nullptr && pool_ != nullptr) pool_->GiveBack(client_);
     pool_ = nullptr;
     client_ = nullptr;
 }
 
-TZorvikTCPClientPool::~TZorvikTCPClientPool()
-{
+TZorvikTCPClientPool::~TZorvikTCPClientPool() {
     std::lock_guard guard(lock_);
     clients_.clear();
 }
 
-TZorvikTCPClient* TZorvikTCPClientPool::AddClient(int group)
-{
+TZorvikTCPClient* TZorvikTCPClientPool::AddClient(int group) {
     auto client = std::make_unique<TZorvikTCPClient>();
     client->Group = group;
     std::lock_guard guard(lock_);
@@ -39,17 +34,14 @@ TZorvikTCPClient* TZorvikTCPClientPool::AddClient(int group)
     return clients_.back().client.get();
 }
 
-bool TZorvikTCPClientPool::Connect(TZorvikTCPClient& client, const std::string& host, int port)
-{
+bool TZorvikTCPClientPool::Connect(TZorvikTCPClient& client, const std::string& host, int port) {
     return client.Connect(host, port, kConnectSeconds);
 }
 
-void TZorvikTCPClientPool::CloseGroup(int group)
-{
+void TZorvikTCPClientPool::CloseGroup(int group) {
     std::lock_guard guard(lock_);
     for (auto& entry : clients_) {
-        if (group > 0 && entry.client->Group != group)
-            continue;
+        if (group > 0 && entry.client->Group != group) continue;
         // A held client is in the middle of an exchange on another thread.
         if (entry.client->TryClaim()) {
             entry.client->Close();
@@ -60,24 +52,19 @@ void TZorvikTCPClientPool::CloseGroup(int group)
     }
 }
 
-TZorvikTCPClientLease TZorvikTCPClientPool::GetIdleClient(int group)
-{
+TZorvikTCPClientLease TZorvikTCPClientPool::GetIdleClient(int group) {
     std::lock_guard guard(lock_);
     for (auto& entry : clients_) {
-        if (group > 0 && entry.client->Group != group)
-            continue;
-        if (entry.client->TryClaim())
-            return TZorvikTCPClientLease(this, entry.client.get());
+        if (group > 0 && entry.client->Group != group) continue;
+        if (entry.client->TryClaim()) return TZorvikTCPClientLease(this, entry.client.get());
     }
     return {};
 }
 
-void TZorvikTCPClientPool::GiveBack(TZorvikTCPClient* client)
-{
+void TZorvikTCPClientPool::GiveBack(TZorvikTCPClient* client) {
     std::lock_guard guard(lock_);
     for (auto& entry : clients_) {
-        if (entry.client.get() != client)
-            continue;
+        if (entry.client.get() != client) continue;
         if (entry.closeOnRelease) {
             client->Close();
             entry.closeOnRelease = false;
@@ -87,8 +74,7 @@ void TZorvikTCPClientPool::GiveBack(TZorvikTCPClient* client)
     client->Release();
 }
 
-size_t TZorvikTCPClientPool::Count()
-{
+size_t TZorvikTCPClientPool::Count() {
     std::lock_guard guard(lock_);
     return clients_.size();
 }

@@ -12,30 +12,24 @@
 
 namespace Client::Zorvik {
 
-void TZorvikTCPClientSocket::Close()
-{
+void TZorvikTCPClientSocket::Close() {
     TZorvikTCPSocket::Close();
     connected_ = false;
 }
 
-bool TZorvikTCPClientSocket::StillAlive()
-{
+bool TZorvikTCPClientSocket::StillAlive() {
     pollfd p{Handle(), POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0)
-        return true;
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
-        return false;
+    if (::poll(&p, 1, 0) <= 0) return true;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
     char c;
     ssize_t n = ::recv(Handle(), &c, 1, MSG_PEEK);
     // Unread data (a late answer) is fine; an orderly close or an error is not.
     return n > 0 || (n == -1 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
-bool TZorvikTCPClientSocket::Connect(const std::string& host, int port, int seconds)
-{
+bool TZorvikTCPClientSocket::Connect(const std::string& host, int port, int seconds) {
     if (connected_ && IsOpen()) {
-        if (StillAlive())
-            return true;
+        if (StillAlive()) return true;
         lastError_ = "connect: the previous connection was closed by the peer";
     }
     std::string ip = host;
@@ -45,8 +39,7 @@ bool TZorvikTCPClientSocket::Connect(const std::string& host, int port, int seco
         return false;
     }
     Close();
-    if (!Reopen())
-        return false;
+    if (!Reopen()) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uint16_t(port));

@@ -7,10 +7,8 @@
 
 namespace Client::Zorvik {
 
-bool TZorvikTCPServerSocket::Bind(int port)
-{
-    if (!IsOpen())
-        return false;
+bool TZorvikTCPServerSocket::Bind(int port) {
+    if (!IsOpen()) return false;
     int on = 1;
     setsockopt(Handle(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in addr{};
@@ -24,10 +22,8 @@ bool TZorvikTCPServerSocket::Bind(int port)
     return true;
 }
 
-bool TZorvikTCPServerSocket::Listen(int backlog)
-{
-    if (!IsOpen())
-        return false;
+bool TZorvikTCPServerSocket::Listen(int backlog) {
+    if (!IsOpen()) return false;
     if (::listen(Handle(), backlog) != 0) {
         SetError("listen", errno);
         return false;
@@ -35,26 +31,21 @@ bool TZorvikTCPServerSocket::Listen(int backlog)
     return true;
 }
 
-bool TZorvikTCPServerSocket::Accept(TZorvikTCPSocket& client)
-{
-    if (!IsOpen())
-        return false;
+bool TZorvikTCPServerSocket::Accept(TZorvikTCPSocket& client) {
+    if (!IsOpen()) return false;
     int fd = ::accept4(Handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd == -1) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            SetError("accept", errno);
+        if (errno != EAGAIN && errno != EWOULDBLOCK) SetError("accept", errno);
         return false;
     }
     client.Adopt(fd);
     return true;
 }
 
-int TZorvikTCPServerSocket::LocalPort() const
-{
+int TZorvikTCPServerSocket::LocalPort() const {
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
-    if (!IsOpen() || getsockname(Handle(), reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        return 0;
+    if (!IsOpen() || getsockname(Handle(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return 0;
     return ntohs(addr.sin_port);
 }
 

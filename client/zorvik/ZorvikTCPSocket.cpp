@@ -10,24 +10,21 @@
 namespace Client::Zorvik {
 namespace {
 
-int Remaining(uint64_t start, int ms)
-{
+int Remaining(uint64_t start, int ms) {
     int64_t left = int64_t(start) + ms - int64_t(TickCount());
     return left > 0 ? int(left) : 0;
 }
 
 }  // namespace
 
-TZorvikTCPSocket::TZorvikTCPSocket()
-{
+TZorvikTCPSocket::TZorvikTCPSocket() {
     if (Reopen()) {
         SetRecvBufferSize(kBufferSize);
         SetSendBufferSize(kBufferSize);
     }
 }
 
-bool TZorvikTCPSocket::Reopen()
-{
+bool TZorvikTCPSocket::Reopen() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd == -1) {
         SetError("socket", errno);
@@ -38,10 +35,8 @@ bool TZorvikTCPSocket::Reopen()
     return true;
 }
 
-int TZorvikTCPSocket::Wait(short events, int ms)
-{
-    if (!IsOpen())
-        return 0;
+int TZorvikTCPSocket::Wait(short events, int ms) {
+    if (!IsOpen()) return 0;
     pollfd p{Handle(), events, 0};
     int rc;
     do {
@@ -54,10 +49,8 @@ void TZorvikTCPSocket::WaitReadable(int ms) { Wait(POLLIN, ms); }
 void TZorvikTCPSocket::WaitWritable(int ms) { Wait(POLLOUT, ms); }
 void TZorvikTCPSocket::WaitConnect(int ms) { Wait(POLLOUT, ms); }
 
-int TZorvikTCPSocket::SendBuffer(const char* data, size_t length, int ms)
-{
-    if (!IsOpen())
-        return kClosed;
+int TZorvikTCPSocket::SendBuffer(const char* data, size_t length, int ms) {
+    if (!IsOpen()) return kClosed;
     uint64_t start = TickCount();
     size_t sent = 0;
     while (sent < length) {
@@ -72,24 +65,19 @@ int TZorvikTCPSocket::SendBuffer(const char* data, size_t length, int ms)
             Close();
             return kError;
         }
-        if (sent < length && Remaining(start, ms) == 0)
-            break;
+        if (sent < length && Remaining(start, ms) == 0) break;
     }
-    if (sent > 0)
-        lastSendTick_ = TickCount();
+    if (sent > 0) lastSendTick_ = TickCount();
     return int(sent);
 }
 
-int TZorvikTCPSocket::SendLine(const std::string& text, int ms)
-{
+int TZorvikTCPSocket::SendLine(const std::string& text, int ms) {
     std::string line = text + "\r\n";
     return SendBuffer(line.data(), line.size(), ms);
 }
 
-int TZorvikTCPSocket::Recv(char* dest, size_t size, int ms)
-{
-    if (!IsOpen())
-        return kClosed;
+int TZorvikTCPSocket::Recv(char* dest, size_t size, int ms) {
+    if (!IsOpen()) return kClosed;
     for (int attempt = 0; attempt < 2; ++attempt) {
         ssize_t n = ::recv(Handle(), dest, size, 0);
         if (n > 0) {
@@ -106,17 +94,14 @@ int TZorvikTCPSocket::Recv(char* dest, size_t size, int ms)
             Close();
             return kError;
         }
-        if (attempt == 0)
-            WaitReadable(ms);
+        if (attempt == 0) WaitReadable(ms);
     }
     return kNothing;
 }
 
-int TZorvikTCPSocket::RecvBuffer(std::string& text, size_t size, int ms)
-{
+int TZorvikTCPSocket::RecvBuffer(std::string& text, size_t size, int ms) {
     text.clear();
-    if (!IsOpen())
-        return kClosed;
+    if (!IsOpen()) return kClosed;
     uint64_t start = TickCount();
     char buffer[kChunk];
     while (text.size() < size) {
@@ -125,17 +110,14 @@ int TZorvikTCPSocket::RecvBuffer(std::string& text, size_t size, int ms)
             text.append(buffer, size_t(n));
         else if (n != kNothing)
             break;  // peer closed or failed: the socket is closed
-        if (text.size() < size && Remaining(start, ms) == 0)
-            break;
+        if (text.size() < size && Remaining(start, ms) == 0) break;
     }
     return int(text.size());
 }
 
-int TZorvikTCPSocket::RecvLine(std::string& text, int ms)
-{
+int TZorvikTCPSocket::RecvLine(std::string& text, int ms) {
     text.clear();
-    if (!IsOpen())
-        return kClosed;
+    if (!IsOpen()) return kClosed;
     uint64_t start = TickCount();
     char c;
     while (!(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)) {
@@ -144,8 +126,7 @@ int TZorvikTCPSocket::RecvLine(std::string& text, int ms)
             text.push_back(c);
         else if (n != kNothing)
             break;
-        if (Remaining(start, ms) == 0)
-            break;
+        if (Remaining(start, ms) == 0) break;
     }
     return int(text.size());
 }

@@ -12,10 +12,10 @@ namespace Client::Zorvik {
 class TZorvikTCPSocket : public TZorvikSocket {
 public:
     // Results of the count-returning calls besides a byte count.
-    static constexpr int kClosed = -1;      // the socket is not open
-    static constexpr int kError = -2;       // the send or receive failed; the socket was closed
-    static constexpr int kNothing = -3;     // nothing arrived in time (Recv only)
-    static constexpr int kChunk = 8192;     // bytes per send or receive call
+    static constexpr int kClosed = -1;   // the socket is not open
+    static constexpr int kError = -2;    // the send or receive failed; the socket was closed
+    static constexpr int kNothing = -3;  // nothing arrived in time (Recv only)
+    static constexpr int kChunk = 8192;  // bytes per send or receive call
     static constexpr int kBufferSize = 16384;
 
     // Opens the socket, non-blocking, with 16 KiB buffers.

@@ -23,8 +23,7 @@ std::string SubStrBeforeLast(std::string_view text, std::string_view sep);
 std::string SubStrAfterLast(std::string_view text, std::string_view sep);
 
 // Every occurrence of Old replaced by New, left to right, without overlap.
-std::string ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText,
-                       bool caseSensitive);
+std::string ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText, bool caseSensitive);
 
 // Sub occurs in Text, ignoring case; false for an empty Sub.
 bool ContainsText(std::string_view text, std::string_view sub);

@@ -9,8 +9,7 @@ namespace {
 
 // A desktop entry's Exec argument: quoted, its reserved characters escaped
 // for the quoting and once more for the entry's string value.
-std::string QuoteExecArgument(const std::string& arg)
-{
+std::string QuoteExecArgument(const std::string& arg) {
     std::string out = "\"";
     for (char c : arg) {
         if (c == '"' || c == '`' || c == '$')
@@ -25,29 +24,23 @@ std::string QuoteExecArgument(const std::string& arg)
     return out + "\"";
 }
 
-std::string ConfigFolder()
-{
+std::string ConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && *xdg == '/')
-        return xdg;
+    if (xdg != nullptr && *xdg == '/') return xdg;
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.config";
 }
 
 }  // namespace
 
-std::string AutoRunPath(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        return "";
+std::string AutoRunPath(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return "";
     return ConfigFolder() + "/autostart/" + name + ".desktop";
 }
 
-bool AddAutoRun(const std::string& name, const std::string& command)
-{
+bool AddAutoRun(const std::string& name, const std::string& command) {
     std::string path = AutoRunPath(name);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::ofstream out(path, std::ios::trunc);
@@ -60,8 +53,7 @@ bool AddAutoRun(const std::string& name, const std::string& command)
     return bool(out);
 }
 
-bool RemoveAutoRun(const std::string& name)
-{
+bool RemoveAutoRun(const std::string& name) {
     std::string path = AutoRunPath(name);
     std::error_code ec;
     return !path.empty() && std::filesystem::remove(path, ec);

@@ -7,15 +7,13 @@
 namespace Client::Zorvik {
 namespace {
 
-QPixmap Blank(int size)
-{
+QPixmap Blank(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
 
-QPixmap DiscWithSign(int size, const QColor& color, const QString& sign)
-{
+QPixmap DiscWithSign(int size, const QColor& color, const QString& sign) {
     QPixmap pixmap = Blank(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -33,8 +31,7 @@ QPixmap DiscWithSign(int size, const QColor& color, const QString& sign)
 
 }  // namespace
 
-QPixmap DrawErrorPicture(int size)
-{
+QPixmap DrawErrorPicture(int size) {
     QPixmap pixmap = Blank(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -48,8 +45,7 @@ QPixmap DrawErrorPicture(int size)
     return pixmap;
 }
 
-QPixmap DrawWarningPicture(int size)
-{
+QPixmap DrawWarningPicture(int size) {
     QPixmap pixmap = Blank(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -74,8 +70,7 @@ QPixmap DrawInfoPicture(int size) { return DiscWithSign(size, QColor(30, 100, 21
 
 QPixmap DrawQuestionPicture(int size) { return DiscWithSign(size, QColor(30, 100, 210), "?"); }
 
-QPixmap DrawTitleButtonPicture(int which, int size)
-{
+QPixmap DrawTitleButtonPicture(int which, int size) {
     QPixmap pixmap = Blank(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -96,8 +91,7 @@ QPixmap DrawTitleButtonPicture(int which, int size)
     return pixmap;
 }
 
-QPixmap DrawGradientPicture(int width, int height, const QColor& top, const QColor& bottom)
-{
+QPixmap DrawGradientPicture(int width, int height, const QColor& top, const QColor& bottom) {
     QPixmap pixmap(std::max(width, 1), std::max(height, 1));
     QPainter p(&pixmap);
     QLinearGradient gradient(0, 0, 0, height);

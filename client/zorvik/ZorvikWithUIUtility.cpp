@@ -5,8 +5,7 @@
 
 namespace Client::Zorvik {
 
-bool AskYesNo(const std::string& text)
-{
+bool AskYesNo(const std::string& text) {
     QMessageBox box(QMessageBox::Question, QString::fromUtf8("询问"), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setObjectName("AskYesNo");

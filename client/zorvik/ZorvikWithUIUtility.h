@@ -12,8 +12,7 @@ bool AskYesNo(const std::string& text);
 
 // Shows a new TForm modally, frees it and tells whether it ended with OK.
 template <class TForm>
-bool ShowModalOK()
-{
+bool ShowModalOK() {
     TForm form;
     return form.exec() == QDialog::Accepted;
 }

@@ -30,14 +30,12 @@ struct Reports {
     std::condition_variable arrived;
     std::vector<std::string> texts;
 };
-Reports& CallbackReports()
-{
+Reports& CallbackReports() {
     static Reports reports;
     return reports;
 }
 
-extern "C" void CollectReport(const char* body)
-{
+extern "C" void CollectReport(const char* body) {
     Reports& r = CallbackReports();
     std::lock_guard lock(r.lock);
     r.texts.push_back(Platform::GbToUtf8(body));
@@ -45,8 +43,7 @@ extern "C" void CollectReport(const char* body)
 }
 
 // Waits (up to 5 s) for a report whose FunNo is funNo and answers it.
-bool WaitForReport(const std::string& funNo, Zorvik::CPack& report)
-{
+bool WaitForReport(const std::string& funNo, Zorvik::CPack& report) {
     Reports& r = CallbackReports();
     std::unique_lock lock(r.lock);
     auto found = [&] {
@@ -65,12 +62,10 @@ bool WaitForReport(const std::string& funNo, Zorvik::CPack& report)
     return r.arrived.wait_for(lock, std::chrono::seconds(5), found);
 }
 
-std::string Body(const std::vector<std::string>& fields, const std::vector<std::vector<std::string>>& rows)
-{
+std::string Body(const std::vector<std::string>& fields, const std::vector<std::vector<std::string>>& rows) {
     Zorvik::CPack pack;
     for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t f = 0; f < fields.size(); ++f)
-            pack.AddFieldValue(fields[f], static_cast<int>(r + 1), rows[r][f]);
+        for (size_t f = 0; f < fields.size(); ++f) pack.AddFieldValue(fields[f], static_cast<int>(r + 1), rows[r][f]);
     std::string text;
     pack.GetText(text);
     return text;
@@ -78,8 +73,7 @@ std::string Body(const std::vector<std::string>& fields, const std::vector<std::
 
 class PellixTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         log_ = home_.Path() + "/probe.log";
         setenv("KOVI_PROBE_LOG", log_.c_str(), 1);
         // Mode 1 talks to a port where nothing listens.
@@ -98,8 +92,7 @@ protected:
         Unregister = Find<DllUnregisterServer_t>("DllUnregisterServer");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (library_) {
             DeInit();
             dlclose(library_);
@@ -108,18 +101,18 @@ protected:
     }
 
     template <class T>
-    T Find(const char* name)
-    {
+    T Find(const char* name) {
         void* symbol = dlsym(library_, name);
         EXPECT_NE(symbol, nullptr) << name;
         return reinterpret_cast<T>(symbol);
     }
 
-    void AddProbe(const std::string& name) { home_.CopyIn(std::string(PROBE_FOLDER) + "/" + name + ".so", "Plug-Ins/" + name + "/" + name + ".so"); }
+    void AddProbe(const std::string& name) {
+        home_.CopyIn(std::string(PROBE_FOLDER) + "/" + name + ".so", "Plug-Ins/" + name + "/" + name + ".so");
+    }
     void AddSim() { home_.CopyIn(SIM_PLUGIN, "Plug-Ins/Sim/Kovi_Sim.so"); }
 
-    static std::string Take(uint32_t (*fn)(char**))
-    {
+    static std::string Take(uint32_t (*fn)(char**)) {
         char* out = nullptr;
         EXPECT_EQ(fn(&out), 1u);
         std::string text = out ? out : "";
@@ -127,22 +120,18 @@ protected:
         return text;
     }
 
-    std::vector<std::string> Column(const std::string& body, const std::string& field)
-    {
+    std::vector<std::string> Column(const std::string& body, const std::string& field) {
         Zorvik::CPack pack;
         pack.LoadFromText(body);
         std::vector<std::string> values;
-        for (int row = 1; row <= pack.GetRecordCount(); ++row)
-            values.push_back(pack.GetFieldValue(field, row));
+        for (int row = 1; row <= pack.GetRecordCount(); ++row) values.push_back(pack.GetFieldValue(field, row));
         return values;
     }
 
-    std::vector<std::string> LogLines()
-    {
+    std::vector<std::string> LogLines() {
         std::ifstream in(log_);
         std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
 
@@ -161,24 +150,22 @@ protected:
     DllUnregisterServer_t Unregister = nullptr;
 };
 
-TEST_F(PellixTest, DescribesTheSimulatedDeviceInTheSpecifiedBodies)
-{
+TEST_F(PellixTest, DescribesTheSimulatedDeviceInTheSpecifiedBodies) {
     AddSim();
     ASSERT_EQ(Init(home_.Path().c_str(), 0), 1u);
-    EXPECT_EQ(Take(GetDDKInfo),
-              Body({"VenderID", "VenderName", "DeviceID", "DeviceName", "DeviceKey", "DeviceVersion", "DefaultPort",
-                    "DefaultUser", "DefaultPwd"},
-                   {{"100", "模拟设备厂商", "100", "模拟设备", "SIM", "1.0", "8000", "admin", ""}}));
+    EXPECT_EQ(Take(GetDDKInfo), Body({"VenderID", "VenderName", "DeviceID", "DeviceName", "DeviceKey", "DeviceVersion",
+                                      "DefaultPort", "DefaultUser", "DefaultPwd"},
+                                     {{"100", "模拟设备厂商", "100", "模拟设备", "SIM", "1.0", "8000", "admin", ""}}));
     EXPECT_EQ(Take(GetResolution), Body({"DeviceID", "ResolutionID", "ResolutionName"},
                                         {{"100", "1", "QCIF"}, {"100", "2", "CIF"}, {"100", "3", "D1"}}));
     EXPECT_EQ(Take(GetAlarmKind),
-              Body({"DeviceID", "AlarmKindID", "AlarmKindName", "AlarmKindType"},
-                   {{"100", "1", "移动侦测", "1"}, {"100", "2", "视频丢失", "1"}, {"100", "3", "视频遮挡", "1"},
-                    {"100", "4", "探头报警", "0"}}));
+              Body({"DeviceID", "AlarmKindID", "AlarmKindName", "AlarmKindType"}, {{"100", "1", "移动侦测", "1"},
+                                                                                   {"100", "2", "视频丢失", "1"},
+                                                                                   {"100", "3", "视频遮挡", "1"},
+                                                                                   {"100", "4", "探头报警", "0"}}));
 }
 
-TEST_F(PellixTest, WithoutPluginsTheBodiesHaveNoRecordsAndNoFields)
-{
+TEST_F(PellixTest, WithoutPluginsTheBodiesHaveNoRecordsAndNoFields) {
     std::string empty = Body({}, {});
     for (int mode : {0, 1}) {
         ASSERT_EQ(Init(home_.Path().c_str(), mode), 1u);
@@ -189,13 +176,12 @@ TEST_F(PellixTest, WithoutPluginsTheBodiesHaveNoRecordsAndNoFields)
     }
 }
 
-TEST_F(PellixTest, ListsPluginsByDeviceIdAndSkipsWhatIsNotAPlugin)
-{
+TEST_F(PellixTest, ListsPluginsByDeviceIdAndSkipsWhatIsNotAPlugin) {
     AddSim();
     AddProbe("Kovi_Probe20");
     AddProbe("Kovi_Probe3");
     AddProbe("Kovi_Empty");
-    AddProbe("Kovi_Missing");                                   // lacks one export
+    AddProbe("Kovi_Missing");                                        // lacks one export
     home_.Write("Plug-Ins/Broken/Kovi_Broken.so", "not a library");  // does not load
     home_.Write("Plug-Ins/Kovi_Loose.so", "a plain file is not a folder");
     home_.CopyIn(std::string(PROBE_FOLDER) + "/Kovi_Probe3.so", "Plug-Ins/Other/Probe3.so");  // not Kovi_*
@@ -211,8 +197,7 @@ TEST_F(PellixTest, ListsPluginsByDeviceIdAndSkipsWhatIsNotAPlugin)
     EXPECT_EQ(Column(Take(GetResolution), "ResolutionName")[3], "R1");
 }
 
-TEST_F(PellixTest, RoutesACommandToThePluginOfItsDeviceKind)
-{
+TEST_F(PellixTest, RoutesACommandToThePluginOfItsDeviceKind) {
     AddSim();
     AddProbe("Kovi_Probe3");
     ASSERT_EQ(Init(home_.Path().c_str(), 0), 1u);
@@ -222,9 +207,8 @@ TEST_F(PellixTest, RoutesACommandToThePluginOfItsDeviceKind)
         int32_t result;
     };
     const Case cases[] = {
-        {"SIM", "RTV_Play", 1},     {"SIM", "RTV_Stop", 1},  {"SIM", "Config_GetParam", 1},
-        {"SIM", "Bogus", 0},         {"sim", "RTV_Play", 0}, {"NONE", "RTV_Play", 0},
-        {"P3", "RTV_Play", 7},       {"", "RTV_Play", 0},
+        {"SIM", "RTV_Play", 1}, {"SIM", "RTV_Stop", 1},  {"SIM", "Config_GetParam", 1}, {"SIM", "Bogus", 0},
+        {"sim", "RTV_Play", 0}, {"NONE", "RTV_Play", 0}, {"P3", "RTV_Play", 7},         {"", "RTV_Play", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallFuction(c.kind, c.command, "<x/>"), c.result) << c.kind << " " << c.command;
@@ -233,12 +217,15 @@ TEST_F(PellixTest, RoutesACommandToThePluginOfItsDeviceKind)
     std::vector<std::string> lines = LogLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("P3 Init ", 0), 0u);
-    EXPECT_NE(lines[0].find("\x01" "0\x01" "0\x01"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\x01"
+                            "0\x01"
+                            "0\x01"),
+              std::string::npos)
+        << lines[0];
     EXPECT_EQ(lines[1], "P3 CallFuction RTV_Play 4 0");
 }
 
-TEST_F(PellixTest, AFaultedPluginIsSkippedFromThenOn)
-{
+TEST_F(PellixTest, AFaultedPluginIsSkippedFromThenOn) {
     AddProbe("Kovi_BadInit");
     AddProbe("Kovi_Thrower");
     ASSERT_EQ(Init(home_.Path().c_str(), 0), 1u);
@@ -262,15 +249,18 @@ TEST_F(PellixTest, AFaultedPluginIsSkippedFromThenOn)
     EXPECT_EQ(Column(Take(GetDDKInfo), "DeviceKey"), (std::vector<std::string>{"BAD", "THROW"}));
 }
 
-TEST_F(PellixTest, InitModeOneTellsEveryPluginTheServiceIndexByIndex)
-{
+TEST_F(PellixTest, InitModeOneTellsEveryPluginTheServiceIndexByIndex) {
     AddProbe("Kovi_Probe20");
     AddProbe("Kovi_Probe3");
     ASSERT_EQ(Init(home_.Path().c_str(), 1), 1u);
     std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0].rfind("P3 Init ", 0), 0u);
-    EXPECT_NE(lines[0].find("\x01" "0\x01" "1\x01"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\x01"
+                            "0\x01"
+                            "1\x01"),
+              std::string::npos)
+        << lines[0];
     EXPECT_EQ(lines[1], "P3 EnableSVR 0 127.0.0.1 1");
     EXPECT_EQ(lines[2].rfind("P20 Init ", 0), 0u);
     EXPECT_EQ(lines[3], "P20 EnableSVR 0 127.0.0.1 1");
@@ -280,8 +270,7 @@ TEST_F(PellixTest, InitModeOneTellsEveryPluginTheServiceIndexByIndex)
     }
 }
 
-TEST_F(PellixTest, TheCallbackReceivesThePluginsLaterReports)
-{
+TEST_F(PellixTest, TheCallbackReceivesThePluginsLaterReports) {
     AddSim();
     ASSERT_EQ(Init(home_.Path().c_str(), 0), 1u);
     EXPECT_EQ(SetMessageCallBack(reinterpret_cast<intptr_t>(&CollectReport)), 1u);
@@ -296,8 +285,7 @@ TEST_F(PellixTest, TheCallbackReceivesThePluginsLaterReports)
     EXPECT_EQ(report.GetFieldValue("DeviceName", 1), "模拟设备");
 }
 
-TEST_F(PellixTest, UnloadingAKindKeepsItListedAndStopsItsCommands)
-{
+TEST_F(PellixTest, UnloadingAKindKeepsItListedAndStopsItsCommands) {
     AddProbe("Kovi_Probe3");
     ASSERT_EQ(Init(home_.Path().c_str(), 0), 1u);
     EXPECT_EQ(CallFuction("P3", "RTV_Play", ""), 7);
@@ -311,8 +299,7 @@ TEST_F(PellixTest, UnloadingAKindKeepsItListedAndStopsItsCommands)
     EXPECT_EQ(lines[2], "P3 DeInit");
 }
 
-TEST_F(PellixTest, DeInitUnloadsAndMembersOutsideInitDoNoHarm)
-{
+TEST_F(PellixTest, DeInitUnloadsAndMembersOutsideInitDoNoHarm) {
     AddProbe("Kovi_Probe3");
     // Before QORN_Init.
     EXPECT_EQ(CallFuction("P3", "RTV_Play", ""), 0);
@@ -333,8 +320,7 @@ TEST_F(PellixTest, DeInitUnloadsAndMembersOutsideInitDoNoHarm)
     EXPECT_EQ(lines[2], "P3 DeInit");
 }
 
-TEST_F(PellixTest, RegistrationWritesTheClassIdAndLibraryPath)
-{
+TEST_F(PellixTest, RegistrationWritesTheClassIdAndLibraryPath) {
     std::string key = "[HKEY_CLASSES_ROOT\\CLSID\\{6F3C2A51-8D4E-4B7A-9C21-3E5F7A9B0D14}\\InprocServer32]";
     home_.Write("Marlune.reg", "[Settings]\nHost=\"10.1.1.1\"\n");
     ASSERT_EQ(Register(), 0);

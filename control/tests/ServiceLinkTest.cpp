@@ -38,22 +38,19 @@ struct FakeKind {
 constexpr FakeKind kKinds[] = {{"7", "K7", 1}, {"8", "K7", 1}, {"9", "K9", 0}};
 
 template <int N>
-FakeState& State()
-{
+FakeState& State() {
     static FakeState state;
     return state;
 }
 
-void PutBody(char* buffer, Zorvik::CPack& pack)
-{
+void PutBody(char* buffer, Zorvik::CPack& pack) {
     std::string text;
     pack.GetText(text);
     std::strncpy(buffer, Platform::Utf8ToGb(text).c_str(), KOVI_BUFFER_SIZE - 1);
 }
 
 template <int N>
-void GetDeviceType(char* buffer)
-{
+void GetDeviceType(char* buffer) {
     Zorvik::CPack pack;
     pack.AddFieldValue("DeviceID", 1, kKinds[N].id);
     pack.AddFieldValue("DeviceKey", 1, kKinds[N].key);
@@ -61,16 +58,14 @@ void GetDeviceType(char* buffer)
 }
 void NoText(char*) {}
 template <int N>
-void GetSVRLocalInfo(char* buffer)
-{
+void GetSVRLocalInfo(char* buffer) {
     Zorvik::CPack pack;
     pack.AddFieldValue("IP", 1, std::string("10.0.0.") + kKinds[N].id);
     pack.AddFieldValue("Port", 1, std::string("70") + kKinds[N].id);
     PutBody(buffer, pack);
 }
 template <int N>
-int32_t Init(const char*)
-{
+int32_t Init(const char*) {
     std::lock_guard lock(State<N>().lock);
     ++State<N>().inits;
     return kKinds[N].initResult;
@@ -78,8 +73,7 @@ int32_t Init(const char*)
 void DeInit() {}
 void SetMessageCallBack(intptr_t) {}
 template <int N>
-int32_t CallFuction(const char* command, const char* input, char*)
-{
+int32_t CallFuction(const char* command, const char* input, char*) {
     if (std::string(command) == "RTV_AddRecordTask") {
         std::lock_guard lock(State<N>().lock);
         ++State<N>().recordTasks;
@@ -89,17 +83,14 @@ int32_t CallFuction(const char* command, const char* input, char*)
 }
 void EnableSVR(int32_t, const char*, int32_t) {}
 template <int N>
-void AddHostList(int32_t kind, const char* text)
-{
+void AddHostList(int32_t kind, const char* text) {
     std::lock_guard lock(State<N>().lock);
-    if (kind == 3)
-        ++State<N>().hostLists;
+    if (kind == 3) ++State<N>().hostLists;
     State<N>().lastHostList = Platform::GbToUtf8(text);
 }
 
 template <int N>
-void AddFake(CDDKManager& manager)
-{
+void AddFake(CDDKManager& manager) {
     Control::KoviEntryPoints entries;
     entries.GetDeviceType = &GetDeviceType<N>;
     entries.GetResolution = &NoText;
@@ -114,15 +105,13 @@ void AddFake(CDDKManager& manager)
     manager.AddPlugin(std::make_unique<CDDKPlugin>("/fake", nullptr, entries, 1));
 }
 
-std::string Field(const std::string& text, const std::string& name, int row = 1)
-{
+std::string Field(const std::string& text, const std::string& name, int row = 1) {
     Zorvik::CPack pack;
     pack.LoadFromText(text);
     return pack.GetFieldValue(name, row);
 }
 
-int RecordCount(const std::string& text)
-{
+int RecordCount(const std::string& text) {
     Zorvik::CPack pack;
     pack.LoadFromText(text);
     return pack.GetRecordCount();
@@ -135,8 +124,7 @@ struct ServiceData {
     std::string hostErrNo = "1";
 };
 
-FakeService::Responder Answers(ServiceData& data)
-{
+FakeService::Responder Answers(ServiceData& data) {
     return [&data](Zorvik::CPack& request, Zorvik::CPack& answer) {
         std::string kind = request.GetFieldValue("PluginsKind", 1);
         std::lock_guard lock(data.lock);
@@ -152,8 +140,7 @@ FakeService::Responder Answers(ServiceData& data)
     };
 }
 
-TEST(RemoteHostPoolTest, PassesTheHostListOnOnlyWhenItChanges)
-{
+TEST(RemoteHostPoolTest, PassesTheHostListOnOnlyWhenItChanges) {
     ServiceData data;
     FakeService service(Answers(data));
     CDDKManager manager(1);
@@ -192,8 +179,7 @@ TEST(RemoteHostPoolTest, PassesTheHostListOnOnlyWhenItChanges)
     EXPECT_EQ(Field(tasks, "PluginsKind"), "7");
 }
 
-TEST(RemoteHostPoolTest, SharedKeysAndFaultedPluginsAndErrorAnswers)
-{
+TEST(RemoteHostPoolTest, SharedKeysAndFaultedPluginsAndErrorAnswers) {
     ServiceData data;
     data.hostErrNo = "21";
     FakeService service(Answers(data));
@@ -215,8 +201,7 @@ TEST(RemoteHostPoolTest, SharedKeysAndFaultedPluginsAndErrorAnswers)
     EXPECT_EQ(State<1>().recordTasks, 1);
 }
 
-TEST(RemoteHostPoolTest, RecordTasksOfASharedKeyGoToTheEarlierPlugin)
-{
+TEST(RemoteHostPoolTest, RecordTasksOfASharedKeyGoToTheEarlierPlugin) {
     ServiceData data;
     FakeService service(Answers(data));
     CDDKManager manager(1);
@@ -231,8 +216,7 @@ TEST(RemoteHostPoolTest, RecordTasksOfASharedKeyGoToTheEarlierPlugin)
     EXPECT_EQ(Field(State<0>().lastRecordTasks, "TaskID"), "T8");
 }
 
-TEST(RemoteHostPoolTest, WeekIndexRunsFromMondayToSunday)
-{
+TEST(RemoteHostPoolTest, WeekIndexRunsFromMondayToSunday) {
     struct Case {
         int wday;
         int index;
@@ -244,8 +228,7 @@ TEST(RemoteHostPoolTest, WeekIndexRunsFromMondayToSunday)
     }
 }
 
-TEST(HeartBeatPoolTest, ReportsEveryPluginsServerAddress)
-{
+TEST(HeartBeatPoolTest, ReportsEveryPluginsServerAddress) {
     ServiceData data;
     FakeService service(Answers(data));
     CDDKManager manager(1);
@@ -266,8 +249,7 @@ TEST(HeartBeatPoolTest, ReportsEveryPluginsServerAddress)
     EXPECT_EQ(Field(report, "TCP_Port", 2), "0");
 }
 
-TEST(HeartBeatPoolTest, ReportsWithoutRecordsWhenThereAreNoPlugins)
-{
+TEST(HeartBeatPoolTest, ReportsWithoutRecordsWhenThereAreNoPlugins) {
     ServiceData data;
     FakeService service(Answers(data));
     CDDKManager manager(1);
@@ -282,8 +264,7 @@ TEST(HeartBeatPoolTest, ReportsWithoutRecordsWhenThereAreNoPlugins)
     EXPECT_TRUE(service.Requests("TRemoteHost.RetrieveForServer").empty());
 }
 
-TEST(QORNCoreTest, LinksTheSimulatedDeviceToTheServiceOnceTheCallbackIsSet)
-{
+TEST(QORNCoreTest, LinksTheSimulatedDeviceToTheServiceOnceTheCallbackIsSet) {
     ServiceData data;
     FakeService service(Answers(data));
     ControlTest::TestHome home;
@@ -306,8 +287,7 @@ TEST(QORNCoreTest, LinksTheSimulatedDeviceToTheServiceOnceTheCallbackIsSet)
     EXPECT_EQ(Field(report, "TCP_Port"), "0");
 }
 
-TEST(QORNCoreTest, AnUnreachableServiceStopsNothing)
-{
+TEST(QORNCoreTest, AnUnreachableServiceStopsNothing) {
     ControlTest::TestHome home;
     home.CopyIn(SIM_PLUGIN, "Plug-Ins/Sim/Kovi_Sim.so");
     home.Write("Pellix.ini", "[Service]\nPort=1\n");

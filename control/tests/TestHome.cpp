@@ -10,38 +10,32 @@ namespace fs = std::filesystem;
 
 namespace ControlTest {
 
-TestHome::TestHome()
-{
+TestHome::TestHome() {
     std::string pattern = (fs::temp_directory_path() / "pellix-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     setenv("MARLUNE_HOME", path_.c_str(), 1);
 }
 
-TestHome::~TestHome()
-{
+TestHome::~TestHome() {
     unsetenv("MARLUNE_HOME");
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }
 
-void TestHome::CopyIn(const std::string& source, const std::string& relative) const
-{
+void TestHome::CopyIn(const std::string& source, const std::string& relative) const {
     fs::path target = fs::path(path_) / relative;
     fs::create_directories(target.parent_path());
     fs::copy_file(source, target, fs::copy_options::overwrite_existing);
 }
 
-void TestHome::Write(const std::string& relative, const std::string& text) const
-{
+void TestHome::Write(const std::string& relative, const std::string& text) const {
     fs::path target = fs::path(path_) / relative;
     fs::create_directories(target.parent_path());
     std::ofstream(target, std::ios::binary) << text;
 }
 
-std::string TestHome::Read(const std::string& relative) const
-{
+std::string TestHome::Read(const std::string& relative) const {
     std::ifstream in(fs::path(path_) / relative, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -15,31 +15,26 @@
 namespace Zorvik {
 namespace {
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix)
-{
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && Platform::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::string Trim(const std::string& text)
-{
+std::string Trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos)
-        return {};
+    if (begin == std::string::npos) return {};
     size_t end = text.find_last_not_of(" \t\r");
     return text.substr(begin, end - begin + 1);
 }
 
 }  // namespace
 
-std::string RegistryKeyPath(const std::string& root, const std::string& subKey)
-{
+std::string RegistryKeyPath(const std::string& root, const std::string& subKey) {
     return subKey.empty() ? root : root + "\\" + subKey;
 }
 
 CRegistryFile::CRegistryFile(const std::string& path) : path_(path) {}
 
-bool CRegistryFile::Load()
-{
+bool CRegistryFile::Load() {
     keys_.clear();
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
@@ -50,8 +45,7 @@ bool CRegistryFile::Load()
     Key* current = nullptr;
     while (std::getline(in, line)) {
         line = Trim(line);
-        if (line.empty() || line[0] == ';')
-            continue;
+        if (line.empty() || line[0] == ';') continue;
         if (line.front() == '[' && line.back() == ']') {
             std::string name = line.substr(1, line.size() - 2);
             current = FindKey(name);
@@ -62,34 +56,28 @@ bool CRegistryFile::Load()
             continue;
         }
         size_t eq = line.find('=');
-        if (!current || eq == std::string::npos)
-            continue;
+        if (!current || eq == std::string::npos) continue;
         current->values.push_back({Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))});
     }
     return !in.bad();
 }
 
-bool CRegistryFile::Save() const
-{
+bool CRegistryFile::Save() const {
     std::ostringstream out;
     for (const Key& key : keys_) {
         out << '[' << key.name << "]\n";
-        for (const Value& value : key.values)
-            out << value.name << '=' << value.raw << '\n';
+        for (const Value& value : key.values) out << value.name << '=' << value.raw << '\n';
         out << '\n';
     }
     std::string temp = path_ + ".tmp";
     {
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
+        if (!file) return false;
         // The client keeps its remembered login in the same file: private
         // to the user before anything is written into it.
-        if (::chmod(temp.c_str(), 0600) != 0)
-            return false;
+        if (::chmod(temp.c_str(), 0600) != 0) return false;
         file << out.str();
-        if (!file.flush())
-            return false;
+        if (!file.flush()) return false;
     }
     if (std::rename(temp.c_str(), path_.c_str()) != 0) {
         std::remove(temp.c_str());
@@ -98,82 +86,61 @@ bool CRegistryFile::Save() const
     return true;
 }
 
-bool CRegistryFile::Modify(const std::function<bool(CRegistryFile&)>& change)
-{
+bool CRegistryFile::Modify(const std::function<bool(CRegistryFile&)>& change) {
     int lock = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0)
-        return false;
+    if (lock < 0) return false;
     bool ok = flock(lock, LOCK_EX) == 0 && Load() && change(*this) && Save();
     close(lock);
     return ok;
 }
 
-CRegistryFile::Key* CRegistryFile::FindKey(const std::string& key)
-{
+CRegistryFile::Key* CRegistryFile::FindKey(const std::string& key) {
     for (Key& k : keys_)
-        if (Platform::EqualsNoCase(k.name, key))
-            return &k;
+        if (Platform::EqualsNoCase(k.name, key)) return &k;
     return nullptr;
 }
 
-const CRegistryFile::Key* CRegistryFile::FindKey(const std::string& key) const
-{
+const CRegistryFile::Key* CRegistryFile::FindKey(const std::string& key) const {
     return const_cast<CRegistryFile*>(this)->FindKey(key);
 }
 
-bool CRegistryFile::KeyExists(const std::string& key) const
-{
-    return FindKey(key) != nullptr;
-}
+bool CRegistryFile::KeyExists(const std::string& key) const { return FindKey(key) != nullptr; }
 
-bool CRegistryFile::CreateKey(const std::string& key)
-{
-    if (key.empty() || key.find_first_of("[]\r\n") != std::string::npos)
-        return false;
-    if (!FindKey(key))
-        keys_.push_back({key, {}});
+bool CRegistryFile::CreateKey(const std::string& key) {
+    if (key.empty() || key.find_first_of("[]\r\n") != std::string::npos) return false;
+    if (!FindKey(key)) keys_.push_back({key, {}});
     return true;
 }
 
-bool CRegistryFile::HasSubKeys(const std::string& key) const
-{
+bool CRegistryFile::HasSubKeys(const std::string& key) const {
     std::string prefix = key + "\\";
     for (const Key& k : keys_)
-        if (StartsWithNoCase(k.name, prefix))
-            return true;
+        if (StartsWithNoCase(k.name, prefix)) return true;
     return false;
 }
 
-bool CRegistryFile::DeleteKey(const std::string& key)
-{
-    if (!FindKey(key) || HasSubKeys(key))
-        return false;
+bool CRegistryFile::DeleteKey(const std::string& key) {
+    if (!FindKey(key) || HasSubKeys(key)) return false;
     std::erase_if(keys_, [&](const Key& k) { return Platform::EqualsNoCase(k.name, key); });
     return true;
 }
 
-bool CRegistryFile::DeleteTree(const std::string& key)
-{
-    if (!FindKey(key))
-        return false;
+bool CRegistryFile::DeleteTree(const std::string& key) {
+    if (!FindKey(key)) return false;
     std::string prefix = key + "\\";
-    std::erase_if(keys_, [&](const Key& k) {
-        return Platform::EqualsNoCase(k.name, key) || StartsWithNoCase(k.name, prefix);
-    });
+    std::erase_if(
+        keys_, [&](const Key& k) { return Platform::EqualsNoCase(k.name, key) || StartsWithNoCase(k.name, prefix); });
     return true;
 }
 
-bool CRegistryFile::ValueExists(const std::string& key, const std::string& name) const
-{
+bool CRegistryFile::ValueExists(const std::string& key, const std::string& name) const {
     std::string raw;
     return GetRaw(key, name, raw);
 }
 
-bool CRegistryFile::GetRaw(const std::string& key, const std::string& name, std::string& raw) const
-{
+bool CRegistryFile::GetRaw(const std::string& key, const std::string& name, std::string& raw) const {
     const Key* k = FindKey(key);
-    if (!k)
-        return false;
+    if (!k) return false;
     for (const Value& value : k->values)
         if (Platform::EqualsNoCase(value.name, name)) {
             raw = value.raw;
@@ -182,9 +149,7 @@ bool CRegistryFile::GetRaw(const std::string& key, const std::string& name, std:
     return false;
 }
 
-
-bool CRegistryFile::SetText(const std::string& key, const std::string& name, const std::string& text)
-{
+bool CRegistryFile::SetText(const std::string& key, const std::string& name, const std::string& text) {
     Key* k = FindKey(key);
     if (!k || name.empty() || name.find_first_of("=[]\r\n") != std::string::npos ||
         text.find_first_of("\r\n") != std::string::npos)
@@ -199,11 +164,9 @@ bool CRegistryFile::SetText(const std::string& key, const std::string& name, con
     return true;
 }
 
-bool CRegistryFile::SetDword(const std::string& key, const std::string& name, uint32_t number)
-{
+bool CRegistryFile::SetDword(const std::string& key, const std::string& name, uint32_t number) {
     Key* k = FindKey(key);
-    if (!k || name.empty() || name.find_first_of("=[]\r\n") != std::string::npos)
-        return false;
+    if (!k || name.empty() || name.find_first_of("=[]\r\n") != std::string::npos) return false;
     char raw[16];
     std::snprintf(raw, sizeof raw, "dword:%08x", number);
     for (Value& value : k->values)
@@ -215,40 +178,32 @@ bool CRegistryFile::SetDword(const std::string& key, const std::string& name, ui
     return true;
 }
 
-bool CRegistryFile::GetText(const std::string& key, const std::string& name, std::string& text) const
-{
+bool CRegistryFile::GetText(const std::string& key, const std::string& name, std::string& text) const {
     std::string raw;
-    if (!GetRaw(key, name, raw) || raw.size() < 2 || raw.front() != '"' || raw.back() != '"')
-        return false;
+    if (!GetRaw(key, name, raw) || raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return false;
     text = raw.substr(1, raw.size() - 2);
     return true;
 }
 
-bool CRegistryFile::GetBytes(const std::string& key, const std::string& name, std::string& bytes) const
-{
+bool CRegistryFile::GetBytes(const std::string& key, const std::string& name, std::string& bytes) const {
     std::string raw;
-    if (!GetRaw(key, name, raw))
-        return false;
+    if (!GetRaw(key, name, raw)) return false;
     if (StartsWithNoCase(raw, "dword:")) {
         uint32_t number = static_cast<uint32_t>(std::strtoul(raw.c_str() + 6, nullptr, 16));
         bytes.assign(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
         return true;
     }
     std::string text;
-    if (!GetText(key, name, text))
-        text = raw;
+    if (!GetText(key, name, text)) text = raw;
     bytes = text;
     bytes.push_back('\0');
     return true;
 }
 
-bool CRegistryFile::DeleteValue(const std::string& key, const std::string& name)
-{
+bool CRegistryFile::DeleteValue(const std::string& key, const std::string& name) {
     Key* k = FindKey(key);
-    if (!k)
-        return false;
+    if (!k) return false;
     size_t before = k->values.size();
     std::erase_if(k->values, [&](const Value& v) { return Platform::EqualsNoCase(v.name, name); });
     return k->values.size() != before;

@@ -37,8 +37,8 @@ public:
 
 private:
     int fd_ = -1;
-    int intervalMs_ = 1000;      // longest pause between two bytes
-    int readPerByteMs_ = 1000;   // read limit: per byte and constant
+    int intervalMs_ = 1000;     // longest pause between two bytes
+    int readPerByteMs_ = 1000;  // read limit: per byte and constant
     int readConstantMs_ = 500;
     int writePerByteMs_ = 1;
     int writeConstantMs_ = 100;

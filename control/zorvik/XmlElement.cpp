@@ -4,22 +4,17 @@
 
 namespace Zorvik {
 
-int CXmlElement::CountChildren() const
-{
+int CXmlElement::CountChildren() const {
     int count = 0;
     for (int i = 0; i < Owner->Count(); ++i)
-        if (Owner->At(i)->Parent == this)
-            ++count;
+        if (Owner->At(i)->Parent == this) ++count;
     return count;
 }
 
-CXmlElement* CXmlElement::GetChild(int n) const
-{
-    if (n < 1)
-        return nullptr;
+CXmlElement* CXmlElement::GetChild(int n) const {
+    if (n < 1) return nullptr;
     for (int i = 0; i < Owner->Count(); ++i)
-        if (Owner->At(i)->Parent == this && --n == 0)
-            return Owner->At(i);
+        if (Owner->At(i)->Parent == this && --n == 0) return Owner->At(i);
     return nullptr;
 }
 

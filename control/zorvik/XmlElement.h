@@ -15,9 +15,7 @@ public:
 
     CXmlElement(CXmlElementList* owner, CXmlElement* parent, int32_t number, const std::string& name,
                 const std::string& value, Kind kind)
-        : Owner(owner), Parent(parent), Number(number), Name(name), ElementValue(value), ElementKind(kind)
-    {
-    }
+        : Owner(owner), Parent(parent), Number(number), Name(name), ElementValue(value), ElementKind(kind) {}
 
     // Elements of the owner list whose parent is this one.
     int CountChildren() const;

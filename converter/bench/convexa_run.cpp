@@ -24,8 +24,7 @@ struct Api {
     decltype(&FMTCVT_Release) release;
 };
 
-bool Load(const std::string& path, Api& api)
-{
+bool Load(const std::string& path, Api& api) {
     void* lib = dlopen(path.c_str(), RTLD_NOW);
     if (lib == nullptr) {
         std::fprintf(stderr, "dlopen(%s): %s\n", path.c_str(), dlerror());
@@ -41,22 +40,20 @@ bool Load(const std::string& path, Api& api)
     return api.create && api.initial && api.setPara && api.start && api.percent && api.stop && api.release;
 }
 
-std::string LibraryPath(const char* argv0)
-{
-    if (const char* bin = std::getenv("MARLUNE_BIN"))
-        return std::string(bin) + "/libConvexa.so";
+std::string LibraryPath(const char* argv0) {
+    if (const char* bin = std::getenv("MARLUNE_BIN")) return std::string(bin) + "/libConvexa.so";
     std::string self(argv0);
     size_t slash = self.rfind('/');
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/libConvexa.so";
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: convexa_run IN OUT [--preset N] [--video N] [--audio N] [--kind N] "
-                             "[--size WxH] [--fps N] [--vbr BPS] [--abr BPS]\n");
+        std::fprintf(stderr,
+                     "usage: convexa_run IN OUT [--preset N] [--video N] [--audio N] [--kind N] "
+                     "[--size WxH] [--fps N] [--vbr BPS] [--abr BPS]\n");
         return 2;
     }
     ConvertParam p{352, 288, 25, 500000, 32000, 0, 0, 1, 0, 1};
@@ -81,21 +78,16 @@ int main(int argc, char** argv)
             p.AudioBitRate = std::atoi(value);
     }
     Api api{};
-    if (!Load(LibraryPath(argv[0]), api))
-        return 1;
+    if (!Load(LibraryPath(argv[0]), api)) return 1;
     void* h = nullptr;
     int32_t rc = api.create(&h);
-    if (rc == 100)
-        rc = api.initial(h, argv[1], argv[2]);
-    if (rc == 100)
-        rc = api.setPara(h, &p);
-    if (rc == 100)
-        rc = api.start(h);
+    if (rc == 100) rc = api.initial(h, argv[1], argv[2]);
+    if (rc == 100) rc = api.setPara(h, &p);
+    if (rc == 100) rc = api.start(h);
     int32_t percent = 0;
     while (rc == 100) {
         rc = api.percent(h, &percent);
-        if (rc != 100 || percent >= 100)
-            break;
+        if (rc != 100 || percent >= 100) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     int32_t stop = api.stop(h);

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace Convexa;
     if (argc != 3) {
         std::fprintf(stderr, "usage: streamdemux IN OUT_BASE\n");

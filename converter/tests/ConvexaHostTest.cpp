@@ -36,20 +36,16 @@ struct Api {
 };
 
 template <typename F>
-void Bind(void* lib, const char* name, F& target)
-{
+void Bind(void* lib, const char* name, F& target) {
     target = reinterpret_cast<F>(dlsym(lib, name));
-    if (target == nullptr)
-        throw std::runtime_error(std::string("dlsym ") + name);
+    if (target == nullptr) throw std::runtime_error(std::string("dlsym ") + name);
 }
 
-const Api& Library()
-{
+const Api& Library() {
     static const Api api = [] {
         std::string path = std::string(std::getenv("MARLUNE_BIN")) + "/libConvexa.so";
         void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (lib == nullptr)
-            throw std::runtime_error(dlerror());
+        if (lib == nullptr) throw std::runtime_error(dlerror());
         Api a{};
         Bind(lib, "FMTCVT_Create", a.Create);
         Bind(lib, "FMTCVT_Initial", a.Initial);
@@ -68,34 +64,27 @@ const Api& Library()
 constexpr ConvertParam kXvidMp2{352, 288, 25, 500000, 32000, 0, 0, 1, 0, 1};
 constexpr double kFrame = 1.0 / 25;
 
-std::string BothInput()
-{
-    return GeneratedInput("both-10s.mls", 10, {});
-}
+std::string BothInput() { return GeneratedInput("both-10s.mls", 10, {}); }
 
-double Number(const std::map<std::string, std::string>& fields, const std::string& key)
-{
+double Number(const std::map<std::string, std::string>& fields, const std::string& key) {
     auto it = fields.find(key);
     return it == fields.end() ? NAN : std::atof(it->second.c_str());
 }
 
 class ConvexaHost : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        av_log_set_level(AV_LOG_QUIET); // the encoders' chatter is not the test's output
+    void SetUp() override {
+        av_log_set_level(AV_LOG_QUIET);  // the encoders' chatter is not the test's output
         ASSERT_EQ(api.Create(&handle), kOk);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (handle != nullptr) {
             EXPECT_EQ(api.Release(handle), kOk);
         }
     }
 
     // Polls the progress to 100 or to an error, with a deadline; the last result.
-    int32_t PollToEnd()
-    {
+    int32_t PollToEnd() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int32_t percent = 0;
         int32_t rc;
@@ -109,15 +98,11 @@ protected:
     }
 
     // A whole file-mode conversion; the result of the first step that fails, else of Stop.
-    int32_t Convert(const std::string& in, const std::string& out, const ConvertParam& param)
-    {
+    int32_t Convert(const std::string& in, const std::string& out, const ConvertParam& param) {
         int32_t rc = api.Initial(handle, in.c_str(), out.c_str());
-        if (rc == kOk)
-            rc = api.SetPara(handle, &param);
-        if (rc == kOk)
-            rc = api.Start(handle);
-        if (rc != kOk)
-            return rc;
+        if (rc == kOk) rc = api.SetPara(handle, &param);
+        if (rc == kOk) rc = api.Start(handle);
+        if (rc != kOk) return rc;
         rc = PollToEnd();
         int32_t stop = api.Stop(handle);
         EXPECT_EQ(stop, rc);
@@ -129,8 +114,7 @@ protected:
     CTempDir dir;
 };
 
-TEST_F(ConvexaHost, XvidAndMp2IntoAviKeepTheWholeRecordingFromAReadOnlyFile)
-{
+TEST_F(ConvexaHost, XvidAndMp2IntoAviKeepTheWholeRecordingFromAReadOnlyFile) {
     std::string in = dir.Path("in.mls");
     WriteFile(in, ReadFile(BothInput()));
     ASSERT_EQ(chmod(in.c_str(), 0444), 0);
@@ -159,16 +143,11 @@ struct CodecCase {
     const char* audio;
 };
 
-void PrintTo(const CodecCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.name; }
 
-class ConvexaCodecs : public ConvexaHost, public ::testing::WithParamInterface<CodecCase> {
-};
+class ConvexaCodecs : public ConvexaHost, public ::testing::WithParamInterface<CodecCase> {};
 
-TEST_P(ConvexaCodecs, ContainerAndCodecsFollowPresetAndExtension)
-{
+TEST_P(ConvexaCodecs, ContainerAndCodecsFollowPresetAndExtension) {
     const CodecCase& c = GetParam();
     ConvertParam param = kXvidMp2;
     param.Preset = c.preset;
@@ -190,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, ConvexaCodecs,
                                            CodecCase{"XvidPcm", "out.avi", 0, 2, "mpeg4", "pcm_s16le"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConvexaHost, LowerOutputRateKeepsPicturesInStepWithSound)
-{
+TEST_F(ConvexaHost, LowerOutputRateKeepsPicturesInStepWithSound) {
     ConvertParam param = kXvidMp2;
     param.FrameRate = 10;
     param.Width = 176;
@@ -208,8 +186,7 @@ TEST_F(ConvexaHost, LowerOutputRateKeepsPicturesInStepWithSound)
     EXPECT_NEAR(Number(streams[1], "duration"), 10.0, 0.1);
 }
 
-TEST_F(ConvexaHost, ParametersOutsideTheirRangesAreRefused)
-{
+TEST_F(ConvexaHost, ParametersOutsideTheirRangesAreRefused) {
     struct Case {
         const char* what;
         void (*change)(ConvertParam&);
@@ -217,8 +194,18 @@ TEST_F(ConvexaHost, ParametersOutsideTheirRangesAreRefused)
     };
     const Case cases[] = {
         {"valid", [](ConvertParam&) {}, kOk},
-        {"audio rate 7999, video only", [](ConvertParam& p) { p.AudioBitRate = 7999; p.StreamKind = 3; }, kBadParameter},
-        {"video codec 9 with preset 1", [](ConvertParam& p) { p.Preset = 1; p.VideoCodec = 9; }, kOk},
+        {"audio rate 7999, video only",
+         [](ConvertParam& p) {
+             p.AudioBitRate = 7999;
+             p.StreamKind = 3;
+         },
+         kBadParameter},
+        {"video codec 9 with preset 1",
+         [](ConvertParam& p) {
+             p.Preset = 1;
+             p.VideoCodec = 9;
+         },
+         kOk},
         {"video codec 4 with preset 0", [](ConvertParam& p) { p.VideoCodec = 4; }, kBadParameter},
         {"audio codec 3 with preset 0", [](ConvertParam& p) { p.AudioCodec = 3; }, kBadParameter},
         {"preset 3", [](ConvertParam& p) { p.Preset = 3; }, kBadParameter},
@@ -236,8 +223,7 @@ TEST_F(ConvexaHost, ParametersOutsideTheirRangesAreRefused)
     EXPECT_EQ(api.SetPara(handle, nullptr), kBadHandle);
 }
 
-TEST_F(ConvexaHost, CallsOutOfOrderOrWithoutNamesAreRefused)
-{
+TEST_F(ConvexaHost, CallsOutOfOrderOrWithoutNamesAreRefused) {
     int32_t percent = -5;
     EXPECT_EQ(api.Initial(handle, BothInput().c_str(), ""), kNoOutputName);
     EXPECT_EQ(api.Initial(handle, BothInput().c_str(), nullptr), kBadHandle);
@@ -251,8 +237,7 @@ TEST_F(ConvexaHost, CallsOutOfOrderOrWithoutNamesAreRefused)
     EXPECT_EQ(api.SetSecretKey(handle, 1, nullptr, 4), kBadHandle);
 }
 
-TEST_F(ConvexaHost, FileWithoutTheAskedStreamsStartsNoReading)
-{
+TEST_F(ConvexaHost, FileWithoutTheAskedStreamsStartsNoReading) {
     struct Case {
         std::string input;
         int kind;
@@ -274,8 +259,7 @@ TEST_F(ConvexaHost, FileWithoutTheAskedStreamsStartsNoReading)
     }
 }
 
-TEST_F(ConvexaHost, VideoOnlyConversionOfAFileWithSound)
-{
+TEST_F(ConvexaHost, VideoOnlyConversionOfAFileWithSound) {
     ConvertParam p = kXvidMp2;
     p.StreamKind = 3;
     std::string out = dir.Path("video.avi");
@@ -286,8 +270,7 @@ TEST_F(ConvexaHost, VideoOnlyConversionOfAFileWithSound)
     EXPECT_NEAR(Number(streams[0], "duration"), 10.0, kFrame);
 }
 
-TEST_F(ConvexaHost, StreamModeTakesHeaderThenDataInPieces)
-{
+TEST_F(ConvexaHost, StreamModeTakesHeaderThenDataInPieces) {
     std::vector<unsigned char> bytes = ReadFile(BothInput());
     std::string out = dir.Path("stream.mp4");
     ConvertParam p = kXvidMp2;
@@ -314,8 +297,7 @@ TEST_F(ConvexaHost, StreamModeTakesHeaderThenDataInPieces)
     EXPECT_EQ(streams[1]["codec_name"], "aac");
 }
 
-TEST_F(ConvexaHost, StreamWithoutTheAskedStreamsEndsWithAnError)
-{
+TEST_F(ConvexaHost, StreamWithoutTheAskedStreamsEndsWithAnError) {
     std::vector<unsigned char> bytes = ReadFile(GeneratedInput("video-10s.mls", 10, {"--video-only"}));
     ConvertParam p = kXvidMp2;
     ASSERT_EQ(api.Initial(handle, nullptr, dir.Path("out.avi").c_str()), kOk);
@@ -325,8 +307,7 @@ TEST_F(ConvexaHost, StreamWithoutTheAskedStreamsEndsWithAnError)
     EXPECT_EQ(api.Stop(handle), kWrongStreams);
 }
 
-TEST_F(ConvexaHost, DamagedStreamDataIsRefused)
-{
+TEST_F(ConvexaHost, DamagedStreamDataIsRefused) {
     std::vector<unsigned char> bytes = ReadFile(BothInput());
     ConvertParam p = kXvidMp2;
     ASSERT_EQ(api.Initial(handle, nullptr, dir.Path("out.avi").c_str()), kOk);
@@ -337,8 +318,7 @@ TEST_F(ConvexaHost, DamagedStreamDataIsRefused)
     EXPECT_EQ(api.Stop(handle), kOk);
 }
 
-TEST_F(ConvexaHost, BadInputFilesEndWithAnAnalyserError)
-{
+TEST_F(ConvexaHost, BadInputFilesEndWithAnAnalyserError) {
     std::vector<unsigned char> whole = ReadFile(BothInput());
     std::string text = dir.Path("notes.mls");
     WriteFile(text, std::vector<unsigned char>(4000, 'x'));
@@ -359,8 +339,7 @@ TEST_F(ConvexaHost, BadInputFilesEndWithAnAnalyserError)
     }
 }
 
-TEST_F(ConvexaHost, OutputErrorsReachTheHostThroughProgressAndStop)
-{
+TEST_F(ConvexaHost, OutputErrorsReachTheHostThroughProgressAndStop) {
     const std::pair<std::string, int32_t> cases[] = {
         {dir.Path("out.xyz"), kNoContainer},
         {dir.Path("no-such-folder/out.avi"), kOutputOpen},
@@ -372,8 +351,7 @@ TEST_F(ConvexaHost, OutputErrorsReachTheHostThroughProgressAndStop)
     }
 }
 
-TEST_F(ConvexaHost, NullAndReleasedHandlesGetMinusOneFromEveryExport)
-{
+TEST_F(ConvexaHost, NullAndReleasedHandlesGetMinusOneFromEveryExport) {
     void* released = nullptr;
     ASSERT_EQ(api.Create(&released), kOk);
     ASSERT_EQ(api.Release(released), kOk);
@@ -394,8 +372,7 @@ TEST_F(ConvexaHost, NullAndReleasedHandlesGetMinusOneFromEveryExport)
     EXPECT_EQ(api.Create(nullptr), kBadHandle);
 }
 
-TEST_F(ConvexaHost, ReleaseDuringAConversionStopsIt)
-{
+TEST_F(ConvexaHost, ReleaseDuringAConversionStopsIt) {
     ASSERT_EQ(api.Initial(handle, BothInput().c_str(), dir.Path("out.avi").c_str()), kOk);
     ASSERT_EQ(api.SetPara(handle, &kXvidMp2), kOk);
     ASSERT_EQ(api.Start(handle), kOk);
@@ -407,4 +384,4 @@ TEST_F(ConvexaHost, ReleaseDuringAConversionStopsIt)
     handle = nullptr;
 }
 
-} // namespace
+}  // namespace

@@ -16,21 +16,19 @@ using namespace ConvexaTest;
 
 namespace {
 
-std::vector<uint8_t> Sequence(size_t length, uint8_t first)
-{
+std::vector<uint8_t> Sequence(size_t length, uint8_t first) {
     std::vector<uint8_t> bytes(length);
     std::iota(bytes.begin(), bytes.end(), first);
     return bytes;
 }
 
-TEST(RingBuffer, KeepsByteOrderAcrossTheWrap)
-{
+TEST(RingBuffer, KeepsByteOrderAcrossTheWrap) {
     CRingBuffer ring;
     ASSERT_TRUE(ring.Create(10));
     std::vector<uint8_t> out(10);
     ASSERT_TRUE(ring.Write(Sequence(7, 0).data(), 7));
     ASSERT_TRUE(ring.Read(out.data(), 5));
-    ASSERT_TRUE(ring.Write(Sequence(8, 100).data(), 8)); // wraps
+    ASSERT_TRUE(ring.Write(Sequence(8, 100).data(), 8));  // wraps
     EXPECT_FALSE(ring.Write(Sequence(1, 0).data(), 1)) << "full: nothing written";
     ASSERT_TRUE(ring.Read(out.data(), 10));
     EXPECT_EQ(out, (std::vector<uint8_t>{5, 6, 100, 101, 102, 103, 104, 105, 106, 107}));
@@ -38,13 +36,11 @@ TEST(RingBuffer, KeepsByteOrderAcrossTheWrap)
     EXPECT_FALSE(ring.Write(nullptr, 1));
 }
 
-TEST(RingBuffer, ResizeKeepsWhatIsHeld)
-{
+TEST(RingBuffer, ResizeKeepsWhatIsHeld) {
     CRingBuffer ring;
     ASSERT_TRUE(ring.Create(25 * 1280));
     std::vector<uint8_t> block = Sequence(1280, 7);
-    for (int i = 0; i < 25; ++i)
-        ASSERT_TRUE(ring.Write(block.data(), block.size()));
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(ring.Write(block.data(), block.size()));
     std::vector<uint8_t> out(1280);
     ASSERT_TRUE(ring.Read(out.data(), out.size()));
     ASSERT_TRUE(ring.Resize(25 * 2560));
@@ -54,8 +50,7 @@ TEST(RingBuffer, ResizeKeepsWhatIsHeld)
     EXPECT_EQ(out, block);
 }
 
-TEST(FileAnalyzer, TellsWhichStreamsAFileHas)
-{
+TEST(FileAnalyzer, TellsWhichStreamsAFileHas) {
     struct Case {
         std::string file;
         int video;
@@ -81,8 +76,7 @@ TEST(FileAnalyzer, TellsWhichStreamsAFileHas)
     }
 }
 
-TEST(FileAnalyzer, RefusesBadCallsAndDestroyedHandles)
-{
+TEST(FileAnalyzer, RefusesBadCallsAndDestroyedHandles) {
     void* h = FILEANA_CreateHandle();
     FileAnalyzePacket packet{};
     EXPECT_EQ(FILEANA_GetPacket(h, &packet), kAnalyzePrecondition);
@@ -100,8 +94,7 @@ struct Decoded {
     int height = 0;
 };
 
-Decoded DecodeInPieces(const std::vector<unsigned char>& bytes, size_t piece)
-{
+Decoded DecodeInPieces(const std::vector<unsigned char>& bytes, size_t piece) {
     void* h = nullptr;
     EXPECT_EQ(VSD_CreateHandle(bytes.data(), 40, 0x100000, &h), 1);
     Decoded d;
@@ -125,8 +118,7 @@ Decoded DecodeInPieces(const std::vector<unsigned char>& bytes, size_t piece)
     return d;
 }
 
-TEST(StreamDecoder, DecodesEveryPictureAndSampleWhateverThePieceSize)
-{
+TEST(StreamDecoder, DecodesEveryPictureAndSampleWhateverThePieceSize) {
     std::vector<unsigned char> bytes = ReadFile(GeneratedInput("both-10s.mls", 10, {}));
     for (size_t piece : {size_t{30000}, size_t{977}}) {
         Decoded d = DecodeInPieces(bytes, piece);
@@ -137,8 +129,7 @@ TEST(StreamDecoder, DecodesEveryPictureAndSampleWhateverThePieceSize)
     }
 }
 
-TEST(StreamDecoder, RefusesForeignHeadersAndDamagedPackets)
-{
+TEST(StreamDecoder, RefusesForeignHeadersAndDamagedPackets) {
     std::vector<unsigned char> bytes = ReadFile(GeneratedInput("both-10s.mls", 10, {}));
     void* h = nullptr;
     std::vector<unsigned char> foreign(40, 0);
@@ -152,4 +143,4 @@ TEST(StreamDecoder, RefusesForeignHeadersAndDamagedPackets)
     EXPECT_EQ(VSD_InputData(h, bytes.data(), 40), 0) << "destroyed handle";
 }
 
-} // namespace
+}  // namespace

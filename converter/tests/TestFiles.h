@@ -34,4 +34,4 @@ std::vector<std::map<std::string, std::string>> ProbeStreams(const std::string& 
 std::vector<unsigned char> ReadFile(const std::string& file);
 void WriteFile(const std::string& file, const std::vector<unsigned char>& bytes);
 
-} // namespace ConvexaTest
+}  // namespace ConvexaTest

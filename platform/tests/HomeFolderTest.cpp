@@ -4,8 +4,7 @@
 
 #include <cstdlib>
 
-TEST(HomeFolder, EnvironmentWinsAndGetsATrailingSlash)
-{
+TEST(HomeFolder, EnvironmentWinsAndGetsATrailingSlash) {
     setenv("MARLUNE_HOME", "/tmp/some-home", 1);
     EXPECT_EQ(Platform::HomeFolder(), "/tmp/some-home/");
     EXPECT_EQ(Platform::HomePath("db/x.db"), "/tmp/some-home/db/x.db");

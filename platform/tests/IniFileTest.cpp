@@ -27,8 +27,7 @@ const char* kSample =
 
 }  // namespace
 
-TEST(IniFile, ProfileRules)
-{
+TEST(IniFile, ProfileRules) {
     IniFile ini;
     ini.Parse(kSample);
     struct Case {
@@ -39,7 +38,7 @@ TEST(IniFile, ProfileRules)
         {"BaseInfo", "DataBaseName", "tavomarlune.db"},  // blanks trimmed, quotes removed
         {"BASEINFO", "runmode", "1"},                    // case ignored, first match wins
         {"BaseInfo", "Empty", ""},
-        {"BaseInfo", "Late", "dflt"},                    // only the first section of a name counts
+        {"BaseInfo", "Late", "dflt"},  // only the first section of a name counts
         {"Other", "Quoted", "a b"},
         {"Other", "Half", "\"a"},
         {"Missing", "RunMode", "dflt"},
@@ -51,24 +50,21 @@ TEST(IniFile, ProfileRules)
     EXPECT_EQ(ini.ReadInt("BaseInfo", "DataBaseName", 9), 9);
 }
 
-TEST(IniFile, LongValuesAreReadWhole)
-{
+TEST(IniFile, LongValuesAreReadWhole) {
     std::string value(5000, 'x');
     IniFile ini;
     ini.Parse("[s]\nk=" + value + "\n");
     EXPECT_EQ(ini.ReadString("s", "k", ""), value);
 }
 
-TEST(IniFile, SectionsAndKeysInFileOrder)
-{
+TEST(IniFile, SectionsAndKeysInFileOrder) {
     IniFile ini;
     ini.Parse("[2]\nb=1\na=2\n[1]\nc=3\n[2]\nd=4\n");
     EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"2", "1"}));
     EXPECT_EQ(ini.Keys("2"), (std::vector<std::string>{"b", "a"}));
 }
 
-TEST(IniFile, WriteKeepsOtherLinesAndReadsBack)
-{
+TEST(IniFile, WriteKeepsOtherLinesAndReadsBack) {
     char dir[] = "/tmp/initestXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/config.ini";

@@ -7,8 +7,7 @@
 namespace Plugins::Sim {
 namespace {
 
-std::string TextOf(Zorvik::CPack& pack)
-{
+std::string TextOf(Zorvik::CPack& pack) {
     std::string text;
     pack.GetText(text);
     return text;
@@ -29,26 +28,18 @@ struct AlarmKind {
 constexpr AlarmKind kAlarmKinds[] = {
     {"1", "移动侦测", "1"}, {"2", "视频丢失", "1"}, {"3", "视频遮挡", "1"}, {"4", "探头报警", "0"}};
 
-bool HasPrefix(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool HasPrefix(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
-CSimDevice& CSimDevice::Instance()
-{
+CSimDevice& CSimDevice::Instance() {
     static CSimDevice device;
     return device;
 }
 
-CSimDevice::~CSimDevice()
-{
-    DeInit();
-}
+CSimDevice::~CSimDevice() { DeInit(); }
 
-std::string CSimDevice::DeviceTypeText()
-{
+std::string CSimDevice::DeviceTypeText() {
     Zorvik::CPack pack;
     pack.AddFieldValue("VenderID", 1, "100");
     pack.AddFieldValue("VenderName", 1, "模拟设备厂商");
@@ -62,8 +53,7 @@ std::string CSimDevice::DeviceTypeText()
     return TextOf(pack);
 }
 
-std::string CSimDevice::ResolutionText()
-{
+std::string CSimDevice::ResolutionText() {
     Zorvik::CPack pack;
     int row = 0;
     for (const Resolution& r : kResolutions) {
@@ -74,8 +64,7 @@ std::string CSimDevice::ResolutionText()
     return TextOf(pack);
 }
 
-std::string CSimDevice::AlarmKindText()
-{
+std::string CSimDevice::AlarmKindText() {
     Zorvik::CPack pack;
     int row = 0;
     for (const AlarmKind& k : kAlarmKinds) {
@@ -87,8 +76,7 @@ std::string CSimDevice::AlarmKindText()
     return TextOf(pack);
 }
 
-std::string CSimDevice::ServerInfoText() const
-{
+std::string CSimDevice::ServerInfoText() const {
     // The simulated device has no server part of its own.
     Zorvik::CPack pack;
     pack.AddFieldValue("IP", 1, "127.0.0.1");
@@ -96,48 +84,40 @@ std::string CSimDevice::ServerInfoText() const
     return TextOf(pack);
 }
 
-int32_t CSimDevice::Init(const std::string& initText)
-{
+int32_t CSimDevice::Init(const std::string& initText) {
     Zorvik::CPack pack;
     pack.LoadFromText(initText);
     std::lock_guard lock(lock_);
     folder_ = pack.GetFieldValue("Path", 1);
-    if (running_)
-        return 1;
+    if (running_) return 1;
     running_ = true;
     thread_ = std::thread([this] { ReportLoop(); });
     return 1;
 }
 
-void CSimDevice::DeInit()
-{
+void CSimDevice::DeInit() {
     {
         std::lock_guard lock(lock_);
-        if (!running_)
-            return;
+        if (!running_) return;
         running_ = false;
         reports_.clear();
     }
     changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
-void CSimDevice::SetCallback(intptr_t value)
-{
+void CSimDevice::SetCallback(intptr_t value) {
     std::lock_guard lock(lock_);
     callback_ = value;
 }
 
-void CSimDevice::EnableService(int, const std::string& address, int port)
-{
+void CSimDevice::EnableService(int, const std::string& address, int port) {
     std::lock_guard lock(lock_);
     serviceAddress_ = address;
     servicePort_ = port;
 }
 
-void CSimDevice::AddHostList(int, const std::string& text)
-{
+void CSimDevice::AddHostList(int, const std::string& text) {
     Zorvik::CPack pack;
     pack.LoadFromText(text);
     int count = pack.GetRecordCount();
@@ -145,8 +125,7 @@ void CSimDevice::AddHostList(int, const std::string& text)
     hostCount_ = count;
 }
 
-int32_t CSimDevice::Command(const std::string& command, const std::string& input)
-{
+int32_t CSimDevice::Command(const std::string& command, const std::string& input) {
     Zorvik::CPack body;
     body.LoadFromText(input);
     if (command == "RTV_Play")
@@ -168,8 +147,7 @@ int32_t CSimDevice::Command(const std::string& command, const std::string& input
     return 1;
 }
 
-void CSimDevice::ReportPlay(Zorvik::CPack& input)
-{
+void CSimDevice::ReportPlay(Zorvik::CPack& input) {
     Zorvik::CPack report;
     report.SetFunNo("RTV_Play");
     report.SetErrNo("1");
@@ -178,8 +156,7 @@ void CSimDevice::ReportPlay(Zorvik::CPack& input)
     Report(report);
 }
 
-void CSimDevice::ReportRateBit(Zorvik::CPack& input)
-{
+void CSimDevice::ReportRateBit(Zorvik::CPack& input) {
     Zorvik::CPack report;
     report.SetFunNo("RTV_GetRateBit");
     report.SetErrNo("1");
@@ -195,8 +172,7 @@ void CSimDevice::ReportRateBit(Zorvik::CPack& input)
     Report(report);
 }
 
-void CSimDevice::ReportPicture(Zorvik::CPack& input)
-{
+void CSimDevice::ReportPicture(Zorvik::CPack& input) {
     Zorvik::CPack report;
     report.SetFunNo("RTV_Picture");
     report.SetErrNo("1");
@@ -205,8 +181,7 @@ void CSimDevice::ReportPicture(Zorvik::CPack& input)
     Report(report);
 }
 
-void CSimDevice::ReportFoundFiles(Zorvik::CPack& input)
-{
+void CSimDevice::ReportFoundFiles(Zorvik::CPack& input) {
     // One recording covering the asked range.
     std::string start = input.GetFieldValue("StartTime", 1);
     std::string end = input.GetFieldValue("EndTime", 1);
@@ -230,8 +205,7 @@ void CSimDevice::ReportFoundFiles(Zorvik::CPack& input)
     Report(report);
 }
 
-void CSimDevice::ReportFoundDevices()
-{
+void CSimDevice::ReportFoundDevices() {
     Zorvik::CPack report;
     report.SetFunNo("Config_SearchHost");
     report.SetErrNo("1");
@@ -244,20 +218,17 @@ void CSimDevice::ReportFoundDevices()
     Report(report);
 }
 
-void CSimDevice::Report(Zorvik::CPack& body)
-{
+void CSimDevice::Report(Zorvik::CPack& body) {
     std::string gb = Platform::Utf8ToGb(TextOf(body));
     {
         std::lock_guard lock(lock_);
-        if (!running_)
-            return;
+        if (!running_) return;
         reports_.push_back(std::move(gb));
     }
     changed_.notify_all();
 }
 
-void CSimDevice::ReportLoop()
-{
+void CSimDevice::ReportLoop() {
     std::unique_lock lock(lock_);
     while (running_) {
         changed_.wait(lock, [this] { return !running_ || !reports_.empty(); });
@@ -267,8 +238,7 @@ void CSimDevice::ReportLoop()
             auto callback = reinterpret_cast<KoviMessageCallBack>(callback_);
             // The client's callback runs without our lock: it may call back in.
             lock.unlock();
-            if (callback)
-                callback(text.c_str());
+            if (callback) callback(text.c_str());
             lock.lock();
         }
     }

@@ -14,27 +14,20 @@
 namespace Service::Alarm {
 
 CAlarmDispatcher::CAlarmDispatcher(const Parts& parts)
-    : parts_(parts), countLine_("CAlarmDispatcher", "g_AlarmInfoList")
-{
+    : parts_(parts), countLine_("CAlarmDispatcher", "g_AlarmInfoList") {
     SetName("CAlarmDispatcher");
 }
 
-CAlarmDispatcher::~CAlarmDispatcher()
-{
-    Stop();
-}
+CAlarmDispatcher::~CAlarmDispatcher() { Stop(); }
 
-void CAlarmDispatcher::Run()
-{
+void CAlarmDispatcher::Run() {
     countLine_.Maybe([this] { return parts_.alarms.GetCount(); });
     Step();
 }
 
-bool CAlarmDispatcher::Step()
-{
+bool CAlarmDispatcher::Step() {
     CAlarmInfo* alarm = parts_.alarms.GetNextNew();
-    if (alarm == nullptr)
-        return false;
+    if (alarm == nullptr) return false;
     try {
         Dispatch(*alarm);
     } catch (const Zorvik::CThreadKilled&) {
@@ -47,31 +40,27 @@ bool CAlarmDispatcher::Step()
     return true;
 }
 
-void CAlarmDispatcher::Dispatch(CAlarmInfo& alarm)
-{
+void CAlarmDispatcher::Dispatch(CAlarmInfo& alarm) {
     alarm.m_Status = CAlarmInfo::kDispatching;
     int channel = Zorvik::StrToInt(alarm.m_ChannelIndex);
     parts_.logs.Add(alarm.m_AlarmInfoID, alarm.m_AlarmHostID, channel, alarm.m_AlarmType, 0, alarm.m_AlarmTime);
 
     for (const std::string& address : parts_.users.CopyAddresses())
-        parts_.pushes.Add(alarm.m_AlarmInfoID, alarm.m_AlarmHostID, alarm.m_ChannelIndex, address,
-                          alarm.m_AlarmType, alarm.m_AlarmTime);
+        parts_.pushes.Add(alarm.m_AlarmInfoID, alarm.m_AlarmHostID, alarm.m_ChannelIndex, address, alarm.m_AlarmType,
+                          alarm.m_AlarmTime);
 
-    WriteLog("CAlarmDispatcher", "m_AlarmHostID = " + alarm.m_AlarmHostID + " , m_ChannelIndex = " +
-                                     alarm.m_ChannelIndex + " , m_AlarmType = " + alarm.m_AlarmType +
-                                     " , m_AlarmTime = " + alarm.m_AlarmTime);
+    WriteLog("CAlarmDispatcher", "m_AlarmHostID = " + alarm.m_AlarmHostID +
+                                     " , m_ChannelIndex = " + alarm.m_ChannelIndex +
+                                     " , m_AlarmType = " + alarm.m_AlarmType + " , m_AlarmTime = " + alarm.m_AlarmTime);
 
     std::optional<CAlarmPlan> plan = parts_.plans.FindPlan(alarm.m_AlarmHostID, channel, alarm.m_AlarmType);
-    if (!plan)
-        return;
+    if (!plan) return;
     QueuePlanTask(alarm, channel, *plan);
     QueueLinkTasks(alarm, *plan);
 }
 
-void CAlarmDispatcher::QueuePlanTask(const CAlarmInfo& alarm, int channel, const CAlarmPlan& plan)
-{
-    if (plan.IsVideo != 1 && plan.IsScrot != 1 && plan.IsPTZPreset != 1)
-        return;
+void CAlarmDispatcher::QueuePlanTask(const CAlarmInfo& alarm, int channel, const CAlarmPlan& plan) {
+    if (plan.IsVideo != 1 && plan.IsScrot != 1 && plan.IsPTZPreset != 1) return;
     std::string ip;
     int32_t port = 0;
     if (!parts_.servers.FindServer(alarm.m_ProductorID, ip, port) || ip.empty() || port == 0) {
@@ -101,13 +90,10 @@ void CAlarmDispatcher::QueuePlanTask(const CAlarmInfo& alarm, int channel, const
 
 // Under the link-object list's lock; the plug-in server list's and the task
 // queue's locks are taken inside it, never the other way round.
-void CAlarmDispatcher::QueueLinkTasks(const CAlarmInfo& alarm, const CAlarmPlan& plan)
-{
+void CAlarmDispatcher::QueueLinkTasks(const CAlarmInfo& alarm, const CAlarmPlan& plan) {
     parts_.links.ForEachLocked([&](const CAlarmPlanLinkObject& object) {
-        if (object.ID != plan.ID)
-            return;
-        if (object.IsVideo != 1 && object.IsScrot != 1 && object.IsPTZPreset != 1 && object.IsAlarmOutPut != 1)
-            return;
+        if (object.ID != plan.ID) return;
+        if (object.IsVideo != 1 && object.IsScrot != 1 && object.IsPTZPreset != 1 && object.IsAlarmOutPut != 1) return;
         std::string ip;
         int32_t port = 0;
         if (!parts_.servers.FindServer(alarm.m_ProductorID, ip, port) || ip.empty() || port == -1) {

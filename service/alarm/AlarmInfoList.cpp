@@ -5,28 +5,22 @@
 
 namespace Service::Alarm {
 
-CAlarmInfoList::~CAlarmInfoList()
-{
-    for (CAlarmInfo* info : items_)
-        delete info;
+CAlarmInfoList::~CAlarmInfoList() {
+    for (CAlarmInfo* info : items_) delete info;
 }
 
-void CAlarmInfoList::Add(CAlarmInfo* info)
-{
-    if (info == nullptr)
-        return;
+void CAlarmInfoList::Add(CAlarmInfo* info) {
+    if (info == nullptr) return;
     {
         Zorvik::CAutoLock hold(&lock_);
         items_.push_back(info);
     }
-    if (Zorvik::CThread* consumer = consumer_.load())
-        consumer->Wake();
+    if (Zorvik::CThread* consumer = consumer_.load()) consumer->Wake();
 }
 
 void CAlarmInfoList::AddAlarm(const std::string& alarmInfoID, const std::string& alarmHostID,
                               const std::string& alarmChannelIndex, const std::string& alarmKind,
-                              const std::string& alarmDateTime, const std::string& productorID)
-{
+                              const std::string& alarmDateTime, const std::string& productorID) {
     auto* info = new CAlarmInfo;
     info->m_AlarmInfoID = alarmInfoID;
     info->m_AlarmHostID = alarmHostID;
@@ -37,26 +31,21 @@ void CAlarmInfoList::AddAlarm(const std::string& alarmInfoID, const std::string&
     Add(info);
 }
 
-int CAlarmInfoList::GetCount() const
-{
+int CAlarmInfoList::GetCount() const {
     Zorvik::CAutoLock hold(&lock_);
     return static_cast<int>(items_.size());
 }
 
-CAlarmInfo* CAlarmInfoList::GetNextNew()
-{
+CAlarmInfo* CAlarmInfoList::GetNextNew() {
     Zorvik::CAutoLock hold(&lock_);
     for (CAlarmInfo* info : items_) {
-        if (info->m_Status == CAlarmInfo::kNew)
-            return info;
+        if (info->m_Status == CAlarmInfo::kNew) return info;
     }
     return nullptr;
 }
 
-void CAlarmInfoList::Remove(CAlarmInfo* info)
-{
-    if (info == nullptr)
-        return;
+void CAlarmInfoList::Remove(CAlarmInfo* info) {
+    if (info == nullptr) return;
     Zorvik::CAutoLock hold(&lock_);
     for (auto it = items_.begin(); it != items_.end(); ++it) {
         if (*it == info) {

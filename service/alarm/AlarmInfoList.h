@@ -31,9 +31,8 @@ public:
     void Add(CAlarmInfo* info);
     // Any thread (THeartBeat.AlarmMessage): makes a new record from one
     // reported alarm and appends it.
-    void AddAlarm(const std::string& alarmInfoID, const std::string& alarmHostID,
-                  const std::string& alarmChannelIndex, const std::string& alarmKind,
-                  const std::string& alarmDateTime, const std::string& productorID);
+    void AddAlarm(const std::string& alarmInfoID, const std::string& alarmHostID, const std::string& alarmChannelIndex,
+                  const std::string& alarmKind, const std::string& alarmDateTime, const std::string& productorID);
 
     // Any thread.
     int GetCount() const;

@@ -22,20 +22,15 @@ CAlarmLinkage::CAlarmLinkage(Zorvik::CDBLinkerPool& pool, ClockSource clock)
       pushes_(std::make_unique<COnlineUserTaskList>(*users_)),
       rtu_(std::make_unique<CRTUTaskList>()),
       cms_(std::make_unique<CCMSTaskList>(pool)),
-      vod_(std::make_unique<CVODTaskList>())
-{
-    dispatcher_ = std::make_unique<CAlarmDispatcher>(CAlarmDispatcher::Parts{
-        *alarms_, *plans_, *links_, *plugins_, *users_, *pushes_, *cms_, *vod_});
+      vod_(std::make_unique<CVODTaskList>()) {
+    dispatcher_ = std::make_unique<CAlarmDispatcher>(
+        CAlarmDispatcher::Parts{*alarms_, *plans_, *links_, *plugins_, *users_, *pushes_, *cms_, *vod_});
     alarms_->SetConsumer(dispatcher_.get());
 }
 
-CAlarmLinkage::~CAlarmLinkage()
-{
-    Stop();
-}
+CAlarmLinkage::~CAlarmLinkage() { Stop(); }
 
-void CAlarmLinkage::Resume()
-{
+void CAlarmLinkage::Resume() {
     plans_->Resume();
     links_->Resume();
     dispatcher_->Resume();
@@ -45,10 +40,8 @@ void CAlarmLinkage::Resume()
     vod_->Resume();
 }
 
-void CAlarmLinkage::Stop()
-{
-    if (stopped_)
-        return;
+void CAlarmLinkage::Stop() {
+    if (stopped_) return;
     stopped_ = true;
     alarms_->SetConsumer(nullptr);
     // Producers first, so no task is queued behind a stopped sender's back.

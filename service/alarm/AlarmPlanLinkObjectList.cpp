@@ -17,38 +17,36 @@ const char* const kTodaysPlans =
     "JOIN RemoteHost h ON h.RemoteHostID = c.RemoteHostID "
     "WHERE instr(p.WeekString, ?) > 0 AND p.ObjectKind = '1' AND h.IsLocked = '0'";
 
-std::string LinkedChannelsSql()
-{
-    return std::string("SELECT t1.*, t2.BranchID, t2.BindingVodSvrID, t2.RemoteIP, t2.RemotePort, "
-                       "t2.LoginName, t2.LoginPwd, t3.ChannelIndex "
-                       "FROM AlarmConfig_Link t1 "
-                       "JOIN RemoteHost t2 ON t2.RemoteHostID = t1.RemoteHostID "
-                       "JOIN Channel t3 ON t3.ChannelID = t1.ChannelID AND t3.RemoteHostID = t2.RemoteHostID "
-                       "WHERE t1.ID IN (") +
+std::string LinkedChannelsSql() {
+    return std::string(
+               "SELECT t1.*, t2.BranchID, t2.BindingVodSvrID, t2.RemoteIP, t2.RemotePort, "
+               "t2.LoginName, t2.LoginPwd, t3.ChannelIndex "
+               "FROM AlarmConfig_Link t1 "
+               "JOIN RemoteHost t2 ON t2.RemoteHostID = t1.RemoteHostID "
+               "JOIN Channel t3 ON t3.ChannelID = t1.ChannelID AND t3.RemoteHostID = t2.RemoteHostID "
+               "WHERE t1.ID IN (") +
            kTodaysPlans + ") ORDER BY t1.rowid";
 }
 
-std::string AlarmOutputsSql()
-{
-    return std::string("SELECT DISTINCT t1.*, t2.BranchID, t2.BindingVodSvrID, t2.RemoteIP, t2.RemotePort, "
-                       "t2.LoginName, t2.LoginPwd "
-                       "FROM AlarmConfig_Link t1 "
-                       "JOIN RemoteHost t2 ON t2.RemoteHostID = t1.RemoteHostID "
-                       "WHERE t1.ID IN (") +
+std::string AlarmOutputsSql() {
+    return std::string(
+               "SELECT DISTINCT t1.*, t2.BranchID, t2.BindingVodSvrID, t2.RemoteIP, t2.RemotePort, "
+               "t2.LoginName, t2.LoginPwd "
+               "FROM AlarmConfig_Link t1 "
+               "JOIN RemoteHost t2 ON t2.RemoteHostID = t1.RemoteHostID "
+               "WHERE t1.ID IN (") +
            kTodaysPlans +
            ") AND t1.IsAlarmOutPut = '1' AND t1.AlarmOutChannelIndex <> '' "
            "AND EXISTS (SELECT 1 FROM Channel c WHERE c.RemoteHostID = t2.RemoteHostID) ORDER BY t1.rowid";
 }
 
-void LogResult(const std::string& title, Zorvik::CPack& pack)
-{
+void LogResult(const std::string& title, Zorvik::CPack& pack) {
     std::string text;
     pack.GetText(text);
     WriteLog("AlarmPlansLink", title + "\r\n" + Zorvik::MaskSecretFields(text));
 }
 
-CAlarmPlanLinkObject ReadObject(Zorvik::CPack& pack, int row)
-{
+CAlarmPlanLinkObject ReadObject(Zorvik::CPack& pack, int row) {
     auto text = [&](const char* name) { return pack.GetFieldValue(name, row); };
     auto number = [&](const char* name) { return Zorvik::StrToInt(pack.GetFieldValue(name, row)); };
     CAlarmPlanLinkObject o;
@@ -83,39 +81,31 @@ CAlarmPlanLinkObject ReadObject(Zorvik::CPack& pack, int row)
 }  // namespace
 
 CAlarmPlanLinkObjectList::CAlarmPlanLinkObjectList(Zorvik::CDBLinkerPool& pool, ClockSource clock)
-    : pool_(pool), clock_(clock ? std::move(clock) : ClockSource(ReadLocalClock)),
-      lastLoad_(Zorvik::GetTickCount())
-{
+    : pool_(pool), clock_(clock ? std::move(clock) : ClockSource(ReadLocalClock)), lastLoad_(Zorvik::GetTickCount()) {
     SetName("CAlarmPlanLinkObjectList");
 }
 
-CAlarmPlanLinkObjectList::~CAlarmPlanLinkObjectList()
-{
+CAlarmPlanLinkObjectList::~CAlarmPlanLinkObjectList() {
     Stop();
-    for (CAlarmPlanLinkObject* object : objects_)
-        delete object;
+    for (CAlarmPlanLinkObject* object : objects_) delete object;
 }
 
-void CAlarmPlanLinkObjectList::Run()
-{
-    if (Zorvik::GetTickCount() - lastLoad_ <= reloadMs_)
-        return;
+void CAlarmPlanLinkObjectList::Run() {
+    if (Zorvik::GetTickCount() - lastLoad_ <= reloadMs_) return;
     bool first = !loaded_;
     loaded_ = Load();
     lastLoad_ = Zorvik::GetTickCount();
-    WriteLog("AlarmPlansLink", first ? "CAlarmPlanList 中取第一次的预案数据"
-                                     : "CAlarmPlanList 中取预案数据数据,每隔大约2分钟");
+    WriteLog("AlarmPlansLink",
+             first ? "CAlarmPlanList 中取第一次的预案数据" : "CAlarmPlanList 中取预案数据数据,每隔大约2分钟");
 }
 
-bool CAlarmPlanLinkObjectList::Load()
-{
+bool CAlarmPlanLinkObjectList::Load() {
     LocalClock today = clock_();
     int day = today.weekday >= 1 && today.weekday <= 7 ? today.weekday : 7;
     Zorvik::DBValues digit{std::to_string(day)};
 
     pack_.Reset();
-    if (!pool_.Query(LinkedChannelsSql(), digit, pack_))
-        return false;
+    if (!pool_.Query(LinkedChannelsSql(), digit, pack_)) return false;
     LogResult("联动动作数据：", pack_);
     ClearSeen();
     TakeRows(false);
@@ -132,8 +122,7 @@ bool CAlarmPlanLinkObjectList::Load()
     return true;
 }
 
-void CAlarmPlanLinkObjectList::TakeRows(bool secondQuery)
-{
+void CAlarmPlanLinkObjectList::TakeRows(bool secondQuery) {
     for (int row = 1; row <= pack_.GetRecordCount(); ++row) {
         CAlarmPlanLinkObject read = ReadObject(pack_, row);
         Zorvik::CAutoLock hold(&lock_);
@@ -145,53 +134,42 @@ void CAlarmPlanLinkObjectList::TakeRows(bool secondQuery)
         // An alarm-output row has no channel number of its own: an object the
         // first query found in this load keeps the number it gave, so that a
         // linked recording is not sent for channel 0.
-        if (secondQuery && object->Seen)
-            read.ChannelIndex = object->ChannelIndex;
+        if (secondQuery && object->Seen) read.ChannelIndex = object->ChannelIndex;
         *object = read;
     }
 }
 
-CAlarmPlanLinkObject* CAlarmPlanLinkObjectList::FindLocked(const std::string& id, const std::string& channelID)
-{
+CAlarmPlanLinkObject* CAlarmPlanLinkObjectList::FindLocked(const std::string& id, const std::string& channelID) {
     for (CAlarmPlanLinkObject* object : objects_) {
-        if (object->ID == id && object->ChannelID == channelID)
-            return object;
+        if (object->ID == id && object->ChannelID == channelID) return object;
     }
     return nullptr;
 }
 
 std::optional<CAlarmPlanLinkObject> CAlarmPlanLinkObjectList::Find(const std::string& id,
-                                                                   const std::string& channelID)
-{
+                                                                   const std::string& channelID) {
     Zorvik::CAutoLock hold(&lock_);
-    if (CAlarmPlanLinkObject* object = FindLocked(id, channelID))
-        return *object;
+    if (CAlarmPlanLinkObject* object = FindLocked(id, channelID)) return *object;
     return std::nullopt;
 }
 
-void CAlarmPlanLinkObjectList::Add(CAlarmPlanLinkObject* object)
-{
-    if (object == nullptr)
-        return;
+void CAlarmPlanLinkObjectList::Add(CAlarmPlanLinkObject* object) {
+    if (object == nullptr) return;
     Zorvik::CAutoLock hold(&lock_);
     objects_.push_back(object);
 }
 
-int CAlarmPlanLinkObjectList::GetCount() const
-{
+int CAlarmPlanLinkObjectList::GetCount() const {
     Zorvik::CAutoLock hold(&lock_);
     return static_cast<int>(objects_.size());
 }
 
-void CAlarmPlanLinkObjectList::ClearSeen()
-{
+void CAlarmPlanLinkObjectList::ClearSeen() {
     Zorvik::CAutoLock hold(&lock_);
-    for (CAlarmPlanLinkObject* object : objects_)
-        object->Seen = false;
+    for (CAlarmPlanLinkObject* object : objects_) object->Seen = false;
 }
 
-void CAlarmPlanLinkObjectList::RemoveUnseen()
-{
+void CAlarmPlanLinkObjectList::RemoveUnseen() {
     Zorvik::CAutoLock hold(&lock_);
     for (auto it = objects_.begin(); it != objects_.end();) {
         if (!(*it)->Seen) {

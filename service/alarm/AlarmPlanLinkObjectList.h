@@ -46,11 +46,9 @@ public:
     // Any thread. Calls fn for every object in list order while holding the
     // list's lock (the dispatcher's walk).
     template <class Fn>
-    void ForEachLocked(Fn fn)
-    {
+    void ForEachLocked(Fn fn) {
         Zorvik::CAutoLock hold(&lock_);
-        for (CAlarmPlanLinkObject* object : objects_)
-            fn(*object);
+        for (CAlarmPlanLinkObject* object : objects_) fn(*object);
     }
     Zorvik::CCriticalSection* GetLock() { return &lock_; }
 

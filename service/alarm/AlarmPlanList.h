@@ -60,8 +60,7 @@ protected:
     void Run() override;
 
 private:
-    CAlarmPlan* FindLocked(const std::string& objectKind, const std::string& objectID,
-                           const std::string& alarmKind);
+    CAlarmPlan* FindLocked(const std::string& objectKind, const std::string& objectID, const std::string& alarmKind);
     void ClearSeen();
     void RemoveUnseen();
     // Reads every row of pack_ into the list.

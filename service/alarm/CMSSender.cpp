@@ -15,19 +15,16 @@ const char* const kInsert =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 // The statement with its values, for the log.
-std::string Statement(const std::string& sql, const Zorvik::DBValues& values)
-{
+std::string Statement(const std::string& sql, const Zorvik::DBValues& values) {
     std::string text = sql + " [";
-    for (size_t i = 0; i < values.size(); ++i)
-        text += (i ? ", '" : "'") + values[i] + "'";
+    for (size_t i = 0; i < values.size(); ++i) text += (i ? ", '" : "'") + values[i] + "'";
     return text + "]";
 }
 
 // The first row's value of a one-column query; "" when there is none or the
 // query failed (then logged).
-std::string LookUp(Zorvik::CDBLinkerPool& pool, const char* sql, const Zorvik::DBValues& values,
-                   const char* column, const std::string& failure)
-{
+std::string LookUp(Zorvik::CDBLinkerPool& pool, const char* sql, const Zorvik::DBValues& values, const char* column,
+                   const std::string& failure) {
     Zorvik::CDBRows rows;
     if (!pool.Select(sql, values, rows)) {
         WriteLog("InsertAlarmInfoToDB", failure + Statement(sql, values));
@@ -39,25 +36,17 @@ std::string LookUp(Zorvik::CDBLinkerPool& pool, const char* sql, const Zorvik::D
 }  // namespace
 
 CCMSSender::CCMSSender(CCMSTaskList& list, Zorvik::CDBLinkerPool& pool)
-    : list_(list), pool_(pool), countLine_("CCMSTaskList", "g_CMSTaskList")
-{
-}
+    : list_(list), pool_(pool), countLine_("CCMSTaskList", "g_CMSTaskList") {}
 
-CCMSSender::~CCMSSender()
-{
-    Stop();
-}
+CCMSSender::~CCMSSender() { Stop(); }
 
-void CCMSSender::Run()
-{
+void CCMSSender::Run() {
     countLine_.Maybe([this] { return list_.GetCount(); });
     Step();
-    if (list_.GetCount() > 0)
-        Wake();
+    if (list_.GetCount() > 0) Wake();
 }
 
-void CCMSSender::Step()
-{
+void CCMSSender::Step() {
     CCMSTaskList::FillPack(list_.Queue(), body_);
     int count = body_.GetRecordCount();
     for (int row = 1; row <= count; ++row) {

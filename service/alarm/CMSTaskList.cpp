@@ -5,49 +5,37 @@
 
 namespace Service::Alarm {
 
-CCMSTaskList::CCMSTaskList(Zorvik::CDBLinkerPool& pool)
-{
+CCMSTaskList::CCMSTaskList(Zorvik::CDBLinkerPool& pool) {
     for (auto& sender : senders_) {
         sender = std::make_unique<CCMSSender>(*this, pool);
         sender->SetName("CCMSSender");
     }
 }
 
-CCMSTaskList::~CCMSTaskList()
-{
+CCMSTaskList::~CCMSTaskList() {
     Stop();
-    for (auto& sender : senders_)
-        sender.reset();
-    for (CCMSTask* task : queue_)
-        delete task;
+    for (auto& sender : senders_) sender.reset();
+    for (CCMSTask* task : queue_) delete task;
 }
 
 void CCMSTaskList::Add(const std::string& guid, const std::string& alarmHostID, int32_t alarmChannelIndex,
-                       const std::string& alarmType, int32_t alarmStatus, const std::string& alarmDateTime)
-{
+                       const std::string& alarmType, int32_t alarmStatus, const std::string& alarmDateTime) {
     queue_.Add(new CCMSTask{guid, alarmHostID, alarmChannelIndex, alarmType, alarmDateTime, alarmStatus});
-    for (auto& sender : senders_)
-        sender->Wake();
+    for (auto& sender : senders_) sender->Wake();
 }
 
-void CCMSTaskList::Resume()
-{
+void CCMSTaskList::Resume() {
     for (auto& sender : senders_) {
-        if (sender->IsSuspended())
-            sender->Resume();
+        if (sender->IsSuspended()) sender->Resume();
     }
 }
 
-void CCMSTaskList::Stop()
-{
-    for (auto& sender : senders_)
-        sender->SetStopFlag();
-    for (auto& sender : senders_)
-        sender->Stop();
+void CCMSTaskList::Stop() {
+    for (auto& sender : senders_) sender->SetStopFlag();
+    for (auto& sender : senders_) sender->Stop();
 }
 
-void CCMSTaskList::FillPack(Zorvik::CSafePtrVector<CCMSTask>& queue, Zorvik::CPack& body)
-{
+void CCMSTaskList::FillPack(Zorvik::CSafePtrVector<CCMSTask>& queue, Zorvik::CPack& body) {
     Zorvik::CAutoLock hold(queue.GetLock());
     body.Reset();
     body.SetFunNo("TAlarm.Upload");

@@ -6,27 +6,19 @@
 namespace Service::Alarm {
 
 CCountLine::CCountLine(std::string owner, std::string member)
-    : owner_(std::move(owner)), member_(std::move(member)), last_(Zorvik::GetTickCount())
-{
-}
+    : owner_(std::move(owner)), member_(std::move(member)), last_(Zorvik::GetTickCount()) {}
 
-bool CCountLine::Due()
-{
+bool CCountLine::Due() {
     uint32_t now = Zorvik::GetTickCount();
-    if (now - last_ <= kIntervalMs)
-        return false;
+    if (now - last_ <= kIntervalMs) return false;
     last_ = now;
     return true;
 }
 
-std::string CCountLine::Text(int count) const
-{
+std::string CCountLine::Text(int count) const {
     return " " + owner_ + "::Run       PublicInfo." + member_ + " 目前个数=" + std::to_string(count) + " ";
 }
 
-void CCountLine::Write(int count)
-{
-    WriteLog("Log_pool", Text(count));
-}
+void CCountLine::Write(int count) { WriteLog("Log_pool", Text(count)); }
 
 }  // namespace Service::Alarm

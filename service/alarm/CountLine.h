@@ -17,10 +17,8 @@ public:
     // The owning thread. Writes the line when more than a minute has passed
     // since the last one (or since construction); count is read only then.
     template <class CountFn>
-    void Maybe(CountFn count)
-    {
-        if (Due())
-            Write(count());
+    void Maybe(CountFn count) {
+        if (Due()) Write(count());
     }
 
     // The text of the line for a count.

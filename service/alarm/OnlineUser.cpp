@@ -8,9 +8,11 @@ namespace Service::Alarm {
 
 COnlineUser::COnlineUser(std::string code, std::string ip, int32_t isAdmin,
                          std::shared_ptr<Zorvik::CNetContext> connection)
-    : Code(std::move(code)), Login_IPAddress(std::move(ip)), IsAdmin(isAdmin),
-      Connection(BindClient(std::move(connection))), LastHeartbeat(Zorvik::GetTickCount())
-{
+    : Code(std::move(code)),
+      Login_IPAddress(std::move(ip)),
+      IsAdmin(isAdmin),
+      Connection(BindClient(std::move(connection))),
+      LastHeartbeat(Zorvik::GetTickCount()) {
     Zorvik::TimeRecord now;
     Zorvik::GetLocalNow(now);
     Login_Datetime = Zorvik::FormatDateTime(now);
@@ -18,11 +20,9 @@ COnlineUser::COnlineUser(std::string code, std::string ip, int32_t isAdmin,
 
 COnlineUser::~COnlineUser() = default;
 
-std::shared_ptr<Zorvik::CTCPClient> COnlineUser::BindClient(std::shared_ptr<Zorvik::CNetContext> connection)
-{
+std::shared_ptr<Zorvik::CTCPClient> COnlineUser::BindClient(std::shared_ptr<Zorvik::CNetContext> connection) {
     auto client = std::make_shared<Zorvik::CTCPClient>();
-    if (connection)
-        client->Bind(std::move(connection));
+    if (connection) client->Bind(std::move(connection));
     return client;
 }
 

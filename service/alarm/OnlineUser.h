@@ -16,8 +16,7 @@ namespace Service::Alarm {
 struct COnlineUser {
     // Sets Login_Datetime and LastHeartbeat to now and binds a client to the
     // connection (null: a user without a connection, whose pushes fail).
-    COnlineUser(std::string code, std::string ip, int32_t isAdmin,
-                std::shared_ptr<Zorvik::CNetContext> connection);
+    COnlineUser(std::string code, std::string ip, int32_t isAdmin, std::shared_ptr<Zorvik::CNetContext> connection);
     ~COnlineUser();
 
     std::string Code;

@@ -7,14 +7,10 @@
 
 namespace Service::Alarm {
 
-COnlineUserList::~COnlineUserList()
-{
-    Clear();
-}
+COnlineUserList::~COnlineUserList() { Clear(); }
 
 bool COnlineUserList::Heartbeat(const std::string& code, const std::string& ip, int32_t isAdmin,
-                                std::shared_ptr<Zorvik::CNetContext> connection)
-{
+                                std::shared_ptr<Zorvik::CNetContext> connection) {
     std::shared_ptr<Zorvik::CTCPClient> replaced;
     Zorvik::CAutoLock hold(GetLock());
     if (COnlineUser* user = Touch(code, ip)) {
@@ -30,8 +26,7 @@ bool COnlineUserList::Heartbeat(const std::string& code, const std::string& ip, 
     return true;
 }
 
-COnlineUser* COnlineUserList::Touch(const std::string& code, const std::string& ip)
-{
+COnlineUser* COnlineUserList::Touch(const std::string& code, const std::string& ip) {
     Zorvik::CAutoLock hold(GetLock());
     for (COnlineUser* user : *this) {
         if (user->Code == code && user->Login_IPAddress == ip) {
@@ -42,35 +37,29 @@ COnlineUser* COnlineUserList::Touch(const std::string& code, const std::string& 
     return nullptr;
 }
 
-COnlineUser* COnlineUserList::Find(const std::string& ip)
-{
+COnlineUser* COnlineUserList::Find(const std::string& ip) {
     Zorvik::CAutoLock hold(GetLock());
     for (COnlineUser* user : *this) {
-        if (user->Login_IPAddress == ip)
-            return user;
+        if (user->Login_IPAddress == ip) return user;
     }
     return nullptr;
 }
 
-bool COnlineUserList::Contains(const std::string& code, const std::string& ip) const
-{
+bool COnlineUserList::Contains(const std::string& code, const std::string& ip) const {
     Zorvik::CAutoLock hold(GetLock());
     for (const COnlineUser* user : *this) {
-        if (user->Code == code && user->Login_IPAddress == ip)
-            return true;
+        if (user->Code == code && user->Login_IPAddress == ip) return true;
     }
     return false;
 }
 
-std::shared_ptr<Zorvik::CTCPClient> COnlineUserList::FindConnection(const std::string& ip, COnlineUser*& user)
-{
+std::shared_ptr<Zorvik::CTCPClient> COnlineUserList::FindConnection(const std::string& ip, COnlineUser*& user) {
     Zorvik::CAutoLock hold(GetLock());
     user = Find(ip);
     return user != nullptr ? user->Connection : nullptr;
 }
 
-void COnlineUserList::Remove(COnlineUser* user)
-{
+void COnlineUserList::Remove(COnlineUser* user) {
     COnlineUser* gone = nullptr;
     {
         Zorvik::CAutoLock hold(GetLock());
@@ -85,8 +74,7 @@ void COnlineUserList::Remove(COnlineUser* user)
     delete gone;  // closes its connection, outside the lock
 }
 
-bool COnlineUserList::PurgeExpired()
-{
+bool COnlineUserList::PurgeExpired() {
     COnlineUser* gone = nullptr;
     {
         Zorvik::CAutoLock hold(GetLock());
@@ -103,18 +91,15 @@ bool COnlineUserList::PurgeExpired()
     return gone != nullptr;
 }
 
-std::vector<std::string> COnlineUserList::CopyAddresses() const
-{
+std::vector<std::string> COnlineUserList::CopyAddresses() const {
     Zorvik::CAutoLock hold(GetLock());
     std::vector<std::string> addresses;
     addresses.reserve(size());
-    for (const COnlineUser* user : *this)
-        addresses.push_back(user->Login_IPAddress);
+    for (const COnlineUser* user : *this) addresses.push_back(user->Login_IPAddress);
     return addresses;
 }
 
-void COnlineUserList::WriteToPack(Zorvik::CPack& body) const
-{
+void COnlineUserList::WriteToPack(Zorvik::CPack& body) const {
     Zorvik::CAutoLock hold(GetLock());
     int row = 1;
     for (const COnlineUser* user : *this) {
@@ -126,24 +111,20 @@ void COnlineUserList::WriteToPack(Zorvik::CPack& body) const
     }
 }
 
-void COnlineUserList::Clear()
-{
+void COnlineUserList::Clear() {
     std::vector<COnlineUser*> gone;
     {
         Zorvik::CAutoLock hold(GetLock());
         gone.assign(begin(), end());
         clear();
     }
-    for (COnlineUser* user : gone)
-        delete user;
+    for (COnlineUser* user : gone) delete user;
 }
 
-void COnlineUserList::AgeUser(const std::string& code, const std::string& ip, uint32_t ms)
-{
+void COnlineUserList::AgeUser(const std::string& code, const std::string& ip, uint32_t ms) {
     Zorvik::CAutoLock hold(GetLock());
     for (COnlineUser* user : *this) {
-        if (user->Code == code && user->Login_IPAddress == ip)
-            user->LastHeartbeat = Zorvik::GetTickCount() - ms;
+        if (user->Code == code && user->Login_IPAddress == ip) user->LastHeartbeat = Zorvik::GetTickCount() - ms;
     }
 }
 

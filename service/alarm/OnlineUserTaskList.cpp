@@ -8,50 +8,42 @@
 namespace Service::Alarm {
 
 COnlineUserTaskList::COnlineUserTaskList(COnlineUserList& users)
-    : users_(users), countLine_("COnlineUserTaskList", "g_OnlineUserTaskList")
-{
+    : users_(users), countLine_("COnlineUserTaskList", "g_OnlineUserTaskList") {
     SetName("COnlineUserTaskList");
 }
 
-COnlineUserTaskList::~COnlineUserTaskList()
-{
+COnlineUserTaskList::~COnlineUserTaskList() {
     Stop();
-    for (COnlineUserTask* task : tasks_)
-        delete task;
+    for (COnlineUserTask* task : tasks_) delete task;
 }
 
 void COnlineUserTaskList::Add(const std::string& alarmInfoID, const std::string& remoteHostID,
-                              const std::string& channelIndex, const std::string& target,
-                              const std::string& alarmKind, const std::string& alarmDateTime)
-{
+                              const std::string& channelIndex, const std::string& target, const std::string& alarmKind,
+                              const std::string& alarmDateTime) {
     {
         Zorvik::CAutoLock hold(&lock_);
         for (const COnlineUserTask* task : tasks_) {
-            if (task->Target == target && task->RemoteHostID == remoteHostID &&
-                task->ChannelIndex == channelIndex && task->AlarmKind == alarmKind &&
-                task->AlarmDateTime == alarmDateTime)
+            if (task->Target == target && task->RemoteHostID == remoteHostID && task->ChannelIndex == channelIndex &&
+                task->AlarmKind == alarmKind && task->AlarmDateTime == alarmDateTime)
                 return;
         }
-        tasks_.push_back(new COnlineUserTask{target, alarmInfoID, remoteHostID, channelIndex, alarmKind,
-                                             alarmDateTime});
+        tasks_.push_back(
+            new COnlineUserTask{target, alarmInfoID, remoteHostID, channelIndex, alarmKind, alarmDateTime});
     }
     Wake();
 }
 
-int COnlineUserTaskList::GetCount() const
-{
+int COnlineUserTaskList::GetCount() const {
     Zorvik::CAutoLock hold(&lock_);
     return static_cast<int>(tasks_.size());
 }
 
-void COnlineUserTaskList::FillPack(std::string& target)
-{
+void COnlineUserTaskList::FillPack(std::string& target) {
     Zorvik::CAutoLock hold(&lock_);
     body_.Reset();
     body_.SetFunNo("TAlarm.PostAlarmMessage");
     target.clear();
-    if (tasks_.empty())
-        return;
+    if (tasks_.empty()) return;
     target = tasks_.front()->Target;
     int row = 1;
     for (auto it = tasks_.begin(); it != tasks_.end() && row <= kMaxRecords;) {
@@ -72,20 +64,16 @@ void COnlineUserTaskList::FillPack(std::string& target)
     body_.EndRecord();
 }
 
-void COnlineUserTaskList::Step()
-{
+void COnlineUserTaskList::Step() {
     users_.PurgeExpired();
     std::string target;
     FillPack(target);
-    if (body_.GetRecordCount() < 1 || target.empty())
-        return;
+    if (body_.GetRecordCount() < 1 || target.empty()) return;
     COnlineUser* user = nullptr;
     std::shared_ptr<Zorvik::CTCPClient> connection = users_.FindConnection(target, user);
-    if (user == nullptr)
-        return;  // the client went: its alarms are dropped
+    if (user == nullptr) return;  // the client went: its alarms are dropped
     int result = connection ? connection->Send(body_) : Zorvik::CSocket::kConnectionFailure;
-    if (result == 1)
-        return;
+    if (result == 1) return;
     std::string text;
     body_.GetText(text);
     WriteLog("useralarminfo", "client_ip = " + target + "\tsocketid\t\t\t= " +
@@ -94,8 +82,7 @@ void COnlineUserTaskList::Step()
     users_.Remove(user);
 }
 
-void COnlineUserTaskList::Run()
-{
+void COnlineUserTaskList::Run() {
     countLine_.Maybe([this] { return GetCount(); });
     try {
         Step();
@@ -104,8 +91,7 @@ void COnlineUserTaskList::Run()
     } catch (...) {
     }
     // More clients waiting: go on without the pause.
-    if (GetCount() > 0)
-        Wake();
+    if (GetCount() > 0) Wake();
 }
 
 }  // namespace Service::Alarm

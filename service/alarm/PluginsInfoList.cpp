@@ -2,31 +2,24 @@
 
 namespace Service::Alarm {
 
-CPluginsInfoList::~CPluginsInfoList()
-{
-    for (CPluginsInfo* info : *this)
-        delete info;
+CPluginsInfoList::~CPluginsInfoList() {
+    for (CPluginsInfo* info : *this) delete info;
 }
 
-void CPluginsInfoList::ClearSeen()
-{
+void CPluginsInfoList::ClearSeen() {
     Zorvik::CAutoLock hold(GetLock());
-    for (CPluginsInfo* info : *this)
-        info->Seen = false;
+    for (CPluginsInfo* info : *this) info->Seen = false;
 }
 
-CPluginsInfo* CPluginsInfoList::Update(const std::string& productorID, const std::string& ipAddress)
-{
+CPluginsInfo* CPluginsInfoList::Update(const std::string& productorID, const std::string& ipAddress) {
     Zorvik::CAutoLock hold(GetLock());
     for (CPluginsInfo* info : *this) {
-        if (info->ProductorID == productorID && info->IPAddress == ipAddress)
-            return info;
+        if (info->ProductorID == productorID && info->IPAddress == ipAddress) return info;
     }
     return nullptr;
 }
 
-void CPluginsInfoList::ReportServer(const std::string& productorID, const std::string& ipAddress, int32_t port)
-{
+void CPluginsInfoList::ReportServer(const std::string& productorID, const std::string& ipAddress, int32_t port) {
     Zorvik::CAutoLock hold(GetLock());
     if (CPluginsInfo* info = Update(productorID, ipAddress)) {
         info->TCP_Port = port;
@@ -41,8 +34,7 @@ void CPluginsInfoList::ReportServer(const std::string& productorID, const std::s
     push_back(info);
 }
 
-bool CPluginsInfoList::FindServer(const std::string& productorID, std::string& ip, int32_t& port) const
-{
+bool CPluginsInfoList::FindServer(const std::string& productorID, std::string& ip, int32_t& port) const {
     Zorvik::CAutoLock hold(GetLock());
     for (const CPluginsInfo* info : *this) {
         if (info->ProductorID == productorID) {

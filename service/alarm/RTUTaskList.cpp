@@ -6,22 +6,15 @@
 
 namespace Service::Alarm {
 
-CRTUTaskList::CRTUTaskList() : countLine_("CRTUTaskList", "g_RTUTaskList")
-{
-    SetName("CRTUTaskList");
-}
+CRTUTaskList::CRTUTaskList() : countLine_("CRTUTaskList", "g_RTUTaskList") { SetName("CRTUTaskList"); }
 
-CRTUTaskList::~CRTUTaskList()
-{
+CRTUTaskList::~CRTUTaskList() {
     Stop(30000);
-    for (CRTUTask* task : tasks_)
-        delete task;
+    for (CRTUTask* task : tasks_) delete task;
 }
 
-void CRTUTaskList::Add(CRTUTask* task)
-{
-    if (task == nullptr)
-        return;
+void CRTUTaskList::Add(CRTUTask* task) {
+    if (task == nullptr) return;
     {
         Zorvik::CAutoLock hold(&lock_);
         tasks_.push_back(task);
@@ -29,14 +22,12 @@ void CRTUTaskList::Add(CRTUTask* task)
     Wake();
 }
 
-int CRTUTaskList::GetCount() const
-{
+int CRTUTaskList::GetCount() const {
     Zorvik::CAutoLock hold(&lock_);
     return static_cast<int>(tasks_.size());
 }
 
-void CRTUTaskList::Remove(CRTUTask* task)
-{
+void CRTUTaskList::Remove(CRTUTask* task) {
     Zorvik::CAutoLock hold(&lock_);
     for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
         if (*it == task) {
@@ -47,22 +38,18 @@ void CRTUTaskList::Remove(CRTUTask* task)
     }
 }
 
-void CRTUTaskList::Run()
-{
+void CRTUTaskList::Run() {
     countLine_.Maybe([this] { return GetCount(); });
     Step();
-    if (GetCount() > 0 && !IsStopRequested())
-        Wake();
+    if (GetCount() > 0 && !IsStopRequested()) Wake();
 }
 
-void CRTUTaskList::Step()
-{
+void CRTUTaskList::Step() {
     CRTUTask task;
     CRTUTask* queued = nullptr;
     {
         Zorvik::CAutoLock hold(&lock_);
-        if (tasks_.empty())
-            return;
+        if (tasks_.empty()) return;
         queued = tasks_.front();
         task = *queued;
     }

@@ -5,58 +5,44 @@
 
 namespace Service::Alarm {
 
-CVODTaskList::CVODTaskList()
-{
+CVODTaskList::CVODTaskList() {
     for (auto& sender : senders_) {
         sender = std::make_unique<CVODSender>(*this);
         sender->SetName("CVODSender");
     }
 }
 
-CVODTaskList::~CVODTaskList()
-{
+CVODTaskList::~CVODTaskList() {
     Stop();
-    for (auto& sender : senders_)
-        sender.reset();
-    for (CVODTask* task : queue_)
-        delete task;
+    for (auto& sender : senders_) sender.reset();
+    for (CVODTask* task : queue_) delete task;
 }
 
-void CVODTaskList::Add(CVODTask* task)
-{
-    if (task == nullptr)
-        return;
+void CVODTaskList::Add(CVODTask* task) {
+    if (task == nullptr) return;
     queue_.Add(task);
-    for (auto& sender : senders_)
-        sender->Wake();
+    for (auto& sender : senders_) sender->Wake();
 }
 
-void CVODTaskList::Resume()
-{
+void CVODTaskList::Resume() {
     for (auto& sender : senders_) {
-        if (sender->IsSuspended())
-            sender->Resume();
+        if (sender->IsSuspended()) sender->Resume();
     }
 }
 
-void CVODTaskList::Stop()
-{
-    for (auto& sender : senders_)
-        sender->SetStopFlag();
-    for (auto& sender : senders_)
-        sender->Stop(30000);
+void CVODTaskList::Stop() {
+    for (auto& sender : senders_) sender->SetStopFlag();
+    for (auto& sender : senders_) sender->Stop(30000);
 }
 
 void CVODTaskList::FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string& serverIP, int32_t& serverPort,
-                            Zorvik::CPack& body)
-{
+                            Zorvik::CPack& body) {
     Zorvik::CAutoLock hold(queue.GetLock());
     body.Reset();
     body.SetFunNo("TAlarm.SendAlarmInfoToVodSVR");
     serverIP.clear();
     serverPort = 0;
-    if (queue.empty())
-        return;
+    if (queue.empty()) return;
     serverIP = queue.front()->ServerIP;
     serverPort = queue.front()->ServerPort;
     int row = 1;

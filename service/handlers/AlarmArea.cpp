@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TAlarm.*.
-void RegisterAlarmArea(CHandlerTable& table)
-{
+void RegisterAlarmArea(CHandlerTable& table) {
     table.Set("TAlarm.Deal", TAlarmDeal);
     table.Set("TAlarm.UpdateAlarmInfo", TAlarmUpdateAlarmInfo);
     table.Set("TAlarm.RetrieveAlarmInfo", TAlarmRetrieveAlarmInfo);

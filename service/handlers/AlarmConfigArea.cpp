@@ -7,8 +7,7 @@ namespace Service {
 
 // Requests TAlarmConfig.*: the alarm plans, their time templates and their
 // link objects.
-void RegisterAlarmConfigArea(CHandlerTable& table)
-{
+void RegisterAlarmConfigArea(CHandlerTable& table) {
     table.Set("TAlarmConfig.RetrieveItems", TAlarmConfig_RetrieveItems);
     table.Set("TAlarmConfig.UpdateItems", TAlarmConfig_UpdateItems);
     table.Set("TAlarmConfig.RetrieveTemplate", TAlarmConfig_RetrieveTemplate);

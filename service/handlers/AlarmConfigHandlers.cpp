@@ -12,18 +12,16 @@ namespace Service {
 namespace {
 
 // The plan columns a request carries, in table order after ID.
-const std::vector<std::string>& PlanFields()
-{
+const std::vector<std::string>& PlanFields() {
     static const std::vector<std::string> fields{
-        "ObjectKind", "ObjectID", "WeekString", "Time_Monday", "Time_Tuesday", "Time_Wednesday",
-        "Time_Thursday", "Time_Friday", "Time_Saturday", "Time_Sunday", "AlarmKind", "IsTextAlarm",
-        "TextAlarmContext", "IsSoundAlarm", "IsScrot", "ScrotNumber", "ScrotInterval", "IsVideo",
-        "VideoMinutes", "IsPTZPreset", "PTZPreset", "IsMessage", "IsRealplay", "RealplayModel"};
+        "ObjectKind",       "ObjectID",     "WeekString",    "Time_Monday", "Time_Tuesday",  "Time_Wednesday",
+        "Time_Thursday",    "Time_Friday",  "Time_Saturday", "Time_Sunday", "AlarmKind",     "IsTextAlarm",
+        "TextAlarmContext", "IsSoundAlarm", "IsScrot",       "ScrotNumber", "ScrotInterval", "IsVideo",
+        "VideoMinutes",     "IsPTZPreset",  "PTZPreset",     "IsMessage",   "IsRealplay",    "RealplayModel"};
     return fields;
 }
 
-std::string InsertPlanSql()
-{
+std::string InsertPlanSql() {
     std::string columns = "ID";
     std::string marks = "?";
     for (const std::string& field : PlanFields()) {
@@ -36,19 +34,15 @@ std::string InsertPlanSql()
 // Replaces the plans of one object and alarm kind by the record, in one
 // transaction: a failed insert leaves the old plan in place. The answer's
 // message says which statement failed ("1" the removal, "2" the insert).
-bool UpdateOnePlan(CHandlerContext& h, int row)
-{
+bool UpdateOnePlan(CHandlerContext& h, int row) {
     Zorvik::DBValues values;
-    for (const std::string& field : PlanFields())
-        values.push_back(h.Field(field, row));
+    for (const std::string& field : PlanFields()) values.push_back(h.Field(field, row));
     const std::string kind = values[0];
     const std::string object = values[1];
     const std::string alarmKind = values[10];
-    if (kind.empty() || object.empty() || alarmKind.empty())
-        return h.FailParameter();
+    if (kind.empty() || object.empty() || alarmKind.empty()) return h.FailParameter();
     values.insert(values.begin(), Zorvik::NewGuidString());
-    if (values.front().empty())
-        return h.Fail("000003", "2");
+    if (values.front().empty()) return h.Fail("000003", "2");
 
     const char* failed = "1";
     bool done = h.Pool().Transaction([&](Zorvik::CDBLinker& db) {
@@ -63,8 +57,7 @@ bool UpdateOnePlan(CHandlerContext& h, int row)
 
 }  // namespace
 
-bool TAlarmConfig_RetrieveItems(Zorvik::CNetPacket* packet)
-{
+bool TAlarmConfig_RetrieveItems(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     std::string kind;
     std::string object;
@@ -77,40 +70,31 @@ bool TAlarmConfig_RetrieveItems(Zorvik::CNetPacket* packet)
     return ok && h.Ok();
 }
 
-bool TAlarmConfig_UpdateItems(Zorvik::CNetPacket* packet)
-{
+bool TAlarmConfig_UpdateItems(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     int count = h.RecordCount();
     for (int row = 1; row <= count; ++row) {
-        if (!UpdateOnePlan(h, row))
-            return false;
+        if (!UpdateOnePlan(h, row)) return false;
     }
     return h.Ok();
 }
 
-bool TAlarmConfig_RetrieveTemplate(Zorvik::CNetPacket* packet)
-{
+bool TAlarmConfig_RetrieveTemplate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
-    if (h.RecordCount() != 0)
-        return h.FailCount();
+    if (h.RecordCount() != 0) return h.FailCount();
     return h.Query("SELECT * FROM AlarmTimeTemplate ORDER BY rowid", {}) && h.Ok();
 }
 
-bool TAlarmConfig_UpdateTemplate(Zorvik::CNetPacket* packet)
-{
+bool TAlarmConfig_UpdateTemplate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     int count = h.RecordCount();
     for (int row = 1; row <= count; ++row) {
         std::string id = h.Field("TemplateID", row);
-        if (id.empty())
-            return h.FailCount();
+        if (id.empty()) return h.FailCount();
         Zorvik::DBValues values{h.Field("TemplateName", row)};
-        for (int i = 1; i <= 7; ++i)
-            values.push_back(h.Field("TaskStr" + std::to_string(i), row));
+        for (int i = 1; i <= 7; ++i) values.push_back(h.Field("TaskStr" + std::to_string(i), row));
         values.push_back(h.Field("Comment", row));
         values.push_back(id);
         if (!h.Execute("UPDATE AlarmTimeTemplate SET TemplateName = ?, TaskStr1 = ?, TaskStr2 = ?, TaskStr3 = ?, "

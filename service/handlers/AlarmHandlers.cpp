@@ -12,22 +12,22 @@ namespace {
 
 // The link columns a request gives, in table order after the plan's ID.
 const char* const kLinkFields[] = {
-    "ObjectKind", "ObjectID", "AlarmKind", "RemoteHostID", "ChannelID", "IsScrot", "ScrotNumber",
-    "IsVideo", "VideoMinutes", "IsPTZPreset", "PTZPreset", "IsRealplay", "RealplayModel",
-    "IsAlarmOutPut", "AlarmOutChannelIndex", "AlarmOutState"};
+    "ObjectKind",   "ObjectID",    "AlarmKind",     "RemoteHostID",  "ChannelID",
+    "IsScrot",      "ScrotNumber", "IsVideo",       "VideoMinutes",  "IsPTZPreset",
+    "PTZPreset",    "IsRealplay",  "RealplayModel", "IsAlarmOutPut", "AlarmOutChannelIndex",
+    "AlarmOutState"};
 
-bool DeleteOneLink(CRecordTransaction& db, CHandlerContext& h, int r)
-{
-    return db.Execute("DELETE FROM AlarmConfig_Link WHERE ObjectKind = ? AND ObjectID = ? AND AlarmKind = ? "
-                      "AND AlarmOutChannelIndex = ? AND ChannelID = ?",
-                      {h.Field("ObjectKind", r), h.Field("ObjectID", r), h.Field("AlarmKind", r),
-                       h.Field("AlarmOutChannelIndex", r), h.Field("ChannelID", r)});
+bool DeleteOneLink(CRecordTransaction& db, CHandlerContext& h, int r) {
+    return db.Execute(
+        "DELETE FROM AlarmConfig_Link WHERE ObjectKind = ? AND ObjectID = ? AND AlarmKind = ? "
+        "AND AlarmOutChannelIndex = ? AND ChannelID = ?",
+        {h.Field("ObjectKind", r), h.Field("ObjectID", r), h.Field("AlarmKind", r), h.Field("AlarmOutChannelIndex", r),
+         h.Field("ChannelID", r)});
 }
 
 // Stores one link under its plan; the plan look-up goes into the answer.
 // Record 1 first clears the plan's links, so a storing request replaces them.
-bool StoreLink(CRecordTransaction& db, CHandlerContext& h, int r)
-{
+bool StoreLink(CRecordTransaction& db, CHandlerContext& h, int r) {
     Zorvik::DBValues plan{h.Field("ObjectKind", r), h.Field("ObjectID", r), h.Field("AlarmKind", r)};
     if (r == 1 &&
         !db.Execute("DELETE FROM AlarmConfig_Link WHERE ObjectKind = ? AND ObjectID = ? AND AlarmKind = ?", plan))
@@ -48,11 +48,9 @@ bool StoreLink(CRecordTransaction& db, CHandlerContext& h, int r)
 
 }  // namespace
 
-bool TAlarmConfigRetrieveLinkObject(Zorvik::CNetPacket* packet)
-{
+bool TAlarmConfigRetrieveLinkObject(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string kind, object, alarmKind;
     if (!h.RequireField("ObjectKind", kind) || !h.RequireField("ObjectID", object) ||
         !h.RequireField("AlarmKind", alarmKind))
@@ -64,64 +62,51 @@ bool TAlarmConfigRetrieveLinkObject(Zorvik::CNetPacket* packet)
     return ok && h.Ok();
 }
 
-bool TAlarmConfigUpdateLinkObject(Zorvik::CNetPacket* packet)
-{
+bool TAlarmConfigUpdateLinkObject(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     const int records = h.RecordCount();
     for (int r = 1; r <= records; ++r) {
         bool remove = Zorvik::StrToInt(h.Field("PackKind", r)) == 1;
         CRecordTransaction t(h, r);
-        bool done = t.Run([&](CRecordTransaction& db) {
-            return remove ? DeleteOneLink(db, h, r) : StoreLink(db, h, r);
-        });
-        if (!done)
-            return false;
+        bool done =
+            t.Run([&](CRecordTransaction& db) { return remove ? DeleteOneLink(db, h, r) : StoreLink(db, h, r); });
+        if (!done) return false;
     }
     return h.Ok();
 }
 
-bool TAlarmDeal(Zorvik::CNetPacket* packet)
-{
+bool TAlarmDeal(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     std::string alarmId;
-    if (!h.RequireField("AlarmInfoID", alarmId))
-        return false;
+    if (!h.RequireField("AlarmInfoID", alarmId)) return false;
     std::string id = Zorvik::NewGuidString();
-    if (id.empty())
-        return h.FailExecute();
-    return h.Execute("INSERT INTO log_alarminfo_link (ID, AlarmInfoID, LinkDateTime, LinkType, LinkContext, "
-                     "FilePath, MsgContext, MsgContact) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                     {id, alarmId, h.Field("LinkDateTime"), h.Field("LinkType"), h.Field("LinkContext"),
-                      h.Field("FilePath"), h.Field("MsgContext"), h.Field("MsgContact")}) &&
+    if (id.empty()) return h.FailExecute();
+    return h.Execute(
+               "INSERT INTO log_alarminfo_link (ID, AlarmInfoID, LinkDateTime, LinkType, LinkContext, "
+               "FilePath, MsgContext, MsgContact) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+               {id, alarmId, h.Field("LinkDateTime"), h.Field("LinkType"), h.Field("LinkContext"), h.Field("FilePath"),
+                h.Field("MsgContext"), h.Field("MsgContact")}) &&
            h.Ok();
 }
 
-bool TAlarmUpdateAlarmInfo(Zorvik::CNetPacket* packet)
-{
+bool TAlarmUpdateAlarmInfo(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     const int records = h.RecordCount();
     for (int r = 1; r <= records; ++r)
         if (!h.Execute("UPDATE log_dvralarminfo SET DealMan = ?, Comment = ?, Status = ? WHERE AlarmInfoID = ?",
-                       {h.Field("DealMan", r), h.Field("Comment", r), h.Field("Status", r),
-                        h.Field("AlarmInfoID", r)}))
+                       {h.Field("DealMan", r), h.Field("Comment", r), h.Field("Status", r), h.Field("AlarmInfoID", r)}))
             return false;
     return h.Ok();
 }
 
-bool TAlarmRetrieveAlarmInfo(Zorvik::CNetPacket* packet)
-{
+bool TAlarmRetrieveAlarmInfo(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string alarmId;
-    if (!h.RequireField("AlarmInfoID", alarmId))
-        return false;
+    if (!h.RequireField("AlarmInfoID", alarmId)) return false;
     return h.Query("SELECT * FROM log_alarminfo_link WHERE AlarmInfoID = ?", {alarmId}) && h.Ok();
 }
 

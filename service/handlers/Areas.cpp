@@ -2,8 +2,7 @@
 
 namespace Service {
 
-void RegisterAllAreas(CHandlerTable& table)
-{
+void RegisterAllAreas(CHandlerTable& table) {
     RegisterPluginsArea(table);
     RegisterUserArea(table);
     RegisterBranchArea(table);

@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TBranch.*.
-void RegisterBranchArea(CHandlerTable& table)
-{
+void RegisterBranchArea(CHandlerTable& table) {
     table.Set("TBranch.Retrieve", TBranchRetrieve);
     table.Set("TBranch.Add", TBranchAdd);
     table.Set("TBranch.Update", TBranchUpdate);

@@ -13,8 +13,7 @@ namespace {
 // Deletes what hangs on one branch (its recorders and channels and the rows
 // that refer to them), then the branch row. The rows that refer to channels
 // and recorders go first: their conditions find them through those tables.
-bool RemoveOneBranch(CRecordTransaction& db, const std::string& id, bool mapPoints)
-{
+bool RemoveOneBranch(CRecordTransaction& db, const std::string& id, bool mapPoints) {
     const std::string channels = "(SELECT ChannelID FROM Channel WHERE BranchID = ?)";
     const std::string hosts = "(SELECT RemoteHostID FROM RemoteHost WHERE BranchID = ?)";
     const std::string statements[] = {
@@ -29,30 +28,24 @@ bool RemoveOneBranch(CRecordTransaction& db, const std::string& id, bool mapPoin
         "DELETE FROM RemoteHost WHERE BranchID = ?",
         "DELETE FROM Branch WHERE BranchID = ?",
     };
-    if (mapPoints && !db.Execute("DELETE FROM Map_Dit WHERE BranchID = ?", {id}))
-        return false;
+    if (mapPoints && !db.Execute("DELETE FROM Map_Dit WHERE BranchID = ?", {id})) return false;
     for (const std::string& sql : statements)
-        if (!db.Execute(sql, {id}))
-            return false;
+        if (!db.Execute(sql, {id})) return false;
     return true;
 }
 
 // The branch and every branch below it, level by level. Each branch row is
 // deleted before its children are looked up, so parents that form a cycle
 // end the walk.
-bool RemoveSubtree(CRecordTransaction& db, const std::string& root)
-{
-    if (!RemoveOneBranch(db, root, true))
-        return false;
+bool RemoveSubtree(CRecordTransaction& db, const std::string& root) {
+    if (!RemoveOneBranch(db, root, true)) return false;
     std::deque<std::string> queue{root};
     while (!queue.empty()) {
         Zorvik::CDBRows children;
-        if (!db.Select("SELECT BranchID FROM Branch WHERE ParentID = ?", {queue.front()}, children))
-            return false;
+        if (!db.Select("SELECT BranchID FROM Branch WHERE ParentID = ?", {queue.front()}, children)) return false;
         for (size_t i = 0; i < children.rows.size(); ++i) {
             std::string child = children.Value(i, "BranchID");
-            if (!RemoveOneBranch(db, child, false))
-                return false;
+            if (!RemoveOneBranch(db, child, false)) return false;
             queue.push_back(child);
         }
         queue.pop_front();
@@ -62,24 +55,19 @@ bool RemoveSubtree(CRecordTransaction& db, const std::string& root)
 
 }  // namespace
 
-bool TBranchRetrieve(Zorvik::CNetPacket* packet)
-{
+bool TBranchRetrieve(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string id = h.Field("BranchID");
     return h.QueryAllOrOne("Branch", "BranchID", id) && h.Ok();
 }
 
-bool TBranchAdd(Zorvik::CNetPacket* packet)
-{
+bool TBranchAdd(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string name = h.Field("BranchName");
     std::string id = Zorvik::NewGuidString();
-    if (id.empty())
-        return h.FailExecute();
+    if (id.empty()) return h.FailExecute();
     if (!h.Execute("INSERT INTO Branch (BranchID, BranchName, ParentID, Comment, IdentifyCode) "
                    "VALUES (?, ?, ?, ?, ?)",
                    {id, name, h.Field("ParentID"), h.Field("Comment"), h.Field("IdentifyCode")}))
@@ -91,14 +79,11 @@ bool TBranchAdd(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TBranchUpdate(Zorvik::CNetPacket* packet)
-{
+bool TBranchUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string id, name;
-    if (!h.RequireField("BranchID", id) || !h.RequireField("BranchName", name))
-        return false;
+    if (!h.RequireField("BranchID", id) || !h.RequireField("BranchName", name)) return false;
     // The parent stays: moving a branch is not this request's business.
     if (!h.Execute("UPDATE Branch SET BranchName = ?, Comment = ?, IdentifyCode = ? WHERE BranchID = ?",
                    {name, h.Field("Comment"), h.Field("IdentifyCode"), id}))
@@ -107,18 +92,14 @@ bool TBranchUpdate(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TBranchRemove(Zorvik::CNetPacket* packet)
-{
+bool TBranchRemove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string id;
-    if (!h.RequireField("BranchID", id))
-        return false;
+    if (!h.RequireField("BranchID", id)) return false;
     CRecordTransaction t(h);
     bool removed = t.Run([&](CRecordTransaction& db) {
-        if (!RemoveSubtree(db, id))
-            return false;
+        if (!RemoveSubtree(db, id)) return false;
         db.Log("删除分支和它的下级分支及删除分支和主机、通道的对应关系,分支ID = " + id);
         return true;
     });

@@ -5,22 +5,19 @@
 
 namespace Service {
 
-bool CChannelRows::Create(CRecordTransaction& db, const std::string& remoteHostId,
-                          const std::string& branchId, const std::string& isLocked, int index)
-{
+bool CChannelRows::Create(CRecordTransaction& db, const std::string& remoteHostId, const std::string& branchId,
+                          const std::string& isLocked, int index) {
     std::string id = Zorvik::NewGuidString();
     std::string name = "通道" + std::to_string(index);
-    if (id.empty() ||
-        !db.Execute("INSERT INTO Channel (ChannelID, ChannelName, BranchID, RemoteHostID, ChannelIndex, "
-                    "IsHaveCradleHead, IsLocked) VALUES (?, ?, ?, ?, ?, '1', ?)",
-                    {id, name, branchId, remoteHostId, std::to_string(index), isLocked}))
+    if (id.empty() || !db.Execute("INSERT INTO Channel (ChannelID, ChannelName, BranchID, RemoteHostID, ChannelIndex, "
+                                  "IsHaveCradleHead, IsLocked) VALUES (?, ?, ?, ?, ?, '1', ?)",
+                                  {id, name, branchId, remoteHostId, std::to_string(index), isLocked}))
         return false;
     db.Log("增加通道,通道ID=" + id + ",通道名称=" + name);
     return true;
 }
 
-bool CChannelRows::RemoveReferences(CRecordTransaction& db, const std::string& channelId, bool mapPoints)
-{
+bool CChannelRows::RemoveReferences(CRecordTransaction& db, const std::string& channelId, bool mapPoints) {
     static const char* const statements[] = {
         "DELETE FROM Preset WHERE ChannelID = ?",
         "DELETE FROM TaskItems WHERE ChannelID = ?",
@@ -29,11 +26,9 @@ bool CChannelRows::RemoveReferences(CRecordTransaction& db, const std::string& c
         "DELETE FROM AlarmLinkConfig WHERE ObjectKind = '1' AND ObjectID = ?",
         "DELETE FROM Competence WHERE ObjectKind = '2' AND ObjectID = ?",
     };
-    if (mapPoints && !db.Execute("DELETE FROM Map_Dit WHERE ChannelID = ?", {channelId}))
-        return false;
+    if (mapPoints && !db.Execute("DELETE FROM Map_Dit WHERE ChannelID = ?", {channelId})) return false;
     for (const char* sql : statements)
-        if (!db.Execute(sql, {channelId}))
-            return false;
+        if (!db.Execute(sql, {channelId})) return false;
     return true;
 }
 

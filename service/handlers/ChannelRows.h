@@ -12,8 +12,8 @@ class CChannelRows {
 public:
     // A new channel i of a recorder, named "通道" + i, with a pan-tilt head,
     // the recorder's branch and lock state; notes its operation-log row.
-    static bool Create(CRecordTransaction& db, const std::string& remoteHostId,
-                       const std::string& branchId, const std::string& isLocked, int index);
+    static bool Create(CRecordTransaction& db, const std::string& remoteHostId, const std::string& branchId,
+                       const std::string& isLocked, int index);
 
     // Deletes the rows of other tables that refer to the channel: presets,
     // recording schedule, preview-group and scene members, alarm plans and

@@ -4,8 +4,7 @@
 
 namespace Service {
 
-void RegisterCompetenceArea(CHandlerTable& table)
-{
+void RegisterCompetenceArea(CHandlerTable& table) {
     table.Set("TCompetence.Retrieve", TCompetenceRetrieve);
     table.Set("TCompetence.Update", TCompetenceUpdate);
 }

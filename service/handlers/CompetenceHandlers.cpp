@@ -7,24 +7,20 @@
 
 namespace Service {
 
-bool TCompetenceRetrieve(Zorvik::CNetPacket* packet)
-{
+bool TCompetenceRetrieve(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
     std::string code;
-    if (!h.RequireOneRecord() || !h.RequireField("Code", code))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("Code", code)) return false;
     bool ok = CHandlerContext::IsAll(code) ? h.Query("SELECT * FROM Competence", {})
-                                            : h.Query("SELECT * FROM Competence WHERE Code = ?", {code});
+                                           : h.Query("SELECT * FROM Competence WHERE Code = ?", {code});
     return ok && h.Ok();
 }
 
-bool TCompetenceUpdate(Zorvik::CNetPacket* packet)
-{
+bool TCompetenceUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     for (int i = 1, n = h.RecordCount(); i <= n; ++i) {
         std::string code = h.Field("Code", i);
         std::string kind = h.Field("ObjectKind", i);
@@ -42,8 +38,7 @@ bool TCompetenceUpdate(Zorvik::CNetPacket* packet)
                 "INSERT INTO Competence (Code, ObjectKind, ObjectID, CompetenceString) VALUES (?, ?, ?, ?)",
                 {code, kind, object, rights});
         });
-        if (!replaced)
-            return h.Fail(SixDigitCodes.Execute.Code, failedStep);
+        if (!replaced) return h.Fail(SixDigitCodes.Execute.Code, failedStep);
     }
     return h.Ok();
 }

@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TCruise.*.
-void RegisterCruiseArea(CHandlerTable& table)
-{
+void RegisterCruiseArea(CHandlerTable& table) {
     table.Set("TCruise.Retrieve", TCruiseRetrieve);
     table.Set("TCruise.Update", TCruiseUpdate);
 }

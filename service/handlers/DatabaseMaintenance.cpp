@@ -24,46 +24,36 @@ namespace {
 
 const char* const kLogName = "DatabaseMaintenance";
 
-void Log(const std::string& text)
-{
-    WriteLog(kLogName, text);
-}
+void Log(const std::string& text) { WriteLog(kLogName, text); }
 
-std::string SysError(const char* call, const std::string& path)
-{
+std::string SysError(const char* call, const std::string& path) {
     return std::string(call) + "(" + path + "): " + std::strerror(errno);
 }
 
-std::string DirectoryOf(const std::string& path)
-{
+std::string DirectoryOf(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool IsDirectory(const std::string& path)
-{
+bool IsDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsRegularFile(const std::string& path)
-{
+bool IsRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool NonEmptyFile(const std::string& path)
-{
+bool NonEmptyFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
 // A new empty file private to the service's user, named from pattern
 // (ending in XXXXXX); "" when it cannot be made.
-std::string MakeTempFile(const std::string& pattern)
-{
+std::string MakeTempFile(const std::string& pattern) {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -75,71 +65,59 @@ std::string MakeTempFile(const std::string& pattern)
     return name.data();
 }
 
-
-bool Sync(const std::string& path, bool folder)
-{
+bool Sync(const std::string& path, bool folder) {
     std::string error;
-    if (DatabaseFile::Sync(path, folder, error))
-        return true;
+    if (DatabaseFile::Sync(path, folder, error)) return true;
     Log(error);
     return false;
 }
 
 // Runs one statement with at most one bound text; rows go to sink.
 bool Run(sqlite3* db, const std::string& sql, const std::string* value,
-         std::vector<std::string>* firstColumn = nullptr)
-{
+         std::vector<std::string>* firstColumn = nullptr) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         Log("sqlite3_prepare_v2(" + sql + "): " + sqlite3_errmsg(db));
         return false;
     }
-    if (value != nullptr)
-        sqlite3_bind_text(stmt, 1, value->c_str(), -1, SQLITE_TRANSIENT);
+    if (value != nullptr) sqlite3_bind_text(stmt, 1, value->c_str(), -1, SQLITE_TRANSIENT);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         if (firstColumn != nullptr) {
             const unsigned char* text = sqlite3_column_text(stmt, 0);
             firstColumn->push_back(text ? reinterpret_cast<const char*>(text) : "");
         }
-    if (rc != SQLITE_DONE)
-        Log("sqlite3_step(" + sql + "): " + sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) Log("sqlite3_step(" + sql + "): " + sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
 }
 
 // A consistent copy of source (opened read-only, so nothing of it changes)
 // into the empty file target.
-bool Snapshot(const std::string& source, const std::string& target)
-{
+bool Snapshot(const std::string& source, const std::string& target) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    if (!ok)
-        Log("sqlite3_open_v2(" + source + "): " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    if (!ok) Log("sqlite3_open_v2(" + source + "): " + (db ? sqlite3_errmsg(db) : "out of memory"));
     ok = ok && Run(db, "VACUUM INTO ?", &target);
     sqlite3_close(db);
     return ok;
 }
 
-std::string Lower(std::string text)
-{
+std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
 }  // namespace
 
-std::string CDatabaseMaintenance::ExportFileName(const std::string& databasePath, const std::string& compactTime)
-{
+std::string CDatabaseMaintenance::ExportFileName(const std::string& databasePath, const std::string& compactTime) {
     std::string name = databasePath.substr(databasePath.rfind('/') + 1);
     std::string::size_type dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
     return name + "_" + compactTime + ".db";
 }
 
-bool CDatabaseMaintenance::IsServiceDatabase(const std::string& path, std::string& why)
-{
+bool CDatabaseMaintenance::IsServiceDatabase(const std::string& path, std::string& why) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         why = "cannot be opened";
@@ -155,8 +133,7 @@ bool CDatabaseMaintenance::IsServiceDatabase(const std::string& path, std::strin
         return false;
     }
     std::set<std::string> present;
-    for (const std::string& table : tables)
-        present.insert(Lower(table));
+    for (const std::string& table : tables) present.insert(Lower(table));
     for (const DbTable& table : SchemaTables())
         if (present.count(Lower(table.name)) == 0) {
             why = "table " + table.name + " missing";
@@ -165,21 +142,16 @@ bool CDatabaseMaintenance::IsServiceDatabase(const std::string& path, std::strin
     return true;
 }
 
-CDatabaseMaintenance::Result CDatabaseMaintenance::Export(const std::string& folder, std::string* written)
-{
+CDatabaseMaintenance::Result CDatabaseMaintenance::Export(const std::string& folder, std::string* written) {
     std::string dir = folder;
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    if (folder.size() < 2 || dir.empty() || dir[0] != '/' || !IsDirectory(dir))
-        return Result::BadFolder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (folder.size() < 2 || dir.empty() || dir[0] != '/' || !IsDirectory(dir)) return Result::BadFolder;
     const std::string database = pool_.GetDataSource();
-    if (!pool_.AllOpen() || !IsRegularFile(database))
-        return Result::ExportFailed;
+    if (!pool_.AllOpen() || !IsRegularFile(database)) return Result::ExportFailed;
     const std::string name = ExportFileName(database, Zorvik::FormatDateTimeCompact());
     const std::string target = (dir == "/" ? "" : dir) + "/" + name;
     const std::string temp = MakeTempFile((dir == "/" ? "" : dir) + "/." + name + ".XXXXXX");
-    if (temp.empty())
-        return Result::ExportFailed;
+    if (temp.empty()) return Result::ExportFailed;
     bool ok = pool_.Execute("VACUUM INTO ?", {temp}) && Sync(temp, false);
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         Log(SysError("rename", temp + " -> " + target));
@@ -191,23 +163,19 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Export(const std::string& fol
         return Result::ExportFailed;
     }
     Sync(dir, true);
-    if (written != nullptr)
-        *written = target;
+    if (written != nullptr) *written = target;
     return Result::Ok;
 }
 
-CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& file)
-{
+CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& file) {
     // Two imports at once would each hold part of the pool and wait for the
     // rest.
     static std::mutex importing;
     std::lock_guard<std::mutex> hold(importing);
-    if (file.size() < 2 || file[0] != '/' || !IsRegularFile(file))
-        return Result::BadImportFile;
+    if (file.size() < 2 || file[0] != '/' || !IsRegularFile(file)) return Result::BadImportFile;
     const std::string database = pool_.GetDataSource();
     const std::string staged = MakeTempFile(database + ".import-XXXXXX");
-    if (staged.empty())
-        return Result::ImportFailed;
+    if (staged.empty()) return Result::ImportFailed;
     std::string why;
     if (!Snapshot(file, staged) || !IsServiceDatabase(staged, why) || !Sync(staged, false)) {
         Log("Import refused: " + file + (why.empty() ? "" : ": " + why));
@@ -220,8 +188,7 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& fil
     std::vector<Zorvik::CDBLinker*> held;
     for (int i = 1; i < Zorvik::CDBLinkerPool::LinkerCount; ++i) {
         Zorvik::CDBLinker* linker = pool_.GetFreeLinker();
-        if (linker == nullptr)
-            break;
+        if (linker == nullptr) break;
         held.push_back(linker);
     }
     Result result = Result::ImportFailed;
@@ -233,15 +200,13 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& fil
     }
     DatabaseFile::Remove(staged);
     // A statement frees the linker it ran on, whether or not it could run.
-    for (Zorvik::CDBLinker* linker : held)
-        linker->Execute("SELECT 1", {});
+    for (Zorvik::CDBLinker* linker : held) linker->Execute("SELECT 1", {});
     return result;
 }
 
 // Linkers closed. Puts staged in place of database, keeping the old file
 // under a second name until the new one is open.
-CDatabaseMaintenance::Result CDatabaseMaintenance::Swap(const std::string& database, const std::string& staged)
-{
+CDatabaseMaintenance::Result CDatabaseMaintenance::Swap(const std::string& database, const std::string& staged) {
     const std::string backup = database + ".before-import";
     bool ok = true;
     if (NonEmptyFile(database + "-wal")) {
@@ -277,8 +242,7 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Swap(const std::string& datab
     pool_.CloseAll();
     ::unlink((database + "-wal").c_str());
     ::unlink((database + "-shm").c_str());
-    if (::rename(backup.c_str(), database.c_str()) != 0)
-        Log(SysError("rename", backup + " -> " + database));
+    if (::rename(backup.c_str(), database.c_str()) != 0) Log(SysError("rename", backup + " -> " + database));
     Sync(DirectoryOf(database), true);
     pool_.ConnectAll();
     return Result::ReconnectFailed;

@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TDeviceAffixInfoTemplate.*.
-void RegisterDeviceAffixInfoTemplateArea(CHandlerTable& table)
-{
+void RegisterDeviceAffixInfoTemplateArea(CHandlerTable& table) {
     table.Set("TDeviceAffixInfoTemplate.Retrieve", TDeviceAffixInfoTemplateRetrieve);
     table.Set("TDeviceAffixInfoTemplate.Add", TDeviceAffixInfoTemplateAdd);
     table.Set("TDeviceAffixInfoTemplate.Update", TDeviceAffixInfoTemplateUpdate);

@@ -20,8 +20,7 @@ constexpr AlarmKindRow kSimAlarmKinds[] = {
 
 }  // namespace
 
-bool CDeviceSeedData::Ensure(Zorvik::CDBLinkerPool& pool)
-{
+bool CDeviceSeedData::Ensure(Zorvik::CDBLinkerPool& pool) {
     return pool.Transaction([](Zorvik::CDBLinker& db) {
         if (!db.Execute("INSERT OR IGNORE INTO Vender (VenderID, VenderName) VALUES (?, ?)",
                         {kSimVenderID, kSimVenderName}) ||

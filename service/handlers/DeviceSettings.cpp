@@ -12,8 +12,7 @@ namespace {
 
 std::atomic<int> g_maxChannelCount{0};
 
-int ReadMaxChannelCount()
-{
+int ReadMaxChannelCount() {
     Platform::IniFile ini;
     ini.Load(Platform::HomePath(CServiceConfig::kFileName));
     std::string text = ini.ReadString(CServiceConfig::kSection, "MaxChannelCount", "");
@@ -23,8 +22,7 @@ int ReadMaxChannelCount()
 
 }  // namespace
 
-int CDeviceSettings::MaxChannelCount()
-{
+int CDeviceSettings::MaxChannelCount() {
     int count = g_maxChannelCount.load();
     if (count <= 0) {
         count = ReadMaxChannelCount();
@@ -33,9 +31,6 @@ int CDeviceSettings::MaxChannelCount()
     return count;
 }
 
-void CDeviceSettings::SetMaxChannelCount(int count)
-{
-    g_maxChannelCount.store(count);
-}
+void CDeviceSettings::SetMaxChannelCount(int count) { g_maxChannelCount.store(count); }
 
 }  // namespace Service

@@ -37,8 +37,7 @@ struct FileReport {
     std::string RemoteHostID, RemoteHostIPAddress, ChannelIndex, FileKeyword, FileKind, FileName, FileSize,
         StartDatetime, StopDatetime, VODServerID, Comments, DeviceSerialNo, AlarmInfoID, ActionType, FileID;
 
-    static FileReport Read(CHandlerContext& h, int row)
-    {
+    static FileReport Read(CHandlerContext& h, int row) {
         FileReport r;
         r.RemoteHostID = h.Field("RemoteHostID", row);
         r.RemoteHostIPAddress = h.Field("RemoteHostIPAddress", row);
@@ -54,15 +53,14 @@ struct FileReport {
         r.DeviceSerialNo = h.Field("DeviceSerialNo", row);
         r.AlarmInfoID = h.Field("AlarmInfoID", row);
         r.ActionType = h.Field("ActionType", row);
-        if (r.ActionType == "1")
-            r.FileID = h.Field("FileID", row);
+        if (r.ActionType == "1") r.FileID = h.Field("FileID", row);
         return r;
     }
 
-    Zorvik::DBValues InsertValues(const std::string& id, const std::string& size, const std::string& end) const
-    {
-        return {id,       RemoteHostID, RemoteHostIPAddress, DeviceSerialNo, ChannelIndex, FileKind, FileName,
-                size,     FileKeyword,  StartDatetime,       end,            VODServerID,  Comments};
+    Zorvik::DBValues InsertValues(const std::string& id, const std::string& size, const std::string& end) const {
+        return {id,       RemoteHostID, RemoteHostIPAddress, DeviceSerialNo, ChannelIndex, FileKind,
+                FileName, size,         FileKeyword,         StartDatetime,  end,          VODServerID,
+                Comments};
     }
 
     bool LinksAlarm() const { return !AlarmInfoID.empty() && (FileKind == "205" || FileKind == "206"); }
@@ -79,15 +77,12 @@ struct RowOutcome {
 // The row's statements run in one transaction: a file entry and its alarm
 // link are stored together or not at all, and a concurrent report of the
 // same file cannot insert it twice.
-bool ApplyFileReport(Zorvik::CDBLinkerPool& pool, const FileReport& r, RowOutcome& out)
-{
+bool ApplyFileReport(Zorvik::CDBLinkerPool& pool, const FileReport& r, RowOutcome& out) {
     out.failLog = "AddRecord --Select-- 失败 SQL = " + LookupSql;
     bool ok = pool.Transaction([&](Zorvik::CDBLinker& db) {
         Zorvik::CDBRows found;
-        if (!db.Select(LookupSql, {r.RemoteHostID, r.ChannelIndex, r.FileKind, r.FileName}, found))
-            return false;
-        for (const auto& row : found.rows)
-            out.foundIDs.push_back(row.empty() ? "" : row[0]);
+        if (!db.Select(LookupSql, {r.RemoteHostID, r.ChannelIndex, r.FileKind, r.FileName}, found)) return false;
+        for (const auto& row : found.rows) out.foundIDs.push_back(row.empty() ? "" : row[0]);
         bool present = !found.rows.empty();
         if ((r.ActionType == "0" || r.ActionType == "2") && !present) {
             std::string id = Zorvik::NewGuidString();
@@ -97,33 +92,28 @@ bool ApplyFileReport(Zorvik::CDBLinkerPool& pool, const FileReport& r, RowOutcom
                                                             : r.InsertValues(id, r.FileSize, r.StopDatetime)))
                 return false;
             out.insertedLog = (opened ? "AddRecord SQL = " : "AddRecord SQL pic = ") + InsertSql;
-            if (opened)
-                out.newID = id;
+            if (opened) out.newID = id;
         } else if (r.ActionType == "1" && present) {
             out.failLog = "UpdateRecord 失败 SQL = " + CloseSql;
-            if (!db.Execute(CloseSql, {r.FileSize, r.StopDatetime, r.FileID}))
-                return false;
+            if (!db.Execute(CloseSql, {r.FileSize, r.StopDatetime, r.FileID})) return false;
         }
         if (r.LinksAlarm()) {
             out.failLog = "Insert Into log_alarminfo_link  失败 SQL = " + LinkSql;
             std::string id = Zorvik::NewGuidString();
-            if (id.empty() || !db.Execute(LinkSql, {id, r.AlarmInfoID, NowText(), r.FileKind == "205" ? "1" : "2",
-                                                    r.FileName}))
+            if (id.empty() ||
+                !db.Execute(LinkSql, {id, r.AlarmInfoID, NowText(), r.FileKind == "205" ? "1" : "2", r.FileName}))
                 return false;
         }
         out.failLog = "AddRecord 失败 SQL = COMMIT";
         return true;
     });
-    if (ok)
-        out.failLog.clear();
+    if (ok) out.failLog.clear();
     return ok;
 }
 
-bool TFile_AddRecord(Zorvik::CNetPacket* packet)
-{
+bool TFile_AddRecord(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     int rows = h.RecordCount();
     for (int row = 1; row <= rows; ++row) {
         FileReport report = FileReport::Read(h, row);
@@ -132,26 +122,21 @@ bool TFile_AddRecord(Zorvik::CNetPacket* packet)
             WriteLog("AddRecord", outcome.failLog);
             return h.FailExecute();
         }
-        if (!outcome.insertedLog.empty())
-            WriteLog("AddRecord", outcome.insertedLog);
+        if (!outcome.insertedLog.empty()) WriteLog("AddRecord", outcome.insertedLog);
         // The answer describes the last row: the file its lookup found, or
         // the file it opened.
         h.Answer().Reset();
         int record = 1;
-        for (const std::string& id : outcome.foundIDs)
-            h.Answer().AddFieldValue("FileID", record++, id);
-        if (!outcome.newID.empty())
-            h.Answer().AddFieldValue("FileID", record, outcome.newID);
+        for (const std::string& id : outcome.foundIDs) h.Answer().AddFieldValue("FileID", record++, id);
+        if (!outcome.newID.empty()) h.Answer().AddFieldValue("FileID", record, outcome.newID);
         h.Answer().EndRecord();
     }
     return h.Ok();
 }
 
-bool TFile_RemoveRecord(Zorvik::CNetPacket* packet)
-{
+bool TFile_RemoveRecord(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     std::string body;
     h.Request().GetText(body);
     WriteLog("RemoveRecord", body);
@@ -168,22 +153,18 @@ bool TFile_RemoveRecord(Zorvik::CNetPacket* packet)
 
 // Answers a filter that could not be formed: a missing time bound is a
 // statement that cannot run, a bound that is no date a bad parameter.
-bool FailFilter(CHandlerContext& h, CFileFilter::Result result)
-{
+bool FailFilter(CHandlerContext& h, CFileFilter::Result result) {
     return result == CFileFilter::Result::BadDate ? h.FailParameter() : h.FailExecute();
 }
 
-bool TFile_RetrieveFile(Zorvik::CNetPacket* packet)
-{
+bool TFile_RetrieveFile(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     WriteLog("VOD", "进入TVOD.RetrieveFile功能号，客户端IP = " + h.PeerAddress());
     CFileFilter filter;
     CFileFilter::Result built = filter.Build(h.Request(), true);
-    if (built != CFileFilter::Result::Ok)
-        return FailFilter(h, built);
+    if (built != CFileFilter::Result::Ok) return FailFilter(h, built);
     int page = Zorvik::StrToInt(h.Field("OffSet"));
     const std::string select = "SELECT " + FileColumns + " FROM VideoFile" + filter.Where();
     const std::string count = "SELECT COUNT(*) AS LogRecordNum FROM VideoFile" + filter.Where();
@@ -192,24 +173,19 @@ bool TFile_RetrieveFile(Zorvik::CNetPacket* packet)
     return h.Paged(select, count, filter.Values(), "StartTime", std::to_string(page), kPageSize);
 }
 
-bool TFile_RetrieveEarliestFile(Zorvik::CNetPacket* packet)
-{
+bool TFile_RetrieveEarliestFile(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     WriteLog("RetrieveEarliestFile", "进入TVOD.RetrieveEarliestFile功能号，客户端IP = " + h.PeerAddress());
     int wanted = Zorvik::StrToInt(h.Field("RecordNum"));
-    if (wanted <= 0)
-        return h.FailParameter();
+    if (wanted <= 0) return h.FailParameter();
     CFileFilter filter;
     CFileFilter::Result built = filter.Build(h.Request(), false);
-    if (built != CFileFilter::Result::Ok)
-        return FailFilter(h, built);
+    if (built != CFileFilter::Result::Ok) return FailFilter(h, built);
     const std::string sql =
         "SELECT * FROM VideoFile" + filter.Where() + " ORDER BY StartTime ASC LIMIT " + std::to_string(wanted);
-    if (!h.Query(sql, filter.Values()))
-        return false;
+    if (!h.Query(sql, filter.Values())) return false;
     WriteLog("RetrieveEarliestFile",
              "执行完TVOD.RetrieveEarliestFile功能号，客户端IP = " + h.PeerAddress() + "/n" + sql);
     return h.Ok();
@@ -217,18 +193,15 @@ bool TFile_RetrieveEarliestFile(Zorvik::CNetPacket* packet)
 
 // Files opened more than a day ago and never closed, of the asking server
 // only: another server's files are not the asker's to clean up.
-bool TFile_RetrieveRubbishFile(Zorvik::CNetPacket* packet)
-{
+bool TFile_RetrieveRubbishFile(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string server;
-    if (!h.RequireOneRecord() || !h.RequireField("VODServerID", server))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("VODServerID", server)) return false;
     const std::string sql =
         "SELECT FileID, FileName FROM VideoFile WHERE FileSize = '0' AND VODServerID = ? AND "
         "strftime('%s', datetime('now', 'localtime')) - strftime('%s', StartTime) > 86400";
-    if (!h.Query(sql, {server}))
-        return false;
+    if (!h.Query(sql, {server})) return false;
     std::string body;
     h.Answer().GetText(body);
     WriteLog("RetrieveRubbishFile", "pack=\n" + body);
@@ -237,8 +210,7 @@ bool TFile_RetrieveRubbishFile(Zorvik::CNetPacket* packet)
 
 }  // namespace
 
-void RegisterFileArea(CHandlerTable& table)
-{
+void RegisterFileArea(CHandlerTable& table) {
     table.Set("TFile.AddRecord", TFile_AddRecord);
     table.Set("TFile.RemoveRecord", TFile_RemoveRecord);
     table.Set("TFile.RetrieveFile", TFile_RetrieveFile);

@@ -5,35 +5,29 @@
 
 namespace Service {
 
-void CFileFilter::Add(const std::string& condition)
-{
+void CFileFilter::Add(const std::string& condition) {
     where_ += where_.empty() ? " WHERE " : " AND ";
     where_ += condition;
 }
 
-void CFileFilter::AddValue(const std::string& condition, const std::string& value)
-{
+void CFileFilter::AddValue(const std::string& condition, const std::string& value) {
     Add(condition);
     values_.push_back(value);
 }
 
 // A file matches when it starts or ends inside the window, both bounds
 // included.
-CFileFilter::Result CFileFilter::AddTimeWindow(Zorvik::CPack& request)
-{
+CFileFilter::Result CFileFilter::AddTimeWindow(Zorvik::CPack& request) {
     std::string start = request.GetFieldValue("StartTime", 1);
     std::string end = request.GetFieldValue("EndTime", 1);
-    if (start.empty() || end.empty())
-        return Result::MissingTime;
-    if (!DateText::Normalise(start, start) || !DateText::Normalise(end, end))
-        return Result::BadDate;
+    if (start.empty() || end.empty()) return Result::MissingTime;
+    if (!DateText::Normalise(start, start) || !DateText::Normalise(end, end)) return Result::BadDate;
     Add("((StartTime >= ? AND StartTime <= ?) OR (EndTime >= ? AND EndTime <= ?))");
     values_.insert(values_.end(), {start, end, start, end});
     return Result::Ok;
 }
 
-CFileFilter::Result CFileFilter::Build(Zorvik::CPack& request, bool withTimes)
-{
+CFileFilter::Result CFileFilter::Build(Zorvik::CPack& request, bool withTimes) {
     where_.clear();
     values_.clear();
     Add("FileSize <> '0'");
@@ -59,8 +53,7 @@ CFileFilter::Result CFileFilter::Build(Zorvik::CPack& request, bool withTimes)
         } else if (withTimes && (name == "StartTime" || name == "EndTime") && !timeDone) {
             timeDone = true;
             Result result = AddTimeWindow(request);
-            if (result != Result::Ok)
-                return result;
+            if (result != Result::Ok) return result;
         }
     }
     return Result::Ok;

@@ -15,46 +15,39 @@
 namespace Service {
 namespace {
 
-bool THeartBeat_AlarmMessage(Zorvik::CNetPacket* packet)
-{
+bool THeartBeat_AlarmMessage(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     int rows = h.RecordCount();
     for (int row = 1; row <= rows; ++row) {
-        AlarmReport alarm{h.Field("AlarmInfoID", row),       h.Field("AlarmHostID", row),
-                          h.Field("AlarmChannelIndex", row), h.Field("AlarmKind", row),
-                          h.Field("AlarmDateTime", row),     h.Field("ProductorID", row)};
-        if (alarm.AlarmHostID.empty())
-            return h.FailParameter();  // the alarms of the rows before stay queued
-        WriteLog("AlarmMessage", " AlarmInfoID\t\t= " + alarm.AlarmInfoID + " AlarmHostID\t\t= " +
-                                     alarm.AlarmHostID + " AlarmChannelIndex\t= " + alarm.AlarmChannelIndex +
-                                     " AlarmKind\t\t\t= " + alarm.AlarmKind + " AlarmDateTime\t\t= " +
-                                     alarm.AlarmDateTime + " ProductorID\t\t= " + alarm.ProductorID);
+        AlarmReport alarm{h.Field("AlarmInfoID", row), h.Field("AlarmHostID", row),   h.Field("AlarmChannelIndex", row),
+                          h.Field("AlarmKind", row),   h.Field("AlarmDateTime", row), h.Field("ProductorID", row)};
+        if (alarm.AlarmHostID.empty()) return h.FailParameter();  // the alarms of the rows before stay queued
+        WriteLog("AlarmMessage",
+                 " AlarmInfoID\t\t= " + alarm.AlarmInfoID + " AlarmHostID\t\t= " + alarm.AlarmHostID +
+                     " AlarmChannelIndex\t= " + alarm.AlarmChannelIndex + " AlarmKind\t\t\t= " + alarm.AlarmKind +
+                     " AlarmDateTime\t\t= " + alarm.AlarmDateTime + " ProductorID\t\t= " + alarm.ProductorID);
         HeartBeatLists().AddAlarm(alarm);
     }
     return h.Ok();
 }
 
-bool THeartBeat_OnlineUser(Zorvik::CNetPacket* packet)
-{
+bool THeartBeat_OnlineUser(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.Pool().Execute(PurgeTmpSoftServerSql, {})) {
         WriteLog("Register", "sql执行失败-----in OnlineUser功能号中=" + PurgeTmpSoftServerSql);
         return h.FailExecute();
     }
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     OnlineUserEntry user;
     user.Code = h.Field("Code");
     user.IsAdmin = Zorvik::StrToInt(h.Field("IsAdmin"));
     user.Login_IPAddress = h.PeerAddress();
-    if (user.Code.empty() || !Zorvik::IsIPAddressText(user.Login_IPAddress))
-        return h.FailParameter();
+    if (user.Code.empty() || !Zorvik::IsIPAddressText(user.Login_IPAddress)) return h.FailParameter();
     user.Login_Datetime = NowText();
     user.Connection = packet->GetConnection();
     if (HeartBeatLists().TouchOrAddUser(user))
-        WriteLog("THeartBeat_OnlineUser", " 客户端 UCode\t= " + user.Code + " 客户端IP\t\t= " +
-                                              user.Login_IPAddress +
+        WriteLog("THeartBeat_OnlineUser", " 客户端 UCode\t= " + user.Code + " 客户端IP\t\t= " + user.Login_IPAddress +
                                               " SocketID\t\t= " + std::to_string(packet->GetSocket()));
     // The client waits for this answer on the connection that also carries
     // its alarm pushes: it leaves at once, from this thread.
@@ -64,11 +57,9 @@ bool THeartBeat_OnlineUser(Zorvik::CNetPacket* packet)
     return true;
 }
 
-bool THeartBeat_ReportPluginsInfo(Zorvik::CNetPacket* packet)
-{
+bool THeartBeat_ReportPluginsInfo(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     IHeartBeatLists& lists = HeartBeatLists();
     lists.ClearPluginsSeen();
     int rows = h.RecordCount();
@@ -83,8 +74,7 @@ bool THeartBeat_ReportPluginsInfo(Zorvik::CNetPacket* packet)
 
 }  // namespace
 
-void RegisterHeartBeatArea(CHandlerTable& table)
-{
+void RegisterHeartBeatArea(CHandlerTable& table) {
     table.Set("THeartBeat.AlarmMessage", THeartBeat_AlarmMessage);
     table.Set("THeartBeat.OnlineUser", THeartBeat_OnlineUser);
     table.Set("THeartBeat.ReportPluginsInfo", THeartBeat_ReportPluginsInfo);

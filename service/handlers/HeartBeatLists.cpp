@@ -16,8 +16,7 @@ std::atomic<IHeartBeatLists*> g_lists{nullptr};
 
 // The lists of the service's alarm linkage where there is one; the stand-in
 // otherwise (tests of handlers without a service).
-IHeartBeatLists& DefaultLists()
-{
+IHeartBeatLists& DefaultLists() {
 #ifdef MARLUNE_ALARM_LINKAGE
     if (PublicInfo* info = PublicInfo::Instance()) {
         static CLinkageHeartBeatLists linked(info->Alarms());
@@ -30,15 +29,11 @@ IHeartBeatLists& DefaultLists()
 
 }  // namespace
 
-IHeartBeatLists& HeartBeatLists()
-{
+IHeartBeatLists& HeartBeatLists() {
     IHeartBeatLists* lists = g_lists.load();
     return lists != nullptr ? *lists : DefaultLists();
 }
 
-void SetHeartBeatLists(IHeartBeatLists* lists)
-{
-    g_lists.store(lists);
-}
+void SetHeartBeatLists(IHeartBeatLists* lists) { g_lists.store(lists); }
 
 }  // namespace Service

@@ -12,10 +12,8 @@ namespace Service {
 
 // The code families of the list requests: Update answers a wrong record
 // count "23"; Remove also answers an empty key "21".
-inline constexpr CodeFamily ListUpdateCodes{Zorvik::ErrParameterCount, SixDigitCodes.Parameter,
-                                            SixDigitCodes.Execute};
-inline constexpr CodeFamily ListRemoveCodes{Zorvik::ErrParameterCount, Zorvik::ErrParameter,
-                                            SixDigitCodes.Execute};
+inline constexpr CodeFamily ListUpdateCodes{Zorvik::ErrParameterCount, SixDigitCodes.Parameter, SixDigitCodes.Execute};
+inline constexpr CodeFamily ListRemoveCodes{Zorvik::ErrParameterCount, Zorvik::ErrParameter, SixDigitCodes.Execute};
 
 struct ItemList {
     std::string Table;                     // "PreviewGroup"
@@ -36,8 +34,7 @@ struct OwnerCondition {
 
 // Actor thread. Answers all columns of the owner rows that meet every
 // condition.
-bool RetrieveOwners(Zorvik::CNetPacket* packet, const ItemList& list,
-                    const std::vector<OwnerCondition>& conditions);
+bool RetrieveOwners(Zorvik::CNetPacket* packet, const ItemList& list, const std::vector<OwnerCondition>& conditions);
 // Actor thread. All columns of the items of one owner ("-1" is an ordinary
 // value).
 bool RetrieveItems(Zorvik::CNetPacket* packet, const ItemList& list);

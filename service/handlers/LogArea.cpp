@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TLog.*.
-void RegisterLogArea(CHandlerTable& table)
-{
+void RegisterLogArea(CHandlerTable& table) {
     table.Set("TLog.Retrieve_LoginLog", TLogRetrieveLoginLog);
     table.Set("TLog.Remove_LoginLog", TLogRemoveLoginLog);
     table.Set("TLog.Retrieve_OperationLog", TLogRetrieveOperationLog);

@@ -20,15 +20,11 @@ const char* const kAlarmLogCategory = "Retrieve_AlarmLog";
 // The conditions of one statement and their values, in placeholder order.
 class Filter {
 public:
-    void Add(const std::string& condition, const std::string& value)
-    {
+    void Add(const std::string& condition, const std::string& value) {
         where_ += (where_.empty() ? " WHERE " : " AND ") + condition;
         values_.push_back(value);
     }
-    void AddRaw(const std::string& condition)
-    {
-        where_ += (where_.empty() ? " WHERE " : " AND ") + condition;
-    }
+    void AddRaw(const std::string& condition) { where_ += (where_.empty() ? " WHERE " : " AND ") + condition; }
     const std::string& Where() const { return where_; }
     const Zorvik::DBValues& Values() const { return values_; }
 
@@ -37,102 +33,78 @@ private:
     Zorvik::DBValues values_;
 };
 
-void WriteServiceLog(const std::string& category, const std::string& text)
-{
-    if (PublicInfo* info = PublicInfo::Instance())
-        info->Log().Write(category, text);
+void WriteServiceLog(const std::string& category, const std::string& text) {
+    if (PublicInfo* info = PublicInfo::Instance()) info->Log().Write(category, text);
 }
 
 // A date bound in the stored form; "-1" (no bound) only where allowed.
-bool DateBound(std::string& value, bool allowAll)
-{
-    if (allowAll && CHandlerContext::IsAll(value))
-        return true;
+bool DateBound(std::string& value, bool allowAll) {
+    if (allowAll && CHandlerContext::IsAll(value)) return true;
     return DateText::Normalise(value, value);
 }
 
 // Both bounds of an inclusive range: required, and real date-times.
-bool RequireDateRange(CHandlerContext& h, std::string& begin, std::string& end)
-{
-    if (!h.RequireField("Begin_Datetime", begin) || !h.RequireField("End_Datetime", end))
-        return false;
+bool RequireDateRange(CHandlerContext& h, std::string& begin, std::string& end) {
+    if (!h.RequireField("Begin_Datetime", begin) || !h.RequireField("End_Datetime", end)) return false;
     return (DateBound(begin, false) && DateBound(end, false)) || h.FailParameter();
 }
 
 // Login and operation logs: one user ("-1" every user) within an inclusive
 // range, paged on the date column.
 bool RetrieveUserLog(Zorvik::CNetPacket* packet, const std::string& table, const std::string& columns,
-                     const std::string& dateColumn)
-{
+                     const std::string& dateColumn) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string begin, end;
-    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end))
-        return false;
+    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end)) return false;
     std::string code = h.Field("Code");
     Filter filter;
     filter.Add(dateColumn + " >= ?", begin);
     filter.Add(dateColumn + " <= ?", end);
-    if (!CHandlerContext::IsAll(code))
-        filter.Add("Code = ?", code);
+    if (!CHandlerContext::IsAll(code)) filter.Add("Code = ?", code);
     return h.Paged("SELECT " + columns + " FROM " + table + filter.Where(),
-                   "SELECT COUNT(*) AS LogRecordNum FROM " + table + filter.Where(), filter.Values(),
-                   dateColumn, h.Field("OffSet"), kLogPageSize);
+                   "SELECT COUNT(*) AS LogRecordNum FROM " + table + filter.Where(), filter.Values(), dateColumn,
+                   h.Field("OffSet"), kLogPageSize);
 }
 
 // Removal by inclusive range; an empty Code means every user ("-1" is an
 // ordinary code here).
-bool RemoveUserLog(Zorvik::CNetPacket* packet, const std::string& table, const std::string& dateColumn)
-{
+bool RemoveUserLog(Zorvik::CNetPacket* packet, const std::string& table, const std::string& dateColumn) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string begin, end;
-    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end))
-        return false;
+    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end)) return false;
     std::string code = h.Field("Code");
     Filter filter;
     filter.Add(dateColumn + " >= ?", begin);
     filter.Add(dateColumn + " <= ?", end);
-    if (!code.empty())
-        filter.Add("Code = ?", code);
-    if (!h.Execute("DELETE FROM " + table + filter.Where(), filter.Values()))
-        return false;
+    if (!code.empty()) filter.Add("Code = ?", code);
+    if (!h.Execute("DELETE FROM " + table + filter.Where(), filter.Values())) return false;
     return h.Ok();
 }
 
 }  // namespace
 
-bool TLogRetrieveLoginLog(Zorvik::CNetPacket* packet)
-{
+bool TLogRetrieveLoginLog(Zorvik::CNetPacket* packet) {
     return RetrieveUserLog(packet, "log_login", "Code, LoginDate, LogoutDate, IP, Mac", "LoginDate");
 }
 
-bool TLogRemoveLoginLog(Zorvik::CNetPacket* packet)
-{
-    return RemoveUserLog(packet, "log_login", "LoginDate");
-}
+bool TLogRemoveLoginLog(Zorvik::CNetPacket* packet) { return RemoveUserLog(packet, "log_login", "LoginDate"); }
 
-bool TLogRetrieveOperationLog(Zorvik::CNetPacket* packet)
-{
+bool TLogRetrieveOperationLog(Zorvik::CNetPacket* packet) {
     return RetrieveUserLog(packet, "Log_Operate", "Code, OperateDate, IP, Mac, Context", "OperateDate");
 }
 
-bool TLogRemoveOperationLog(Zorvik::CNetPacket* packet)
-{
-    return RemoveUserLog(packet, "Log_Operate", "OperateDate");
-}
+bool TLogRemoveOperationLog(Zorvik::CNetPacket* packet) { return RemoveUserLog(packet, "Log_Operate", "OperateDate"); }
 
-bool TLogRemoveRealVideoPlayLog(Zorvik::CNetPacket* packet)
-{
+bool TLogRemoveRealVideoPlayLog(Zorvik::CNetPacket* packet) {
     return RemoveUserLog(packet, "Log_RealPlay_Video", "OperateDatetime");
 }
 
-bool TLogRetrieveAlarmLog(Zorvik::CNetPacket* packet)
-{
+bool TLogRetrieveAlarmLog(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string begin = h.Field("Begin_Datetime");
     std::string end = h.Field("End_Datetime");
     std::string kind = h.Field("AlarmKind");
@@ -148,8 +120,7 @@ bool TLogRetrieveAlarmLog(Zorvik::CNetPacket* packet)
     // Both time bounds are exclusive; every "-1" drops its condition.
     Filter filter;
     auto add = [&filter](const std::string& condition, const std::string& value) {
-        if (!CHandlerContext::IsAll(value))
-            filter.Add(condition, value);
+        if (!CHandlerContext::IsAll(value)) filter.Add(condition, value);
     };
     add("AlarmDateTime > ?", begin);
     add("AlarmDateTime < ?", end);
@@ -167,12 +138,11 @@ bool TLogRetrieveAlarmLog(Zorvik::CNetPacket* packet)
         total = rows.Value(0, "LogRecordNum");
     }
     h.Answer().Reset();
-    std::string sql = CHandlerContext::PageStatement("SELECT * FROM log_dvralarminfo" + filter.Where(),
-                                                     "AlarmDateTime", page, kLogPageSize);
+    std::string sql = CHandlerContext::PageStatement("SELECT * FROM log_dvralarminfo" + filter.Where(), "AlarmDateTime",
+                                                     page, kLogPageSize);
     bool ok = h.Pool().Query(sql, filter.Values(), h.Answer());
     WriteServiceLog(kAlarmLogCategory, " SQL = " + sql + " \r\n" + (ok ? " 执行成功 " : " 执行失败 "));
-    if (!ok)
-        return h.FailExecute();
+    if (!ok) return h.FailExecute();
     return h.Ok(total.empty() ? "0" : total);
 }
 
@@ -182,23 +152,19 @@ bool TLogRetrieveAlarmLog(Zorvik::CNetPacket* packet)
 // whose recorder and channel number are those of that Channel row. OffSet,
 // when given, limits the removal to the 200 rows of that page of the
 // retrieval's ascending order; empty or "-1" removes every matching row.
-bool TLogRemoveAlarmLog(Zorvik::CNetPacket* packet)
-{
+bool TLogRemoveAlarmLog(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string begin, end;
-    if (!h.RequireField("Begin_Datetime", begin) || !h.RequireField("End_Datetime", end))
-        return false;
+    if (!h.RequireField("Begin_Datetime", begin) || !h.RequireField("End_Datetime", end)) return false;
     std::string offset = h.Field("OffSet");
     int page = CHandlerContext::ParsePage(offset);
     bool windowed = !offset.empty() && !CHandlerContext::IsAll(offset);
-    if (!DateBound(begin, true) || !DateBound(end, true) || (windowed && page < 1))
-        return h.FailParameter();
+    if (!DateBound(begin, true) || !DateBound(end, true) || (windowed && page < 1)) return h.FailParameter();
 
     Filter filter;
     auto add = [&filter](const std::string& condition, const std::string& value) {
-        if (!CHandlerContext::IsAll(value))
-            filter.Add(condition, value);
+        if (!CHandlerContext::IsAll(value)) filter.Add(condition, value);
     };
     add("AlarmDateTime > ?", begin);
     add("AlarmDateTime < ?", end);
@@ -215,17 +181,14 @@ bool TLogRemoveAlarmLog(Zorvik::CNetPacket* packet)
               " ORDER BY AlarmDateTime ASC LIMIT " + std::to_string(kAlarmRemoveWindow) + " OFFSET " +
               std::to_string(skip) + ")";
     }
-    if (!h.Execute(sql, filter.Values()))
-        return false;
+    if (!h.Execute(sql, filter.Values())) return false;
     return h.Ok();
 }
 
-bool TLogAddRealVideoPlayLog(Zorvik::CNetPacket* packet)
-{
+bool TLogAddRealVideoPlayLog(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     int records = h.RecordCount();
     for (int row = 1; row <= records; ++row) {
         if (!h.Execute("INSERT INTO Log_RealPlay_Video (Code, RemoteHostID, ChannelID, OperateDatetime, Context, Kind)"
@@ -239,28 +202,25 @@ bool TLogAddRealVideoPlayLog(Zorvik::CNetPacket* packet)
 }
 
 // Only rows whose recorder still exists are found; Kind always compared.
-bool TLogRetrieveRealVideoPlayLog(Zorvik::CNetPacket* packet)
-{
+bool TLogRetrieveRealVideoPlayLog(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string begin, end;
-    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end))
-        return false;
+    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end)) return false;
     std::string code = h.Field("Code");
     Filter filter;
     filter.AddRaw("r.RemoteHostID = v.RemoteHostID");
     filter.Add("v.OperateDatetime >= ?", begin);
     filter.Add("v.OperateDatetime <= ?", end);
     filter.Add("v.Kind = ?", h.Field("Kind"));
-    if (!CHandlerContext::IsAll(code))
-        filter.Add("v.Code = ?", code);
+    if (!CHandlerContext::IsAll(code)) filter.Add("v.Code = ?", code);
     const std::string from = " FROM Log_RealPlay_Video v, RemoteHost r" + filter.Where();
-    return h.Paged("SELECT v.Code AS Code, v.RemoteHostID AS RemoteHostID, v.ChannelID AS ChannelID,"
-                   " v.OperateDatetime AS OperateDatetime, v.Context AS Context, v.Kind AS Kind,"
-                   " r.RemoteHostName AS RemoteHostName" +
-                       from,
-                   "SELECT COUNT(*) AS LogRecordNum" + from, filter.Values(), "OperateDatetime",
-                   h.Field("OffSet"), kLogPageSize);
+    return h.Paged(
+        "SELECT v.Code AS Code, v.RemoteHostID AS RemoteHostID, v.ChannelID AS ChannelID,"
+        " v.OperateDatetime AS OperateDatetime, v.Context AS Context, v.Kind AS Kind,"
+        " r.RemoteHostName AS RemoteHostName" +
+            from,
+        "SELECT COUNT(*) AS LogRecordNum" + from, filter.Values(), "OperateDatetime", h.Field("OffSet"), kLogPageSize);
 }
 
 }  // namespace Service

@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TMap.*.
-void RegisterMapArea(CHandlerTable& table)
-{
+void RegisterMapArea(CHandlerTable& table) {
     table.Set("TMap.RetrieveDitMap", TMapRetrieveDitMap);
     table.Set("TMap.UploadDitMap", TMapUploadDitMap);
     table.Set("TMap.DownloadDitMap", TMapDownloadDitMap);

@@ -19,16 +19,14 @@ const std::string RemoteHostInfoSql =
     "OR strftime('%s', datetime('now', 'localtime')) - strftime('%s', LastReportDateTime) > 30 "
     "THEN 0 ELSE 1 END AS Status FROM RemoteHost";
 
-bool TMonitor_Retrieve_OnlineUser(Zorvik::CNetPacket* packet)
-{
+bool TMonitor_Retrieve_OnlineUser(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     HeartBeatLists().WriteOnlineUsers(h.Answer());
     return h.Ok();
 }
 
-bool TMonitor_Retrieve_RemoteHostInfo(Zorvik::CNetPacket* packet)
-{
+bool TMonitor_Retrieve_RemoteHostInfo(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     if (!h.Pool().Query(RemoteHostInfoSql, {}, h.Answer())) {
@@ -43,8 +41,7 @@ bool TMonitor_Retrieve_RemoteHostInfo(Zorvik::CNetPacket* packet)
 
 }  // namespace
 
-void RegisterMonitorArea(CHandlerTable& table)
-{
+void RegisterMonitorArea(CHandlerTable& table) {
     table.Set("TMonitor.Retrieve_OnlineUser", TMonitor_Retrieve_OnlineUser);
     table.Set("TMonitor.Retrieve_RemoteHostInfo", TMonitor_Retrieve_RemoteHostInfo);
 }

@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TPlugins.*.
-void RegisterPluginsArea(CHandlerTable& table)
-{
+void RegisterPluginsArea(CHandlerTable& table) {
     table.Set("TPlugins.Retrieve", TPluginsRetrieve);
     table.Set("TPlugins.RetrieveDeviceAlarmKind", TPluginsRetrieveDeviceAlarmKind);
 }

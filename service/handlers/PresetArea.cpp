@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TPreset.*.
-void RegisterPresetArea(CHandlerTable& table)
-{
+void RegisterPresetArea(CHandlerTable& table) {
     table.Set("TPreset.Retrieve", TPresetRetrieve);
     table.Set("TPreset.Update", TPresetUpdate);
 }

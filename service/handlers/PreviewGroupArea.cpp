@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TPreviewGroup.*.
-void RegisterPreviewGroupArea(CHandlerTable& table)
-{
+void RegisterPreviewGroupArea(CHandlerTable& table) {
     table.Set("TPreviewGroup.Retrieve", TPreviewGroupRetrieve);
     table.Set("TPreviewGroup.RetrieveByUser", TPreviewGroupRetrieveByUser);
     table.Set("TPreviewGroup.Add", TPreviewGroupAdd);

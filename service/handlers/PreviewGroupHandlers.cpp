@@ -7,33 +7,31 @@
 namespace Service {
 namespace {
 
-const ItemList& Groups()
-{
-    static const ItemList list{"PreviewGroup", "PreviewGroupID", "PreviewGroupItems",
-                               {"PreviewGroupID", "ChannelID"}, {"PreviewGroupID", "ChannelID"}, "", ""};
+const ItemList& Groups() {
+    static const ItemList list{"PreviewGroup",
+                               "PreviewGroupID",
+                               "PreviewGroupItems",
+                               {"PreviewGroupID", "ChannelID"},
+                               {"PreviewGroupID", "ChannelID"},
+                               "",
+                               ""};
     return list;
 }
 
 // A favourite never cycles.
-std::string IntervalsOf(const std::string& kind, const std::string& intervals)
-{
-    return kind == "1" ? "0" : intervals;
-}
+std::string IntervalsOf(const std::string& kind, const std::string& intervals) { return kind == "1" ? "0" : intervals; }
 
 }  // namespace
 
-bool TPreviewGroupRetrieve(Zorvik::CNetPacket* packet)
-{
+bool TPreviewGroupRetrieve(Zorvik::CNetPacket* packet) {
     return RetrieveOwners(packet, Groups(), {{"PreviewGroupID", true}, {"Kind", false}});
 }
 
-bool TPreviewGroupRetrieveByUser(Zorvik::CNetPacket* packet)
-{
+bool TPreviewGroupRetrieveByUser(Zorvik::CNetPacket* packet) {
     return RetrieveOwners(packet, Groups(), {{"Code", true}, {"Kind", false}});
 }
 
-bool TPreviewGroupAdd(Zorvik::CNetPacket* packet)
-{
+bool TPreviewGroupAdd(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
     std::string code, kind, name;
@@ -51,13 +49,12 @@ bool TPreviewGroupAdd(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TPreviewGroupUpdate(Zorvik::CNetPacket* packet)
-{
+bool TPreviewGroupUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, ListUpdateCodes);
     h.Answer().Reset();
     std::string id, name, code;
-    if (!h.RequireOneRecord() || !h.RequireField("PreviewGroupID", id) ||
-        !h.RequireField("PreviewGroupName", name) || !h.RequireField("Code", code))
+    if (!h.RequireOneRecord() || !h.RequireField("PreviewGroupID", id) || !h.RequireField("PreviewGroupName", name) ||
+        !h.RequireField("Code", code))
         return false;
     std::string kind = h.Field("Kind");
     if (!h.Execute("UPDATE PreviewGroup SET Code = ?, Kind = ?, PreviewGroupName = ?, Intervals = ?, Comment = ?"
@@ -68,19 +65,12 @@ bool TPreviewGroupUpdate(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TPreviewGroupRemove(Zorvik::CNetPacket* packet)
-{
+bool TPreviewGroupRemove(Zorvik::CNetPacket* packet) {
     return RemoveWithItems(packet, Groups(), "删除预览组,预览组ID = ");
 }
 
-bool TPreviewGroupRetrieveItems(Zorvik::CNetPacket* packet)
-{
-    return RetrieveItems(packet, Groups());
-}
+bool TPreviewGroupRetrieveItems(Zorvik::CNetPacket* packet) { return RetrieveItems(packet, Groups()); }
 
-bool TPreviewGroupUpdateItems(Zorvik::CNetPacket* packet)
-{
-    return ReplaceItems(packet, Groups());
-}
+bool TPreviewGroupUpdateItems(Zorvik::CNetPacket* packet) { return ReplaceItems(packet, Groups()); }
 
 }  // namespace Service

@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TRemoteChannel.*.
-void RegisterRemoteChannelArea(CHandlerTable& table)
-{
+void RegisterRemoteChannelArea(CHandlerTable& table) {
     table.Set("TRemoteChannel.Retrieve", TRemoteChannelRetrieve);
     table.Set("TRemoteChannel.Add", TRemoteChannelAdd);
     table.Set("TRemoteChannel.Update", TRemoteChannelUpdate);

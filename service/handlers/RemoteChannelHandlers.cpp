@@ -17,14 +17,12 @@ constexpr Zorvik::AnswerCode ErrIndexTaken{"通道序号已存在", "004002"};
 // its ChannelCount, and the channel number is not used on it yet. Checked in
 // the same write transaction as the insert, so additions that run at the
 // same time cannot both pass.
-bool CheckRoom(CRecordTransaction& db, const std::string& hostId, const std::string& index)
-{
+bool CheckRoom(CRecordTransaction& db, const std::string& hostId, const std::string& index) {
     std::string held, allowed, sameIndex;
     if (!db.Scalar("SELECT COUNT(*) FROM Channel WHERE RemoteHostID = ?", {hostId}, held) ||
         !db.Scalar("SELECT ChannelCount FROM RemoteHost WHERE RemoteHostID = ?", {hostId}, allowed))
         return false;
-    if (Zorvik::StrToInt(held) >= Zorvik::StrToInt(allowed))
-        return db.Refuse(ErrRecorderFull);
+    if (Zorvik::StrToInt(held) >= Zorvik::StrToInt(allowed)) return db.Refuse(ErrRecorderFull);
     if (!db.Scalar("SELECT COUNT(*) FROM Channel WHERE RemoteHostID = ? AND ChannelIndex = CAST(? AS INTEGER)",
                    {hostId, index}, sameIndex))
         return false;
@@ -33,28 +31,23 @@ bool CheckRoom(CRecordTransaction& db, const std::string& hostId, const std::str
 
 }  // namespace
 
-bool TRemoteChannelRetrieve(Zorvik::CNetPacket* packet)
-{
+bool TRemoteChannelRetrieve(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string id = h.Field("ChannelID");
     return h.QueryAllOrOne("Channel", "ChannelID", id) && h.Ok();
 }
 
-bool TRemoteChannelAdd(Zorvik::CNetPacket* packet)
-{
+bool TRemoteChannelAdd(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string branchId, hostId, name, index, locked;
     if (!h.RequireField("BranchID", branchId) || !h.RequireField("RemoteHostID", hostId) ||
         !h.RequireField("ChannelName", name) || !h.RequireField("ChannelIndex", index) ||
         !h.RequireField("IsLocked", locked))
         return false;
     std::string id = Zorvik::NewGuidString();
-    if (id.empty())
-        return h.FailExecute();
+    if (id.empty()) return h.FailExecute();
     CRecordTransaction t(h);
     bool added = t.Run([&](CRecordTransaction& db) {
         if (!CheckRoom(db, hostId, index) ||
@@ -66,22 +59,18 @@ bool TRemoteChannelAdd(Zorvik::CNetPacket* packet)
         db.Log("增加通道,通道ID=" + id + ",通道名称=" + name);
         return true;
     });
-    if (!added)
-        return false;
+    if (!added) return false;
     h.Answer().Reset();
     h.Answer().AddFieldValue("ChannelID", 1, id);
     h.Answer().EndRecord();
     return h.Ok();
 }
 
-bool TRemoteChannelUpdate(Zorvik::CNetPacket* packet)
-{
+bool TRemoteChannelUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string id;
-    if (!h.RequireField("ChannelID", id))
-        return false;
+    if (!h.RequireField("ChannelID", id)) return false;
     std::string name = h.Field("ChannelName");
     if (!h.Execute("UPDATE Channel SET ChannelName = ?, RemoteHostID = ?, ChannelIndex = ?, IsLocked = ?, "
                    "IsHaveCradleHead = ?, Comment = ?, IdentifyCode = ? WHERE ChannelID = ?",
@@ -92,16 +81,13 @@ bool TRemoteChannelUpdate(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TRemoteChannelRemove(Zorvik::CNetPacket* packet)
-{
+bool TRemoteChannelRemove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     const int records = h.RecordCount();
     for (int r = 1; r <= records; ++r) {
         std::string id;
-        if (!h.RequireField("ChannelID", id, r))
-            return false;
+        if (!h.RequireField("ChannelID", id, r)) return false;
         CRecordTransaction t(h, r);
         bool removed = t.Run([&](CRecordTransaction& db) {
             if (!db.Execute("DELETE FROM Channel WHERE ChannelID = ?", {id}) ||
@@ -110,20 +96,16 @@ bool TRemoteChannelRemove(Zorvik::CNetPacket* packet)
             db.Log("删除通道,通道ID = " + id);
             return true;
         });
-        if (!removed)
-            return false;
+        if (!removed) return false;
     }
     return h.Ok();
 }
 
-bool TRemoteChannelSetIsLocked(Zorvik::CNetPacket* packet)
-{
+bool TRemoteChannelSetIsLocked(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string id, locked;
-    if (!h.RequireField("ChannelID", id) || !h.RequireField("IsLocked", locked))
-        return false;
+    if (!h.RequireField("ChannelID", id) || !h.RequireField("IsLocked", locked)) return false;
     return h.Execute("UPDATE Channel SET IsLocked = ? WHERE ChannelID = ?", {locked, id}) && h.Ok();
 }
 

@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TRemoteHost.*.
-void RegisterRemoteHostArea(CHandlerTable& table)
-{
+void RegisterRemoteHostArea(CHandlerTable& table) {
     table.Set("TRemoteHost.Add", TRemoteHostAdd);
     table.Set("TRemoteHost.Update", TRemoteHostUpdate);
     table.Set("TRemoteHost.Retrieve", TRemoteHostRetrieve);

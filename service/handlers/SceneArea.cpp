@@ -5,8 +5,7 @@
 namespace Service {
 
 // Requests TScene.*.
-void RegisterSceneArea(CHandlerTable& table)
-{
+void RegisterSceneArea(CHandlerTable& table) {
     table.Set("TScene.Retrieve", TSceneRetrieve);
     table.Set("TScene.RetrieveByUser", TSceneRetrieveByUser);
     table.Set("TScene.Add", TSceneAdd);

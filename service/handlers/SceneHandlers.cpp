@@ -8,8 +8,7 @@ namespace Service {
 namespace {
 
 // A failing clear of the old panes answers "1", a failing insert "2".
-const ItemList& Scenes()
-{
+const ItemList& Scenes() {
     static const ItemList list{"Scene",
                                "SceneID",
                                "SceneItems",
@@ -22,23 +21,15 @@ const ItemList& Scenes()
 
 }  // namespace
 
-bool TSceneRetrieve(Zorvik::CNetPacket* packet)
-{
-    return RetrieveOwners(packet, Scenes(), {{"SceneID", true}});
-}
+bool TSceneRetrieve(Zorvik::CNetPacket* packet) { return RetrieveOwners(packet, Scenes(), {{"SceneID", true}}); }
 
-bool TSceneRetrieveByUser(Zorvik::CNetPacket* packet)
-{
-    return RetrieveOwners(packet, Scenes(), {{"Code", true}});
-}
+bool TSceneRetrieveByUser(Zorvik::CNetPacket* packet) { return RetrieveOwners(packet, Scenes(), {{"Code", true}}); }
 
-bool TSceneAdd(Zorvik::CNetPacket* packet)
-{
+bool TSceneAdd(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
     std::string code;
-    if (!h.RequireOneRecord() || !h.RequireField("Code", code))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("Code", code)) return false;
     std::string id = Zorvik::NewGuidString();
     std::string name = h.Field("SceneName");
     if (!h.Execute("INSERT INTO Scene (SceneID, SceneName, Code, WindowsMode, Comment) VALUES (?, ?, ?, ?, ?)",
@@ -50,8 +41,7 @@ bool TSceneAdd(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TSceneUpdate(Zorvik::CNetPacket* packet)
-{
+bool TSceneUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, ListUpdateCodes);
     h.Answer().Reset();
     std::string id, name, code;
@@ -65,19 +55,10 @@ bool TSceneUpdate(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TSceneRemove(Zorvik::CNetPacket* packet)
-{
-    return RemoveWithItems(packet, Scenes(), "删除场景,场景ID = ");
-}
+bool TSceneRemove(Zorvik::CNetPacket* packet) { return RemoveWithItems(packet, Scenes(), "删除场景,场景ID = "); }
 
-bool TSceneRetrieveItems(Zorvik::CNetPacket* packet)
-{
-    return RetrieveItems(packet, Scenes());
-}
+bool TSceneRetrieveItems(Zorvik::CNetPacket* packet) { return RetrieveItems(packet, Scenes()); }
 
-bool TSceneUpdateItems(Zorvik::CNetPacket* packet)
-{
-    return ReplaceItems(packet, Scenes());
-}
+bool TSceneUpdateItems(Zorvik::CNetPacket* packet) { return ReplaceItems(packet, Scenes()); }
 
 }  // namespace Service

@@ -23,8 +23,7 @@ struct SoftServerFields {
     Zorvik::DBValues values;
     std::string name, kind;
 
-    static SoftServerFields Read(CHandlerContext& h)
-    {
+    static SoftServerFields Read(CHandlerContext& h) {
         SoftServerFields f;
         for (const char* column : Columns()) {
             std::string value = h.Field(column);
@@ -37,108 +36,99 @@ struct SoftServerFields {
         return f;
     }
 
-    static const std::vector<const char*>& Columns()
-    {
-        static const std::vector<const char*> columns = {
-            "SoftServerName", "SoftServerKind", "IPAddress", "TCP_Port", "UDP_Port", "PluginsKind",
-            "WhetherUseMediaService", "WhetherUseVodService", "WhetherUseDeviceStateService",
-            "WhetherUseAlarmService", "WhetherUseWayhubService", "DriverInfo", "StorageWhere", "StorageHow",
-            "FileSize", "Comments"};
+    static const std::vector<const char*>& Columns() {
+        static const std::vector<const char*> columns = {"SoftServerName",
+                                                         "SoftServerKind",
+                                                         "IPAddress",
+                                                         "TCP_Port",
+                                                         "UDP_Port",
+                                                         "PluginsKind",
+                                                         "WhetherUseMediaService",
+                                                         "WhetherUseVodService",
+                                                         "WhetherUseDeviceStateService",
+                                                         "WhetherUseAlarmService",
+                                                         "WhetherUseWayhubService",
+                                                         "DriverInfo",
+                                                         "StorageWhere",
+                                                         "StorageHow",
+                                                         "FileSize",
+                                                         "Comments"};
         return columns;
     }
 
-    static std::string ColumnList()
-    {
+    static std::string ColumnList() {
         std::string list;
-        for (const char* column : Columns())
-            list += std::string(list.empty() ? "" : ", ") + column;
+        for (const char* column : Columns()) list += std::string(list.empty() ? "" : ", ") + column;
         return list;
     }
 
-    static std::string Assignments()
-    {
+    static std::string Assignments() {
         std::string list;
-        for (const char* column : Columns())
-            list += std::string(list.empty() ? "" : ", ") + column + " = ?";
+        for (const char* column : Columns()) list += std::string(list.empty() ? "" : ", ") + column + " = ?";
         return list;
     }
 };
 
-bool RequireOperator(CHandlerContext& h)
-{
-    return (!h.Field("UCode").empty() && !h.Field("UIP").empty() && !h.Field("UMac").empty()) ||
-           h.FailParameter();
+bool RequireOperator(CHandlerContext& h) {
+    return (!h.Field("UCode").empty() && !h.Field("UIP").empty() && !h.Field("UMac").empty()) || h.FailParameter();
 }
 
-bool TSoftServer_RetrieveTmp(Zorvik::CNetPacket* packet)
-{
+bool TSoftServer_RetrieveTmp(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string body;
     h.Request().GetText(body);
     WriteLog("RetrieveTmp", "请求报文：\n" + body);
     std::string ip = h.Field("IP");
     bool ok = CHandlerContext::IsAll(ip) ? h.Query("SELECT * FROM tmp_SoftServer", {})
                                          : h.Query("SELECT * FROM tmp_SoftServer WHERE IP = ?", {ip});
-    if (!ok)
-        return false;
+    if (!ok) return false;
     h.Answer().GetText(body);
     WriteLog("RetrieveTmp", "返回报文：\n" + body);
     return h.Ok();
 }
 
-bool TSoftServer_Retrieve(Zorvik::CNetPacket* packet)
-{
+bool TSoftServer_Retrieve(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string id;
-    if (!h.RequireOneRecord() || !h.RequireField("SoftServerID", id))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("SoftServerID", id)) return false;
     return h.QueryAllOrOne("SoftServer", "SoftServerID", id) && h.Ok();
 }
 
-bool TSoftServer_Add(Zorvik::CNetPacket* packet)
-{
+bool TSoftServer_Add(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord() || !RequireOperator(h))
-        return false;
+    if (!h.RequireOneRecord() || !RequireOperator(h)) return false;
     SoftServerFields f = SoftServerFields::Read(h);
-    if (f.name.empty() || f.kind.empty())
-        return h.FailParameter();
+    if (f.name.empty() || f.kind.empty()) return h.FailParameter();
     std::string id = Zorvik::NewGuidString();
-    if (id.empty())
-        return h.FailExecute();
+    if (id.empty()) return h.FailExecute();
     Zorvik::DBValues values{id};
     values.insert(values.end(), f.values.begin(), f.values.end());
     std::string placeholders;
-    for (size_t i = 0; i < SoftServerFields::Columns().size(); ++i)
-        placeholders += ", ?";
+    for (size_t i = 0; i < SoftServerFields::Columns().size(); ++i) placeholders += ", ?";
     const std::string insert = "INSERT INTO SoftServer (SoftServerID, " + SoftServerFields::ColumnList() +
                                ", ServerCpuUsage, ServerMemTotal, ServerMemUsage, StartDateTime, "
-                               "LastReportDateTime) VALUES (?" + placeholders +
+                               "LastReportDateTime) VALUES (?" +
+                               placeholders +
                                ", '', '', '', datetime('now', 'localtime', '-60 seconds'), "
                                "datetime('now', 'localtime'))";
-    if (!h.Execute(insert, values))
-        return false;
+    if (!h.Execute(insert, values)) return false;
     h.WriteOperateLog("增加服务器,服务器ID = " + id + ",服务器名称 = " + f.name);
     h.Answer().AddFieldValue("SoftServerID", 1, id);
     h.Answer().EndRecord();
     return h.Ok();
 }
 
-bool TSoftServer_Update(Zorvik::CNetPacket* packet)
-{
+bool TSoftServer_Update(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord() || !RequireOperator(h))
-        return false;
+    if (!h.RequireOneRecord() || !RequireOperator(h)) return false;
     std::string id = h.Field("SoftServerID");
     SoftServerFields f = SoftServerFields::Read(h);
-    if (id.empty() || f.name.empty() || f.kind.empty())
-        return h.FailParameter();
+    if (id.empty() || f.name.empty() || f.kind.empty()) return h.FailParameter();
     Zorvik::DBValues values = f.values;
     values.push_back(id);
     if (!h.Execute("UPDATE SoftServer SET " + SoftServerFields::Assignments() + " WHERE SoftServerID = ?", values))
@@ -147,20 +137,17 @@ bool TSoftServer_Update(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TSoftServer_Remove(Zorvik::CNetPacket* packet)
-{
+bool TSoftServer_Remove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     int rows = h.RecordCount();
     for (int row = 1; row <= rows; ++row) {
         std::string code = h.Field("UCode", row), ip = h.Field("UIP", row), mac = h.Field("UMac", row);
         std::string id = h.Field("SoftServerID", row), name = h.Field("SoftServerName", row);
         if (code.empty() || ip.empty() || mac.empty() || id.empty() || name.empty())
             return h.FailParameter();  // the servers of the records before stay removed
-        if (!h.Execute("DELETE FROM SoftServer WHERE SoftServerID = ?", {id}))
-            return false;
+        if (!h.Execute("DELETE FROM SoftServer WHERE SoftServerID = ?", {id})) return false;
         WriteOperateLog(h.Pool(), code, ip, mac, "修改服务器,服务器ID = " + id + ",服务器名称\t\t\t= " + name,
                         h.PeerAddress());
     }
@@ -168,32 +155,28 @@ bool TSoftServer_Remove(Zorvik::CNetPacket* packet)
 }
 
 // One registration step; a failure is logged with the step's text.
-bool RegisterStep(CHandlerContext& h, bool ok, const std::string& logText, const std::string& sql)
-{
-    if (ok)
-        return true;
+bool RegisterStep(CHandlerContext& h, bool ok, const std::string& logText, const std::string& sql) {
+    if (ok) return true;
     WriteLog("Register", logText + sql);
     return h.FailExecute();
 }
 
-bool TSoftServer_Register(Zorvik::CNetPacket* packet)
-{
+bool TSoftServer_Register(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string body;
     h.Request().GetText(body);
     WriteLog("Register", "注册请求包：" + body);
     std::string kind = h.Field("SoftServerKind"), plugins = h.Field("PluginsKind"), ip = h.Field("IP");
     std::string port = h.Field("Port"), drivers = h.Field("DriverInfo"), firstRun = h.Field("FirstRun");
-    if (kind.empty() || plugins.empty() || ip.empty() || port.empty() || drivers.empty())
-        return h.FailParameter();
+    if (kind.empty() || plugins.empty() || ip.empty() || port.empty() || drivers.empty()) return h.FailParameter();
 
     Zorvik::CDBLinkerPool& pool = h.Pool();
     const std::string forget = "DELETE FROM tmp_SoftServer WHERE IP = ? AND SoftServerKind = ? AND PluginsKind = ?";
-    const std::string knock = "INSERT INTO tmp_SoftServer (IP, SoftServerKind, PluginsKind, Port, DriverInfo, RTime) "
-                              "VALUES (?, ?, ?, ?, ?, datetime('now', 'localtime'))";
+    const std::string knock =
+        "INSERT INTO tmp_SoftServer (IP, SoftServerKind, PluginsKind, Port, DriverInfo, RTime) "
+        "VALUES (?, ?, ?, ?, ?, datetime('now', 'localtime'))";
     const std::string find = "SELECT * FROM SoftServer WHERE SoftServerKind = ? AND PluginsKind = ? AND IPAddress = ?";
     if (!RegisterStep(h, pool.Execute(forget, {ip, kind, plugins}), "sql执行失败-----1=", forget) ||
         !RegisterStep(h, pool.Execute(knock, {ip, kind, plugins, port, drivers}), "sql执行失败-----2=", knock) ||
@@ -212,18 +195,15 @@ bool TSoftServer_Register(Zorvik::CNetPacket* packet)
             ? "UPDATE SoftServer SET TCP_Port = ?, DriverInfo = ?, StartDateTime = datetime('now', 'localtime') "
               "WHERE SoftServerID = ?"
             : "UPDATE SoftServer SET TCP_Port = ?, DriverInfo = ? WHERE SoftServerID = ?";
-    if (!RegisterStep(h, pool.Execute(update, {port, drivers, id}), "sql执行失败-----4=", update))
-        return false;
+    if (!RegisterStep(h, pool.Execute(update, {port, drivers, id}), "sql执行失败-----4=", update)) return false;
     return h.Ok();
 }
 
-bool TSoftServer_HeatBeat(Zorvik::CNetPacket* packet)
-{
+bool TSoftServer_HeatBeat(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string id;
-    if (!h.RequireOneRecord() || !h.RequireField("SoftServerID", id))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("SoftServerID", id)) return false;
     if (!h.Execute("UPDATE SoftServer SET ServerCpuUsage = ?, ServerMemTotal = ?, ServerMemUsage = ?, "
                    "LastReportDateTime = datetime('now', 'localtime') WHERE SoftServerID = ?",
                    {h.Field("ServerCpuUsage"), h.Field("ServerMemTotal"), h.Field("ServerMemUsage"), id}))
@@ -235,8 +215,7 @@ bool TSoftServer_HeatBeat(Zorvik::CNetPacket* packet)
 
 }  // namespace
 
-void RegisterSoftServerArea(CHandlerTable& table)
-{
+void RegisterSoftServerArea(CHandlerTable& table) {
     table.Set("TSoftServer.RetrieveTmp", TSoftServer_RetrieveTmp);
     table.Set("TSoftServer.Retrieve", TSoftServer_Retrieve);
     table.Set("TSoftServer.Add", TSoftServer_Add);

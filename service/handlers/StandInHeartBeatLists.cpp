@@ -3,7 +3,6 @@
 #include "zorvik/Pack.h"
 #include "zorvik/TimeUtils.h"
 
-
 namespace Service {
 namespace {
 
@@ -12,21 +11,17 @@ constexpr size_t kMaxAlarms = 10000;
 
 }  // namespace
 
-void CStandInHeartBeatLists::AddAlarm(const AlarmReport& alarm)
-{
+void CStandInHeartBeatLists::AddAlarm(const AlarmReport& alarm) {
     std::lock_guard<std::mutex> hold(alarmLock_);
-    if (alarms_.size() >= kMaxAlarms)
-        alarms_.pop_front();
+    if (alarms_.size() >= kMaxAlarms) alarms_.pop_front();
     alarms_.push_back(alarm);
 }
 
-void CStandInHeartBeatLists::PurgeExpired(uint32_t now)
-{
+void CStandInHeartBeatLists::PurgeExpired(uint32_t now) {
     std::erase_if(users_, [now](const User& user) { return now - user.LastHeartbeat > UserTimeoutMs; });
 }
 
-bool CStandInHeartBeatLists::TouchOrAddUser(const OnlineUserEntry& user)
-{
+bool CStandInHeartBeatLists::TouchOrAddUser(const OnlineUserEntry& user) {
     uint32_t now = Zorvik::GetTickCount();
     std::lock_guard<std::mutex> hold(userLock_);
     PurgeExpired(now);
@@ -40,8 +35,7 @@ bool CStandInHeartBeatLists::TouchOrAddUser(const OnlineUserEntry& user)
     return true;
 }
 
-void CStandInHeartBeatLists::WriteOnlineUsers(Zorvik::CPack& answer)
-{
+void CStandInHeartBeatLists::WriteOnlineUsers(Zorvik::CPack& answer) {
     std::lock_guard<std::mutex> hold(userLock_);
     PurgeExpired(Zorvik::GetTickCount());
     int row = 1;
@@ -55,15 +49,12 @@ void CStandInHeartBeatLists::WriteOnlineUsers(Zorvik::CPack& answer)
     answer.EndRecord();
 }
 
-void CStandInHeartBeatLists::ClearPluginsSeen()
-{
+void CStandInHeartBeatLists::ClearPluginsSeen() {
     std::lock_guard<std::mutex> hold(pluginLock_);
-    for (PluginEntry& entry : plugins_)
-        entry.Seen = false;
+    for (PluginEntry& entry : plugins_) entry.Seen = false;
 }
 
-void CStandInHeartBeatLists::ReportPlugins(const std::string& productorID, const std::string& address, int port)
-{
+void CStandInHeartBeatLists::ReportPlugins(const std::string& productorID, const std::string& address, int port) {
     std::lock_guard<std::mutex> hold(pluginLock_);
     for (PluginEntry& entry : plugins_) {
         if (entry.ProductorID == productorID && entry.IPAddress == address) {
@@ -75,20 +66,17 @@ void CStandInHeartBeatLists::ReportPlugins(const std::string& productorID, const
     plugins_.push_back(PluginEntry{productorID, address, port, true});
 }
 
-std::vector<AlarmReport> CStandInHeartBeatLists::Alarms() const
-{
+std::vector<AlarmReport> CStandInHeartBeatLists::Alarms() const {
     std::lock_guard<std::mutex> hold(alarmLock_);
     return {alarms_.begin(), alarms_.end()};
 }
 
-std::vector<CStandInHeartBeatLists::PluginEntry> CStandInHeartBeatLists::Plugins() const
-{
+std::vector<CStandInHeartBeatLists::PluginEntry> CStandInHeartBeatLists::Plugins() const {
     std::lock_guard<std::mutex> hold(pluginLock_);
     return plugins_;
 }
 
-size_t CStandInHeartBeatLists::UserCount() const
-{
+size_t CStandInHeartBeatLists::UserCount() const {
     std::lock_guard<std::mutex> hold(userLock_);
     return users_.size();
 }

@@ -20,53 +20,45 @@ const Zorvik::AnswerCode kExportFailed{"导出数据失败", "005004"};
 const Zorvik::AnswerCode kNoImportFile{"导入的文件不存在", "005005"};
 const Zorvik::AnswerCode kImportFailed{"导入数据失败", "005006"};
 
-bool TSystem_InitializeData(Zorvik::CNetPacket* packet)
-{
+bool TSystem_InitializeData(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     PublicInfo* info = PublicInfo::Instance();
-    CInitDatabase init(h.Pool(), info != nullptr ? info->Config().DefaultAdminPwd
-                                                 : CInitDatabase::DefaultAdminPassword);
-    if (!init.ClearAllData())
-        return h.Fail(kClearFailed);
-    if (!init.InitDefaultData())
-        return h.Fail(kDefaultsFailed);
+    CInitDatabase init(h.Pool(),
+                       info != nullptr ? info->Config().DefaultAdminPwd : CInitDatabase::DefaultAdminPassword);
+    if (!init.ClearAllData()) return h.Fail(kClearFailed);
+    if (!init.InitDefaultData()) return h.Fail(kDefaultsFailed);
     return h.Ok();
 }
 
-bool TSystem_ExportData(Zorvik::CNetPacket* packet)
-{
+bool TSystem_ExportData(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (h.RecordCount() != 1)
-        return h.Fail(kWrongRecordCount);
+    if (h.RecordCount() != 1) return h.Fail(kWrongRecordCount);
     switch (CDatabaseMaintenance(h.Pool()).Export(h.Field("ExportPath"))) {
-    case CDatabaseMaintenance::Result::Ok:
-        return h.Ok();
-    case CDatabaseMaintenance::Result::BadFolder:
-        return h.Fail(kNoExportFolder);
-    default:
-        return h.Fail(kExportFailed);
+        case CDatabaseMaintenance::Result::Ok:
+            return h.Ok();
+        case CDatabaseMaintenance::Result::BadFolder:
+            return h.Fail(kNoExportFolder);
+        default:
+            return h.Fail(kExportFailed);
     }
 }
 
-bool TSystem_ImportData(Zorvik::CNetPacket* packet)
-{
+bool TSystem_ImportData(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
-    if (h.RecordCount() != 1)
-        return h.Fail(kWrongRecordCount);
+    if (h.RecordCount() != 1) return h.Fail(kWrongRecordCount);
     switch (CDatabaseMaintenance(h.Pool()).Import(h.Field("ImportPath"))) {
-    case CDatabaseMaintenance::Result::Ok:
-        return h.Ok();
-    case CDatabaseMaintenance::Result::ImportFailed:
-        return h.Fail(kImportFailed);
-    default:
-        return h.Fail(kNoImportFile);
+        case CDatabaseMaintenance::Result::Ok:
+            return h.Ok();
+        case CDatabaseMaintenance::Result::ImportFailed:
+            return h.Fail(kImportFailed);
+        default:
+            return h.Fail(kNoImportFile);
     }
 }
 
 }  // namespace
 
-void RegisterSystemArea(CHandlerTable& table)
-{
+void RegisterSystemArea(CHandlerTable& table) {
     table.Set("TSystem.InitializeData", TSystem_InitializeData);
     table.Set("TSystem.ExportData", TSystem_ExportData);
     table.Set("TSystem.ImportData", TSystem_ImportData);

@@ -16,14 +16,13 @@
 namespace Service {
 namespace {
 
-const std::array<const char*, 7> kDayColumns = {"Time_Monday",   "Time_Tuesday", "Time_Wednesday", "Time_Thursday",
-                                                "Time_Friday",   "Time_Saturday", "Time_Sunday"};
+const std::array<const char*, 7> kDayColumns = {"Time_Monday", "Time_Tuesday",  "Time_Wednesday", "Time_Thursday",
+                                                "Time_Friday", "Time_Saturday", "Time_Sunday"};
 
 // The tasks of weekday `day` (1 Monday .. 7 Sunday) joined with their
 // channel, recorder and the day's template. The day's column name comes from
 // the fixed table above; every request value is bound.
-std::string VodTaskStatement(int day, bool local)
-{
+std::string VodTaskStatement(int day, bool local) {
     const std::string dayColumn = std::string("t.") + kDayColumns[day - 1];
     return "SELECT t.TaskItemsID AS ID, t.CodeType AS CodeType, r.RemoteHostID AS RemoteHostID, "
            "c.ChannelID AS ChannelID, c.ChannelIndex AS ChannelIndex, c.ChannelIndex AS RemoteHostItemIndex, "
@@ -31,18 +30,21 @@ std::string VodTaskStatement(int day, bool local)
            "r.RemotePort AS LAN_Port, r.LoginName AS LoginName, r.LoginPwd AS LoginPwd, "
            "r.ProductorID AS ProductorID, "
            "ifnull(p.TaskStr1, '') || ifnull(p.TaskStr2, '') || ifnull(p.TaskStr3, '') || ifnull(p.TaskStr4, '') "
-           "AS TaskStr, '" + std::string(local ? "0" : "1") + "' AS StoreType, "
+           "AS TaskStr, '" +
+           std::string(local ? "0" : "1") +
+           "' AS StoreType, "
            "date('now', 'localtime') AS curDate "
            "FROM TaskItems t JOIN Channel c ON c.ChannelID = t.ChannelID "
            "JOIN RemoteHost r ON r.RemoteHostID = c.RemoteHostID "
-           "JOIN TaskTemplate p ON p.TemplateID = " + dayColumn + " "
+           "JOIN TaskTemplate p ON p.TemplateID = " +
+           dayColumn +
+           " "
            "WHERE instr(t.WeekString, ?) > 0 AND p.TemplateID <> '1' AND " +
            (local ? std::string("t.StoreType = '0'") : std::string("t.StoreType = '1' AND r.BindingVodSvrID = ?"));
 }
 
 // The answer as text for the log, with the recorders' passwords blanked.
-std::string LoggedCopy(Zorvik::CPack& answer)
-{
+std::string LoggedCopy(Zorvik::CPack& answer) {
     Zorvik::CPack copy;
     int records = answer.GetRecordCount();
     for (int row = 1; row <= records; ++row)
@@ -56,35 +58,28 @@ std::string LoggedCopy(Zorvik::CPack& answer)
     return text;
 }
 
-bool TTask_GetVodTask(Zorvik::CNetPacket* packet)
-{
+bool TTask_GetVodTask(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     int day = Zorvik::StrToInt(h.Field("WeekIndex"));
-    if (day < 1 || day > 7)
-        return h.FailParameter();
+    if (day < 1 || day > 7) return h.FailParameter();
     std::string storeType = h.Field("StoreType");
     bool local = Zorvik::StrToInt(storeType.empty() ? "1" : storeType) == 0;
     Zorvik::DBValues values{std::to_string(day)};
-    if (!local)
-        values.push_back(h.Field("VODServerID"));
+    if (!local) values.push_back(h.Field("VODServerID"));
     const std::string sql = VodTaskStatement(day, local);
-    if (!h.Query(sql, values))
-        return false;
+    if (!h.Query(sql, values)) return false;
     WriteLog(local ? "Task_RetrieveItemsForServer_Local" : "Task_RetrieveItemsForServer",
              "SQL = " + sql + "\r\n\r\n" + LoggedCopy(h.Answer()));
     return h.Ok();
 }
 
-bool TTask_RetrieveItems(Zorvik::CNetPacket* packet)
-{
+bool TTask_RetrieveItems(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
     std::string channel, kind;
-    if (!h.RequireOneRecord() || !h.RequireField("ChannelID", channel) || !h.RequireField("Kind", kind))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("ChannelID", channel) || !h.RequireField("Kind", kind)) return false;
     bool ok = CHandlerContext::IsAll(channel)
                   ? h.Query("SELECT * FROM TaskItems WHERE Kind = ?", {kind})
                   : h.Query("SELECT * FROM TaskItems WHERE Kind = ? AND ChannelID = ? AND StoreType = ?",
@@ -92,12 +87,10 @@ bool TTask_RetrieveItems(Zorvik::CNetPacket* packet)
     return ok && h.Ok();
 }
 
-bool TTask_UpdateItems(Zorvik::CNetPacket* packet)
-{
+bool TTask_UpdateItems(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     int rows = h.RecordCount();
     for (int row = 1; row <= rows; ++row) {
         std::string channel = h.Field("ChannelID", row), kind = h.Field("Kind", row);
@@ -106,8 +99,7 @@ bool TTask_UpdateItems(Zorvik::CNetPacket* packet)
             return h.FailParameter();  // the records before stay saved
         std::string id = Zorvik::NewGuidString();
         Zorvik::DBValues values{id, channel, kind, storeType, h.Field("CodeType", row), h.Field("WeekString", row)};
-        for (const char* day : kDayColumns)
-            values.push_back(h.Field(day, row));
+        for (const char* day : kDayColumns) values.push_back(h.Field(day, row));
         values.push_back(h.Field("Comment", row));
         // Delete and insert together: a failed insert keeps the old task.
         const char* failed = "1";
@@ -117,40 +109,34 @@ bool TTask_UpdateItems(Zorvik::CNetPacket* packet)
                             {channel, kind, storeType}))
                 return false;
             failed = "2";
-            return db.Execute("INSERT INTO TaskItems (TaskItemsID, ChannelID, Kind, StoreType, CodeType, WeekString, "
-                              "Time_Monday, Time_Tuesday, Time_Wednesday, Time_Thursday, Time_Friday, "
-                              "Time_Saturday, Time_Sunday, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                              values);
+            return db.Execute(
+                "INSERT INTO TaskItems (TaskItemsID, ChannelID, Kind, StoreType, CodeType, WeekString, "
+                "Time_Monday, Time_Tuesday, Time_Wednesday, Time_Thursday, Time_Friday, "
+                "Time_Saturday, Time_Sunday, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                values);
         });
-        if (!ok)
-            return h.Fail("000003", failed);
+        if (!ok) return h.Fail("000003", failed);
     }
     return h.Ok();
 }
 
-bool TTask_RetrieveTemplate(Zorvik::CNetPacket* packet)
-{
+bool TTask_RetrieveTemplate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
-    if (h.RecordCount() != 0)
-        return h.FailCount();
+    if (h.RecordCount() != 0) return h.FailCount();
     return h.Query("SELECT * FROM TaskTemplate", {}) && h.Ok();
 }
 
-bool TTask_UpdateTemplate(Zorvik::CNetPacket* packet)
-{
+bool TTask_UpdateTemplate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     int rows = h.RecordCount();
     for (int row = 1; row <= rows; ++row) {
         std::string id = h.Field("TemplateID", row);
-        if (id.empty())
-            return h.FailCount();  // the records before stay saved
+        if (id.empty()) return h.FailCount();  // the records before stay saved
         Zorvik::DBValues values{h.Field("TemplateName", row)};
-        for (int i = 1; i <= 7; ++i)
-            values.push_back(h.Field("TaskStr" + std::to_string(i), row));
+        for (int i = 1; i <= 7; ++i) values.push_back(h.Field("TaskStr" + std::to_string(i), row));
         values.push_back(h.Field("Comment", row));
         values.push_back(id);
         if (!h.Execute("UPDATE TaskTemplate SET TemplateName = ?, TaskStr1 = ?, TaskStr2 = ?, TaskStr3 = ?, "
@@ -163,8 +149,7 @@ bool TTask_UpdateTemplate(Zorvik::CNetPacket* packet)
 
 }  // namespace
 
-void RegisterTaskArea(CHandlerTable& table)
-{
+void RegisterTaskArea(CHandlerTable& table) {
     table.Set("TTask.GetVodTask", TTask_GetVodTask);
     table.Set("TTask.RetrieveItems", TTask_RetrieveItems);
     table.Set("TTask.UpdateItems", TTask_UpdateItems);

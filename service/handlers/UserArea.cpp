@@ -4,8 +4,7 @@
 
 namespace Service {
 
-void RegisterUserArea(CHandlerTable& table)
-{
+void RegisterUserArea(CHandlerTable& table) {
     table.Set("TUser.Retrieve", TUserRetrieve);
     table.Set("TUser.Add", TUserAdd);
     table.Set("TUser.Update", TUserUpdate);

@@ -32,15 +32,13 @@ const char* const kLoginRowInsert =
     "INSERT INTO log_login (Code, LoginDate, LogoutDate, IP, Mac) "
     "VALUES (?, datetime('now','localtime'), datetime('now','localtime'), ?, ?)";
 
-CUserSessions* Sessions()
-{
+CUserSessions* Sessions() {
     PublicInfo* info = PublicInfo::Instance();
     return info != nullptr ? &info->Sessions() : nullptr;
 }
 
 // Rows held in memory into the answer body, as Query would have put them.
-void PutRows(Zorvik::CPack& answer, const CDBRows& rows)
-{
+void PutRows(Zorvik::CPack& answer, const CDBRows& rows) {
     answer.Reset();
     for (size_t r = 0; r < rows.rows.size(); ++r)
         for (size_t c = 0; c < rows.columns.size() && c < rows.rows[r].size(); ++c)
@@ -49,10 +47,8 @@ void PutRows(Zorvik::CPack& answer, const CDBRows& rows)
 }
 
 // User codes compare as the database compares them: A-Z without case.
-bool SameCode(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
+bool SameCode(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -66,11 +62,9 @@ struct Viewer {
     bool Administrator = false;
 };
 
-Viewer ViewerAt(CHandlerContext& h)
-{
+Viewer ViewerAt(CHandlerContext& h) {
     Viewer viewer;
-    if (CUserSessions* sessions = Sessions())
-        viewer.Codes = sessions->Users(h.PeerAddress());
+    if (CUserSessions* sessions = Sessions()) viewer.Codes = sessions->Users(h.PeerAddress());
     for (const std::string& code : viewer.Codes) {
         CDBRows rows;
         if (!h.Pool().Select("SELECT IsAdmin, CompetenceString FROM Employee WHERE Code = ?", {code}, rows) ||
@@ -85,10 +79,8 @@ Viewer ViewerAt(CHandlerContext& h)
 
 // A password digest is as good as the password for logging in, so a
 // non-administrator sees only the digests of the users logged in with it.
-void HideOtherDigests(const Viewer& viewer, CDBRows& rows)
-{
-    if (viewer.Administrator)
-        return;
+void HideOtherDigests(const Viewer& viewer, CDBRows& rows) {
+    if (viewer.Administrator) return;
     size_t pwd = rows.columns.size();
     size_t code = rows.columns.size();
     for (size_t c = 0; c < rows.columns.size(); ++c) {
@@ -97,115 +89,97 @@ void HideOtherDigests(const Viewer& viewer, CDBRows& rows)
         else if (rows.columns[c] == "Code")
             code = c;
     }
-    if (pwd == rows.columns.size())
-        return;
+    if (pwd == rows.columns.size()) return;
     for (auto& row : rows.rows) {
         bool own = false;
         for (const std::string& viewerCode : viewer.Codes)
             own = own || (code < row.size() && SameCode(row[code], viewerCode));
-        if (!own && pwd < row.size())
-            row[pwd].clear();
+        if (!own && pwd < row.size()) row[pwd].clear();
     }
 }
 
 // One operation-log row for record `row` of a multi-record request.
-void WriteRecordLog(CHandlerContext& h, int row, const std::string& context)
-{
+void WriteRecordLog(CHandlerContext& h, int row, const std::string& context) {
     WriteOperateLog(h.Pool(), h.Field("UCode", row), h.Field("UIP", row), h.Field("UMac", row), context,
                     h.PeerAddress());
 }
 
 }  // namespace
 
-bool TUserRetrieve(Zorvik::CNetPacket* packet)
-{
+bool TUserRetrieve(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string code = h.Field("Code");
     CDBRows rows;
     bool ok = CHandlerContext::IsAll(code) ? h.Select("SELECT * FROM Employee", {}, rows)
-                                            : h.Select("SELECT * FROM Employee WHERE Code = ?", {code}, rows);
-    if (!ok)
-        return false;
+                                           : h.Select("SELECT * FROM Employee WHERE Code = ?", {code}, rows);
+    if (!ok) return false;
     HideOtherDigests(ViewerAt(h), rows);
     PutRows(h.Answer(), rows);
     return h.Ok();
 }
 
-bool TUserAdd(Zorvik::CNetPacket* packet)
-{
+bool TUserAdd(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, AddCodes);
     h.Answer().Reset();
     std::string code;
     std::string pwd;
-    if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("Pwd", pwd))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("Pwd", pwd)) return false;
     CDBRows existing;
-    if (!h.Select("SELECT Code FROM Employee WHERE Code = ?", {code}, existing))
-        return false;
-    if (!existing.rows.empty())
-        return h.Fail(ErrUserExists);
-    if (!h.Execute("INSERT INTO Employee (Code, EmployeeName, Pwd, IsAdmin, IsLocked, CompetenceString) "
-                   "VALUES (?, ?, ?, ?, ?, ?)",
-                   {code, h.Field("EmployeeName"), pwd, h.Field("IsAdmin"), h.Field("IsLocked"),
-                    h.Field("CompetenceString")}))
+    if (!h.Select("SELECT Code FROM Employee WHERE Code = ?", {code}, existing)) return false;
+    if (!existing.rows.empty()) return h.Fail(ErrUserExists);
+    if (!h.Execute(
+            "INSERT INTO Employee (Code, EmployeeName, Pwd, IsAdmin, IsLocked, CompetenceString) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {code, h.Field("EmployeeName"), pwd, h.Field("IsAdmin"), h.Field("IsLocked"), h.Field("CompetenceString")}))
         return false;
     h.WriteOperateLog("增加用户,用户账号 = " + code);
     return h.Ok();
 }
 
-bool TUserUpdate(Zorvik::CNetPacket* packet)
-{
+bool TUserUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string code;
-    if (!h.RequireOneRecord() || !h.RequireField("Code", code))
-        return false;
+    if (!h.RequireOneRecord() || !h.RequireField("Code", code)) return false;
     std::string pwd = h.Field("Pwd");
     std::string name = h.Field("EmployeeName");
     std::string isLocked = h.Field("IsLocked");
     std::string isAdmin = h.Field("IsAdmin");
     // An empty password keeps the stored one: a client that resends a row
     // whose digest it was not shown must not blank the password.
-    bool ok = pwd.empty()
-                  ? h.Execute("UPDATE Employee SET EmployeeName = ?, IsLocked = ?, IsAdmin = ? WHERE Code = ?",
-                              {name, isLocked, isAdmin, code})
-                  : h.Execute("UPDATE Employee SET EmployeeName = ?, Pwd = ?, IsLocked = ?, IsAdmin = ? "
-                              "WHERE Code = ?",
-                              {name, pwd, isLocked, isAdmin, code});
-    if (!ok)
-        return false;
+    bool ok = pwd.empty() ? h.Execute("UPDATE Employee SET EmployeeName = ?, IsLocked = ?, IsAdmin = ? WHERE Code = ?",
+                                      {name, isLocked, isAdmin, code})
+                          : h.Execute(
+                                "UPDATE Employee SET EmployeeName = ?, Pwd = ?, IsLocked = ?, IsAdmin = ? "
+                                "WHERE Code = ?",
+                                {name, pwd, isLocked, isAdmin, code});
+    if (!ok) return false;
     h.WriteOperateLog("修改用户信息,用户账号 = " + code);
     return h.Ok();
 }
 
-bool TUserRemove(Zorvik::CNetPacket* packet)
-{
+bool TUserRemove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     for (int i = 1, n = h.RecordCount(); i <= n; ++i) {
         std::string code;
-        if (!h.RequireField("Code", code, i))
-            return false;
+        if (!h.RequireField("Code", code, i)) return false;
         // The rights go with the row or not at all: a user left without
         // object rows would read as holding every right.
         bool removed = h.Pool().Transaction([&code](Zorvik::CDBLinker& linker) {
             return linker.Execute("DELETE FROM Competence WHERE Code = ?", {code}) &&
                    linker.Execute("DELETE FROM Employee WHERE Code = ?", {code});
         });
-        if (!removed)
-            return h.FailExecute();
+        if (!removed) return h.FailExecute();
         WriteRecordLog(h, i, "删除用户,用户账号 = " + code);
     }
     return h.Ok();
 }
 
-bool TUserLogin(Zorvik::CNetPacket* packet)
-{
+bool TUserLogin(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string code;
@@ -224,19 +198,16 @@ bool TUserLogin(Zorvik::CNetPacket* packet)
         rows.rows.size() != 1)
         return h.Fail(ErrWrongPassword);
     PutRows(h.Answer(), rows);
-    if (rows.Value(0, "IsLocked") == "0")
-        return h.Fail(ErrUserLocked);
+    if (rows.Value(0, "IsLocked") == "0") return h.Fail(ErrUserLocked);
     if (!h.Pool().Execute(kLoginRowInsert, {code, ip, h.Field("Mac")})) {
         WriteLog("Login", std::string("添加登陆日志失败， SQL = ") + kLoginRowInsert);
         return h.Fail(ErrLoginRow);
     }
-    if (CUserSessions* sessions = Sessions())
-        sessions->Open(h.PeerAddress(), code);
+    if (CUserSessions* sessions = Sessions()) sessions->Open(h.PeerAddress(), code);
     return h.Ok();
 }
 
-bool TUserLogout(Zorvik::CNetPacket* packet)
-{
+bool TUserLogout(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string code;
@@ -253,16 +224,13 @@ bool TUserLogout(Zorvik::CNetPacket* packet)
                   "RETURNING LoginDate",
                   {NowText(), code}, closed))
         return false;
-    if (closed.rows.empty())
-        return h.FailParameter();  // the user never logged in
-    if (CUserSessions* sessions = Sessions())
-        sessions->Close(h.PeerAddress(), code);
+    if (closed.rows.empty()) return h.FailParameter();  // the user never logged in
+    if (CUserSessions* sessions = Sessions()) sessions->Close(h.PeerAddress(), code);
     h.Answer().Reset();
     return h.Ok();
 }
 
-bool TUserChangePwd(Zorvik::CNetPacket* packet)
-{
+bool TUserChangePwd(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     std::string code;
@@ -276,18 +244,15 @@ bool TUserChangePwd(Zorvik::CNetPacket* packet)
                   {newPwd, code, oldPwd}, changed))
         return false;
     // No row changed: the old password was wrong (or the user is gone).
-    if (changed.rows.empty())
-        return h.Fail(ErrWrongPassword);
+    if (changed.rows.empty()) return h.Fail(ErrWrongPassword);
     h.WriteOperateLog("修改密码,用户账号 = " + code);
     return h.Ok();
 }
 
-bool TUserSetCompetence(Zorvik::CNetPacket* packet)
-{
+bool TUserSetCompetence(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireOneRecord())
-        return false;
+    if (!h.RequireOneRecord()) return false;
     std::string code = h.Field("Code");
     if (!h.Execute("UPDATE Employee SET CompetenceString = ? WHERE Code = ?", {h.Field("CompetenceString"), code}))
         return false;
@@ -295,16 +260,13 @@ bool TUserSetCompetence(Zorvik::CNetPacket* packet)
     return h.Ok();
 }
 
-bool TUserSetIsLocked(Zorvik::CNetPacket* packet)
-{
+bool TUserSetIsLocked(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    if (!h.RequireRecords())
-        return false;
+    if (!h.RequireRecords()) return false;
     for (int i = 1, n = h.RecordCount(); i <= n; ++i) {
         std::string code = h.Field("Code", i);
-        if (!h.Execute("UPDATE Employee SET IsLocked = ? WHERE Code = ?", {h.Field("IsLocked", i), code}))
-            return false;
+        if (!h.Execute("UPDATE Employee SET IsLocked = ? WHERE Code = ?", {h.Field("IsLocked", i), code})) return false;
         WriteRecordLog(h, i, "锁定用户,用户账号 = " + code);
     }
     return h.Ok();

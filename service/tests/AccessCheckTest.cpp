@@ -17,11 +17,9 @@ public:
         std::string isAdmin;
         std::string competence;
     };
-    bool FindUser(const std::string& code, std::string& isAdmin, std::string& competence) override
-    {
+    bool FindUser(const std::string& code, std::string& isAdmin, std::string& competence) override {
         auto it = users.find(code);
-        if (it == users.end())
-            return false;
+        if (it == users.end()) return false;
         isAdmin = it->second.isAdmin;
         competence = it->second.competence;
         return true;
@@ -32,8 +30,7 @@ public:
     std::set<std::string> servers;
 };
 
-TEST(AccessCheck, DecidesByClassSessionAndRights)
-{
+TEST(AccessCheck, DecidesByClassSessionAndRights) {
     Service::CUserSessions sessions;
     FakeDirectory directory;
     directory.users["admin"] = {"1", "0|0|0|0|0|0|0|0|0|0|0|0"};
@@ -57,26 +54,26 @@ TEST(AccessCheck, DecidesByClassSessionAndRights)
     } cases[] = {
         {"TUser.Login", "10.9.9.9", {}, true},
         {"TSoftServer.Register", "10.9.9.9", {"x"}, true},
-        {"TBranch.Retrieve", "10.9.9.9", {}, false},        // no session
-        {"TBranch.Retrieve", "127.0.0.1", {}, false},       // loopback is no session
+        {"TBranch.Retrieve", "10.9.9.9", {}, false},   // no session
+        {"TBranch.Retrieve", "127.0.0.1", {}, false},  // loopback is no session
         {"TBranch.Retrieve", "10.0.0.4", {}, true},
         {"TBranch.Add", "10.0.0.4", {"plain"}, true},
-        {"TBranch.Add", "10.0.0.4", {"admin"}, false},      // UCode without a session there
+        {"TBranch.Add", "10.0.0.4", {"admin"}, false},  // UCode without a session there
         {"TBranch.Add", "10.0.0.4", {"plain", "admin"}, false},
-        {"TUser.Add", "10.0.0.1", {"admin"}, true},         // IsAdmin
-        {"TUser.Add", "10.0.0.2", {"usercfg"}, true},       // user configuration right
+        {"TUser.Add", "10.0.0.1", {"admin"}, true},    // IsAdmin
+        {"TUser.Add", "10.0.0.2", {"usercfg"}, true},  // user configuration right
         {"TUser.Add", "10.0.0.3", {"logs"}, false},
         {"TUser.Add", "10.0.0.4", {"plain"}, false},
-        {"TUser.Add", "10.0.0.5", {}, true},                // one user at the address qualifies
-        {"TUser.Add", "10.0.0.5", {"plain"}, false},        // the named operator decides
+        {"TUser.Add", "10.0.0.5", {}, true},          // one user at the address qualifies
+        {"TUser.Add", "10.0.0.5", {"plain"}, false},  // the named operator decides
         {"TLog.Remove_LoginLog", "10.0.0.3", {"logs"}, true},
         {"TLog.Remove_LoginLog", "10.0.0.2", {"usercfg"}, false},
         {"TSystem.ExportData", "10.0.0.4", {"plain"}, false},  // tools right missing
         {"TSystem.ExportData", "10.0.0.1", {}, true},
         {"TFile.AddRecord", "127.0.0.1", {}, true},
         {"TFile.AddRecord", "::1", {}, true},
-        {"TFile.AddRecord", "10.0.0.9", {}, true},          // registered server program
-        {"TFile.AddRecord", "10.0.0.4", {}, true},          // a user session
+        {"TFile.AddRecord", "10.0.0.9", {}, true},  // registered server program
+        {"TFile.AddRecord", "10.0.0.4", {}, true},  // a user session
         {"TFile.AddRecord", "10.9.9.9", {}, false},
     };
     for (const Case& c : cases) {
@@ -89,8 +86,7 @@ TEST(AccessCheck, DecidesByClassSessionAndRights)
     EXPECT_TRUE(check.Allows(*Service::FindRequestName("TUser.Add"), "10.9.9.9", {"nobody"}));
 }
 
-TEST(UserSessions, OpenCloseAndLookUp)
-{
+TEST(UserSessions, OpenCloseAndLookUp) {
     Service::CUserSessions sessions;
     sessions.Open("10.0.0.1", "a");
     sessions.Open("10.0.0.1", "b");

@@ -20,13 +20,9 @@
 
 namespace {
 
-bool Throws(Zorvik::CNetPacket*)
-{
-    throw std::runtime_error("broken handler");
-}
+bool Throws(Zorvik::CNetPacket*) { throw std::runtime_error("broken handler"); }
 
-bool AnswersOk(Zorvik::CNetPacket* packet)
-{
+bool AnswersOk(Zorvik::CNetPacket* packet) {
     packet->SetReplyOK("1", "OK");
     return true;
 }
@@ -37,8 +33,7 @@ std::condition_variable g_gate;
 bool g_open = false;
 std::atomic<int> g_inside{0};
 
-bool Blocks(Zorvik::CNetPacket* packet)
-{
+bool Blocks(Zorvik::CNetPacket* packet) {
     ++g_inside;
     std::unique_lock<std::mutex> lock(g_gateMutex);
     g_gate.wait(lock, [] { return g_open; });
@@ -53,12 +48,10 @@ public:
 };
 
 template <class Pred>
-bool WaitFor(Pred pred, int ms = 10000)
-{
+bool WaitFor(Pred pred, int ms = 10000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -66,8 +59,7 @@ bool WaitFor(Pred pred, int ms = 10000)
 
 class ActorPoolTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(table.RegisterHandlers());
         table.Set("TPreset.Retrieve", Throws);
         table.Set("TPreset.Update", AnswersOk);
@@ -75,8 +67,7 @@ protected:
         // A name whose area has no handler for it yet answers as the stand-in.
         table.Set("TCruise.Update", Service::CHandlerTable::NotBuilt);
     }
-    Zorvik::CNetPacket* Make(const std::string& funNo, const std::string& peer = "127.0.0.1")
-    {
+    Zorvik::CNetPacket* Make(const std::string& funNo, const std::string& peer = "127.0.0.1") {
         auto* packet = new Zorvik::CNetPacket(nullptr, 7);
         packet->GetRequest().SetFunNo(funNo);
         packet->SetClientIP(peer);
@@ -88,8 +79,7 @@ protected:
     NoDirectory directory;
 };
 
-TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode)
-{
+TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode) {
     Service::CAccessCheck access(sessions, directory);
     Service::CActorPool pool(table, &access);
     sessions.Open("10.0.0.4", "op");
@@ -118,8 +108,7 @@ TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode)
 
 // Requests that wait while every actor is busy make new actors; once the
 // burst is over, actors above 30 retire.
-TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30)
-{
+TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
     Zorvik::CNetTCPServer server;  // never started: only its packet list is used
     Zorvik::CPacketList& packets = server.Packets();
     Service::CActorPool pool(table, nullptr);
@@ -142,8 +131,10 @@ TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30)
     }
     g_gate.notify_all();
     // Answered packets go to the server's writers, which drop them unsent.
-    EXPECT_TRUE(WaitFor([&] { return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
-                                      packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
+               packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr;
+    }));
     EXPECT_TRUE(WaitFor([&] { return pool.ActorCount() == 30; })) << pool.ActorCount();
     pool.StopAll();
 }

@@ -13,20 +13,17 @@ using Record = std::map<std::string, std::string>;
 
 class AlarmConfigRequests : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         service_ = new CServiceProcess;
         service_->SetSetting("AccessCheck", "0");
         ASSERT_TRUE(service_->Start()) << service_->Output();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete service_;
         service_ = nullptr;
     }
 
-    Zorvik::CPack Ask(const std::string& name, const std::vector<Record>& records)
-    {
+    Zorvik::CPack Ask(const std::string& name, const std::vector<Record>& records) {
         Zorvik::CPack request;
         request.SetFunNo(name);
         // Every record in the field order of the first; a field a record
@@ -44,21 +41,17 @@ protected:
         EXPECT_TRUE(service_->Exchange(request, answer)) << name;
         return answer;
     }
-    static Record Plan(const std::string& object, const std::string& kind, const std::string& text = "")
-    {
-        return {{"UCode", "admin"},       {"UIP", "127.0.0.1"},     {"UMac", "00"},
-                {"ObjectKind", "1"},      {"ObjectID", object},     {"WeekString", "1234567"},
-                {"Time_Monday", "2"},     {"Time_Tuesday", "2"},    {"Time_Wednesday", "2"},
-                {"Time_Thursday", "2"},   {"Time_Friday", "2"},     {"Time_Saturday", "2"},
-                {"Time_Sunday", "1"},     {"AlarmKind", kind},      {"IsTextAlarm", "1"},
-                {"TextAlarmContext", text}, {"IsSoundAlarm", "0"},  {"IsScrot", "1"},
-                {"ScrotNumber", "3"},     {"ScrotInterval", "2"},   {"IsVideo", "1"},
-                {"VideoMinutes", "5"},    {"IsPTZPreset", "0"},     {"PTZPreset", "0"},
-                {"IsMessage", "0"},       {"IsRealplay", "1"},      {"RealplayModel", "2"}};
+    static Record Plan(const std::string& object, const std::string& kind, const std::string& text = "") {
+        return {{"UCode", "admin"},      {"UIP", "127.0.0.1"},      {"UMac", "00"},        {"ObjectKind", "1"},
+                {"ObjectID", object},    {"WeekString", "1234567"}, {"Time_Monday", "2"},  {"Time_Tuesday", "2"},
+                {"Time_Wednesday", "2"}, {"Time_Thursday", "2"},    {"Time_Friday", "2"},  {"Time_Saturday", "2"},
+                {"Time_Sunday", "1"},    {"AlarmKind", kind},       {"IsTextAlarm", "1"},  {"TextAlarmContext", text},
+                {"IsSoundAlarm", "0"},   {"IsScrot", "1"},          {"ScrotNumber", "3"},  {"ScrotInterval", "2"},
+                {"IsVideo", "1"},        {"VideoMinutes", "5"},     {"IsPTZPreset", "0"},  {"PTZPreset", "0"},
+                {"IsMessage", "0"},      {"IsRealplay", "1"},       {"RealplayModel", "2"}};
     }
     // The plan rows of one channel.
-    Zorvik::CPack Plans(const std::string& object)
-    {
+    Zorvik::CPack Plans(const std::string& object) {
         return Ask("TAlarmConfig.RetrieveItems", {{{"ObjectKind", "1"}, {"ObjectID", object}}});
     }
 
@@ -67,15 +60,16 @@ protected:
 
 CServiceProcess* AlarmConfigRequests::service_ = nullptr;
 
-TEST_F(AlarmConfigRequests, RecordCountsAndEmptyKeysAreRefused)
-{
+TEST_F(AlarmConfigRequests, RecordCountsAndEmptyKeysAreRefused) {
     struct Case {
         const char* name;
         std::vector<Record> records;
         const char* code;
     } cases[] = {
         {"TAlarmConfig.RetrieveItems", {}, "000001"},
-        {"TAlarmConfig.RetrieveItems", {{{"ObjectKind", "1"}, {"ObjectID", "x"}}, {{"ObjectKind", "1"}, {"ObjectID", "y"}}}, "000001"},
+        {"TAlarmConfig.RetrieveItems",
+         {{{"ObjectKind", "1"}, {"ObjectID", "x"}}, {{"ObjectKind", "1"}, {"ObjectID", "y"}}},
+         "000001"},
         {"TAlarmConfig.RetrieveItems", {{{"ObjectKind", "-1"}, {"ObjectID", ""}}}, "000002"},
         {"TAlarmConfig.RetrieveItems", {{{"ObjectKind", ""}, {"ObjectID", "x"}}}, "000002"},
         {"TAlarmConfig.UpdateItems", {}, "000001"},
@@ -90,8 +84,7 @@ TEST_F(AlarmConfigRequests, RecordCountsAndEmptyKeysAreRefused)
     }
 }
 
-TEST_F(AlarmConfigRequests, UpdateItemsReplacesThePlanOfAnObjectAndKind)
-{
+TEST_F(AlarmConfigRequests, UpdateItemsReplacesThePlanOfAnObjectAndKind) {
     Zorvik::CPack first = Ask("TAlarmConfig.UpdateItems", {Plan("ch-1", "1", "O'Brien 报警")});
     ASSERT_EQ(first.GetErrNo(), "1");
     EXPECT_EQ(first.GetErrMsg(), "OK");
@@ -115,8 +108,7 @@ TEST_F(AlarmConfigRequests, UpdateItemsReplacesThePlanOfAnObjectAndKind)
     // The second record lacks its kind: the first stays applied, the third
     // is not.
     Record broken = Plan("ch-2", "");
-    Zorvik::CPack stopped =
-        Ask("TAlarmConfig.UpdateItems", {Plan("ch-2", "7"), broken, Plan("ch-3", "7")});
+    Zorvik::CPack stopped = Ask("TAlarmConfig.UpdateItems", {Plan("ch-2", "7"), broken, Plan("ch-3", "7")});
     EXPECT_EQ(stopped.GetErrNo(), "000002");
     EXPECT_EQ(Plans("ch-2").GetRecordCount(), 1);
     EXPECT_EQ(Plans("ch-3").GetRecordCount(), 0);
@@ -129,8 +121,7 @@ TEST_F(AlarmConfigRequests, UpdateItemsReplacesThePlanOfAnObjectAndKind)
     EXPECT_EQ(none.GetRecordCount(), 0);
 }
 
-TEST_F(AlarmConfigRequests, TemplatesAreListedAndUpdatedById)
-{
+TEST_F(AlarmConfigRequests, TemplatesAreListedAndUpdatedById) {
     Zorvik::CPack templates = Ask("TAlarmConfig.RetrieveTemplate", {});
     ASSERT_EQ(templates.GetErrNo(), "1");
     ASSERT_GE(templates.GetRecordCount(), 12);
@@ -139,10 +130,12 @@ TEST_F(AlarmConfigRequests, TemplatesAreListedAndUpdatedById)
     EXPECT_EQ(templates.GetFieldValue("TemplateName", 2), "全天预案模板");
     EXPECT_EQ(templates.GetFieldValue("TaskStr1", 2), "00002359");
 
-    Zorvik::CPack updated = Ask("TAlarmConfig.UpdateTemplate",
-                                {{{"TemplateID", "5"}, {"TemplateName", "夜班 'night'"}, {"TaskStr1", "22000600"},
-                                  {"TaskStr7", "00000000"}, {"Comment", "c"}},
-                                 {{"TemplateID", "6"}, {"TemplateName", "no comment"}}});
+    Zorvik::CPack updated = Ask("TAlarmConfig.UpdateTemplate", {{{"TemplateID", "5"},
+                                                                 {"TemplateName", "夜班 'night'"},
+                                                                 {"TaskStr1", "22000600"},
+                                                                 {"TaskStr7", "00000000"},
+                                                                 {"Comment", "c"}},
+                                                                {{"TemplateID", "6"}, {"TemplateName", "no comment"}}});
     ASSERT_EQ(updated.GetErrNo(), "1");
     EXPECT_EQ(updated.GetErrMsg(), "OK");
     EXPECT_EQ(Ask("TAlarmConfig.UpdateTemplate", {{{"TemplateID", "999"}, {"TemplateName", "x"}}}).GetErrNo(), "1");

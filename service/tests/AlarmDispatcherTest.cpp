@@ -21,8 +21,7 @@
 using namespace Service::Alarm;
 using namespace AlarmTest;
 
-TEST(AlarmInfoList, HandsOutNewAlarmsInArrivalOrder)
-{
+TEST(AlarmInfoList, HandsOutNewAlarmsInArrivalOrder) {
     CAlarmInfoList list;
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetNextNew(), nullptr);
@@ -43,8 +42,7 @@ TEST(AlarmInfoList, HandsOutNewAlarmsInArrivalOrder)
 
 class AlarmDispatch : public DbTestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTestHome::SetUp();
         Service::CInitDatabase init(pool_, "809317");
         ASSERT_TRUE(StartDatabase(init));
@@ -52,14 +50,12 @@ protected:
         ASSERT_TRUE(AddRecorder(pool_, "H2", 2));
         linkage_ = std::make_unique<CAlarmLinkage>(pool_, [] { return LocalClock{7, 9, 0}; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         linkage_.reset();
         DbTestHome::TearDown();
     }
-    void Report(const std::string& id, const std::string& host, const std::string& channel,
-                const std::string& kind, const std::string& make = "MAKE")
-    {
+    void Report(const std::string& id, const std::string& host, const std::string& channel, const std::string& kind,
+                const std::string& make = "MAKE") {
         linkage_->AlarmInfoList().AddAlarm(id, host, channel, kind, "2010-11-10 08:05:09", make);
         ASSERT_TRUE(linkage_->Dispatcher().Step());
     }
@@ -68,24 +64,21 @@ protected:
         std::string target;
         Zorvik::CPack body;
     };
-    std::vector<Batch> Batches()
-    {
+    std::vector<Batch> Batches() {
         std::vector<Batch> out;
         for (;;) {
             std::string ip;
             int32_t port = 0;
             Zorvik::CPack body;
             CVODTaskList::FillPack(linkage_->VODTasks().Queue(), ip, port, body);
-            if (body.GetRecordCount() == 0)
-                return out;
+            if (body.GetRecordCount() == 0) return out;
             out.push_back({ip + ":" + std::to_string(port), body});
         }
     }
     std::unique_ptr<CAlarmLinkage> linkage_;
 };
 
-TEST_F(AlarmDispatch, LogTaskAndOnePushPerOnlineUserEvenWithoutPlan)
-{
+TEST_F(AlarmDispatch, LogTaskAndOnePushPerOnlineUserEvenWithoutPlan) {
     Report("a0", "H1", "1", "1");
     EXPECT_EQ(linkage_->CMSTasks().GetCount(), 1);
     EXPECT_EQ(linkage_->OnlineUserTasks().GetCount(), 0);
@@ -110,18 +103,21 @@ TEST_F(AlarmDispatch, LogTaskAndOnePushPerOnlineUserEvenWithoutPlan)
     EXPECT_EQ(push.GetFieldValue("AlarmDateTime", 1), "2010-11-10 08:05:09");
 }
 
-TEST_F(AlarmDispatch, PlanAndLinkTasksGoToTheServerOfTheAlarmsMake)
-{
+TEST_F(AlarmDispatch, PlanAndLinkTasksGoToTheServerOfTheAlarmsMake) {
     CLogCapture log;
     ASSERT_TRUE(AddPlan(pool_, "PV", "1", "H1-c2", "1", "7", "2",
                         {{"IsVideo", "1"}, {"VideoMinutes", "5"}, {"IsScrot", "1"}, {"ScrotNumber", "3"}}));
     ASSERT_TRUE(AddPlan(pool_, "PH", "0", "H2", "9", "7", "2"));  // nothing of its own, links only
+    ASSERT_TRUE(Insert(
+        pool_, "AlarmConfig_Link",
+        {{"ID", "PV"}, {"RemoteHostID", "H2"}, {"ChannelID", "H2-c1"}, {"IsPTZPreset", "1"}, {"PTZPreset", "4"}}));
     ASSERT_TRUE(Insert(pool_, "AlarmConfig_Link",
-                       {{"ID", "PV"}, {"RemoteHostID", "H2"}, {"ChannelID", "H2-c1"}, {"IsPTZPreset", "1"},
-                        {"PTZPreset", "4"}}));
-    ASSERT_TRUE(Insert(pool_, "AlarmConfig_Link",
-                       {{"ID", "PV"}, {"RemoteHostID", "H1"}, {"ChannelID", "H1-c4"}, {"IsAlarmOutPut", "1"},
-                        {"AlarmOutChannelIndex", "2"}, {"AlarmOutState", "1"}}));
+                       {{"ID", "PV"},
+                        {"RemoteHostID", "H1"},
+                        {"ChannelID", "H1-c4"},
+                        {"IsAlarmOutPut", "1"},
+                        {"AlarmOutChannelIndex", "2"},
+                        {"AlarmOutState", "1"}}));
     ASSERT_TRUE(Insert(pool_, "AlarmConfig_Link",
                        {{"ID", "PV"}, {"RemoteHostID", "H1"}, {"ChannelID", "H1-c3"}, {"IsSoundAlarm", "1"}}));
     ASSERT_TRUE(linkage_->Plans().Load());
@@ -175,8 +171,7 @@ TEST_F(AlarmDispatch, PlanAndLinkTasksGoToTheServerOfTheAlarmsMake)
     EXPECT_EQ(linkage_->CMSTasks().GetCount(), 4);
 }
 
-TEST_F(AlarmDispatch, PluginServerReportsUpdateInPlaceAndFirstReporterWins)
-{
+TEST_F(AlarmDispatch, PluginServerReportsUpdateInPlaceAndFirstReporterWins) {
     CPluginsInfoList& list = linkage_->PluginsInfo();
     std::string ip = "unchanged";
     int32_t port = -5;
@@ -192,12 +187,10 @@ TEST_F(AlarmDispatch, PluginServerReportsUpdateInPlaceAndFirstReporterWins)
     EXPECT_EQ(port, 101);
 }
 
-TEST_F(AlarmDispatch, LogWriterWritesOneRowPerAlarmInBatchesOfNine)
-{
+TEST_F(AlarmDispatch, LogWriterWritesOneRowPerAlarmInBatchesOfNine) {
     CLogCapture log;
     CCMSTaskList& logs = linkage_->CMSTasks();
-    for (int i = 0; i < 20; ++i)
-        logs.Add("g" + std::to_string(i), "H1", 2, "1", 0, "2010-11-10 08:05:09");
+    for (int i = 0; i < 20; ++i) logs.Add("g" + std::to_string(i), "H1", 2, "1", 0, "2010-11-10 08:05:09");
     logs.Add("quote'id", "NOHOST", 0, "3", 0, "2010-11-10 08:05:10");
     Zorvik::CPack body;
     CCMSTaskList::FillPack(logs.Queue(), body);
@@ -227,13 +220,12 @@ TEST_F(AlarmDispatch, LogWriterWritesOneRowPerAlarmInBatchesOfNine)
     EXPECT_EQ(log.Lines("InsertAlarmInfoToDB").size(), 1u);
 }
 
-TEST_F(AlarmDispatch, RunningThreadsCarryAnAlarmIntoTheLogAndStopInOrder)
-{
+TEST_F(AlarmDispatch, RunningThreadsCarryAnAlarmIntoTheLogAndStopInOrder) {
     linkage_->Resume();
     linkage_->AlarmInfoList().AddAlarm("run1", "H1", "3", "1", "2010-11-10 08:05:09", "MAKE");
-    EXPECT_TRUE(TcpTest::WaitFor(
-        [&] { return Count("SELECT COUNT(*) FROM log_dvralarminfo WHERE AlarmInfoID = 'run1'") == 1; },
-        std::chrono::milliseconds(10000)));
+    EXPECT_TRUE(
+        TcpTest::WaitFor([&] { return Count("SELECT COUNT(*) FROM log_dvralarminfo WHERE AlarmInfoID = 'run1'") == 1; },
+                         std::chrono::milliseconds(10000)));
     EXPECT_EQ(One("SELECT ChannelName FROM log_dvralarminfo WHERE AlarmInfoID = 'run1'"), "H1-ch3");
     linkage_->Stop();
     EXPECT_TRUE(linkage_->Dispatcher().HasEnded());

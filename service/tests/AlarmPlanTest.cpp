@@ -13,21 +13,20 @@ using Service::Alarm::CAlarmPlanList;
 using Service::Alarm::LocalClock;
 using namespace AlarmTest;
 
-TEST(AlarmSegment, HoldsTheTimesOfItsSegment)
-{
+TEST(AlarmSegment, HoldsTheTimesOfItsSegment) {
     struct Case {
         const char* segment;
         int hour;
         int minute;
         bool holds;
     } cases[] = {
-        {"08301015", 8, 30, true},   {"08301015", 10, 15, true}, {"08301015", 9, 59, true},
-        {"08301015", 8, 29, false},  {"08301015", 10, 16, false}, {"10001030", 10, 0, true},
-        {"10001030", 10, 30, true},  {"10001030", 10, 31, false}, {"10001030", 10, 59, false},
-        {"22000600", 22, 0, true},   {"22000600", 22, 59, true},  {"22000600", 6, 0, true},
-        {"22000600", 23, 0, false},  {"22000600", 3, 0, false},   {"22000600", 6, 1, false},
-        {"00002359", 0, 0, true},    {"00002359", 12, 34, true},  {"00002359", 23, 59, true},
-        {"", 0, 0, true},            {"", 0, 1, false},           {"00000000", 0, 0, true},
+        {"08301015", 8, 30, true},  {"08301015", 10, 15, true},  {"08301015", 9, 59, true},
+        {"08301015", 8, 29, false}, {"08301015", 10, 16, false}, {"10001030", 10, 0, true},
+        {"10001030", 10, 30, true}, {"10001030", 10, 31, false}, {"10001030", 10, 59, false},
+        {"22000600", 22, 0, true},  {"22000600", 22, 59, true},  {"22000600", 6, 0, true},
+        {"22000600", 23, 0, false}, {"22000600", 3, 0, false},   {"22000600", 6, 1, false},
+        {"00002359", 0, 0, true},   {"00002359", 12, 34, true},  {"00002359", 23, 59, true},
+        {"", 0, 0, true},           {"", 0, 1, false},           {"00000000", 0, 0, true},
         {"00000000", 12, 0, false},
     };
     for (const Case& c : cases)
@@ -37,8 +36,7 @@ TEST(AlarmSegment, HoldsTheTimesOfItsSegment)
 
 class AlarmPlans : public DbTestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTestHome::SetUp();
         Service::CInitDatabase init(pool_, "809317");
         ASSERT_TRUE(StartDatabase(init));
@@ -52,8 +50,7 @@ protected:
     Service::Alarm::ClockSource clock_ = [this] { return now_; };
 };
 
-TEST_F(AlarmPlans, ChannelAndRecorderPlansOfTodayMatchByRecorderChannelKindAndTime)
-{
+TEST_F(AlarmPlans, ChannelAndRecorderPlansOfTodayMatchByRecorderChannelKindAndTime) {
     CLogCapture log;
     ASSERT_TRUE(AddPlan(pool_, "P-ch2", "1", "H1-c2", "1", "7", "20", {{"IsVideo", "1"}}));
     ASSERT_TRUE(AddPlan(pool_, "P-host", "0", "H1", "1", "67", "2"));
@@ -71,16 +68,14 @@ TEST_F(AlarmPlans, ChannelAndRecorderPlansOfTodayMatchByRecorderChannelKindAndTi
         int minute;
         const char* plan;  // "" for none
     } cases[] = {
-        {"H1", 2, "1", 9, 0, "P-ch2"},      // channel plans come first
-        {"H1", 3, "1", 9, 0, "P-host"},     // recorder plan: any channel
-        {"H1", 2, "1", 11, 0, "P-host"},    // the channel plan's segment is over
-        {"H1", 2, "01", 9, 0, ""},          // kinds compare as text
-        {"h1", 2, "1", 9, 0, ""},           // recorder ids compare exactly
-        {"H2", 1, "5", 0, 0, "P-kind5"},    // an empty segment holds 00:00
-        {"H2", 1, "5", 0, 1, ""},
-        {"H2", 1, "5", 12, 0, "P-kind5"},
-        {"H2", 1, "5", 13, 31, ""},
-        {"H2", 2, "5", 12, 0, ""},          // another channel
+        {"H1", 2, "1", 9, 0, "P-ch2"},    // channel plans come first
+        {"H1", 3, "1", 9, 0, "P-host"},   // recorder plan: any channel
+        {"H1", 2, "1", 11, 0, "P-host"},  // the channel plan's segment is over
+        {"H1", 2, "01", 9, 0, ""},        // kinds compare as text
+        {"h1", 2, "1", 9, 0, ""},         // recorder ids compare exactly
+        {"H2", 1, "5", 0, 0, "P-kind5"},  // an empty segment holds 00:00
+        {"H2", 1, "5", 0, 1, ""},        {"H2", 1, "5", 12, 0, "P-kind5"},
+        {"H2", 1, "5", 13, 31, ""},      {"H2", 2, "5", 12, 0, ""},  // another channel
     };
     for (const Case& c : cases) {
         now_ = {7, c.hour, c.minute};
@@ -104,8 +99,7 @@ TEST_F(AlarmPlans, ChannelAndRecorderPlansOfTodayMatchByRecorderChannelKindAndTi
     EXPECT_STREQ(CAlarmPlanList::DayColumn(7), "Time_Sunday");
 }
 
-TEST_F(AlarmPlans, ReloadKeepsPlacesAndDropsDeletedPlans)
-{
+TEST_F(AlarmPlans, ReloadKeepsPlacesAndDropsDeletedPlans) {
     ASSERT_TRUE(AddPlan(pool_, "A", "1", "H1-c1", "1", "7", "2"));
     ASSERT_TRUE(AddPlan(pool_, "B", "1", "H1-c1", "2", "7", "2"));
     CAlarmPlanList plans(pool_, clock_);
@@ -127,8 +121,7 @@ TEST_F(AlarmPlans, ReloadKeepsPlacesAndDropsDeletedPlans)
     EXPECT_FALSE(plans.FindPlan("H1", 1, "2"));
 }
 
-TEST_F(AlarmPlans, LinkObjectsOfTodaysChannelPlansOnUnlockedRecorders)
-{
+TEST_F(AlarmPlans, LinkObjectsOfTodaysChannelPlansOnUnlockedRecorders) {
     ASSERT_TRUE(AddPlan(pool_, "P1", "1", "H1-c1", "1", "7", "1"));
     ASSERT_TRUE(AddPlan(pool_, "PH", "0", "H1", "1", "7", "1"));
     ASSERT_TRUE(AddPlan(pool_, "PL", "1", "LOCKED-c1", "1", "7", "1"));
@@ -142,8 +135,9 @@ TEST_F(AlarmPlans, LinkObjectsOfTodaysChannelPlansOnUnlockedRecorders)
     };
     ASSERT_TRUE(link("P1", "H2", "H2-c2", {{"IsVideo", "1"}, {"VideoMinutes", "3"}}));
     // Recording and an alarm output on one linked channel.
-    ASSERT_TRUE(link("P1", "H1", "H1-c3", {{"IsVideo", "1"}, {"IsAlarmOutPut", "1"},
-                                           {"AlarmOutChannelIndex", "2"}, {"AlarmOutState", "1"}}));
+    ASSERT_TRUE(
+        link("P1", "H1", "H1-c3",
+             {{"IsVideo", "1"}, {"IsAlarmOutPut", "1"}, {"AlarmOutChannelIndex", "2"}, {"AlarmOutState", "1"}}));
     ASSERT_TRUE(link("P1", "H1", "H1-c4", {{"IsAlarmOutPut", "1"}, {"AlarmOutChannelIndex", ""}}));
     ASSERT_TRUE(link("PH", "H2", "H2-c1", {{"IsVideo", "1"}}));
     ASSERT_TRUE(link("PL", "H2", "H2-c1", {{"IsVideo", "1"}}));

@@ -21,8 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CVODTask* Task(const std::string& ip, int port, const std::string& id)
-{
+CVODTask* Task(const std::string& ip, int port, const std::string& id) {
     auto* t = new CVODTask;
     t->ServerIP = ip;
     t->ServerPort = port;
@@ -35,23 +34,20 @@ CVODTask* Task(const std::string& ip, int port, const std::string& id)
     return t;
 }
 
-int Records(const std::string& text)
-{
+int Records(const std::string& text) {
     Zorvik::CPack body;
     body.LoadFromText(text);
     return body.GetRecordCount();
 }
 
-std::string Field(const std::string& text, const char* name, int row)
-{
+std::string Field(const std::string& text, const char* name, int row) {
     Zorvik::CPack body;
     body.LoadFromText(text);
     return body.GetFieldValue(name, row);
 }
 
 // Nothing listens on this port.
-int ClosedPort()
-{
+int ClosedPort() {
     CRecordingPeer peer;
     auto server = TcpTest::StartServer(&peer);
     int port = server->GetBoundPort();
@@ -61,8 +57,7 @@ int ClosedPort()
 
 }  // namespace
 
-TEST(RecordingServerSender, GroupsByServerAndSendsBatchesOfNine)
-{
+TEST(RecordingServerSender, GroupsByServerAndSendsBatchesOfNine) {
     CRecordingPeer a;
     CRecordingPeer b;
     auto serverA = TcpTest::StartServer(&a);
@@ -87,8 +82,7 @@ TEST(RecordingServerSender, GroupsByServerAndSendsBatchesOfNine)
     ASSERT_EQ(b.Count(), 1u);
     EXPECT_EQ(Field(b.Requests()[0], "AlarmInfoID", 1), "3");
 
-    for (int i = 0; i < 12; ++i)
-        list.Add(Task("127.0.0.1", portA, "t" + std::to_string(i)));
+    for (int i = 0; i < 12; ++i) list.Add(Task("127.0.0.1", portA, "t" + std::to_string(i)));
     sender.Step();
     sender.Step();
     ASSERT_EQ(a.Count(), 3u);
@@ -99,8 +93,7 @@ TEST(RecordingServerSender, GroupsByServerAndSendsBatchesOfNine)
     serverB->Stop();
 }
 
-TEST(RecordingServerSender, FailuresAreLoggedWithoutPasswords)
-{
+TEST(RecordingServerSender, FailuresAreLoggedWithoutPasswords) {
     CLogCapture log;
     CRecordingPeer refusing;
     refusing.Answer = "0";
@@ -130,8 +123,7 @@ TEST(RecordingServerSender, FailuresAreLoggedWithoutPasswords)
     server->Stop();
 }
 
-TEST(MessageServerSender, OneRequestPerTaskAndOneAttempt)
-{
+TEST(MessageServerSender, OneRequestPerTaskAndOneAttempt) {
     CLogCapture log;
     CRecordingPeer peer;
     auto server = TcpTest::StartServer(&peer);
@@ -180,8 +172,7 @@ TEST(MessageServerSender, OneRequestPerTaskAndOneAttempt)
 class CHeartbeatService : public Zorvik::INetRequestHandler {
 public:
     explicit CHeartbeatService(COnlineUserList& users) : users_(users) {}
-    void OnRequest(Zorvik::CNetTCPServer&, Zorvik::CNetPacket& packet) override
-    {
+    void OnRequest(Zorvik::CNetTCPServer&, Zorvik::CNetPacket& packet) override {
         if (users_.Heartbeat(packet.GetRequest().GetFieldValue("Value", 1), packet.GetClientIP(), 0,
                              packet.GetConnection()))
             ++added;
@@ -195,28 +186,24 @@ private:
 
 class AlarmPush : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         server_ = TcpTest::StartServer(&service_);
         ASSERT_TRUE(server_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         tasks_.reset();
         users_.Clear();
         server_->Stop();
     }
     // A client connection that has sent its heartbeat as user code.
-    std::unique_ptr<TcpTest::CRawPeer> Client(const std::string& code)
-    {
+    std::unique_ptr<TcpTest::CRawPeer> Client(const std::string& code) {
         auto peer = std::make_unique<TcpTest::CRawPeer>(server_->GetBoundPort());
         EXPECT_TRUE(peer->Send(TcpTest::RequestFrame(7, "THeartBeat.OnlineUser", code)));
         auto answer = peer->ReadFrame();
         EXPECT_TRUE(answer);
         return peer;
     }
-    void Queue(int n, const std::string& target = "127.0.0.1")
-    {
+    void Queue(int n, const std::string& target = "127.0.0.1") {
         for (int i = 0; i < n; ++i)
             tasks_->Add("id" + std::to_string(i), "H1", "2", target, "1", "2010-11-10 08:05:" + std::to_string(i));
     }
@@ -227,8 +214,7 @@ protected:
     std::unique_ptr<COnlineUserTaskList> tasks_ = std::make_unique<COnlineUserTaskList>(users_);
 };
 
-TEST_F(AlarmPush, AlarmsLeaveOnTheHeartbeatConnectionUpToFortyNineAFrame)
-{
+TEST_F(AlarmPush, AlarmsLeaveOnTheHeartbeatConnectionUpToFortyNineAFrame) {
     auto client = Client("u1");
     EXPECT_EQ(service_.added.load(), 1);
     Queue(60);
@@ -256,8 +242,7 @@ TEST_F(AlarmPush, AlarmsLeaveOnTheHeartbeatConnectionUpToFortyNineAFrame)
     EXPECT_EQ(users_.GetCount(), 1);
 }
 
-TEST_F(AlarmPush, OneTargetAPushInQueueOrder)
-{
+TEST_F(AlarmPush, OneTargetAPushInQueueOrder) {
     for (const char* target : {"A", "B", "A", "C"})
         tasks_->Add(std::string("x") + target + std::to_string(tasks_->GetCount()), "H1", "1", target, "1",
                     std::to_string(tasks_->GetCount()));
@@ -274,16 +259,15 @@ TEST_F(AlarmPush, OneTargetAPushInQueueOrder)
     EXPECT_EQ(tasks_->Body().GetRecordCount(), 0);
 }
 
-TEST_F(AlarmPush, ClosedConnectionDropsTheUserUntilItsNextHeartbeat)
-{
+TEST_F(AlarmPush, ClosedConnectionDropsTheUserUntilItsNextHeartbeat) {
     CLogCapture log;
     auto client = Client("u1");
     COnlineUser* user = nullptr;
     auto connection = users_.FindConnection("127.0.0.1", user);
     ASSERT_TRUE(connection);
     client.reset();
-    ASSERT_TRUE(TcpTest::WaitFor(
-        [&] { return connection->GetConnection()->GetState() == Zorvik::CNetContext::kClosed; }));
+    ASSERT_TRUE(
+        TcpTest::WaitFor([&] { return connection->GetConnection()->GetState() == Zorvik::CNetContext::kClosed; }));
     connection.reset();
     Queue(1);
     tasks_->Step();
@@ -300,8 +284,7 @@ TEST_F(AlarmPush, ClosedConnectionDropsTheUserUntilItsNextHeartbeat)
     EXPECT_TRUE(again->ReadFrame());
 }
 
-TEST_F(AlarmPush, HeartbeatOnANewConnectionMovesThePushesThere)
-{
+TEST_F(AlarmPush, HeartbeatOnANewConnectionMovesThePushesThere) {
     auto old = Client("u1");
     auto fresh = Client("u1");
     EXPECT_EQ(users_.GetCount(), 1);
@@ -314,8 +297,7 @@ TEST_F(AlarmPush, HeartbeatOnANewConnectionMovesThePushesThere)
     EXPECT_EQ(Records(frame->text), 1);
 }
 
-TEST_F(AlarmPush, SilentUsersExpireOneAStep)
-{
+TEST_F(AlarmPush, SilentUsersExpireOneAStep) {
     users_.Heartbeat("a", "10.0.0.1", 0, nullptr);
     users_.Heartbeat("b", "10.0.0.2", 1, nullptr);
     users_.Heartbeat("c", "10.0.0.3", 0, nullptr);

@@ -11,22 +11,18 @@
 #include <chrono>
 #include <thread>
 
-void AreaServiceTest::SetUp()
-{
+void AreaServiceTest::SetUp() {
     service_.SetSetting("AccessCheck", "0");
     ASSERT_TRUE(service_.Start()) << service_.Output();
 }
 
-void AreaServiceTest::TearDown()
-{
-    if (fd_ >= 0)
-        close(fd_);
+void AreaServiceTest::TearDown() {
+    if (fd_ >= 0) close(fd_);
     fd_ = -1;
 }
 
 Zorvik::CPack AreaServiceTest::Ask(const std::string& funNo, const std::vector<Record>& records,
-                                   const std::string& part2, std::string* answerPart2)
-{
+                                   const std::string& part2, std::string* answerPart2) {
     Zorvik::CPack answer;
     if (fd_ < 0) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -42,8 +38,7 @@ Zorvik::CPack AreaServiceTest::Ask(const std::string& funNo, const std::vector<R
     Zorvik::CPack request;
     request.SetFunNo(funNo);
     for (size_t row = 0; row < records.size(); ++row)
-        for (const auto& [name, value] : records[row])
-            request.AddFieldValue(name, static_cast<int>(row + 1), value);
+        for (const auto& [name, value] : records[row]) request.AddFieldValue(name, static_cast<int>(row + 1), value);
     request.EndRecord();
     std::string body;
     request.GetText(body);
@@ -51,18 +46,15 @@ Zorvik::CPack AreaServiceTest::Ask(const std::string& funNo, const std::vector<R
     Zorvik::Frame frame;
     EXPECT_EQ(Zorvik::ReadFrame(fd_, frame), Zorvik::ReadOutcome::Frame) << funNo;
     answer.LoadFromText(frame.Body);
-    if (answerPart2 != nullptr)
-        *answerPart2 = frame.Part2;
+    if (answerPart2 != nullptr) *answerPart2 = frame.Part2;
     return answer;
 }
 
 namespace {
 
 struct Database {
-    explicit Database(const std::string& path)
-    {
-        if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
-            sqlite3_busy_timeout(db, 5000);
+    explicit Database(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) sqlite3_busy_timeout(db, 5000);
     }
     ~Database() { sqlite3_close(db); }
     sqlite3* db = nullptr;
@@ -70,16 +62,14 @@ struct Database {
 
 }  // namespace
 
-void AreaServiceTest::Sql(const std::string& sql)
-{
+void AreaServiceTest::Sql(const std::string& sql) {
     Database database(service_.Home() + "/db/tavomarlune.db");
     char* error = nullptr;
     ASSERT_EQ(sqlite3_exec(database.db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
         << sql << ": " << (error != nullptr ? error : "");
 }
 
-std::string AreaServiceTest::One(const std::string& sql)
-{
+std::string AreaServiceTest::One(const std::string& sql) {
     Database database(service_.Home() + "/db/tavomarlune.db");
     sqlite3_stmt* statement = nullptr;
     std::string value;
@@ -93,28 +83,21 @@ std::string AreaServiceTest::One(const std::string& sql)
     return value;
 }
 
-bool AreaServiceTest::LogShows(const std::string& text, int waitMs)
-{
+bool AreaServiceTest::LogShows(const std::string& text, int waitMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (service_.LogText().find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
 }
 
-std::string AreaServiceTest::Code(const Zorvik::CPack& answer)
-{
-    return answer.GetErrNo() + "|" + answer.GetErrMsg();
-}
+std::string AreaServiceTest::Code(const Zorvik::CPack& answer) { return answer.GetErrNo() + "|" + answer.GetErrMsg(); }
 
 // Reading a field closes the body's pending record, hence the cast.
-std::vector<std::string> AreaServiceTest::Column(const Zorvik::CPack& constAnswer, const std::string& field)
-{
+std::vector<std::string> AreaServiceTest::Column(const Zorvik::CPack& constAnswer, const std::string& field) {
     Zorvik::CPack& answer = const_cast<Zorvik::CPack&>(constAnswer);
     std::vector<std::string> values;
-    for (int row = 1; row <= answer.GetRecordCount(); ++row)
-        values.push_back(answer.GetFieldValue(field, row));
+    for (int row = 1; row <= answer.GetRecordCount(); ++row) values.push_back(answer.GetFieldValue(field, row));
     return values;
 }

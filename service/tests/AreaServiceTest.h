@@ -21,8 +21,8 @@ protected:
 
     // One request of records; part2 travels behind the body. The answer's
     // part 2 goes to answerPart2 when given.
-    Zorvik::CPack Ask(const std::string& funNo, const std::vector<Record>& records = {},
-                      const std::string& part2 = {}, std::string* answerPart2 = nullptr);
+    Zorvik::CPack Ask(const std::string& funNo, const std::vector<Record>& records = {}, const std::string& part2 = {},
+                      std::string* answerPart2 = nullptr);
     // Statements on the service's database file (seeding, triggers).
     void Sql(const std::string& sql);
     std::string One(const std::string& sql);

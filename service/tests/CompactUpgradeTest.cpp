@@ -13,22 +13,19 @@ namespace {
 
 class CompactTest : public DbTestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTestHome::SetUp();
         init_ = std::make_unique<CInitDatabase>(pool_);
         ASSERT_TRUE(StartDatabase(*init_));
     }
-    std::vector<std::string> DbFolder()
-    {
+    std::vector<std::string> DbFolder() {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(home_ + "/db"))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string Bytes(const std::string& path)
-    {
+    std::string Bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
@@ -37,13 +34,11 @@ protected:
     std::unique_ptr<CInitDatabase> init_;
 };
 
-TEST_F(CompactTest, DeletedRowsGiveASmallerValidFile)
-{
+TEST_F(CompactTest, DeletedRowsGiveASmallerValidFile) {
     std::string filler(2000, 'x');
     ASSERT_TRUE(pool_.Transaction([&](Zorvik::CDBLinker& linker) {
         for (int i = 0; i < 500; ++i)
-            if (!linker.Execute("INSERT INTO Log_Operate (Code, Context) VALUES (?, ?)",
-                                {std::to_string(i), filler}))
+            if (!linker.Execute("INSERT INTO Log_Operate (Code, Context) VALUES (?, ?)", {std::to_string(i), filler}))
                 return false;
         return true;
     }));
@@ -65,8 +60,7 @@ TEST_F(CompactTest, DeletedRowsGiveASmallerValidFile)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TaskTemplate"), 12);
 }
 
-TEST_F(CompactTest, RefusedWhileLinkersAreOpen)
-{
+TEST_F(CompactTest, RefusedWhileLinkersAreOpen) {
     auto before = Bytes(dbPath_);
     EXPECT_FALSE(init_->CompactDatabase());
     EXPECT_EQ(Bytes(dbPath_), before);
@@ -74,8 +68,7 @@ TEST_F(CompactTest, RefusedWhileLinkersAreOpen)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Employee"), 1);
 }
 
-TEST_F(CompactTest, FailureLeavesTheDatabaseUsable)
-{
+TEST_F(CompactTest, FailureLeavesTheDatabaseUsable) {
     pool_.CloseAll();
     auto before = Bytes(dbPath_);
 
@@ -110,16 +103,14 @@ TEST_F(CompactTest, FailureLeavesTheDatabaseUsable)
 
 class UpgradeTest : public CompactTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CompactTest::SetUp();
         file_ = home_ + "/UpdateDB.sql";
         init_->SetUpgradeFile(file_);
         ASSERT_TRUE(pool_.Execute("CREATE TABLE U (K TEXT)", {}));
         SetVersion("20100101");
     }
-    void SetVersion(const std::string& v)
-    {
+    void SetVersion(const std::string& v) {
         ASSERT_TRUE(pool_.Execute("UPDATE DBVersion SET DatabaseVersion = ?", {v}));
     }
     std::string Version() { return One("SELECT DatabaseVersion FROM DBVersion"); }
@@ -127,8 +118,7 @@ protected:
     std::string file_;
 };
 
-TEST_F(UpgradeTest, TwoRecordsApplyOnceAndASecondStartDoesNothing)
-{
+TEST_F(UpgradeTest, TwoRecordsApplyOnceAndASecondStartDoesNothing) {
     WriteFile(file_,
               "[UpdateRecordNUM]\nRecordNUM=2\n"
               "[Record1]\nDBVersion=20100601\nSQLNUM=1\nSQL1=INSERT INTO U (K) VALUES ('r1')\n"
@@ -143,8 +133,7 @@ TEST_F(UpgradeTest, TwoRecordsApplyOnceAndASecondStartDoesNothing)
     EXPECT_EQ(Version(), "20100901");
 }
 
-TEST_F(UpgradeTest, RecordsFollowTheVersionRules)
-{
+TEST_F(UpgradeTest, RecordsFollowTheVersionRules) {
     struct Case {
         const char* name;
         const char* file;
@@ -174,8 +163,7 @@ TEST_F(UpgradeTest, RecordsFollowTheVersionRules)
          "[UpdateRecordNUM]\nRecordNUM=1\n"
          "[Record1]\nDBVersion=20100101\nSQLNUM=1\nSQL1=INSERT INTO U VALUES ('old')\n",
          "", "20100101"},
-        {"no records",
-         "[UpdateRecordNUM]\nRecordNUM=0\n", "", "20100101"},
+        {"no records", "[UpdateRecordNUM]\nRecordNUM=0\n", "", "20100101"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,20 +176,21 @@ TEST_F(UpgradeTest, RecordsFollowTheVersionRules)
     }
 }
 
-TEST_F(UpgradeTest, LongStatementsRunWhole)
-{
+TEST_F(UpgradeTest, LongStatementsRunWhole) {
     std::string value(400, 'v');
-    WriteFile(file_, "[UpdateRecordNUM]\nRecordNUM=1\n[Record1]\nDBVersion=20100601\nSQLNUM=1\n"
-                     "SQL1=INSERT INTO U (K) VALUES ('" + value + "')\n");
+    WriteFile(file_,
+              "[UpdateRecordNUM]\nRecordNUM=1\n[Record1]\nDBVersion=20100601\nSQLNUM=1\n"
+              "SQL1=INSERT INTO U (K) VALUES ('" +
+                  value + "')\n");
     EXPECT_TRUE(init_->UpgradeDatabase());
     EXPECT_EQ(Keys(), value);
     EXPECT_EQ(Version(), "20100601");
 }
 
-TEST_F(UpgradeTest, NothingHappensWithoutAFileOrAVersion)
-{
-    WriteFile(file_, "[UpdateRecordNUM]\nRecordNUM=1\n"
-                     "[Record1]\nDBVersion=20100601\nSQLNUM=1\nSQL1=INSERT INTO U VALUES ('x')\n");
+TEST_F(UpgradeTest, NothingHappensWithoutAFileOrAVersion) {
+    WriteFile(file_,
+              "[UpdateRecordNUM]\nRecordNUM=1\n"
+              "[Record1]\nDBVersion=20100601\nSQLNUM=1\nSQL1=INSERT INTO U VALUES ('x')\n");
     SetVersion(CInitDatabase::SchemaVersion);
     EXPECT_TRUE(init_->UpgradeDatabase());
     SetVersion("");
@@ -212,8 +201,7 @@ TEST_F(UpgradeTest, NothingHappensWithoutAFileOrAVersion)
     EXPECT_EQ(Keys(), "");
 }
 
-TEST_F(UpgradeTest, ShippedFileUpgradesAnOlderDatabase)
-{
+TEST_F(UpgradeTest, ShippedFileUpgradesAnOlderDatabase) {
     const char* bin = std::getenv("MARLUNE_BIN");
     ASSERT_NE(bin, nullptr);
     init_->SetUpgradeFile(std::string(bin) + "/UpdateDB.sql");

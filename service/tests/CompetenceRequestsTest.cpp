@@ -14,38 +14,35 @@ namespace {
 
 class CompetenceRequestsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(service_.Start());
         admin_ = std::make_unique<CTestClient>(service_.Port());
         ASSERT_TRUE(admin_->LoginAdmin());
     }
 
     Record Right(const std::string& code, const std::string& kind, const std::string& object,
-                 const std::string& rights)
-    {
+                 const std::string& rights) {
         Record r = admin_->Operator();
         r.insert(r.end(), {{"Code", code}, {"ObjectKind", kind}, {"ObjectID", object}, {"CompetenceString", rights}});
         return r;
     }
 
-    Zorvik::CDBRows Stored(const std::string& code)
-    {
-        return service_.Rows("SELECT ObjectKind, ObjectID, CompetenceString FROM Competence WHERE Code = ? "
-                             "ORDER BY ObjectKind, ObjectID",
-                             {code});
+    Zorvik::CDBRows Stored(const std::string& code) {
+        return service_.Rows(
+            "SELECT ObjectKind, ObjectID, CompetenceString FROM Competence WHERE Code = ? "
+            "ORDER BY ObjectKind, ObjectID",
+            {code});
     }
 
     CTestService service_;
     std::unique_ptr<CTestClient> admin_;
 };
 
-TEST_F(CompetenceRequestsTest, UpdateReplacesTheRowOfEachObject)
-{
+TEST_F(CompetenceRequestsTest, UpdateReplacesTheRowOfEachObject) {
     // Twice in one request, then once more in another: one row, the last text.
-    Zorvik::CPack first = admin_->Call("TCompetence.Update", {Right("u", "2", "c1", "1|0|1"),
-                                                              Right("u", "2", "c1", "0|0|0"),
-                                                              Right("u", "1", "h1", "1|1")});
+    Zorvik::CPack first =
+        admin_->Call("TCompetence.Update",
+                     {Right("u", "2", "c1", "1|0|1"), Right("u", "2", "c1", "0|0|0"), Right("u", "1", "h1", "1|1")});
     EXPECT_EQ(first.GetErrNo(), "1");
     EXPECT_EQ(first.GetErrMsg(), "OK");
     EXPECT_EQ(first.GetRecordCount(), 0);
@@ -58,11 +55,11 @@ TEST_F(CompetenceRequestsTest, UpdateReplacesTheRowOfEachObject)
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM Log_Operate"), 0);
 }
 
-TEST_F(CompetenceRequestsTest, AFailedInsertKeepsTheOldRow)
-{
+TEST_F(CompetenceRequestsTest, AFailedInsertKeepsTheOldRow) {
     ASSERT_EQ(admin_->Call("TCompetence.Update", {Right("u", "2", "c1", "old")}).GetErrNo(), "1");
-    service_.Rows("CREATE TRIGGER refuse_bad BEFORE INSERT ON Competence WHEN new.CompetenceString = 'bad' "
-                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    service_.Rows(
+        "CREATE TRIGGER refuse_bad BEFORE INSERT ON Competence WHEN new.CompetenceString = 'bad' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     Zorvik::CPack answer =
         admin_->Call("TCompetence.Update", {Right("u", "2", "c2", "fine"), Right("u", "2", "c1", "bad")});
     EXPECT_EQ(answer.GetErrNo(), "000003");
@@ -73,8 +70,7 @@ TEST_F(CompetenceRequestsTest, AFailedInsertKeepsTheOldRow)
     EXPECT_EQ(rows.rows[1], (std::vector<std::string>{"2", "c2", "fine"}));
 }
 
-TEST_F(CompetenceRequestsTest, UpdateStoresEmptyFieldsAndCountsRecords)
-{
+TEST_F(CompetenceRequestsTest, UpdateStoresEmptyFieldsAndCountsRecords) {
     EXPECT_EQ(admin_->Call("TCompetence.Update", {admin_->Operator()}).GetErrNo(), "1");
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM Competence WHERE Code = '' AND ObjectID = ''"), 1);
     Zorvik::CPack none = admin_->Call("TCompetence.Update", {});
@@ -82,10 +78,8 @@ TEST_F(CompetenceRequestsTest, UpdateStoresEmptyFieldsAndCountsRecords)
     EXPECT_EQ(none.GetErrMsg(), "");
 }
 
-TEST_F(CompetenceRequestsTest, RetrieveByUserOrAll)
-{
-    ASSERT_EQ(admin_->Call("TCompetence.Update", {Right("u", "2", "c1", "r1"), Right("v", "1", "h1", "r2")})
-                  .GetErrNo(),
+TEST_F(CompetenceRequestsTest, RetrieveByUserOrAll) {
+    ASSERT_EQ(admin_->Call("TCompetence.Update", {Right("u", "2", "c1", "r1"), Right("v", "1", "h1", "r2")}).GetErrNo(),
               "1");
     struct Case {
         std::string code;
@@ -106,8 +100,7 @@ TEST_F(CompetenceRequestsTest, RetrieveByUserOrAll)
     EXPECT_EQ(one.GetFieldValue("ObjectID", 1), "c1");
 }
 
-TEST_F(CompetenceRequestsTest, OnlyAUserAdministratorChangesRights)
-{
+TEST_F(CompetenceRequestsTest, OnlyAUserAdministratorChangesRights) {
     ASSERT_EQ(admin_
                   ->Call("TUser.Add", {[&] {
                              Record r = admin_->Operator();

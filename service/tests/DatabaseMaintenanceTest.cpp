@@ -16,8 +16,7 @@ using Result = CDatabaseMaintenance::Result;
 
 class DatabaseMaintenanceTest : public DbTestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTestHome::SetUp();
         Service::CInitDatabase init(pool_);
         ASSERT_TRUE(StartDatabase(init));
@@ -26,8 +25,7 @@ protected:
         std::filesystem::create_directory(backups_);
     }
 
-    std::string Export()
-    {
+    std::string Export() {
         std::string written;
         EXPECT_EQ(CDatabaseMaintenance(pool_).Export(backups_, &written), Result::Ok);
         return written;
@@ -38,8 +36,7 @@ protected:
     std::string backups_;
 };
 
-TEST_F(DatabaseMaintenanceTest, ExportWritesAPrivateSoundSnapshotNamedWithTheTime)
-{
+TEST_F(DatabaseMaintenanceTest, ExportWritesAPrivateSoundSnapshotNamedWithTheTime) {
     std::string written = Export();
     std::string name = written.substr(written.rfind('/') + 1);
     EXPECT_EQ(written.substr(0, written.rfind('/')), backups_);
@@ -59,16 +56,14 @@ TEST_F(DatabaseMaintenanceTest, ExportWritesAPrivateSoundSnapshotNamedWithTheTim
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
-TEST_F(DatabaseMaintenanceTest, ExportRefusesFoldersThatAreNotThere)
-{
+TEST_F(DatabaseMaintenanceTest, ExportRefusesFoldersThatAreNotThere) {
     WriteFile(home_ + "/plain", "x");
-    for (const std::string& folder : {std::string(), std::string("/"), std::string("backup"),
-                                     home_ + "/missing", home_ + "/plain"})
+    for (const std::string& folder :
+         {std::string(), std::string("/"), std::string("backup"), home_ + "/missing", home_ + "/plain"})
         EXPECT_EQ(CDatabaseMaintenance(pool_).Export(folder), Result::BadFolder) << folder;
 }
 
-TEST_F(DatabaseMaintenanceTest, ImportReplacesTheDatabaseWithAnExport)
-{
+TEST_F(DatabaseMaintenanceTest, ImportReplacesTheDatabaseWithAnExport) {
     std::string written = Export();
     ASSERT_TRUE(pool_.Execute("UPDATE Vender SET VenderName = 'after' WHERE VenderID = 'v1'", {}));
     EXPECT_EQ(CDatabaseMaintenance(pool_).Import(written), Result::Ok);
@@ -81,8 +76,7 @@ TEST_F(DatabaseMaintenanceTest, ImportReplacesTheDatabaseWithAnExport)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(DatabaseMaintenanceTest, BadImportFilesChangeNothing)
-{
+TEST_F(DatabaseMaintenanceTest, BadImportFilesChangeNothing) {
     WriteFile(home_ + "/garbage.db", std::string(4096, 'x'));
     // A sound SQLite file that is not this service's database.
     {
@@ -94,8 +88,8 @@ TEST_F(DatabaseMaintenanceTest, BadImportFilesChangeNothing)
         ASSERT_TRUE(other.ConnectAll());
         ASSERT_TRUE(other.Execute("CREATE TABLE Something (x TEXT)", {}));
     }
-    for (const std::string& file : {home_ + "/missing.db", home_ + "/garbage.db", home_ + "/other.db",
-                                   std::string("garbage.db"), home_})
+    for (const std::string& file :
+         {home_ + "/missing.db", home_ + "/garbage.db", home_ + "/other.db", std::string("garbage.db"), home_})
         EXPECT_EQ(CDatabaseMaintenance(pool_).Import(file), Result::BadImportFile) << file;
     EXPECT_TRUE(pool_.AllOpen());
     EXPECT_EQ(VenderName(), "before");
@@ -105,8 +99,7 @@ TEST_F(DatabaseMaintenanceTest, BadImportFilesChangeNothing)
 
 // A statement that does not end in time keeps the file in place: the import
 // gives up without closing anything.
-TEST_F(DatabaseMaintenanceTest, ImportGivesUpWhileTheDatabaseStaysBusy)
-{
+TEST_F(DatabaseMaintenanceTest, ImportGivesUpWhileTheDatabaseStaysBusy) {
     std::string written = Export();
     ASSERT_TRUE(pool_.Execute("UPDATE Vender SET VenderName = 'after' WHERE VenderID = 'v1'", {}));
     pool_.SetWaitLimit(std::chrono::milliseconds(50));
@@ -118,11 +111,9 @@ TEST_F(DatabaseMaintenanceTest, ImportGivesUpWhileTheDatabaseStaysBusy)
     EXPECT_EQ(VenderName(), "after");
     // Every linker went back to the pool.
     std::vector<Zorvik::CDBLinker*> all;
-    while (Zorvik::CDBLinker* linker = pool_.GetFreeLinker())
-        all.push_back(linker);
+    while (Zorvik::CDBLinker* linker = pool_.GetFreeLinker()) all.push_back(linker);
     EXPECT_EQ(all.size(), 9u);
-    for (Zorvik::CDBLinker* linker : all)
-        linker->Execute("SELECT 1", {});
+    for (Zorvik::CDBLinker* linker : all) linker->Execute("SELECT 1", {});
 }
 
 }  // namespace

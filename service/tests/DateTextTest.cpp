@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(DateText, NormalisesWhatPeersWriteAndRefusesTheRest)
-{
+TEST(DateText, NormalisesWhatPeersWriteAndRefusesTheRest) {
     struct Case {
         const char* text;
         const char* expected;  // "" when refused

@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-void DbTestHome::SetUp()
-{
+void DbTestHome::SetUp() {
     char pattern[] = "/tmp/marlune-dbhome-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     home_ = pattern;
@@ -19,36 +18,29 @@ void DbTestHome::SetUp()
     ASSERT_TRUE(pool_.CreateLinkers());
 }
 
-void DbTestHome::TearDown()
-{
+void DbTestHome::TearDown() {
     pool_.Clear();
     std::filesystem::remove_all(home_);
 }
 
-bool DbTestHome::StartDatabase(Service::CInitDatabase& init)
-{
-    if (!init.CreateDatabase() || !pool_.ConnectAll())
-        return false;
+bool DbTestHome::StartDatabase(Service::CInitDatabase& init) {
+    if (!init.CreateDatabase() || !pool_.ConnectAll()) return false;
     init.UpgradeDatabase();
     return init.InitDefaultData();
 }
 
-int DbTestHome::Count(const std::string& sql, const Zorvik::DBValues& values)
-{
+int DbTestHome::Count(const std::string& sql, const Zorvik::DBValues& values) {
     std::string n = One(sql, values);
     return n.empty() ? -1 : std::stoi(n);
 }
 
-std::string DbTestHome::One(const std::string& sql, const Zorvik::DBValues& values)
-{
+std::string DbTestHome::One(const std::string& sql, const Zorvik::DBValues& values) {
     Zorvik::CDBRows rows;
-    if (!pool_.Select(sql, values, rows) || rows.rows.empty() || rows.rows[0].empty())
-        return "";
+    if (!pool_.Select(sql, values, rows) || rows.rows.empty() || rows.rows[0].empty()) return "";
     return rows.rows[0][0];
 }
 
-void DbTestHome::WriteFile(const std::string& path, const std::string& text)
-{
+void DbTestHome::WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }

@@ -6,11 +6,10 @@
 #include "service/PublicInfo.h"
 #include "service/handlers/DeviceSeedData.h"
 
-TEST_F(DeviceServiceTest, BranchNamesAreStoredVerbatim)
-{
+TEST_F(DeviceServiceTest, BranchNamesAreStoredVerbatim) {
     const std::string name = "x'); DELETE FROM Branch;--";
-    TestAnswer a = Call("TBranch.Add", {Op({{"IdentifyCode", "1"}, {"BranchName", name}, {"ParentID", Root()},
-                                            {"Comment", "c'--"}})});
+    TestAnswer a = Call("TBranch.Add",
+                        {Op({{"IdentifyCode", "1"}, {"BranchName", name}, {"ParentID", Root()}, {"Comment", "c'--"}})});
     ASSERT_EQ(a.ErrNo, "1");
     ASSERT_EQ(a.Records, 1);
     EXPECT_EQ(a.Body.GetFieldCount(), 1);
@@ -21,14 +20,17 @@ TEST_F(DeviceServiceTest, BranchNamesAreStoredVerbatim)
     EXPECT_EQ(r.Field("BranchName"), name);
     EXPECT_EQ(r.Field("Comment"), "c'--");
     EXPECT_FALSE(Root().empty());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {"增加分支,分支ID=" + id + "分支名称=" + name}), 1);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {"增加分支,分支ID=" + id + "分支名称=" + name}), 1);
 }
 
-TEST_F(DeviceServiceTest, BranchUpdateKeepsTheParent)
-{
+TEST_F(DeviceServiceTest, BranchUpdateKeepsTheParent) {
     std::string id = Call("TBranch.Add", {Op({{"BranchName", "甲"}, {"ParentID", Root()}})}).Field("BranchID");
-    TestAnswer a = Call("TBranch.Update", {Op({{"BranchID", id}, {"BranchName", "乙"}, {"ParentID", "{other}"},
-                                               {"Comment", "新"}, {"IdentifyCode", "7"}})});
+    TestAnswer a = Call("TBranch.Update", {Op({{"BranchID", id},
+                                               {"BranchName", "乙"},
+                                               {"ParentID", "{other}"},
+                                               {"Comment", "新"},
+                                               {"IdentifyCode", "7"}})});
     ASSERT_EQ(a.ErrNo, "1");
     EXPECT_EQ(One("SELECT ParentID FROM Branch WHERE BranchID = ?", {id}), Root());
     EXPECT_EQ(One("SELECT BranchName FROM Branch WHERE BranchID = ?", {id}), "乙");
@@ -36,13 +38,13 @@ TEST_F(DeviceServiceTest, BranchUpdateKeepsTheParent)
     EXPECT_EQ(Call("TBranch.Retrieve", {}).ErrNo, "23");
 }
 
-TEST_F(DeviceServiceTest, BranchRemovalTakesEveryGenerationBelowAndKeepsTheRoot)
-{
+TEST_F(DeviceServiceTest, BranchRemovalTakesEveryGenerationBelowAndKeepsTheRoot) {
     std::vector<std::string> chain{Root()};
     std::vector<std::string> hosts;
     for (int level = 0; level < 4; ++level) {
-        std::string id = Call("TBranch.Add", {Op({{"BranchName", "层" + std::to_string(level)}, {"ParentID", chain.back()}})})
-                             .Field("BranchID");
+        std::string id =
+            Call("TBranch.Add", {Op({{"BranchName", "层" + std::to_string(level)}, {"ParentID", chain.back()}})})
+                .Field("BranchID");
         ASSERT_EQ(id.size(), 38u);
         chain.push_back(id);
         hosts.push_back(AddHost("层主机" + std::to_string(level), "2", id));
@@ -66,48 +68,54 @@ TEST_F(DeviceServiceTest, BranchRemovalTakesEveryGenerationBelowAndKeepsTheRoot)
               1);
 }
 
-TEST_F(DeviceServiceTest, BranchRemovalEndsOnParentCycles)
-{
+TEST_F(DeviceServiceTest, BranchRemovalEndsOnParentCycles) {
     ASSERT_TRUE(Execute("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES ('{c1}', 'c1', '{c2}')"));
     ASSERT_TRUE(Execute("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES ('{c2}', 'c2', '{c1}')"));
     ASSERT_EQ(Call("TBranch.Remove", {Op({{"BranchID", "{c1}"}})}).ErrNo, "1");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Branch WHERE BranchID IN ('{c1}', '{c2}')"), 0);
 }
 
-TEST_F(DeviceServiceTest, LinkObjectsAreReplacedByAPlanAndDeletedOneByOne)
-{
-    ASSERT_TRUE(Execute("INSERT INTO AlarmLinkConfig (ID, ObjectKind, ObjectID, AlarmKind) VALUES ('{plan}', '1', "
-                        "'{cam}', '3')"));
+TEST_F(DeviceServiceTest, LinkObjectsAreReplacedByAPlanAndDeletedOneByOne) {
+    ASSERT_TRUE(
+        Execute("INSERT INTO AlarmLinkConfig (ID, ObjectKind, ObjectID, AlarmKind) VALUES ('{plan}', '1', "
+                "'{cam}', '3')"));
     auto link = [](const std::string& channel, const std::string& out, const std::string& packKind) {
-        return TestRecord{{"SessionID", "s"}, {"ObjectKind", "1"}, {"ObjectID", "{cam}"}, {"AlarmKind", "3"},
-                          {"RemoteHostID", "{h}"}, {"ChannelID", channel}, {"IsScrot", "1"}, {"ScrotNumber", "2"},
-                          {"IsAlarmOutPut", "0"}, {"AlarmOutChannelIndex", out}, {"PackKind", packKind}};
+        return TestRecord{
+            {"SessionID", "s"},      {"ObjectKind", "1"},           {"ObjectID", "{cam}"}, {"AlarmKind", "3"},
+            {"RemoteHostID", "{h}"}, {"ChannelID", channel},        {"IsScrot", "1"},      {"ScrotNumber", "2"},
+            {"IsAlarmOutPut", "0"},  {"AlarmOutChannelIndex", out}, {"PackKind", packKind}};
     };
-    ASSERT_EQ(Call("TAlarmConfig.UpdateLinkObject", {link("{a}", "", "0"), link("{b}", "", ""), link("{c}", "1", "x")}).ErrNo,
-              "1");
+    ASSERT_EQ(
+        Call("TAlarmConfig.UpdateLinkObject", {link("{a}", "", "0"), link("{b}", "", ""), link("{c}", "1", "x")}).ErrNo,
+        "1");
     TestAnswer replaced = Call("TAlarmConfig.UpdateLinkObject", {link("{d}", "", "0"), link("{e}", "2", "0")});
     ASSERT_EQ(replaced.ErrNo, "1");
     EXPECT_EQ(replaced.Field("ID"), "{plan}");
 
-    TestAnswer links = Call("TAlarmConfig.RetrieveLinkObject", {{{"ObjectKind", "1"}, {"ObjectID", "{cam}"}, {"AlarmKind", "3"}}});
+    TestAnswer links =
+        Call("TAlarmConfig.RetrieveLinkObject", {{{"ObjectKind", "1"}, {"ObjectID", "{cam}"}, {"AlarmKind", "3"}}});
     ASSERT_EQ(links.ErrNo, "1");
     ASSERT_EQ(links.Records, 2);
-    for (int r = 1; r <= 2; ++r)
-        EXPECT_EQ(links.Field("ID", r), "{plan}");
+    for (int r = 1; r <= 2; ++r) EXPECT_EQ(links.Field("ID", r), "{plan}");
 
     ASSERT_EQ(Call("TAlarmConfig.UpdateLinkObject", {link("{e}", "2", "1")}).ErrNo, "1");
     links = Call("TAlarmConfig.RetrieveLinkObject", {{{"ObjectKind", "1"}, {"ObjectID", "{cam}"}, {"AlarmKind", "3"}}});
     ASSERT_EQ(links.Records, 1);
     EXPECT_EQ(links.Field("ChannelID"), "{d}");
-    EXPECT_EQ(Call("TAlarmConfig.RetrieveLinkObject", {{{"ObjectKind", "1"}, {"ObjectID", "{cam}"}, {"AlarmKind", "-1"}}}).Records,
-              0);
-    EXPECT_EQ(Call("TAlarmConfig.RetrieveLinkObject", {{{"ObjectKind", "1"}, {"ObjectID", ""}, {"AlarmKind", "3"}}}).ErrNo, "21");
+    EXPECT_EQ(
+        Call("TAlarmConfig.RetrieveLinkObject", {{{"ObjectKind", "1"}, {"ObjectID", "{cam}"}, {"AlarmKind", "-1"}}})
+            .Records,
+        0);
+    EXPECT_EQ(
+        Call("TAlarmConfig.RetrieveLinkObject", {{{"ObjectKind", "1"}, {"ObjectID", ""}, {"AlarmKind", "3"}}}).ErrNo,
+        "21");
 }
 
-TEST_F(DeviceServiceTest, AlarmRecordsAreHandledAndTheirStepsListed)
-{
-    ASSERT_TRUE(Execute("INSERT INTO log_dvralarminfo (AlarmInfoID, DealMan, Comment, Status) VALUES ('{al}', 'x', 'y', '0')"));
-    TestRecord step{{"AlarmInfoID", "{al}"}, {"LinkDateTime", "2024-01-02 03:04:05"}, {"LinkType", "2"}, {"FilePath", "/p.jpg"}};
+TEST_F(DeviceServiceTest, AlarmRecordsAreHandledAndTheirStepsListed) {
+    ASSERT_TRUE(
+        Execute("INSERT INTO log_dvralarminfo (AlarmInfoID, DealMan, Comment, Status) VALUES ('{al}', 'x', 'y', '0')"));
+    TestRecord step{
+        {"AlarmInfoID", "{al}"}, {"LinkDateTime", "2024-01-02 03:04:05"}, {"LinkType", "2"}, {"FilePath", "/p.jpg"}};
     ASSERT_EQ(Call("TAlarm.Deal", {step, step}).ErrNo, "1");
     TestAnswer steps = Call("TAlarm.RetrieveAlarmInfo", {{{"AlarmInfoID", "{al}"}}});
     ASSERT_EQ(steps.ErrNo, "1");
@@ -122,8 +130,7 @@ TEST_F(DeviceServiceTest, AlarmRecordsAreHandledAndTheirStepsListed)
     EXPECT_EQ(Call("TAlarm.RetrieveAlarmInfo", {{{"AlarmInfoID", "{al}"}}, {{"AlarmInfoID", "{al}"}}}).ErrNo, "23");
 }
 
-TEST_F(DeviceServiceTest, PresetIsInsertedThenRenamed)
-{
+TEST_F(DeviceServiceTest, PresetIsInsertedThenRenamed) {
     TestRecord preset{{"ChannelID", "{ptz}"}, {"PresetID", "5"}, {"PresetName", "门口"}};
     TestAnswer inserted = Call("TPreset.Update", {preset});
     ASSERT_EQ(inserted.ErrNo, "1");
@@ -141,16 +148,17 @@ TEST_F(DeviceServiceTest, PresetIsInsertedThenRenamed)
     TestAnswer ambiguous = Call("TPreset.Update", {preset});
     EXPECT_EQ(ambiguous.ErrNo, "");
     EXPECT_EQ(ambiguous.ErrMsg, "预置点设置失败");
-    EXPECT_EQ(Call("TPreset.Update", {{{"ChannelID", "{ptz}"}, {"PresetID", "6"}}, {{"ChannelID", "{ptz}"}, {"PresetID", ""}}}).ErrNo,
+    EXPECT_EQ(Call("TPreset.Update",
+                   {{{"ChannelID", "{ptz}"}, {"PresetID", "6"}}, {{"ChannelID", "{ptz}"}, {"PresetID", ""}}})
+                  .ErrNo,
               "21");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset WHERE ChannelID = '{ptz}' AND PresetID = '6'"), 1);
 }
 
-TEST_F(DeviceServiceTest, CruiseIsReplacedByItsNewPoints)
-{
+TEST_F(DeviceServiceTest, CruiseIsReplacedByItsNewPoints) {
     auto point = [](const std::string& cruise, const std::string& index) {
         return TestRecord{{"ChannelID", "{cr}"}, {"CruiseIndex", cruise}, {"PresetIndex", index},
-                          {"Preset", "1"}, {"StopSecond", "5"}, {"Speed", "3"}};
+                          {"Preset", "1"},       {"StopSecond", "5"},     {"Speed", "3"}};
     };
     ASSERT_EQ(Call("TCruise.Update", {point("1", "1"), point("1", "2")}).ErrNo, "1");
     ASSERT_EQ(Call("TCruise.Update", {point("2", "1")}).ErrNo, "1");
@@ -166,8 +174,7 @@ TEST_F(DeviceServiceTest, CruiseIsReplacedByItsNewPoints)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Cruise WHERE ChannelID = '{cr}' AND CruiseIndex = '1'"), 1);
 }
 
-TEST_F(DeviceServiceTest, AffixTemplatesAndPluginKinds)
-{
+TEST_F(DeviceServiceTest, AffixTemplatesAndPluginKinds) {
     TestRecord affix{{"TemplateName", "经销商甲"}, {"Affix_Dealers", "甲"}, {"Affix_Tel", "123"}};
     TestAnswer two = Call("TDeviceAffixInfoTemplate.Add", {affix, affix});
     EXPECT_EQ(two.ErrNo, "000001");

@@ -24,8 +24,7 @@ std::vector<std::pair<std::string, std::string>> DeviceServiceTest::log_;
 
 namespace {
 
-int FreePort()
-{
+int FreePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -39,8 +38,7 @@ int FreePort()
     return port;
 }
 
-int Connect(int port)
-{
+int Connect(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -55,8 +53,7 @@ int Connect(int port)
 
 }  // namespace
 
-void DeviceServiceTest::SetUpTestSuite()
-{
+void DeviceServiceTest::SetUpTestSuite() {
     char pattern[] = "/tmp/marlune-devices-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     home_ = pattern;
@@ -75,8 +72,7 @@ void DeviceServiceTest::SetUpTestSuite()
     info_->Sessions().Open("127.0.0.1", "admin");
 }
 
-void DeviceServiceTest::TearDownTestSuite()
-{
+void DeviceServiceTest::TearDownTestSuite() {
     if (info_ != nullptr) {
         info_->Shutdown();
         delete info_;
@@ -86,21 +82,18 @@ void DeviceServiceTest::TearDownTestSuite()
     std::filesystem::remove_all(home_, ignored);
 }
 
-TestAnswer DeviceServiceTest::Call(const std::string& funNo, const std::vector<TestRecord>& records)
-{
+TestAnswer DeviceServiceTest::Call(const std::string& funNo, const std::vector<TestRecord>& records) {
     Zorvik::CPack request;
     request.SetFunNo(funNo);
     for (size_t r = 0; r < records.size(); ++r)
-        for (const auto& [name, value] : records[r])
-            request.AddFieldValue(name, static_cast<int>(r + 1), value);
+        for (const auto& [name, value] : records[r]) request.AddFieldValue(name, static_cast<int>(r + 1), value);
     request.EndRecord();
     std::string text;
     request.GetText(text);
 
     TestAnswer answer;
     int fd = Connect(port_);
-    if (fd < 0)
-        return answer;
+    if (fd < 0) return answer;
     Zorvik::Frame frame;
     if (Zorvik::WriteFrame(fd, 1, text) == Zorvik::SendOutcome::Complete &&
         Zorvik::ReadFrame(fd, frame) == Zorvik::ReadOutcome::Frame) {
@@ -113,38 +106,29 @@ TestAnswer DeviceServiceTest::Call(const std::string& funNo, const std::vector<T
     return answer;
 }
 
-TestRecord DeviceServiceTest::Op(TestRecord fields)
-{
+TestRecord DeviceServiceTest::Op(TestRecord fields) {
     fields.insert(fields.begin(), {{"UCode", "admin"}, {"UIP", "10.0.0.5"}, {"UMac", "00-11-22-33-44-55"}});
     return fields;
 }
 
-int DeviceServiceTest::Count(const std::string& sql, const Zorvik::DBValues& values)
-{
+int DeviceServiceTest::Count(const std::string& sql, const Zorvik::DBValues& values) {
     std::string n = One(sql, values);
     return n.empty() ? -1 : std::atoi(n.c_str());
 }
 
-std::string DeviceServiceTest::One(const std::string& sql, const Zorvik::DBValues& values)
-{
+std::string DeviceServiceTest::One(const std::string& sql, const Zorvik::DBValues& values) {
     Zorvik::CDBRows rows;
-    if (!info_->DBPool().Select(sql, values, rows) || rows.rows.empty() || rows.rows[0].empty())
-        return "";
+    if (!info_->DBPool().Select(sql, values, rows) || rows.rows.empty() || rows.rows[0].empty()) return "";
     return rows.rows[0][0];
 }
 
-bool DeviceServiceTest::Select(const std::string& sql, const Zorvik::DBValues& values, Zorvik::CDBRows& rows)
-{
+bool DeviceServiceTest::Select(const std::string& sql, const Zorvik::DBValues& values, Zorvik::CDBRows& rows) {
     return info_->DBPool().Select(sql, values, rows);
 }
 
-std::string DeviceServiceTest::Root()
-{
-    return One("SELECT BranchID FROM Branch WHERE ParentID = '-1'");
-}
+std::string DeviceServiceTest::Root() { return One("SELECT BranchID FROM Branch WHERE ParentID = '-1'"); }
 
-TestRecord DeviceServiceTest::Host(const std::string& name, const std::string& count, const std::string& branch)
-{
+TestRecord DeviceServiceTest::Host(const std::string& name, const std::string& count, const std::string& branch) {
     return Op({{"RemoteHostName", name},
                {"BranchID", branch.empty() ? Root() : branch},
                {"ProductorID", Service::CDeviceSeedData::kSimProductorID},
@@ -158,15 +142,13 @@ TestRecord DeviceServiceTest::Host(const std::string& name, const std::string& c
                {"MaintainStatus", "0"}});
 }
 
-std::string DeviceServiceTest::AddHost(const std::string& name, const std::string& count, const std::string& branch)
-{
+std::string DeviceServiceTest::AddHost(const std::string& name, const std::string& count, const std::string& branch) {
     TestAnswer a = Call("TRemoteHost.Add", {Host(name, count, branch)});
     EXPECT_EQ(a.ErrNo, "1") << a.ErrMsg;
     return a.Field("RemoteHostID");
 }
 
-TestRecord DeviceServiceTest::With(TestRecord record, const std::string& name, const std::string& value)
-{
+TestRecord DeviceServiceTest::With(TestRecord record, const std::string& name, const std::string& value) {
     for (auto& field : record)
         if (field.first == name) {
             field.second = value;
@@ -176,27 +158,22 @@ TestRecord DeviceServiceTest::With(TestRecord record, const std::string& name, c
     return record;
 }
 
-std::vector<int> DeviceServiceTest::Indexes(const std::string& hostId)
-{
+std::vector<int> DeviceServiceTest::Indexes(const std::string& hostId) {
     Zorvik::CDBRows rows;
     Select("SELECT ChannelIndex FROM Channel WHERE RemoteHostID = ? ORDER BY ChannelIndex", {hostId}, rows);
     std::vector<int> out;
-    for (auto& row : rows.rows)
-        out.push_back(std::atoi(row[0].c_str()));
+    for (auto& row : rows.rows) out.push_back(std::atoi(row[0].c_str()));
     return out;
 }
 
-bool DeviceServiceTest::Execute(const std::string& sql, const Zorvik::DBValues& values)
-{
+bool DeviceServiceTest::Execute(const std::string& sql, const Zorvik::DBValues& values) {
     return info_->DBPool().Execute(sql, values);
 }
 
-std::vector<std::string> DeviceServiceTest::LogEntries(const std::string& name)
-{
+std::vector<std::string> DeviceServiceTest::LogEntries(const std::string& name) {
     std::lock_guard<std::mutex> lock(logMutex_);
     std::vector<std::string> out;
     for (const auto& [entryName, text] : log_)
-        if (entryName == name)
-            out.push_back(text);
+        if (entryName == name) out.push_back(text);
     return out;
 }

@@ -7,19 +7,27 @@ namespace {
 
 using FileRequest = RequestTest;
 
-Row Report(const std::string& action, const std::string& kind, const std::string& name,
-           const std::string& alarm = "", const std::string& fileID = "")
-{
-    return {{"RemoteHostID", "h1"},    {"RemoteHostIPAddress", "10.0.0.7"}, {"ChannelIndex", "1"},
-            {"FileKeyword", "k"},      {"FileKind", kind},                  {"FileName", name},
-            {"FileSize", "1234"},      {"StartDatetime", "2010/11/10 8:00:00"},
-            {"StopDatetime", "2010-11-10 08:30:00"}, {"VODServerID", "vod1"}, {"Comments", "c"},
-            {"DeviceSerialNo", "SN"},  {"AlarmInfoID", alarm},              {"ActionType", action},
-            {"FileID", fileID},        {"AlarmLinkKind", "x"}};
+Row Report(const std::string& action, const std::string& kind, const std::string& name, const std::string& alarm = "",
+           const std::string& fileID = "") {
+    return {{"RemoteHostID", "h1"},
+            {"RemoteHostIPAddress", "10.0.0.7"},
+            {"ChannelIndex", "1"},
+            {"FileKeyword", "k"},
+            {"FileKind", kind},
+            {"FileName", name},
+            {"FileSize", "1234"},
+            {"StartDatetime", "2010/11/10 8:00:00"},
+            {"StopDatetime", "2010-11-10 08:30:00"},
+            {"VODServerID", "vod1"},
+            {"Comments", "c"},
+            {"DeviceSerialNo", "SN"},
+            {"AlarmInfoID", alarm},
+            {"ActionType", action},
+            {"FileID", fileID},
+            {"AlarmLinkKind", "x"}};
 }
 
-TEST_F(FileRequest, OpenCloseAndCompleteReports)
-{
+TEST_F(FileRequest, OpenCloseAndCompleteReports) {
     EXPECT_EQ(Code("TFile.AddRecord"), "23");
 
     // Opened: a row still being written, answered with its new id.
@@ -30,8 +38,8 @@ TEST_F(FileRequest, OpenCloseAndCompleteReports)
     EXPECT_EQ(id.size(), 38u);
     auto row = Rows("SELECT FileSize, StartTime, EndTime, RemoteHostIPAddress, DeviceSerialNo FROM VideoFile");
     ASSERT_EQ(row.rows.size(), 1u);
-    EXPECT_EQ(row.rows[0], (std::vector<std::string>{"0", "2010-11-10 08:00:00", "2010-11-10 08:00:00",
-                                                     "10.0.0.7", "SN"}));
+    EXPECT_EQ(row.rows[0],
+              (std::vector<std::string>{"0", "2010-11-10 08:00:00", "2010-11-10 08:00:00", "10.0.0.7", "SN"}));
 
     // The same report again inserts nothing and answers the known file.
     Zorvik::CPack again = Ask("TFile.AddRecord", {Report("0", "201", "a.mp4")});
@@ -56,8 +64,7 @@ TEST_F(FileRequest, OpenCloseAndCompleteReports)
               "1234|2010-11-10 08:30:00");
 }
 
-TEST_F(FileRequest, AlarmFilesAreLinkedToTheirAlarm)
-{
+TEST_F(FileRequest, AlarmFilesAreLinkedToTheirAlarm) {
     struct Case {
         std::vector<Row> reports;
         int links;
@@ -70,23 +77,22 @@ TEST_F(FileRequest, AlarmFilesAreLinkedToTheirAlarm)
     };
     int before = 0;
     for (const Case& c : cases) {
-        for (const Row& report : c.reports)
-            EXPECT_EQ(Code("TFile.AddRecord", {report}), "1");
+        for (const Row& report : c.reports) EXPECT_EQ(Code("TFile.AddRecord", {report}), "1");
         int links = Count("SELECT COUNT(*) FROM log_alarminfo_link");
         EXPECT_EQ(links - before, c.links) << c.reports[0][5].second;
         before = links;
         if (c.links > 0) {
-            auto rows = Rows("SELECT LinkType, FilePath, LinkContext, MsgContext, length(ID), length(LinkDateTime) "
-                             "FROM log_alarminfo_link WHERE AlarmInfoID = ?",
-                             {c.reports[0][12].second});
+            auto rows = Rows(
+                "SELECT LinkType, FilePath, LinkContext, MsgContext, length(ID), length(LinkDateTime) "
+                "FROM log_alarminfo_link WHERE AlarmInfoID = ?",
+                {c.reports[0][12].second});
             ASSERT_FALSE(rows.rows.empty());
             EXPECT_EQ(rows.rows[0], (std::vector<std::string>{c.linkType, c.reports[0][5].second, "", "", "38", "19"}));
         }
     }
 }
 
-TEST_F(FileRequest, RemoveDeletesByIdAndIgnoresUnknownIds)
-{
+TEST_F(FileRequest, RemoveDeletesByIdAndIgnoresUnknownIds) {
     EXPECT_EQ(Code("TFile.RemoveRecord"), "23");
     std::string a = Ask("TFile.AddRecord", {Report("0", "201", "a")}).GetFieldValue("FileID", 1);
     std::string b = Ask("TFile.AddRecord", {Report("0", "201", "b")}).GetFieldValue("FileID", 1);
@@ -99,28 +105,25 @@ class FileSearch : public RequestTest {
 protected:
     void AddFile(const std::string& id, const std::string& host, const std::string& channel, const std::string& kind,
                  const std::string& size, const std::string& start, const std::string& end,
-                 const std::string& vod = "vod1", const std::string& keyword = "k")
-    {
-        Exec("INSERT INTO VideoFile (FileID, RemoteHostID, ChannelIndex, FileKind, FileSize, StartTime, EndTime, "
-             "VODServerID, FileKeyword, FileName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {id, host, channel, kind, size, start, end, vod, keyword, id + ".mp4"});
+                 const std::string& vod = "vod1", const std::string& keyword = "k") {
+        Exec(
+            "INSERT INTO VideoFile (FileID, RemoteHostID, ChannelIndex, FileKind, FileSize, StartTime, EndTime, "
+            "VODServerID, FileKeyword, FileName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {id, host, channel, kind, size, start, end, vod, keyword, id + ".mp4"});
     }
-    std::vector<std::string> Search(const Row& filters, std::string* message = nullptr)
-    {
+    std::vector<std::string> Search(const Row& filters, std::string* message = nullptr) {
         Row row{{"OffSet", "1"}};
         row.insert(row.end(), filters.begin(), filters.end());
         Zorvik::CPack answer = Ask("TFile.RetrieveFile", {row});
         EXPECT_EQ(answer.GetErrNo(), "1");
-        if (message)
-            *message = answer.GetErrMsg();
+        if (message) *message = answer.GetErrMsg();
         auto ids = Column(answer, "FileID");
         std::sort(ids.begin(), ids.end());
         return ids;
     }
 };
 
-TEST_F(FileSearch, FiltersCombine)
-{
+TEST_F(FileSearch, FiltersCombine) {
     AddFile("f201", "h1", "1", "201", "10", "2010-11-10 08:00:00", "2010-11-10 09:00:00");
     AddFile("f203", "h1", "2", "203", "10", "2010-11-10 10:00:00", "2010-11-10 11:00:00");
     AddFile("f205", "h2", "1", "205", "10", "2010-11-10 12:00:00", "2010-11-10 13:00:00", "vod2");
@@ -152,8 +155,7 @@ TEST_F(FileSearch, FiltersCombine)
     }
 }
 
-TEST_F(FileSearch, TimeWindowNeedsBothBounds)
-{
+TEST_F(FileSearch, TimeWindowNeedsBothBounds) {
     struct Case {
         Row filters;
         const char* code;
@@ -163,14 +165,12 @@ TEST_F(FileSearch, TimeWindowNeedsBothBounds)
         {{{"OffSet", "1"}, {"EndTime", "2010-11-10 08:00:00"}}, "31"},
         {{{"OffSet", "1"}, {"StartTime", "yesterday"}, {"EndTime", "2010-11-10 08:00:00"}}, "21"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Code("TFile.RetrieveFile", {c.filters}), c.code);
+    for (const Case& c : cases) EXPECT_EQ(Code("TFile.RetrieveFile", {c.filters}), c.code);
     EXPECT_EQ(Code("TFile.RetrieveFile"), "23");
     EXPECT_EQ(Code("TFile.RetrieveFile", {{{"OffSet", "1"}}, {{"OffSet", "1"}}}), "23");
 }
 
-TEST_F(FileSearch, PagesHoldAThousandFilesNewestFirst)
-{
+TEST_F(FileSearch, PagesHoldAThousandFilesNewestFirst) {
     Exec("BEGIN");
     for (int i = 1; i <= 1500; ++i) {
         char start[32];
@@ -192,8 +192,7 @@ TEST_F(FileSearch, PagesHoldAThousandFilesNewestFirst)
     EXPECT_EQ(second.GetFieldValue("StartTime", 1).size(), 19u);
 }
 
-TEST_F(FileSearch, EarliestFilesAndOpenLeftovers)
-{
+TEST_F(FileSearch, EarliestFilesAndOpenLeftovers) {
     AddFile("late", "h1", "1", "201", "10", "2010-11-10 09:00:00", "2010-11-10 09:10:00");
     AddFile("early", "h1", "1", "201", "10", "2010-11-10 08:00:00", "2010-11-10 08:10:00");
     AddFile("other", "h2", "1", "201", "10", "2010-11-09 08:00:00", "2010-11-09 08:10:00");
@@ -205,11 +204,12 @@ TEST_F(FileSearch, EarliestFilesAndOpenLeftovers)
     for (const char* bad : {"0", "abc", "-3"})
         EXPECT_EQ(Code("TFile.RetrieveEarliestFile", {{{"RecordNum", bad}}}), "21") << bad;
 
-    Exec("INSERT INTO VideoFile (FileID, FileName, FileSize, StartTime, VODServerID) VALUES "
-         "('old', 'old.mp4', '0', datetime('now', 'localtime', '-25 hours'), 'vod1'), "
-         "('recent', 'r.mp4', '0', datetime('now', 'localtime', '-23 hours'), 'vod1'), "
-         "('closed', 'c.mp4', '5', datetime('now', 'localtime', '-25 hours'), 'vod1'), "
-         "('elsewhere', 'e.mp4', '0', datetime('now', 'localtime', '-25 hours'), 'vod2')");
+    Exec(
+        "INSERT INTO VideoFile (FileID, FileName, FileSize, StartTime, VODServerID) VALUES "
+        "('old', 'old.mp4', '0', datetime('now', 'localtime', '-25 hours'), 'vod1'), "
+        "('recent', 'r.mp4', '0', datetime('now', 'localtime', '-23 hours'), 'vod1'), "
+        "('closed', 'c.mp4', '5', datetime('now', 'localtime', '-25 hours'), 'vod1'), "
+        "('elsewhere', 'e.mp4', '0', datetime('now', 'localtime', '-25 hours'), 'vod2')");
     Zorvik::CPack rubbish = Ask("TFile.RetrieveRubbishFile", {{{"VODServerID", "vod1"}}});
     EXPECT_EQ(rubbish.GetErrNo(), "1");
     EXPECT_EQ(Column(rubbish, "FileID"), std::vector<std::string>{"old"});

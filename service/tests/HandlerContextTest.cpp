@@ -12,15 +12,13 @@ namespace {
 
 class HandlerContextTest : public DbTestHome {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTestHome::SetUp();
         Service::CInitDatabase init(pool_);
         ASSERT_TRUE(StartDatabase(init));
         ASSERT_TRUE(Service::EnsureOperateLogPeerColumn(pool_));
     }
-    std::unique_ptr<Zorvik::CNetPacket> Packet(int records, const std::string& peer = "10.1.2.3")
-    {
+    std::unique_ptr<Zorvik::CNetPacket> Packet(int records, const std::string& peer = "10.1.2.3") {
         auto packet = std::make_unique<Zorvik::CNetPacket>(nullptr, 1);
         packet->SetClientIP(peer);
         packet->GetRequest().SetFunNo("TBranch.Add");
@@ -36,17 +34,16 @@ protected:
     }
 };
 
-TEST_F(HandlerContextTest, CountAndFieldChecksAnswerTheFamilysCodes)
-{
+TEST_F(HandlerContextTest, CountAndFieldChecksAnswerTheFamilysCodes) {
     struct Case {
         int records;
         bool oneRecord;  // RequireOneRecord, else RequireRecords
         const Service::CodeFamily* family;
         const char* code;  // "" when the check passes
     } cases[] = {
-        {0, true, &Service::CommonCodes, "23"},   {2, true, &Service::CommonCodes, "23"},
-        {1, true, &Service::CommonCodes, ""},     {0, false, &Service::CommonCodes, "23"},
-        {3, false, &Service::CommonCodes, ""},    {0, true, &Service::SixDigitCodes, "000001"},
+        {0, true, &Service::CommonCodes, "23"},        {2, true, &Service::CommonCodes, "23"},
+        {1, true, &Service::CommonCodes, ""},          {0, false, &Service::CommonCodes, "23"},
+        {3, false, &Service::CommonCodes, ""},         {0, true, &Service::SixDigitCodes, "000001"},
         {0, false, &Service::SixDigitCodes, "000001"},
     };
     for (const Case& c : cases) {
@@ -69,8 +66,7 @@ TEST_F(HandlerContextTest, CountAndFieldChecksAnswerTheFamilysCodes)
     EXPECT_EQ(packet->GetAnswer().GetErrNo(), "000002");
 }
 
-TEST_F(HandlerContextTest, FailingStatementAnswersExecuteCode)
-{
+TEST_F(HandlerContextTest, FailingStatementAnswersExecuteCode) {
     auto packet = Packet(1);
     Service::CHandlerContext h(packet.get(), Service::CommonCodes, &pool_);
     EXPECT_FALSE(h.Execute("INSERT INTO NoSuchTable VALUES (?)", {"x"}));
@@ -78,8 +74,7 @@ TEST_F(HandlerContextTest, FailingStatementAnswersExecuteCode)
     EXPECT_EQ(packet->GetAnswer().GetErrMsg(), "执行时发生错误!");
 }
 
-TEST_F(HandlerContextTest, OperationLogKeepsDeclaredAndPeerAddresses)
-{
+TEST_F(HandlerContextTest, OperationLogKeepsDeclaredAndPeerAddresses) {
     auto packet = Packet(1, "10.7.7.7");
     Service::CHandlerContext h(packet.get(), Service::CommonCodes, &pool_);
     EXPECT_TRUE(h.WriteOperateLog("增加分支,分支名称 = O'Brien"));
@@ -94,13 +89,13 @@ TEST_F(HandlerContextTest, OperationLogKeepsDeclaredAndPeerAddresses)
 
 // 250 rows in ascending date order: page 1 is rows 1-200 newest first with
 // the total; page 2 is the last 200 of the first 400, newest first.
-TEST_F(HandlerContextTest, PagesNewestFirstWithTheTotalOnPageOne)
-{
+TEST_F(HandlerContextTest, PagesNewestFirstWithTheTotalOnPageOne) {
     for (int i = 1; i <= 250; ++i) {
         char date[32];
         std::snprintf(date, sizeof date, "2010-01-01 00:%02d:%02d", i / 60, i % 60);
-        ASSERT_TRUE(pool_.Execute("INSERT INTO Log_Operate (Code, OperateDate, IP, Mac, Context) VALUES (?, ?, '', '', ?)",
-                                  {"u", date, std::to_string(i)}));
+        ASSERT_TRUE(
+            pool_.Execute("INSERT INTO Log_Operate (Code, OperateDate, IP, Mac, Context) VALUES (?, ?, '', '', ?)",
+                          {"u", date, std::to_string(i)}));
     }
     std::string select = "SELECT Code, OperateDate, IP, Mac, Context FROM Log_Operate WHERE Code = ?";
     std::string count = "SELECT COUNT(*) AS LogRecordNum FROM Log_Operate WHERE Code = ?";
@@ -124,8 +119,7 @@ TEST_F(HandlerContextTest, PagesNewestFirstWithTheTotalOnPageOne)
         Zorvik::CPack& answer = packet->GetAnswer();
         EXPECT_EQ(answer.GetErrNo(), c.code) << c.offset;
         EXPECT_EQ(answer.GetErrMsg(), c.message) << c.offset;
-        if (c.records == 0)
-            continue;
+        if (c.records == 0) continue;
         EXPECT_EQ(answer.GetRecordCount(), c.records);
         EXPECT_EQ(answer.GetFieldValue("Context", 1), c.first);
         EXPECT_EQ(answer.GetFieldValue("Context", c.records), c.last);

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(StandInHeartBeatLists, PluginReportsUpdateKnownPairsAndAddNewOnes)
-{
+TEST(StandInHeartBeatLists, PluginReportsUpdateKnownPairsAndAddNewOnes) {
     Service::CStandInHeartBeatLists lists;
     lists.ClearPluginsSeen();
     lists.ReportPlugins("HK", "10.0.0.1", 8000);
@@ -24,8 +23,7 @@ TEST(StandInHeartBeatLists, PluginReportsUpdateKnownPairsAndAddNewOnes)
     EXPECT_EQ(plugins[2].IPAddress, "10.0.0.2");
 }
 
-TEST(StandInHeartBeatLists, UsersAreListedOncePerCodeAndAddress)
-{
+TEST(StandInHeartBeatLists, UsersAreListedOncePerCodeAndAddress) {
     Service::CStandInHeartBeatLists lists;
     Service::OnlineUserEntry user{"admin", "10.0.0.5", 1, "2010-11-10 08:00:00", nullptr};
     EXPECT_TRUE(lists.TouchOrAddUser(user));

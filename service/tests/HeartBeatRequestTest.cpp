@@ -6,8 +6,7 @@ namespace {
 
 using HeartBeatRequest = RequestTest;
 
-TEST_F(HeartBeatRequest, OnlineUserIsListedOnceAndAnsweredAtOnce)
-{
+TEST_F(HeartBeatRequest, OnlineUserIsListedOnceAndAnsweredAtOnce) {
     EXPECT_EQ(Ask("TMonitor.Retrieve_OnlineUser").GetRecordCount(), 0);
 
     for (int beat = 0; beat < 2; ++beat) {
@@ -34,8 +33,7 @@ TEST_F(HeartBeatRequest, OnlineUserIsListedOnceAndAnsweredAtOnce)
 
 // The purge of old registration attempts runs before the heartbeat's own
 // checks, so refused heartbeats purge too.
-TEST_F(HeartBeatRequest, RefusedHeartbeatsStillPurgeOldRegistrations)
-{
+TEST_F(HeartBeatRequest, RefusedHeartbeatsStillPurgeOldRegistrations) {
     struct Case {
         std::vector<Row> rows;
         const char* code;
@@ -54,13 +52,16 @@ TEST_F(HeartBeatRequest, RefusedHeartbeatsStillPurgeOldRegistrations)
     EXPECT_EQ(Ask("TMonitor.Retrieve_OnlineUser").GetRecordCount(), 0);
 }
 
-TEST_F(HeartBeatRequest, AlarmsAreQueuedUpToTheFirstRowWithoutRecorder)
-{
+TEST_F(HeartBeatRequest, AlarmsAreQueuedUpToTheFirstRowWithoutRecorder) {
     EXPECT_EQ(Code("THeartBeat.AlarmMessage"), "1");
     auto alarm = [](const std::string& id, const std::string& host) {
-        return Row{{"AlarmInfoID", id},   {"AlarmHostID", host}, {"AlarmChannelIndex", "2"},
-                   {"AlarmKind", ""},     {"AlarmDateTime", "2010-11-10 08:00:00"},
-                   {"AlarmStatus", "0"},  {"ProductorID", ""}};
+        return Row{{"AlarmInfoID", id},
+                   {"AlarmHostID", host},
+                   {"AlarmChannelIndex", "2"},
+                   {"AlarmKind", ""},
+                   {"AlarmDateTime", "2010-11-10 08:00:00"},
+                   {"AlarmStatus", "0"},
+                   {"ProductorID", ""}};
     };
     Zorvik::CPack answer =
         Ask("THeartBeat.AlarmMessage", {alarm("A1", "h1"), alarm("A2", "h1"), alarm("A3", ""), alarm("A4", "h1")});
@@ -73,24 +74,24 @@ TEST_F(HeartBeatRequest, AlarmsAreQueuedUpToTheFirstRowWithoutRecorder)
     EXPECT_EQ(log.find("AlarmInfoID\t\t= A4"), std::string::npos);
 }
 
-TEST_F(HeartBeatRequest, PluginReportsNeedRows)
-{
+TEST_F(HeartBeatRequest, PluginReportsNeedRows) {
     EXPECT_EQ(Code("THeartBeat.ReportPluginsInfo"), "23");
-    EXPECT_EQ(Code("THeartBeat.ReportPluginsInfo",
-                   {{{"ProductorID", "HK"}, {"IPAddress", "10.0.0.1"}, {"TCP_Port", "8000"}},
-                    {{"ProductorID", "DH"}, {"IPAddress", "10.0.0.1"}, {"TCP_Port", ""}}}),
-              "1");
+    EXPECT_EQ(
+        Code("THeartBeat.ReportPluginsInfo", {{{"ProductorID", "HK"}, {"IPAddress", "10.0.0.1"}, {"TCP_Port", "8000"}},
+                                              {{"ProductorID", "DH"}, {"IPAddress", "10.0.0.1"}, {"TCP_Port", ""}}}),
+        "1");
     ASSERT_EQ(service_.Stop(), 0);
     EXPECT_NE(service_.LogText().find("ReportPluginsInfo =  \r\n"), std::string::npos);
 }
 
-TEST_F(HeartBeatRequest, RecorderStateFollowsItsLastReport)
-{
+TEST_F(HeartBeatRequest, RecorderStateFollowsItsLastReport) {
     EXPECT_EQ(Ask("TMonitor.Retrieve_RemoteHostInfo").GetRecordCount(), 0);
-    Exec("INSERT INTO RemoteHost (RemoteHostID, BranchID, RemoteIP, ProductorID, DiskInfo, LastReportDateTime) "
-         "VALUES ('fresh', 'b', '10.0.0.7', 'HK', 'C:100', datetime('now', 'localtime', '-25 seconds'))");
-    Exec("INSERT INTO RemoteHost (RemoteHostID, LastReportDateTime) "
-         "VALUES ('stale', datetime('now', 'localtime', '-35 seconds'))");
+    Exec(
+        "INSERT INTO RemoteHost (RemoteHostID, BranchID, RemoteIP, ProductorID, DiskInfo, LastReportDateTime) "
+        "VALUES ('fresh', 'b', '10.0.0.7', 'HK', 'C:100', datetime('now', 'localtime', '-25 seconds'))");
+    Exec(
+        "INSERT INTO RemoteHost (RemoteHostID, LastReportDateTime) "
+        "VALUES ('stale', datetime('now', 'localtime', '-35 seconds'))");
     Exec("INSERT INTO RemoteHost (RemoteHostID) VALUES ('never')");
     Zorvik::CPack answer = Ask("TMonitor.Retrieve_RemoteHostInfo");
     EXPECT_EQ(answer.GetErrNo(), "1");

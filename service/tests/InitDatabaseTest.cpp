@@ -79,8 +79,7 @@ const char* const kInitialDigest = "61769cebc5385f51a600d575a62c5c8a";  // MD5 o
 
 class InitDatabaseTest : public DbTestHome {};
 
-TEST_F(InitDatabaseTest, FreshHomeGetsEveryTableAndColumnPrivately)
-{
+TEST_F(InitDatabaseTest, FreshHomeGetsEveryTableAndColumnPrivately) {
     CInitDatabase init(pool_);
     ASSERT_TRUE(StartDatabase(init));
     EXPECT_EQ(dbPath_, home_ + "/db/tavomarlune.db");
@@ -92,8 +91,7 @@ TEST_F(InitDatabaseTest, FreshHomeGetsEveryTableAndColumnPrivately)
         Zorvik::CDBRows info;
         ASSERT_TRUE(pool_.Select("SELECT name FROM pragma_table_info(?)", {table}, info));
         std::string found;
-        for (const auto& row : info.rows)
-            found += (found.empty() ? "" : " ") + row[0];
+        for (const auto& row : info.rows) found += (found.empty() ? "" : " ") + row[0];
         EXPECT_EQ(found, columns) << table;
     }
 
@@ -108,8 +106,7 @@ TEST_F(InitDatabaseTest, FreshHomeGetsEveryTableAndColumnPrivately)
     EXPECT_EQ(One("PRAGMA journal_mode"), "wal");
 }
 
-TEST_F(InitDatabaseTest, FreshDatabaseHoldsTheDefaultRows)
-{
+TEST_F(InitDatabaseTest, FreshDatabaseHoldsTheDefaultRows) {
     CInitDatabase init(pool_);
     ASSERT_TRUE(StartDatabase(init));
 
@@ -154,8 +151,7 @@ TEST_F(InitDatabaseTest, FreshDatabaseHoldsTheDefaultRows)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DBVersion"), 1);
 }
 
-TEST_F(InitDatabaseTest, SecondStartKeepsExistingRows)
-{
+TEST_F(InitDatabaseTest, SecondStartKeepsExistingRows) {
     {
         CInitDatabase init(pool_);
         ASSERT_TRUE(StartDatabase(init));
@@ -177,8 +173,7 @@ TEST_F(InitDatabaseTest, SecondStartKeepsExistingRows)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AlarmTimeTemplate"), 12);
 }
 
-TEST_F(InitDatabaseTest, OnlyMissingDefaultsAreAdded)
-{
+TEST_F(InitDatabaseTest, OnlyMissingDefaultsAreAdded) {
     CInitDatabase init(pool_);
     ASSERT_TRUE(StartDatabase(init));
     ASSERT_TRUE(pool_.Execute("DELETE FROM Employee", {}));
@@ -193,11 +188,11 @@ TEST_F(InitDatabaseTest, OnlyMissingDefaultsAreAdded)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AlarmTimeTemplate"), 12);
 }
 
-TEST_F(InitDatabaseTest, InitialAdministratorPasswordIsASetting)
-{
+TEST_F(InitDatabaseTest, InitialAdministratorPasswordIsASetting) {
     CInitDatabase init(pool_, "s3cret");
     ASSERT_TRUE(StartDatabase(init));
-    EXPECT_EQ(One("SELECT Pwd FROM Employee WHERE Code = 'admin'"), "33e1b232a4e6fa0028a6670753749a17");  // MD5 of "s3cret"
+    EXPECT_EQ(One("SELECT Pwd FROM Employee WHERE Code = 'admin'"),
+              "33e1b232a4e6fa0028a6670753749a17");  // MD5 of "s3cret"
     EXPECT_TRUE(init.AdminHasInitialPassword());
     ASSERT_TRUE(pool_.Execute("UPDATE Employee SET Pwd = ? WHERE Code = 'admin'", {kInitialDigest}));
     EXPECT_FALSE(init.AdminHasInitialPassword());
@@ -205,8 +200,7 @@ TEST_F(InitDatabaseTest, InitialAdministratorPasswordIsASetting)
 }
 
 // Every line the start of the database writes to the log.
-std::string StartLog(CInitDatabase& init, const std::string& folder, bool& started)
-{
+std::string StartLog(CInitDatabase& init, const std::string& folder, bool& started) {
     {
         Zorvik::CLog log(folder);
         Zorvik::SetDBLog(&log);
@@ -214,8 +208,7 @@ std::string StartLog(CInitDatabase& init, const std::string& folder, bool& start
         Zorvik::SetDBLog(nullptr);
     }  // the log writes what is queued as it goes
     std::string text;
-    if (!std::filesystem::exists(folder))
-        return text;
+    if (!std::filesystem::exists(folder)) return text;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file()) {
             std::ifstream in(entry.path());
@@ -227,8 +220,7 @@ std::string StartLog(CInitDatabase& init, const std::string& folder, bool& start
     return text;
 }
 
-TEST_F(InitDatabaseTest, StartWarnsWhileTheAdministratorHasTheInitialPassword)
-{
+TEST_F(InitDatabaseTest, StartWarnsWhileTheAdministratorHasTheInitialPassword) {
     CInitDatabase init(pool_);
     ASSERT_TRUE(init.CreateDatabase());
     ASSERT_TRUE(pool_.ConnectAll());
@@ -244,8 +236,7 @@ TEST_F(InitDatabaseTest, StartWarnsWhileTheAdministratorHasTheInitialPassword)
     EXPECT_EQ(text.find("初始密码"), std::string::npos) << text;
 }
 
-TEST_F(InitDatabaseTest, ClearAllDataKeepsTheRootAndTheUnlistedTables)
-{
+TEST_F(InitDatabaseTest, ClearAllDataKeepsTheRootAndTheUnlistedTables) {
     CInitDatabase init(pool_);
     ASSERT_TRUE(StartDatabase(init));
     std::string rootId = One("SELECT BranchID FROM Branch");
@@ -263,8 +254,8 @@ TEST_F(InitDatabaseTest, ClearAllDataKeepsTheRootAndTheUnlistedTables)
     ASSERT_TRUE(init.ClearAllData());
     EXPECT_EQ(One("SELECT BranchID FROM Branch"), rootId);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Branch"), 1);
-    for (const char* table : {"RemoteHost", "Channel", "SoftServer", "Log_Operate", "Employee",
-                              "TaskTemplate", "AlarmTimeTemplate"})
+    for (const char* table :
+         {"RemoteHost", "Channel", "SoftServer", "Log_Operate", "Employee", "TaskTemplate", "AlarmTimeTemplate"})
         EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
     for (const char* table : {"Cruise", "AlarmConfig_Link", "DBVersion"})
         EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM ") + table), 1) << table;
@@ -275,8 +266,7 @@ TEST_F(InitDatabaseTest, ClearAllDataKeepsTheRootAndTheUnlistedTables)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Branch"), 1);
 }
 
-TEST_F(InitDatabaseTest, ClearAllDataStopsAtTheFirstFailure)
-{
+TEST_F(InitDatabaseTest, ClearAllDataStopsAtTheFirstFailure) {
     CInitDatabase init(pool_);
     ASSERT_TRUE(StartDatabase(init));
     ASSERT_TRUE(pool_.Execute("INSERT INTO RemoteHost (RemoteHostID) VALUES ('h1')", {}));
@@ -287,8 +277,7 @@ TEST_F(InitDatabaseTest, ClearAllDataStopsAtTheFirstFailure)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TaskTemplate"), 12);
 }
 
-TEST_F(InitDatabaseTest, MissingDatabaseFailsToConnectUntilCreated)
-{
+TEST_F(InitDatabaseTest, MissingDatabaseFailsToConnectUntilCreated) {
     EXPECT_FALSE(pool_.ConnectAll());
     CInitDatabase init(pool_);
     ASSERT_TRUE(init.CreateDatabase());

@@ -12,39 +12,34 @@ protected:
     // n rows of a table, row i one minute after 2020-01-01 00:00:00 plus i
     // minutes; columns gets the date and the row number through the SQL
     // expressions d and i.
-    void SeedRows(const std::string& table, const std::string& columns, const std::string& values, int n)
-    {
+    void SeedRows(const std::string& table, const std::string& columns, const std::string& values, int n) {
         Sql("INSERT INTO " + table + " (" + columns +
             ") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) +
             ") SELECT " + values +
             " FROM (SELECT i, strftime('%Y-%m-%d %H:%M:%S', '2020-01-01 00:00:00', '+' || i || ' minutes') AS d"
             " FROM n)");
     }
-    static std::string RowsText(const Zorvik::CPack& answer, const std::string& field)
-    {
+    static std::string RowsText(const Zorvik::CPack& answer, const std::string& field) {
         std::string text;
-        for (const std::string& value : Column(answer, field))
-            text += value + ",";
+        for (const std::string& value : Column(answer, field)) text += value + ",";
         return text;
     }
     static std::string Range(int from, int to)  // descending row numbers
     {
         std::string text;
-        for (int i = from; i >= to; --i)
-            text += std::to_string(i) + ",";
+        for (int i = from; i >= to; --i) text += std::to_string(i) + ",";
         return text;
     }
 };
 
-TEST_F(LogRequests, LoginLogPagesOldestFirstEachPageNewestFirst)
-{
+TEST_F(LogRequests, LoginLogPagesOldestFirstEachPageNewestFirst) {
     SeedRows("log_login", "Code, LoginDate, LogoutDate, IP, Mac", "'u1', d, d, i, ''", 450);
     SeedRows("log_login", "Code, LoginDate, LogoutDate, IP, Mac", "'u2', d, d, i, ''", 3);
     auto page = [&](const std::string& code, const std::string& offset) {
         return Ask("TLog.Retrieve_LoginLog", {{{"Code", code},
-                                              {"Begin_Datetime", "2020/1/1 0:01"},
-                                              {"End_Datetime", "2020-01-01 07:30:00"},
-                                              {"OffSet", offset}}});
+                                               {"Begin_Datetime", "2020/1/1 0:01"},
+                                               {"End_Datetime", "2020-01-01 07:30:00"},
+                                               {"OffSet", offset}}});
     };
     Zorvik::CPack first = page("u1", "1");
     EXPECT_EQ(Code(first), "1|450");
@@ -59,13 +54,11 @@ TEST_F(LogRequests, LoginLogPagesOldestFirstEachPageNewestFirst)
     EXPECT_EQ(Code(page("-1", "1")), "1|453");
     EXPECT_EQ(Code(page("nobody", "1")), "1|0");
 
-    for (const char* offset : {"0", "", "x", "-1"})
-        EXPECT_EQ(Code(page("u1", offset)), "21|参数错误!") << offset;
+    for (const char* offset : {"0", "", "x", "-1"}) EXPECT_EQ(Code(page("u1", offset)), "21|参数错误!") << offset;
     for (const char* bad : {"", "2020-02-30 00:00:00", "yesterday"}) {
-        Zorvik::CPack answer = Ask("TLog.Retrieve_LoginLog", {{{"Code", "u1"},
-                                                              {"Begin_Datetime", bad},
-                                                              {"End_Datetime", "2020-01-02 00:00:00"},
-                                                              {"OffSet", "1"}}});
+        Zorvik::CPack answer =
+            Ask("TLog.Retrieve_LoginLog",
+                {{{"Code", "u1"}, {"Begin_Datetime", bad}, {"End_Datetime", "2020-01-02 00:00:00"}, {"OffSet", "1"}}});
         EXPECT_EQ(Code(answer), "21|参数错误!") << bad;
     }
     Record one{{"Begin_Datetime", "2020-01-01"}, {"End_Datetime", "2020-01-02"}, {"OffSet", "1"}};
@@ -73,8 +66,7 @@ TEST_F(LogRequests, LoginLogPagesOldestFirstEachPageNewestFirst)
     EXPECT_EQ(Code(Ask("TLog.Retrieve_LoginLog", {})), "23|参数个数错误!");
 }
 
-TEST_F(LogRequests, OperationLogRetrieveAndRemoveByUser)
-{
+TEST_F(LogRequests, OperationLogRetrieveAndRemoveByUser) {
     Sql("INSERT INTO Log_Operate (Code, OperateDate, IP, Mac, Context) VALUES"
         " ('a', '2020-01-01 10:00:00', '1.1.1.1', 'M', 'it''s a'),"
         " ('-1', '2020-01-01 11:00:00', '', '', 'minus'),"
@@ -108,15 +100,15 @@ TEST_F(LogRequests, OperationLogRetrieveAndRemoveByUser)
     EXPECT_EQ(Code(Ask("TLog.Remove_LoginLog", {{{"Begin_Datetime", "2020-01-01"}, {"End_Datetime", "bad"}}})),
               "21|参数错误!");
     Sql("INSERT INTO log_login (Code, LoginDate) VALUES ('a', '2020-01-01 00:00:00'), ('a', '2020-02-01 00:00:00')");
-    EXPECT_EQ(Code(Ask("TLog.Remove_LoginLog", {{{"Code", "a"},
-                                                {"Begin_Datetime", "2020-01-01 00:00:00"},
-                                                {"End_Datetime", "2020-01-31 00:00:00"}}})),
-              "1|OK");
+    EXPECT_EQ(
+        Code(
+            Ask("TLog.Remove_LoginLog",
+                {{{"Code", "a"}, {"Begin_Datetime", "2020-01-01 00:00:00"}, {"End_Datetime", "2020-01-31 00:00:00"}}})),
+        "1|OK");
     EXPECT_EQ(One("SELECT group_concat(LoginDate) FROM log_login WHERE Code = 'a'"), "2020-02-01 00:00:00");
 }
 
-TEST_F(LogRequests, AlarmLogFiltersBoundsAndServiceLog)
-{
+TEST_F(LogRequests, AlarmLogFiltersBoundsAndServiceLog) {
     Sql("INSERT INTO log_dvralarminfo (AlarmInfoID, AlarmDateTime, AlarmKind, RemoteHostID, ChannelIndex,"
         " DealMan, Status) VALUES"
         " ('A1', '2020-01-01 10:00:00', '1', 'H1', '1', '', '0'),"
@@ -124,17 +116,20 @@ TEST_F(LogRequests, AlarmLogFiltersBoundsAndServiceLog)
         " ('A3', '2020-01-01 12:00:00', '2', 'H2', '', '', '0'),"
         " ('A4', '2020-01-01 13:00:00', '1', 'H2', '1', '', '0')");
     auto retrieve = [&](Record changes) {
-        Record record{{"Begin_Datetime", "2020-01-01 10:00:00"}, {"End_Datetime", "2020-01-01 13:00:00"},
-                      {"AlarmKind", "-1"},  {"RemoteHostID", "-1"},  {"ChannelIndex", "-1"},
-                      {"DealMan", "-1"},    {"Status", "-1"},        {"OffSet", "1"}};
+        Record record{{"Begin_Datetime", "2020-01-01 10:00:00"},
+                      {"End_Datetime", "2020-01-01 13:00:00"},
+                      {"AlarmKind", "-1"},
+                      {"RemoteHostID", "-1"},
+                      {"ChannelIndex", "-1"},
+                      {"DealMan", "-1"},
+                      {"Status", "-1"},
+                      {"OffSet", "1"}};
         for (const auto& [name, value] : changes)
             for (auto& field : record)
-                if (field.first == name)
-                    field.second = value;
+                if (field.first == name) field.second = value;
         Zorvik::CPack answer = Ask("TLog.Retrieve_AlarmLog", {record});
         std::string ids;
-        for (const std::string& id : Column(answer, "AlarmInfoID"))
-            ids += id;
+        for (const std::string& id : Column(answer, "AlarmInfoID")) ids += id;
         return Code(answer) + " " + ids;
     };
     struct Case {
@@ -143,8 +138,7 @@ TEST_F(LogRequests, AlarmLogFiltersBoundsAndServiceLog)
     } cases[] = {
         {{}, "1|2 A3A2"},  // both bounds exclusive
         {{{"Begin_Datetime", "-1"}, {"End_Datetime", "-1"}}, "1|4 A4A3A2A1"},
-        {{{"Begin_Datetime", "-1"}, {"End_Datetime", "-1"}, {"AlarmKind", "1"}, {"RemoteHostID", "H1"}},
-         "1|2 A2A1"},
+        {{{"Begin_Datetime", "-1"}, {"End_Datetime", "-1"}, {"AlarmKind", "1"}, {"RemoteHostID", "H1"}}, "1|2 A2A1"},
         {{{"Begin_Datetime", "-1"}, {"End_Datetime", "-1"}, {"ChannelIndex", ""}}, "1|1 A3"},
         {{{"Begin_Datetime", "-1"}, {"End_Datetime", "-1"}, {"DealMan", "op"}, {"Status", "2"}}, "1|1 A2"},
         {{{"Begin_Datetime", "-1"}, {"End_Datetime", "-1"}, {"OffSet", "2"}}, "1|0 A4A3A2A1"},
@@ -153,38 +147,49 @@ TEST_F(LogRequests, AlarmLogFiltersBoundsAndServiceLog)
         {{{"OffSet", "0"}}, "21|参数错误! "},
         {{{"End_Datetime", "2020-01-01 25:00:00"}}, "21|参数错误! "},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(retrieve(c.changes), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(retrieve(c.changes), c.expected);
     EXPECT_TRUE(LogShows("参数不符合要求或规则"));
     EXPECT_TRUE(LogShows(" SQL = SELECT * FROM (SELECT * FROM log_dvralarminfo WHERE AlarmDateTime > ?"));
     EXPECT_TRUE(LogShows(" 执行成功 "));
 }
 
-TEST_F(LogRequests, AlarmLogRemovalByWindowChannelAndPage)
-{
+TEST_F(LogRequests, AlarmLogRemovalByWindowChannelAndPage) {
     Sql("INSERT INTO Channel (ChannelID, RemoteHostID, ChannelIndex) VALUES ('C2', 'H1', 2)");
     Sql("INSERT INTO log_dvralarminfo (AlarmInfoID, AlarmDateTime, AlarmKind, RemoteHostID, ChannelIndex) VALUES"
         " ('A1', '2020-01-01 10:00:00', '1', 'H1', '1'),"
         " ('A2', '2020-01-01 11:00:00', '1', 'H1', '2'),"
         " ('A3', '2020-01-01 12:00:00', '2', 'H1', '2'),"
         " ('A4', '2020-01-01 13:00:00', '1', 'H2', '2')");
-    auto remaining = [&] { return One("SELECT group_concat(AlarmInfoID) FROM (SELECT AlarmInfoID FROM"
-                                      " log_dvralarminfo ORDER BY AlarmInfoID)"); };
+    auto remaining = [&] {
+        return One(
+            "SELECT group_concat(AlarmInfoID) FROM (SELECT AlarmInfoID FROM"
+            " log_dvralarminfo ORDER BY AlarmInfoID)");
+    };
     auto remove = [&](Record record) { return Code(Ask("TLog.Remove_AlarmLog", {record})); };
 
-    EXPECT_EQ(remove({{"Begin_Datetime", "-1"}, {"End_Datetime", "-1"}, {"AlarmKind", "1"},
-                      {"RemoteHostID", "-1"}, {"RemoteChannelID", "C2"}}),
+    EXPECT_EQ(remove({{"Begin_Datetime", "-1"},
+                      {"End_Datetime", "-1"},
+                      {"AlarmKind", "1"},
+                      {"RemoteHostID", "-1"},
+                      {"RemoteChannelID", "C2"}}),
               "1|OK");
     EXPECT_EQ(remaining(), "A1,A3,A4");  // channel 2 of H1 and kind 1
-    EXPECT_EQ(remove({{"Begin_Datetime", "2020-01-01 10:00:00"}, {"End_Datetime", "2020-01-01 13:00:00"},
-                      {"AlarmKind", "-1"}, {"RemoteHostID", "-1"}, {"RemoteChannelID", "-1"}}),
+    EXPECT_EQ(remove({{"Begin_Datetime", "2020-01-01 10:00:00"},
+                      {"End_Datetime", "2020-01-01 13:00:00"},
+                      {"AlarmKind", "-1"},
+                      {"RemoteHostID", "-1"},
+                      {"RemoteChannelID", "-1"}}),
               "1|OK");
     EXPECT_EQ(remaining(), "A1,A4");  // bounds exclusive
     Sql("INSERT INTO log_dvralarminfo (AlarmInfoID, AlarmDateTime) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL"
         " SELECT i + 1 FROM n WHERE i < 250) SELECT 'P' || i, strftime('%Y-%m-%d %H:%M:%S', '2021-01-01',"
         " '+' || i || ' minutes') FROM n");
-    EXPECT_EQ(remove({{"Begin_Datetime", "2021-01-01 00:00:00"}, {"End_Datetime", "-1"}, {"AlarmKind", "-1"},
-                      {"RemoteHostID", "-1"}, {"RemoteChannelID", "-1"}, {"OffSet", "2"}}),
+    EXPECT_EQ(remove({{"Begin_Datetime", "2021-01-01 00:00:00"},
+                      {"End_Datetime", "-1"},
+                      {"AlarmKind", "-1"},
+                      {"RemoteHostID", "-1"},
+                      {"RemoteChannelID", "-1"},
+                      {"OffSet", "2"}}),
               "1|OK");
     EXPECT_EQ(Count("SELECT * FROM log_dvralarminfo WHERE AlarmInfoID LIKE 'P%'"), 200);
     EXPECT_EQ(One("SELECT MAX(AlarmDateTime) FROM log_dvralarminfo WHERE AlarmInfoID LIKE 'P%'"),
@@ -194,12 +199,11 @@ TEST_F(LogRequests, AlarmLogRemovalByWindowChannelAndPage)
     EXPECT_EQ(Count("SELECT * FROM log_dvralarminfo"), 202);
 }
 
-TEST_F(LogRequests, LiveViewLogAddRetrieveAndRemove)
-{
+TEST_F(LogRequests, LiveViewLogAddRetrieveAndRemove) {
     Sql("INSERT INTO RemoteHost (RemoteHostID, RemoteHostName) VALUES ('H1', 'Gate')");
-    Record entry{{"Code", "a"},        {"RemoteHostID", "H1"},
-                 {"ChannelID", "C1"},  {"OperateDatetime", "2020/1/2 3:04:05"},
-                 {"Context", "play"},  {"Kind", "0"}};
+    Record entry{{"Code", "a"},       {"RemoteHostID", "H1"},
+                 {"ChannelID", "C1"}, {"OperateDatetime", "2020/1/2 3:04:05"},
+                 {"Context", "play"}, {"Kind", "0"}};
     Record gone = entry;
     gone[1].second = "H-removed";
     Record other = entry;
@@ -209,10 +213,10 @@ TEST_F(LogRequests, LiveViewLogAddRetrieveAndRemove)
 
     auto retrieve = [&](const std::string& code, const std::string& kind) {
         return Ask("TLog.Retrieve_RealVideoPlayLog", {{{"Code", code},
-                                                      {"Begin_Datetime", "2020-01-02 03:04:05"},
-                                                      {"End_Datetime", "2020-01-02 03:04:05"},
-                                                      {"Kind", kind},
-                                                      {"OffSet", "1"}}});
+                                                       {"Begin_Datetime", "2020-01-02 03:04:05"},
+                                                       {"End_Datetime", "2020-01-02 03:04:05"},
+                                                       {"Kind", kind},
+                                                       {"OffSet", "1"}}});
     };
     Zorvik::CPack answer = retrieve("-1", "0");
     EXPECT_EQ(Code(answer), "1|1");  // the removed recorder's row is not found
@@ -232,9 +236,8 @@ TEST_F(LogRequests, LiveViewLogAddRetrieveAndRemove)
     EXPECT_EQ(Code(Ask("TLog.Add_RealVideoPlayLog", {entry, bad, other})), "31|执行时发生错误!");
     EXPECT_EQ(One("SELECT group_concat(Kind) FROM Log_RealPlay_Video"), "0");
 
-    EXPECT_EQ(Code(Ask("TLog.Remove_RealVideoPlayLog", {{{"Code", ""},
-                                                        {"Begin_Datetime", "2020-01-01"},
-                                                        {"End_Datetime", "2020-01-03"}}})),
+    EXPECT_EQ(Code(Ask("TLog.Remove_RealVideoPlayLog",
+                       {{{"Code", ""}, {"Begin_Datetime", "2020-01-01"}, {"End_Datetime", "2020-01-03"}}})),
               "1|OK");
     EXPECT_EQ(Count("SELECT * FROM Log_RealPlay_Video"), 0);
 }

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(MapFolder, NamePartsMustBePlain)
-{
+TEST(MapFolder, NamePartsMustBePlain) {
     for (const char* good : {"", "{A1B2}", "plan.jpg", "楼层 2.bmp", "a..b"})
         EXPECT_TRUE(Service::MapFolder::IsPlainNamePart(good)) << good;
     for (const char* bad : {".", "..", "../x", "..\\x.jpg", "a/b", "c:x", "/etc/passwd"})
@@ -15,8 +14,7 @@ TEST(MapFolder, NamePartsMustBePlain)
     EXPECT_FALSE(Service::MapFolder::IsPlainNamePart(std::string("a\0b", 3)));
 }
 
-TEST(MapFolder, HoldsOnlyFilesDirectlyInside)
-{
+TEST(MapFolder, HoldsOnlyFilesDirectlyInside) {
     Service::MapFolder folder("/srv/marlune/Map");
     EXPECT_EQ(folder.Path(), "/srv/marlune/Map/");
     EXPECT_EQ(folder.FilePathOf("{G}", "plan.jpg"), "/srv/marlune/Map/{G}-plan.jpg");
@@ -38,8 +36,7 @@ TEST(MapFolder, HoldsOnlyFilesDirectlyInside)
         {"/etc/passwd", false},
         {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(folder.Holds(c.path), c.inside) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(folder.Holds(c.path), c.inside) << c.path;
 }
 
 }  // namespace

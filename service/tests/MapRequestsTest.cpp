@@ -12,16 +12,13 @@ namespace {
 
 constexpr size_t kSegment = 262144;
 
-std::string Bytes(size_t size, unsigned seed)
-{
+std::string Bytes(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 31 + seed) & 0xFF);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed) & 0xFF);
     return bytes;
 }
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -33,32 +30,33 @@ protected:
     std::string MapFolder() const { return service_.Home() + "/Map/"; }
 
     Zorvik::CPack Upload(const std::string& guid, const std::string& name, const std::string& segment,
-                         const std::string& order, const std::string& count, const std::string& size = "1")
-    {
-        Record record{{"UCode", "admin"}, {"UIP", "10.0.0.9"}, {"UMac", "AA"},
-                      {"MapGUID", guid},  {"MapName", name},   {"MapSize", size},
-                      {"Source_Size", std::to_string(segment.size())}, {"Comment", ".jpg"}};
-        if (!order.empty())
-            record.push_back({"SegmentOrder", order});
-        if (!count.empty())
-            record.push_back({"SegmentCount", count});
+                         const std::string& order, const std::string& count, const std::string& size = "1") {
+        Record record{{"UCode", "admin"},
+                      {"UIP", "10.0.0.9"},
+                      {"UMac", "AA"},
+                      {"MapGUID", guid},
+                      {"MapName", name},
+                      {"MapSize", size},
+                      {"Source_Size", std::to_string(segment.size())},
+                      {"Comment", ".jpg"}};
+        if (!order.empty()) record.push_back({"SegmentOrder", order});
+        if (!count.empty()) record.push_back({"SegmentCount", count});
         return Ask("TMap.UploadDitMap", {record}, segment);
     }
     Zorvik::CPack Download(const std::string& path, long offset, long size, std::string& bytes,
-                           const std::string& mapSize = "1")
-    {
-        return Ask("TMap.DownloadDitMap", {{{"MapFilePath", path},
-                                            {"MapSize", mapSize},
-                                            {"SegmentSize", std::to_string(size)},
-                                            {"SegmentNumber", std::to_string(offset)},
-                                            {"SegmentCount", "9"},
-                                            {"SegmentOrder", "9"}}},
+                           const std::string& mapSize = "1") {
+        return Ask("TMap.DownloadDitMap",
+                   {{{"MapFilePath", path},
+                     {"MapSize", mapSize},
+                     {"SegmentSize", std::to_string(size)},
+                     {"SegmentNumber", std::to_string(offset)},
+                     {"SegmentCount", "9"},
+                     {"SegmentOrder", "9"}}},
                    {}, &bytes);
     }
 };
 
-TEST_F(MapRequests, UploadInSegmentsThenDownloadByOffset)
-{
+TEST_F(MapRequests, UploadInSegmentsThenDownloadByOffset) {
     std::string picture = Bytes(2 * kSegment + 1000, 7);
     std::string guid = "{11111111-2222-3333-4444-555555555555}";
     for (int order = 1; order <= 2; ++order) {
@@ -68,8 +66,8 @@ TEST_F(MapRequests, UploadInSegmentsThenDownloadByOffset)
         EXPECT_EQ(answer.GetRecordCount(), 0);
     }
     EXPECT_EQ(Count("SELECT * FROM Map"), 0);
-    Zorvik::CPack last = Upload(guid, "plan 1.jpg", picture.substr(2 * kSegment), "3", "3",
-                                std::to_string(picture.size()));
+    Zorvik::CPack last =
+        Upload(guid, "plan 1.jpg", picture.substr(2 * kSegment), "3", "3", std::to_string(picture.size()));
     ASSERT_EQ(Code(last), "1|OK");
     std::string mapId = last.GetFieldValue("MapID", 1);
     std::string path = last.GetFieldValue("MapFilePath", 1);
@@ -109,13 +107,12 @@ TEST_F(MapRequests, UploadInSegmentsThenDownloadByOffset)
     EXPECT_EQ(Code(Download(MapFolder() + "missing.jpg", 0, 10, bytes)), "-1|打开地图文件失败");
     // Paths that leave the map folder are refused before any file is opened.
     for (const std::string& outside :
-         {service_.Home() + "/db/tavomarlune.db", MapFolder() + "../db/tavomarlune.db",
-          MapFolder() + "..", std::string("Map/") + guid + "-plan 1.jpg", std::string("/etc/passwd")})
+         {service_.Home() + "/db/tavomarlune.db", MapFolder() + "../db/tavomarlune.db", MapFolder() + "..",
+          std::string("Map/") + guid + "-plan 1.jpg", std::string("/etc/passwd")})
         EXPECT_EQ(Code(Download(outside, 0, 10, bytes)), "21|参数错误!") << outside;
 }
 
-TEST_F(MapRequests, UploadRefusesBadSegmentsAndNames)
-{
+TEST_F(MapRequests, UploadRefusesBadSegmentsAndNames) {
     EXPECT_EQ(Code(Upload("{G}", "", "", "1", "1")), "21|参数错误!");  // before the empty part 2
     EXPECT_EQ(Code(Upload("{G}", "a.jpg", "data", "1", "1", "")), "21|参数错误!");
     EXPECT_EQ(Code(Upload("{G}", "a.jpg", "", "1", "1")), "-1|地图数据为空");
@@ -146,8 +143,7 @@ TEST_F(MapRequests, UploadRefusesBadSegmentsAndNames)
     EXPECT_EQ(ReadAll(MapFolder() + "{H}-d.jpg"), "dd");
 }
 
-TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile)
-{
+TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile) {
     Zorvik::CPack uploaded = Upload("{G}", "a.jpg", "picture", "1", "1");
     std::string mapId = uploaded.GetFieldValue("MapID", 1);
     std::string path = uploaded.GetFieldValue("MapFilePath", 1);
@@ -174,8 +170,8 @@ TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile)
               2);
 
     Record point = operatorFields;
-    point.insert(point.end(), {{"MapID", mapId}, {"ObjectKind", "0"}, {"ObjectID", "B1"},
-                               {"X", "1"}, {"Y", "2"}, {"Kind", "1"}});
+    point.insert(point.end(),
+                 {{"MapID", mapId}, {"ObjectKind", "0"}, {"ObjectID", "B1"}, {"X", "1"}, {"Y", "2"}, {"Kind", "1"}});
     EXPECT_EQ(Code(Ask("TMap.RelateDit", {point})), "1|OK");
 
     Record removal = operatorFields;
@@ -208,19 +204,18 @@ TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile)
     EXPECT_EQ(Code(Ask("TMap.RemoveDitMap", {removal})), "21|参数错误!");
 }
 
-TEST_F(MapRequests, RelateDitReplacesPointsWithTheirOwners)
-{
+TEST_F(MapRequests, RelateDitReplacesPointsWithTheirOwners) {
     Sql("INSERT INTO RemoteHost (RemoteHostID, BranchID) VALUES ('H1', 'B1')");
     Sql("INSERT INTO Channel (ChannelID, BranchID, RemoteHostID) VALUES ('C1', 'B2', 'H2')");
     auto point = [](const std::string& ucode, const std::string& map, const std::string& kind,
                     const std::string& objectKind, const std::string& id) {
-        return Record{{"UCode", ucode}, {"UIP", "10.0.0.9"}, {"UMac", "AA"},   {"MapID", map},
-                      {"ObjectKind", objectKind}, {"ObjectID", id}, {"X", "10"}, {"Y", "20"},
-                      {"Kind", kind}};
+        return Record{{"UCode", ucode}, {"UIP", "10.0.0.9"}, {"UMac", "AA"}, {"MapID", map}, {"ObjectKind", objectKind},
+                      {"ObjectID", id}, {"X", "10"},         {"Y", "20"},    {"Kind", kind}};
     };
     auto points = [&] {
-        return One("SELECT group_concat(p, ';') FROM (SELECT MapID || ',' || ObjectKind || ',' || ObjectID || ','"
-                   " || BranchID || ',' || RemoteHostID || ',' || ChannelID AS p FROM Map_Dit ORDER BY p)");
+        return One(
+            "SELECT group_concat(p, ';') FROM (SELECT MapID || ',' || ObjectKind || ',' || ObjectID || ','"
+            " || BranchID || ',' || RemoteHostID || ',' || ChannelID AS p FROM Map_Dit ORDER BY p)");
     };
     Sql("INSERT INTO Map_Dit (MapID, ObjectID) VALUES ('M', 'old'), ('N', 'other')");
     EXPECT_EQ(Code(Ask("TMap.RelateDit", {point("u1", "M", "1", "0", "B9"), point("u2", "M", "1", "2", "H1"),
@@ -238,8 +233,7 @@ TEST_F(MapRequests, RelateDitReplacesPointsWithTheirOwners)
     EXPECT_EQ(std::count(xs.begin(), xs.end(), "10"), 5);
 
     // Kind "0" clears the map and ends the request, without a log row.
-    EXPECT_EQ(Code(Ask("TMap.RelateDit", {point("u9", "M", "0", "", ""), point("u9", "M", "1", "0", "B1")})),
-              "1|OK");
+    EXPECT_EQ(Code(Ask("TMap.RelateDit", {point("u9", "M", "0", "", ""), point("u9", "M", "1", "0", "B1")})), "1|OK");
     EXPECT_EQ(points(), "N,,other,,,");
     EXPECT_EQ(Count("SELECT * FROM Log_Operate WHERE Code = 'u9'"), 0);
 

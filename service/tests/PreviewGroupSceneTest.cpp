@@ -6,33 +6,29 @@ namespace {
 
 class ListRequests : public AreaServiceTest {
 protected:
-    Record Operator(Record fields) const
-    {
+    Record Operator(Record fields) const {
         Record record{{"UCode", "admin"}, {"UIP", "10.0.0.9"}, {"UMac", "AA"}};
         record.insert(record.end(), fields.begin(), fields.end());
         return record;
     }
     std::string AddGroup(const std::string& code, const std::string& kind, const std::string& name,
-                         const std::string& intervals)
-    {
+                         const std::string& intervals) {
         Zorvik::CPack answer = Ask("TPreviewGroup.Add", {Operator({{"Code", code},
-                                                                    {"Kind", kind},
-                                                                    {"PreviewGroupName", name},
-                                                                    {"Intervals", intervals},
-                                                                    {"Comment", "c"}})});
+                                                                   {"Kind", kind},
+                                                                   {"PreviewGroupName", name},
+                                                                   {"Intervals", intervals},
+                                                                   {"Comment", "c"}})});
         EXPECT_EQ(Code(answer), "1|OK");
         return answer.GetFieldValue("PreviewGroupID", 1);
     }
     std::string Items(const std::string& table, const std::string& key, const std::string& id,
-                      const std::string& column)
-    {
-        return One("SELECT group_concat(" + column + ") FROM (SELECT " + column + " FROM " + table + " WHERE " +
-                   key + " = '" + id + "' ORDER BY rowid)");
+                      const std::string& column) {
+        return One("SELECT group_concat(" + column + ") FROM (SELECT " + column + " FROM " + table + " WHERE " + key +
+                   " = '" + id + "' ORDER BY rowid)");
     }
 };
 
-TEST_F(ListRequests, PreviewGroupsByUserKindAndIdentifier)
-{
+TEST_F(ListRequests, PreviewGroupsByUserKindAndIdentifier) {
     std::string cycling = AddGroup("a", "0", "round", "10");
     std::string favourite = AddGroup("a", "1", "fav", "10");
     std::string other = AddGroup("b", "0", "b's", "5");
@@ -61,8 +57,12 @@ TEST_F(ListRequests, PreviewGroupsByUserKindAndIdentifier)
     EXPECT_EQ(Code(Ask("TPreviewGroup.RetrieveByUser", {})), "000001|");
 
     EXPECT_EQ(Code(Ask("TPreviewGroup.Add", {Operator({{"Code", "a"}, {"Kind", "0"}})})), "000002|");
-    Record update = Operator({{"PreviewGroupID", cycling}, {"Code", "a"}, {"Kind", "1"},
-                              {"PreviewGroupName", "renamed"}, {"Intervals", "30"}, {"Comment", "x"}});
+    Record update = Operator({{"PreviewGroupID", cycling},
+                              {"Code", "a"},
+                              {"Kind", "1"},
+                              {"PreviewGroupName", "renamed"},
+                              {"Intervals", "30"},
+                              {"Comment", "x"}});
     EXPECT_EQ(Code(Ask("TPreviewGroup.Update", {update, update})), "23|参数个数错误!");
     EXPECT_EQ(Code(Ask("TPreviewGroup.Update", {update})), "1|OK");
     EXPECT_EQ(One("SELECT Kind || Intervals || PreviewGroupName || Comment FROM PreviewGroup WHERE PreviewGroupID = '" +
@@ -76,8 +76,7 @@ TEST_F(ListRequests, PreviewGroupsByUserKindAndIdentifier)
     EXPECT_EQ(Count("SELECT * FROM Log_Operate WHERE Context = '修改预览组,预览组ID = " + cycling + "'"), 2);
 }
 
-TEST_F(ListRequests, PreviewGroupItemsAreReplacedAndRemovedWithTheGroup)
-{
+TEST_F(ListRequests, PreviewGroupItemsAreReplacedAndRemovedWithTheGroup) {
     std::string group = AddGroup("a", "0", "round", "10");
     auto item = [&](const std::string& channel) {
         return Operator({{"PreviewGroupID", group}, {"ChannelID", channel}});
@@ -114,12 +113,13 @@ TEST_F(ListRequests, PreviewGroupItemsAreReplacedAndRemovedWithTheGroup)
     EXPECT_EQ(Count("SELECT * FROM Log_Operate WHERE Context = '删除预览组,预览组ID = " + group + "'"), 1);
 }
 
-TEST_F(ListRequests, ScenesAndTheirPanes)
-{
+TEST_F(ListRequests, ScenesAndTheirPanes) {
     Zorvik::CPack added = Ask("TScene.Add", {Operator({{"Code", "a"}})});
     EXPECT_EQ(Code(added), "1|OK");
     std::string scene = added.GetFieldValue("SceneID", 1);
-    EXPECT_EQ(One("SELECT SceneName || '|' || WindowsMode || '|' || Comment || '|' || Code FROM Scene"), "||" "|a");
+    EXPECT_EQ(One("SELECT SceneName || '|' || WindowsMode || '|' || Comment || '|' || Code FROM Scene"),
+              "||"
+              "|a");
     EXPECT_EQ(Count("SELECT * FROM Log_Operate WHERE Context = '新增场景,场景名称 = ,场景ID = " + scene + "'"), 1);
     Zorvik::CPack second = Ask("TScene.Add", {Operator({{"Code", "b"}, {"SceneName", "night"}, {"WindowsMode", "4"}})});
     EXPECT_EQ(Code(Ask("TScene.Add", {Operator({{"SceneName", "x"}})})), "000002|");

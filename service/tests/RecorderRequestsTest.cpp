@@ -13,18 +13,15 @@
 
 namespace {
 
-std::string Repeat(const std::string& text, int n)
-{
+std::string Repeat(const std::string& text, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i)
-        out += text;
+    for (int i = 0; i < n; ++i) out += text;
     return out;
 }
 
 }  // namespace
 
-TEST_F(DeviceServiceTest, AddCreatesRecorderWithNumberedChannelsAndLogRows)
-{
+TEST_F(DeviceServiceTest, AddCreatesRecorderWithNumberedChannelsAndLogRows) {
     int logsBefore = Count("SELECT COUNT(*) FROM Log_Operate");
     TestAnswer a = Call("TRemoteHost.Add", {Host("东门录像机", "4")});
     ASSERT_EQ(a.ErrNo, "1") << a.ErrMsg;
@@ -37,8 +34,7 @@ TEST_F(DeviceServiceTest, AddCreatesRecorderWithNumberedChannelsAndLogRows)
     ASSERT_EQ(channels.ErrNo, "1");
     std::vector<std::string> names(5);
     for (int r = 1; r <= channels.Records; ++r) {
-        if (channels.Field("RemoteHostID", r) != id)
-            continue;
+        if (channels.Field("RemoteHostID", r) != id) continue;
         int index = std::atoi(channels.Field("ChannelIndex", r).c_str());
         ASSERT_GE(index, 1);
         ASSERT_LE(index, 4);
@@ -63,8 +59,7 @@ TEST_F(DeviceServiceTest, AddCreatesRecorderWithNumberedChannelsAndLogRows)
               1);
 }
 
-TEST_F(DeviceServiceTest, AddStopsAtTheFirstBadRecordAndKeepsTheOnesBefore)
-{
+TEST_F(DeviceServiceTest, AddStopsAtTheFirstBadRecordAndKeepsTheOnesBefore) {
     TestAnswer a = Call("TRemoteHost.Add", {Host("先加的主机", "2"), With(Host("", "2"), "RemoteHostName", "")});
     EXPECT_EQ(a.ErrNo, "21");
     EXPECT_EQ(a.ErrMsg, "参数错误!");
@@ -75,8 +70,7 @@ TEST_F(DeviceServiceTest, AddStopsAtTheFirstBadRecordAndKeepsTheOnesBefore)
     EXPECT_EQ(Call("TRemoteHost.Add", {}).ErrNo, "23");
 }
 
-TEST_F(DeviceServiceTest, ChannelCountAboveTheLimitIsRefusedBeforeAnyRow)
-{
+TEST_F(DeviceServiceTest, ChannelCountAboveTheLimitIsRefusedBeforeAnyRow) {
     int hosts = Count("SELECT COUNT(*) FROM RemoteHost");
     EXPECT_EQ(Call("TRemoteHost.Add", {Host("太多通道", "257")}).ErrNo, "21");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM RemoteHost"), hosts);
@@ -88,15 +82,14 @@ TEST_F(DeviceServiceTest, ChannelCountAboveTheLimitIsRefusedBeforeAnyRow)
     EXPECT_EQ(Indexes(id).size(), 256u);
 }
 
-TEST_F(DeviceServiceTest, UpdateCommentLimitCountsGb2312Bytes)
-{
+TEST_F(DeviceServiceTest, UpdateCommentLimitCountsGb2312Bytes) {
     std::string id = AddHost("备注主机", "1");
     TestRecord update = With(Host("备注主机", "1"), "RemoteHostID", id);
     struct Case {
         std::string comment;
         std::string errNo;
     } cases[] = {
-        {Repeat("监", 100), "1"},          // 200 bytes
+        {Repeat("监", 100), "1"},  // 200 bytes
         {Repeat("a", 200), "1"},
         {Repeat("监", 100) + "a", "004003"},  // 201 bytes
     };
@@ -111,8 +104,7 @@ TEST_F(DeviceServiceTest, UpdateCommentLimitCountsGb2312Bytes)
     EXPECT_EQ(Call("TRemoteHost.Update", {update, update}).ErrNo, "23");
 }
 
-TEST_F(DeviceServiceTest, UpdateLogsMaintenanceChangesOnly)
-{
+TEST_F(DeviceServiceTest, UpdateLogsMaintenanceChangesOnly) {
     std::string id = AddHost("维护主机", "1");
     TestRecord update = With(Host("维护主机", "1"), "RemoteHostID", id);
     ASSERT_EQ(Call("TRemoteHost.Update", {update}).ErrNo, "1");
@@ -125,8 +117,7 @@ TEST_F(DeviceServiceTest, UpdateLogsMaintenanceChangesOnly)
               1);
 }
 
-TEST_F(DeviceServiceTest, ShrinkingRemovesTopChannelsWithDependantsAndGrowingRecreatesThem)
-{
+TEST_F(DeviceServiceTest, ShrinkingRemovesTopChannelsWithDependantsAndGrowingRecreatesThem) {
     std::string id = AddHost("伸缩主机", "6");
     TestRecord update = With(Host("伸缩主机", "6"), "RemoteHostID", id);
     std::string ch5 = One("SELECT ChannelID FROM Channel WHERE RemoteHostID = ? AND ChannelIndex = 5", {id});
@@ -145,16 +136,17 @@ TEST_F(DeviceServiceTest, ShrinkingRemovesTopChannelsWithDependantsAndGrowingRec
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset WHERE ChannelID = ?", {ch4}), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreviewGroupItems WHERE ChannelID = ?", {ch4}), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {"删除通道,主机ID=" + id + ",通道名称=通道6"}), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {"删除通道,主机ID=" + id + ",通道名称=通道5"}), 1);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {"删除通道,主机ID=" + id + ",通道名称=通道6"}), 1);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {"删除通道,主机ID=" + id + ",通道名称=通道5"}), 1);
 
     ASSERT_EQ(Call("TRemoteHost.Update", {With(update, "ChannelCount", "6")}).ErrNo, "1");
     EXPECT_EQ(Indexes(id), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(One("SELECT ChannelName FROM Channel WHERE RemoteHostID = ? AND ChannelIndex = 6", {id}), "通道6");
 }
 
-TEST_F(DeviceServiceTest, ChannelCountChangesGoByIndexNotByRowCount)
-{
+TEST_F(DeviceServiceTest, ChannelCountChangesGoByIndexNotByRowCount) {
     std::string id = AddHost("跳号主机", "3");
     TestRecord update = With(Host("跳号主机", "3"), "RemoteHostID", id);
     ASSERT_TRUE(Execute("UPDATE Channel SET ChannelIndex = 9 WHERE RemoteHostID = ? AND ChannelIndex = 3", {id}));
@@ -167,8 +159,7 @@ TEST_F(DeviceServiceTest, ChannelCountChangesGoByIndexNotByRowCount)
     EXPECT_EQ(Indexes(id), (std::vector<int>{1, 2}));
 }
 
-TEST_F(DeviceServiceTest, RetrieveForServerListsAndTheirLogEntry)
-{
+TEST_F(DeviceServiceTest, RetrieveForServerListsAndTheirLogEntry) {
     std::string plugin = "77";
     std::string a1 = AddHost("插件主机", "2");
     TestRecord bound = With(Host("服务器主机", "1"), "ProductorID", plugin);
@@ -176,13 +167,13 @@ TEST_F(DeviceServiceTest, RetrieveForServerListsAndTheirLogEntry)
     TestRecord media = With(With(Host("媒体主机", "1"), "BindingMediaSvrID", "{VOD}"), "BindingVodSvrID", "NULL");
     ASSERT_EQ(Call("TRemoteHost.Add", {media, bound}).ErrNo, "1");
 
-    TestAnswer a = Call("TRemoteHost.RetrieveForServer",
-                        {{{"ServerID", "-1"}, {"ServerKind", "-1"}, {"PluginsKind", Service::CDeviceSeedData::kSimProductorID}}});
+    TestAnswer a =
+        Call("TRemoteHost.RetrieveForServer",
+             {{{"ServerID", "-1"}, {"ServerKind", "-1"}, {"PluginsKind", Service::CDeviceSeedData::kSimProductorID}}});
     ASSERT_EQ(a.ErrNo, "1");
     int row = 0;
     for (int r = 1; r <= a.Records; ++r)
-        if (a.Field("RemoteHostID", r) == a1)
-            row = r;
+        if (a.Field("RemoteHostID", r) == a1) row = r;
     ASSERT_GT(row, 0);
     EXPECT_EQ(a.Field("Name", row), "插件主机");
     EXPECT_EQ(a.Field("LAN_IPAddress", row), "192.168.1.20");
@@ -195,7 +186,8 @@ TEST_F(DeviceServiceTest, RetrieveForServerListsAndTheirLogEntry)
 
     // List B: bound as media server whatever the kind; as recording server
     // only with the same kind.
-    TestAnswer b = Call("TRemoteHost.RetrieveForServer", {{{"ServerID", "{VOD}"}, {"ServerKind", "2"}, {"PluginsKind", plugin}}});
+    TestAnswer b =
+        Call("TRemoteHost.RetrieveForServer", {{{"ServerID", "{VOD}"}, {"ServerKind", "2"}, {"PluginsKind", plugin}}});
     ASSERT_EQ(b.ErrNo, "1");
     EXPECT_EQ(b.Records, 2);
     EXPECT_EQ(b.Body.GetFieldCount(), 18);
@@ -203,8 +195,9 @@ TEST_F(DeviceServiceTest, RetrieveForServerListsAndTheirLogEntry)
     EXPECT_EQ(b.Records, 1);
     EXPECT_EQ(b.Field("Name"), "媒体主机");
 
-    EXPECT_EQ(Call("TRemoteHost.RetrieveForServer", {{{"ServerID", "-1"}, {"ServerKind", "-1"}, {"PluginsKind", ""}}}).ErrNo,
-              "21");
+    EXPECT_EQ(
+        Call("TRemoteHost.RetrieveForServer", {{{"ServerID", "-1"}, {"ServerKind", "-1"}, {"PluginsKind", ""}}}).ErrNo,
+        "21");
 
     std::vector<std::string> entries = LogEntries("RetrieveForServer");
     ASSERT_FALSE(entries.empty());
@@ -218,8 +211,7 @@ TEST_F(DeviceServiceTest, RetrieveForServerListsAndTheirLogEntry)
 
 // Loopback peers count as server addresses in the service, so the refusal of
 // a server request from elsewhere is checked on the access rule itself.
-TEST(RetrieveForServerAccess, OnlyServerAddressesAndSessionsMayAsk)
-{
+TEST(RetrieveForServerAccess, OnlyServerAddressesAndSessionsMayAsk) {
     struct Directory : Service::IAccessDirectory {
         bool FindUser(const std::string&, std::string&, std::string&) override { return false; }
         bool IsServerAddress(const std::string& peer) override { return peer == "10.0.0.9"; }
@@ -236,14 +228,14 @@ TEST(RetrieveForServerAccess, OnlyServerAddressesAndSessionsMayAsk)
     EXPECT_TRUE(check.Allows(*name, "127.0.0.1", {}));
 }
 
-TEST_F(DeviceServiceTest, RemoveTakesTheRecorderWithEverythingThatRefersToIt)
-{
+TEST_F(DeviceServiceTest, RemoveTakesTheRecorderWithEverythingThatRefersToIt) {
     std::string id = AddHost("待删主机", "2");
     std::string ch = One("SELECT ChannelID FROM Channel WHERE RemoteHostID = ? AND ChannelIndex = 1", {id});
     ASSERT_TRUE(Execute("INSERT INTO Preset (ChannelID, PresetID, PresetName) VALUES (?, '1', 'p')", {ch}));
     ASSERT_TRUE(Execute("INSERT INTO Competence (Code, ObjectKind, ObjectID) VALUES ('admin', '1', ?)", {id}));
     ASSERT_TRUE(Execute("INSERT INTO Competence (Code, ObjectKind, ObjectID) VALUES ('admin', '2', ?)", {ch}));
-    ASSERT_TRUE(Execute("INSERT INTO Map_Dit (MapID, ObjectKind, ObjectID, RemoteHostID) VALUES ('m', '2', ?, ?)", {id, id}));
+    ASSERT_TRUE(
+        Execute("INSERT INTO Map_Dit (MapID, ObjectKind, ObjectID, RemoteHostID) VALUES ('m', '2', ?, ?)", {id, id}));
 
     TestAnswer a = Call("TRemoteHost.Remove", {Op({{"RemoteHostID", id}}), Op({{"RemoteHostID", ""}})});
     EXPECT_EQ(a.ErrNo, "21");
@@ -255,8 +247,7 @@ TEST_F(DeviceServiceTest, RemoveTakesTheRecorderWithEverythingThatRefersToIt)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {"删除主机,主机ID = " + id}), 1);
 }
 
-TEST_F(DeviceServiceTest, LockAndDeviceStateReachRecorderAndChannels)
-{
+TEST_F(DeviceServiceTest, LockAndDeviceStateReachRecorderAndChannels) {
     std::string id = AddHost("锁定主机", "2");
     ASSERT_EQ(Call("TRemoteHost.SetIsLocked", {Op({{"RemoteHostID", id}, {"IsLocked", "2"}})}).ErrNo, "1");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Channel WHERE RemoteHostID = ? AND IsLocked = '2'", {id}), 2);
@@ -264,9 +255,11 @@ TEST_F(DeviceServiceTest, LockAndDeviceStateReachRecorderAndChannels)
     EXPECT_EQ(Call("TRemoteHost.SetIsLocked", {Op({{"RemoteHostID", id}, {"IsLocked", ""}})}).ErrNo, "21");
 
     std::string before = One("SELECT LastReportDateTime FROM RemoteHost WHERE RemoteHostID = ?", {id});
-    ASSERT_EQ(Call("TRemoteHost.SetDeviceState", {{{"RemoteHostID", id}, {"Status", "0"}, {"DiskInfo", "d0"}}}).ErrNo, "1");
+    ASSERT_EQ(Call("TRemoteHost.SetDeviceState", {{{"RemoteHostID", id}, {"Status", "0"}, {"DiskInfo", "d0"}}}).ErrNo,
+              "1");
     EXPECT_EQ(One("SELECT LastReportDateTime FROM RemoteHost WHERE RemoteHostID = ?", {id}), before);
-    ASSERT_EQ(Call("TRemoteHost.SetDeviceState", {{{"RemoteHostID", id}, {"Status", "1"}, {"DiskInfo", "d1"}}}).ErrNo, "1");
+    ASSERT_EQ(Call("TRemoteHost.SetDeviceState", {{{"RemoteHostID", id}, {"Status", "1"}, {"DiskInfo", "d1"}}}).ErrNo,
+              "1");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM RemoteHost WHERE RemoteHostID = ? AND Status = '1' AND DiskInfo = 'd1' AND "
                     "LastReportDateTime >= datetime('now', 'localtime', '-5 seconds')",
                     {id}),
@@ -274,8 +267,7 @@ TEST_F(DeviceServiceTest, LockAndDeviceStateReachRecorderAndChannels)
     EXPECT_FALSE(LogEntries("DeviceState").empty());
 }
 
-TEST_F(DeviceServiceTest, ConcurrentChannelAddsKeepBothRules)
-{
+TEST_F(DeviceServiceTest, ConcurrentChannelAddsKeepBothRules) {
     std::string id = AddHost("并发主机", "4");
     std::string ch4 = One("SELECT ChannelID FROM Channel WHERE RemoteHostID = ? AND ChannelIndex = 4", {id});
     ASSERT_EQ(Call("TRemoteChannel.Remove", {Op({{"ChannelID", ch4}})}).ErrNo, "1");
@@ -285,14 +277,13 @@ TEST_F(DeviceServiceTest, ConcurrentChannelAddsKeepBothRules)
     for (int i = 0; i < 10; ++i)
         threads.emplace_back([&, i] {
             codes[i] = Call("TRemoteChannel.Add", {Op({{"ChannelName", "新通道"},
-                                                        {"BranchID", Root()},
-                                                        {"RemoteHostID", id},
-                                                        {"ChannelIndex", std::to_string(10 + i)},
-                                                        {"IsLocked", "0"}})})
+                                                       {"BranchID", Root()},
+                                                       {"RemoteHostID", id},
+                                                       {"ChannelIndex", std::to_string(10 + i)},
+                                                       {"IsLocked", "0"}})})
                            .ErrNo;
         });
-    for (std::thread& t : threads)
-        t.join();
+    for (std::thread& t : threads) t.join();
     int ok = 0;
     for (const std::string& code : codes) {
         ok += code == "1";
@@ -301,7 +292,10 @@ TEST_F(DeviceServiceTest, ConcurrentChannelAddsKeepBothRules)
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(Indexes(id).size(), 4u);
 
-    TestRecord add = Op({{"ChannelName", "重号"}, {"BranchID", Root()}, {"RemoteHostID", id}, {"ChannelIndex", "2"},
+    TestRecord add = Op({{"ChannelName", "重号"},
+                         {"BranchID", Root()},
+                         {"RemoteHostID", id},
+                         {"ChannelIndex", "2"},
                          {"IsLocked", "0"}});
     TestAnswer full = Call("TRemoteChannel.Add", {add});
     EXPECT_EQ(full.ErrNo, "004001");
@@ -317,13 +311,15 @@ TEST_F(DeviceServiceTest, ConcurrentChannelAddsKeepBothRules)
     EXPECT_EQ(Call("TRemoteChannel.Add", {With(add, "IsLocked", "")}).ErrNo, "21");
 }
 
-TEST_F(DeviceServiceTest, ChannelUpdateRemoveAndLock)
-{
+TEST_F(DeviceServiceTest, ChannelUpdateRemoveAndLock) {
     std::string id = AddHost("通道主机", "2");
     std::string ch = One("SELECT ChannelID FROM Channel WHERE RemoteHostID = ? AND ChannelIndex = 2", {id});
     ASSERT_TRUE(Execute("INSERT INTO TaskItems (TaskItemsID, ChannelID) VALUES ('t1', ?)", {ch}));
-    ASSERT_EQ(Call("TRemoteChannel.Update", {Op({{"ChannelID", ch}, {"ChannelName", "大门"}, {"RemoteHostID", id},
-                                                 {"ChannelIndex", "1"}, {"IsLocked", "0"}})})
+    ASSERT_EQ(Call("TRemoteChannel.Update", {Op({{"ChannelID", ch},
+                                                 {"ChannelName", "大门"},
+                                                 {"RemoteHostID", id},
+                                                 {"ChannelIndex", "1"},
+                                                 {"IsLocked", "0"}})})
                   .ErrNo,
               "1");
     EXPECT_EQ(One("SELECT ChannelName FROM Channel WHERE ChannelID = ?", {ch}), "大门");

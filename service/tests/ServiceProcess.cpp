@@ -27,8 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -37,12 +36,10 @@ std::string ReadFile(const std::string& path)
 
 // Polls a condition every few milliseconds until it holds or the deadline passes.
 template <class Pred>
-bool WaitUntil(Pred pred, int waitMs)
-{
+bool WaitUntil(Pred pred, int waitMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     while (!pred()) {
-        if (Clock::now() >= deadline)
-            return false;
+        if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -50,34 +47,28 @@ bool WaitUntil(Pred pred, int waitMs)
 
 }  // namespace
 
-CServiceProcess::CServiceProcess()
-{
+CServiceProcess::CServiceProcess() {
     char dir[] = "/tmp/marlune-svc-XXXXXX";
-    if (mkdtemp(dir) != nullptr)
-        home_ = dir;
+    if (mkdtemp(dir) != nullptr) home_ = dir;
     settings_["Trace"] = "0";
 }
 
-CServiceProcess::~CServiceProcess()
-{
+CServiceProcess::~CServiceProcess() {
     Disconnect();
     if (pid_ > 0 && Stop() < 0) {
         kill(pid_, SIGKILL);
         WaitExit(pid_, 5000);
     }
     std::error_code ignored;
-    if (!home_.empty())
-        std::filesystem::remove_all(home_, ignored);
+    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
 }
 
-std::string CServiceProcess::ProgramPath()
-{
+std::string CServiceProcess::ProgramPath() {
     const char* bin = std::getenv("MARLUNE_BIN");
     return std::string(bin != nullptr ? bin : "bin") + "/MarluneService";
 }
 
-int CServiceProcess::FreePort()
-{
+int CServiceProcess::FreePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -91,50 +82,39 @@ int CServiceProcess::FreePort()
     return port;
 }
 
-void CServiceProcess::SetSetting(const std::string& key, const std::string& value)
-{
-    settings_[key] = value;
-}
+void CServiceProcess::SetSetting(const std::string& key, const std::string& value) { settings_[key] = value; }
 
-void CServiceProcess::WriteSettings()
-{
-    if (port_ == 0)
-        port_ = FreePort();
+void CServiceProcess::WriteSettings() {
+    if (port_ == 0) port_ = FreePort();
     if (settings_.count("Port") == 0)
         settings_["Port"] = std::to_string(port_);
     else
         port_ = std::atoi(settings_["Port"].c_str());
     std::ofstream ini(home_ + "/MarluneServiceConfig.ini", std::ios::trunc);
     ini << "[BaseInfo]\r\n";
-    for (const auto& [key, value] : settings_)
-        ini << key << "=" << value << "\r\n";
+    for (const auto& [key, value] : settings_) ini << key << "=" << value << "\r\n";
 }
 
-pid_t CServiceProcess::Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)
-{
+pid_t CServiceProcess::Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
         // Never look as if systemd had started the program.
-        if (name == "MARLUNE_HOME" || name == "INVOCATION_ID" || env.count(name) != 0)
-            continue;
+        if (name == "MARLUNE_HOME" || name == "INVOCATION_ID" || env.count(name) != 0) continue;
         envText.push_back(entry);
     }
     envText.push_back("MARLUNE_HOME=" + home_);
-    for (const auto& [name, value] : env)
-        envText.push_back(name + "=" + value);
+    for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
     std::vector<char*> envp;
-    for (std::string& entry : envText)
-        envp.push_back(entry.data());
+    for (std::string& entry : envText) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
     std::string program = ProgramPath();
     std::vector<std::string> argText{program};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& arg : argText)
-        argv.push_back(arg.data());
+    for (std::string& arg : argText) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -143,25 +123,20 @@ pid_t CServiceProcess::Spawn(const std::vector<std::string>& args, const std::ma
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
-int CServiceProcess::WaitExit(pid_t pid, int waitMs)
-{
+int CServiceProcess::WaitExit(pid_t pid, int waitMs) {
     int status = 0;
     bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, waitMs);
-    if (!ended)
-        return -1;
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
+    if (!ended) return -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }
 
-bool CServiceProcess::Listening() const
-{
+bool CServiceProcess::Listening() const {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -172,12 +147,10 @@ bool CServiceProcess::Listening() const
     return ok;
 }
 
-bool CServiceProcess::Start(int waitMs)
-{
+bool CServiceProcess::Start(int waitMs) {
     WriteSettings();
     pid_ = Spawn();
-    if (pid_ <= 0)
-        return false;
+    if (pid_ <= 0) return false;
     int status = 0;
     bool up = WaitUntil(
         [&] {
@@ -191,12 +164,10 @@ bool CServiceProcess::Start(int waitMs)
     return up && pid_ > 0;
 }
 
-int CServiceProcess::RunToExit(const std::vector<std::string>& args, int waitMs)
-{
+int CServiceProcess::RunToExit(const std::vector<std::string>& args, int waitMs) {
     WriteSettings();
     pid_t pid = Spawn(args);
-    if (pid <= 0)
-        return -1;
+    if (pid <= 0) return -1;
     int rc = WaitExit(pid, waitMs);
     if (rc == -1) {
         kill(pid, SIGKILL);
@@ -205,28 +176,22 @@ int CServiceProcess::RunToExit(const std::vector<std::string>& args, int waitMs)
     return rc;
 }
 
-int CServiceProcess::Stop(int waitMs)
-{
+int CServiceProcess::Stop(int waitMs) {
     Disconnect();
-    if (pid_ <= 0)
-        return -1;
+    if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
     int rc = WaitExit(pid_, waitMs);
-    if (rc != -1)
-        pid_ = -1;
+    if (rc != -1) pid_ = -1;
     return rc;
 }
 
-void CServiceProcess::Disconnect()
-{
-    if (fd_ >= 0)
-        close(fd_);
+void CServiceProcess::Disconnect() {
+    if (fd_ >= 0) close(fd_);
     fd_ = -1;
 }
 
 bool CServiceProcess::Exchange(Zorvik::CPack& request, Zorvik::CPack& answer, int64_t frameNumber,
-                               int64_t* answerNumber)
-{
+                               int64_t* answerNumber) {
     if (fd_ < 0) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -250,14 +215,12 @@ bool CServiceProcess::Exchange(Zorvik::CPack& request, Zorvik::CPack& answer, in
         Disconnect();
         return false;
     }
-    if (answerNumber != nullptr)
-        *answerNumber = frame.Number;
+    if (answerNumber != nullptr) *answerNumber = frame.Number;
     answer.LoadFromText(frame.Body);
     return true;
 }
 
-std::string CServiceProcess::Login(const std::string& code, const std::string& password)
-{
+std::string CServiceProcess::Login(const std::string& code, const std::string& password) {
     std::string digest = Zorvik::MD5LowerHex(password);
     std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
     Zorvik::CPack request;
@@ -267,30 +230,22 @@ std::string CServiceProcess::Login(const std::string& code, const std::string& p
     request.AddFieldValue("IP", 1, "127.0.0.1");
     request.AddFieldValue("Mac", 1, "00-00-00-00-00-00");
     Zorvik::CPack answer;
-    if (!Exchange(request, answer))
-        return "";
+    if (!Exchange(request, answer)) return "";
     return answer.GetErrNo();
 }
 
-std::string CServiceProcess::Output() const
-{
-    return ReadFile(home_ + "/out.log");
-}
+std::string CServiceProcess::Output() const { return ReadFile(home_ + "/out.log"); }
 
-bool CServiceProcess::WaitForOutput(const std::string& text, int waitMs)
-{
+bool CServiceProcess::WaitForOutput(const std::string& text, int waitMs) {
     return WaitUntil([&] { return Output().find(text) != std::string::npos; }, waitMs);
 }
 
-std::string CServiceProcess::LogText() const
-{
+std::string CServiceProcess::LogText() const {
     std::string text;
     std::error_code ec;
     std::filesystem::path logs = home_ + "/log";
-    if (!std::filesystem::exists(logs, ec))
-        return text;
+    if (!std::filesystem::exists(logs, ec)) return text;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(logs, ec))
-        if (entry.is_regular_file())
-            text += ReadFile(entry.path().string());
+        if (entry.is_regular_file()) text += ReadFile(entry.path().string());
     return text;
 }

@@ -44,8 +44,7 @@ public:
     // (-1 when it did not end within waitMs, then it is killed).
     int RunToExit(const std::vector<std::string>& args, int waitMs = 20000);
     // Spawns the program without waiting (another instance, a crash).
-    pid_t Spawn(const std::vector<std::string>& args = {},
-                const std::map<std::string, std::string>& env = {});
+    pid_t Spawn(const std::vector<std::string>& args = {}, const std::map<std::string, std::string>& env = {});
     // Waits for pid to end; its exit status, 128 + signal when a signal
     // ended it, -1 when it did not end within waitMs.
     static int WaitExit(pid_t pid, int waitMs);

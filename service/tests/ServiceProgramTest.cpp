@@ -16,15 +16,12 @@
 
 namespace {
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
-Zorvik::CPack Ask(CServiceProcess& service, const std::string& funNo, int64_t frame = 1,
-                  int64_t* echoed = nullptr)
-{
+Zorvik::CPack Ask(CServiceProcess& service, const std::string& funNo, int64_t frame = 1, int64_t* echoed = nullptr) {
     Zorvik::CPack request;
     request.SetFunNo(funNo);
     Zorvik::CPack answer;
@@ -32,8 +29,7 @@ Zorvik::CPack Ask(CServiceProcess& service, const std::string& funNo, int64_t fr
     return answer;
 }
 
-TEST(ServiceProgram, StartsCreatesItsDatabaseAndAnswers)
-{
+TEST(ServiceProgram, StartsCreatesItsDatabaseAndAnswers) {
     CServiceProcess service;
     service.SetSetting("LivenessInterval", "300");
     ASSERT_TRUE(service.Start()) << service.Output();
@@ -60,8 +56,7 @@ TEST(ServiceProgram, StartsCreatesItsDatabaseAndAnswers)
 
 // A second start over the same home folder changes nothing; a start on a
 // taken port says so and fails.
-TEST(ServiceProgram, SecondStartAndTakenPortFail)
-{
+TEST(ServiceProgram, SecondStartAndTakenPortFail) {
     CServiceProcess service;
     ASSERT_TRUE(service.Start()) << service.Output();
     std::string before = service.Output();
@@ -77,13 +72,11 @@ TEST(ServiceProgram, SecondStartAndTakenPortFail)
     int otherRc = other.RunToExit({});
     EXPECT_NE(otherRc, 0) << other.Output();
     EXPECT_NE(otherRc, -1);
-    EXPECT_NE(other.LogText().find("SVR Set Port: " + std::to_string(service.Port()) + " Error!"),
-              std::string::npos)
+    EXPECT_NE(other.LogText().find("SVR Set Port: " + std::to_string(service.Port()) + " Error!"), std::string::npos)
         << other.LogText() << other.Output();
 }
 
-TEST(ServiceProgram, SigtermEndsWithStatusZero)
-{
+TEST(ServiceProgram, SigtermEndsWithStatusZero) {
     CServiceProcess service;
     ASSERT_TRUE(service.Start()) << service.Output();
     auto start = std::chrono::steady_clock::now();
@@ -91,8 +84,7 @@ TEST(ServiceProgram, SigtermEndsWithStatusZero)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-TEST(ServiceProgram, CrashAppendsReportBlock)
-{
+TEST(ServiceProgram, CrashAppendsReportBlock) {
     CServiceProcess service;
     service.WriteSettings();
     pid_t pid = service.Spawn({}, {{"MARLUNE_TEST_CRASH", "segv"}});
@@ -104,8 +96,7 @@ TEST(ServiceProgram, CrashAppendsReportBlock)
     EXPECT_NE(text.find("ACCESS_VIOLATION"), std::string::npos) << text;
 }
 
-TEST(ServiceProgram, InstallAndUninstallTheUnitFile)
-{
+TEST(ServiceProgram, InstallAndUninstallTheUnitFile) {
     CServiceProcess service;
     std::string units = service.Home() + "/units";
     ASSERT_EQ(mkdir(units.c_str(), 0700), 0);
@@ -124,8 +115,7 @@ TEST(ServiceProgram, InstallAndUninstallTheUnitFile)
     EXPECT_FALSE(Exists(units + "/MarluneService.service"));
 }
 
-TEST(ServiceProgram, ServiceModeOutsideSystemdEndsWithZero)
-{
+TEST(ServiceProgram, ServiceModeOutsideSystemdEndsWithZero) {
     CServiceProcess service;
     service.SetSetting("RunMode", "0");
     EXPECT_EQ(service.RunToExit({}), 0);
@@ -133,8 +123,7 @@ TEST(ServiceProgram, ServiceModeOutsideSystemdEndsWithZero)
     EXPECT_FALSE(Exists(service.Home() + "/db/tavomarlune.db"));
 }
 
-TEST(ServiceProgram, UnopenableDatabaseRetriesUntilStopped)
-{
+TEST(ServiceProgram, UnopenableDatabaseRetriesUntilStopped) {
     CServiceProcess service;
     service.SetSetting("DataBaseName", "");
     service.WriteSettings();
@@ -148,16 +137,14 @@ TEST(ServiceProgram, UnopenableDatabaseRetriesUntilStopped)
 
 // A user-class request from an address without a session is refused; the
 // check can be turned off for old peers. Loopback counts as a server address.
-TEST(ServiceProgram, AccessCheckRefusesRequestsWithoutSession)
-{
+TEST(ServiceProgram, AccessCheckRefusesRequestsWithoutSession) {
     struct Case {
         const char* accessCheck;
         const char* funNo;
         const char* expected;
     } cases[] = {
-        {"1", "TBranch.Retrieve", "51"},
-        {"1", "TSystem.InitializeData", "51"},
-        {"1", "TFile.AddRecord", "23"},  // server class: loopback is let through to the handler
+        {"1", "TBranch.Retrieve", "51"},      {"1", "TSystem.InitializeData", "51"},
+        {"1", "TFile.AddRecord", "23"},   // server class: loopback is let through to the handler
         {"0", "TBranch.Retrieve", "23"},  // reaches its handler: no record
         {"0", "TSystem.InitializeData", "1"},
     };
@@ -166,8 +153,7 @@ TEST(ServiceProgram, AccessCheckRefusesRequestsWithoutSession)
         service.SetSetting("AccessCheck", check);
         ASSERT_TRUE(service.Start()) << service.Output();
         for (const Case& c : cases) {
-            if (std::string(c.accessCheck) != check)
-                continue;
+            if (std::string(c.accessCheck) != check) continue;
             Zorvik::CPack answer = Ask(service, c.funNo);
             EXPECT_EQ(answer.GetErrNo(), c.expected) << c.funNo << " AccessCheck=" << check;
             if (std::string(c.expected) == "51") {

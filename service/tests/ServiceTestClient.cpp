@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kStartAttempts = 3;
 
-bool FillAddress(const std::string& text, int port, sockaddr_in& addr)
-{
+bool FillAddress(const std::string& text, int port, sockaddr_in& addr) {
     addr = {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -27,39 +26,30 @@ bool FillAddress(const std::string& text, int port, sockaddr_in& addr)
 
 }  // namespace
 
-std::string ClientDigest(const std::string& password)
-{
+std::string ClientDigest(const std::string& password) {
     std::string digest = Zorvik::MD5LowerHex(password);
-    for (char& c : digest)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return digest;
 }
 
 CTestService::CTestService() = default;
 
-CTestService::~CTestService()
-{
-    Stop();
-}
+CTestService::~CTestService() { Stop(); }
 
-void CTestService::Stop()
-{
-    if (db_)
-        db_->Clear();
+void CTestService::Stop() {
+    if (db_) db_->Clear();
     db_.reset();
     process_.Stop();
 }
 
-bool CTestService::Start()
-{
+bool CTestService::Start() {
     // The free port may be taken by someone else before the program binds it.
     bool started = false;
     for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
         process_.SetSetting("Port", std::to_string(CServiceProcess::FreePort()));
         started = process_.Start();
     }
-    if (!started)
-        return false;
+    if (!started) return false;
     db_ = std::make_unique<Zorvik::CDBLinkerPool>();
     db_->SetKind(Zorvik::CDBLinker::KindSqlite);
     db_->SetServer("127.0.0.1");
@@ -67,35 +57,28 @@ bool CTestService::Start()
     return db_->CreateLinkers() && db_->ConnectAll();
 }
 
-Zorvik::CDBRows CTestService::Rows(const std::string& sql, const Zorvik::DBValues& values)
-{
+Zorvik::CDBRows CTestService::Rows(const std::string& sql, const Zorvik::DBValues& values) {
     Zorvik::CDBRows rows;
-    if (db_)
-        db_->Select(sql, values, rows);
+    if (db_) db_->Select(sql, values, rows);
     return rows;
 }
 
-std::string CTestService::One(const std::string& sql, const Zorvik::DBValues& values)
-{
+std::string CTestService::One(const std::string& sql, const Zorvik::DBValues& values) {
     Zorvik::CDBRows rows = Rows(sql, values);
     return rows.rows.empty() || rows.rows[0].empty() ? "" : rows.rows[0][0];
 }
 
-int CTestService::Count(const std::string& sql, const Zorvik::DBValues& values)
-{
+int CTestService::Count(const std::string& sql, const Zorvik::DBValues& values) {
     std::string n = One(sql, values);
     return n.empty() ? -1 : std::atoi(n.c_str());
 }
 
-CTestClient::CTestClient(int port, const std::string& localAddress) : address_(localAddress)
-{
+CTestClient::CTestClient(int port, const std::string& localAddress) : address_(localAddress) {
     sockaddr_in local{};
     sockaddr_in remote{};
-    if (!FillAddress(localAddress, 0, local) || !FillAddress("127.0.0.1", port, remote))
-        return;
+    if (!FillAddress(localAddress, 0, local) || !FillAddress("127.0.0.1", port, remote)) return;
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd_ < 0)
-        return;
+    if (fd_ < 0) return;
     if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
         connect(fd_, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
         std::perror("CTestClient: bind/connect");
@@ -104,48 +87,38 @@ CTestClient::CTestClient(int port, const std::string& localAddress) : address_(l
     }
 }
 
-CTestClient::~CTestClient()
-{
-    if (fd_ >= 0)
-        close(fd_);
+CTestClient::~CTestClient() {
+    if (fd_ >= 0) close(fd_);
 }
 
-bool CTestClient::Request(Zorvik::CPack& request, Zorvik::CPack& answer)
-{
+bool CTestClient::Request(Zorvik::CPack& request, Zorvik::CPack& answer) {
     answer.Reset();
     std::string body;
-    if (fd_ < 0 || !request.GetText(body))
-        return false;
-    if (Zorvik::WriteFrame(fd_, ++number_, body) != Zorvik::SendOutcome::Complete)
-        return false;
+    if (fd_ < 0 || !request.GetText(body)) return false;
+    if (Zorvik::WriteFrame(fd_, ++number_, body) != Zorvik::SendOutcome::Complete) return false;
     Zorvik::Frame frame;
-    if (Zorvik::ReadFrame(fd_, frame) != Zorvik::ReadOutcome::Frame)
-        return false;
+    if (Zorvik::ReadFrame(fd_, frame) != Zorvik::ReadOutcome::Frame) return false;
     answer.LoadFromText(frame.Body);
     return true;
 }
 
-Zorvik::CPack CTestClient::Call(const std::string& funNo, const std::vector<Record>& records)
-{
+Zorvik::CPack CTestClient::Call(const std::string& funNo, const std::vector<Record>& records) {
     Zorvik::CPack request;
     request.SetFunNo(funNo);
     for (size_t r = 0; r < records.size(); ++r)
-        for (const auto& [name, value] : records[r])
-            request.AddFieldValue(name, static_cast<int>(r + 1), value);
+        for (const auto& [name, value] : records[r]) request.AddFieldValue(name, static_cast<int>(r + 1), value);
     request.EndRecord();
     Zorvik::CPack answer;
     Request(request, answer);
     return answer;
 }
 
-std::string CTestClient::Login(const std::string& code, const std::string& digest)
-{
+std::string CTestClient::Login(const std::string& code, const std::string& digest) {
     return Call("TUser.Login", {{{"Code", code}, {"Pwd", digest}, {"IP", address_}, {"Mac", "00-11-22-33-44-55"}}})
         .GetErrNo();
 }
 
-Record CTestClient::Operator(const std::string& code) const
-{
+Record CTestClient::Operator(const std::string& code) const {
     return {{"UCode", code}, {"UIP", address_}, {"UMac", "00-11-22-33-44-55"}};
 }
 

@@ -8,34 +8,44 @@ namespace {
 class SoftServerRequest : public RequestTest {
 protected:
     static Row Server(const std::string& name, const std::string& address, const std::string& extraName = "",
-                      const std::string& extraValue = "")
-    {
-        Row row{{"UCode", "admin"},          {"UIP", "10.0.0.1"},           {"UMac", "AA"},
-                {"SoftServerName", name},    {"SoftServerKind", "2"},       {"IPAddress", address},
-                {"TCP_Port", "9000"},        {"PluginsKind", "HK"},         {"WhetherUseMediaService", "0"},
-                {"WhetherUseVodService", "1"}, {"WhetherUseDeviceStateService", "0"},
-                {"WhetherUseAlarmService", "1"}, {"DriverInfo", "C"},       {"StorageWhere", "D:\\\\rec"},
-                {"StorageHow", "1024_1_0"},  {"FileSize", "30"},            {"Comments", "c"}};
-        if (!extraName.empty())
-            row.push_back({extraName, extraValue});
+                      const std::string& extraValue = "") {
+        Row row{{"UCode", "admin"},
+                {"UIP", "10.0.0.1"},
+                {"UMac", "AA"},
+                {"SoftServerName", name},
+                {"SoftServerKind", "2"},
+                {"IPAddress", address},
+                {"TCP_Port", "9000"},
+                {"PluginsKind", "HK"},
+                {"WhetherUseMediaService", "0"},
+                {"WhetherUseVodService", "1"},
+                {"WhetherUseDeviceStateService", "0"},
+                {"WhetherUseAlarmService", "1"},
+                {"DriverInfo", "C"},
+                {"StorageWhere", "D:\\\\rec"},
+                {"StorageHow", "1024_1_0"},
+                {"FileSize", "30"},
+                {"Comments", "c"}};
+        if (!extraName.empty()) row.push_back({extraName, extraValue});
         return row;
     }
-    std::string Add(const Row& row)
-    {
+    std::string Add(const Row& row) {
         Zorvik::CPack answer = Ask("TSoftServer.Add", {row});
         EXPECT_EQ(answer.GetErrNo(), "1");
         return answer.GetFieldValue("SoftServerID", 1);
     }
-    Zorvik::CPack Register(const std::string& ip, const std::string& port, const std::string& firstRun)
-    {
-        return Ask("TSoftServer.Register", {{{"DomainID", "d"}, {"SoftServerKind", "2"}, {"PluginsKind", "HK"},
-                                             {"IP", ip}, {"Port", port}, {"DriverInfo", "C:D"},
+    Zorvik::CPack Register(const std::string& ip, const std::string& port, const std::string& firstRun) {
+        return Ask("TSoftServer.Register", {{{"DomainID", "d"},
+                                             {"SoftServerKind", "2"},
+                                             {"PluginsKind", "HK"},
+                                             {"IP", ip},
+                                             {"Port", port},
+                                             {"DriverInfo", "C:D"},
                                              {"FirstRun", firstRun}}});
     }
 };
 
-TEST_F(SoftServerRequest, AddRetrieveUpdateAndRemove)
-{
+TEST_F(SoftServerRequest, AddRetrieveUpdateAndRemove) {
     std::string id = Add(Server("vod", "10.0.0.9", "WhetherUseWayhubService", "1"));
     EXPECT_EQ(id.size(), 38u);
     EXPECT_EQ(One("SELECT strftime('%s', LastReportDateTime) - strftime('%s', StartDateTime) FROM SoftServer"), "60");
@@ -52,8 +62,7 @@ TEST_F(SoftServerRequest, AddRetrieveUpdateAndRemove)
     for (const Refused& r : refused) {
         Row row = Server("x", "10.0.0.3");
         for (auto& [name, value] : row)
-            if (name == r.field)
-                value = "";
+            if (name == r.field) value = "";
         EXPECT_EQ(Code("TSoftServer.Add", {row}), "21") << r.field;
     }
     EXPECT_EQ(Code("TSoftServer.Add", {Server("a", "1"), Server("b", "2")}), "23");
@@ -71,8 +80,7 @@ TEST_F(SoftServerRequest, AddRetrieveUpdateAndRemove)
     Row update = Server("renamed", "10.0.0.9");
     update.push_back({"SoftServerID", id});
     for (auto& [name, value] : update)
-        if (name == "DriverInfo")
-            value = "";
+        if (name == "DriverInfo") value = "";
     EXPECT_EQ(Code("TSoftServer.Update", {update}), "1");
     EXPECT_EQ(One("SELECT SoftServerName || '|' || DriverInfo FROM SoftServer WHERE SoftServerID = ?", {id}),
               "renamed|");
@@ -87,8 +95,7 @@ TEST_F(SoftServerRequest, AddRetrieveUpdateAndRemove)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SoftServer WHERE SoftServerID = ?", {id}), 0);
 }
 
-TEST_F(SoftServerRequest, RegistrationHandshake)
-{
+TEST_F(SoftServerRequest, RegistrationHandshake) {
     // Unknown: refused, but the attempt waits for the administrator.
     for (int attempt = 0; attempt < 2; ++attempt) {
         Zorvik::CPack refused = Register("10.0.0.9", "9100", "1");
@@ -118,8 +125,12 @@ TEST_F(SoftServerRequest, RegistrationHandshake)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM tmp_SoftServer WHERE IP = 'gone'"), 0);
     EXPECT_EQ(Code("TSoftServer.Register", {{{"SoftServerKind", "2"}}}), "21");
 
-    EXPECT_EQ(Code("TSoftServer.Register", {{{"SoftServerKind", "2"}, {"PluginsKind", "HK"}, {"IP", "10.0.0.9"},
-                                            {"Port", "1"}, {"DriverInfo", "C"}, {"FirstRun", "1"}}}),
+    EXPECT_EQ(Code("TSoftServer.Register", {{{"SoftServerKind", "2"},
+                                             {"PluginsKind", "HK"},
+                                             {"IP", "10.0.0.9"},
+                                             {"Port", "1"},
+                                             {"DriverInfo", "C"},
+                                             {"FirstRun", "1"}}}),
               "1");
     EXPECT_NE(One("SELECT StartDateTime FROM SoftServer"), "2000-01-01 00:00:00");
 
@@ -128,11 +139,11 @@ TEST_F(SoftServerRequest, RegistrationHandshake)
     EXPECT_EQ(Register("10.0.0.9", "9200", "0").GetErrNo(), "-1");
 }
 
-TEST_F(SoftServerRequest, HeartbeatStoresLoadAndAnswersStorage)
-{
+TEST_F(SoftServerRequest, HeartbeatStoresLoadAndAnswersStorage) {
     std::string id = Add(Server("vod", "10.0.0.9"));
-    Zorvik::CPack answer = Ask("TSoftServer.HeatBeat", {{{"SoftServerID", id}, {"ServerCpuUsage", "12"},
-                                                         {"ServerMemTotal", "4096"}, {"ServerMemUsage", ""}}});
+    Zorvik::CPack answer =
+        Ask("TSoftServer.HeatBeat",
+            {{{"SoftServerID", id}, {"ServerCpuUsage", "12"}, {"ServerMemTotal", "4096"}, {"ServerMemUsage", ""}}});
     EXPECT_EQ(answer.GetErrNo(), "1");
     ASSERT_EQ(answer.GetRecordCount(), 1);
     EXPECT_EQ(answer.GetFieldValue("StorageWhere", 1), "D:\\\\rec");

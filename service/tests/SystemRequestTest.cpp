@@ -10,8 +10,7 @@ namespace {
 
 using SystemRequest = RequestTest;
 
-TEST_F(SystemRequest, InitializeEmptiesTablesAndWritesDefaults)
-{
+TEST_F(SystemRequest, InitializeEmptiesTablesAndWritesDefaults) {
     Exec("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES ('child', 'c', 'root')");
     Exec("INSERT INTO VideoFile (FileID) VALUES ('f')");
     Exec("INSERT INTO Employee (Code, IsAdmin) VALUES ('op', '0')");
@@ -27,8 +26,7 @@ TEST_F(SystemRequest, InitializeEmptiesTablesAndWritesDefaults)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TaskTemplate"), 12);
 }
 
-TEST_F(SystemRequest, ExportAndImportOverTheWire)
-{
+TEST_F(SystemRequest, ExportAndImportOverTheWire) {
     const std::string backups = service_.Home() + "/backup";
     std::filesystem::create_directory(backups);
     Exec("INSERT INTO Vender (VenderID, VenderName) VALUES ('v1', 'before')");
@@ -54,8 +52,7 @@ TEST_F(SystemRequest, ExportAndImportOverTheWire)
         EXPECT_EQ(answer.GetErrMsg(), c.message) << c.fun;
     }
     std::vector<std::string> exported;
-    for (const auto& entry : std::filesystem::directory_iterator(backups))
-        exported.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(backups)) exported.push_back(entry.path().string());
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0].substr(backups.size() + 1, 12), "tavomarlune_");
 
@@ -76,8 +73,8 @@ TEST_F(SystemRequest, ExportAndImportOverTheWire)
     // The service works on the imported file.
     ASSERT_TRUE(db_.Open());
     EXPECT_EQ(One("SELECT VenderName FROM Vender WHERE VenderID = 'v1'"), "before");
-    EXPECT_EQ(Ask("TSoftServer.Add", {{{"UCode", "a"}, {"UIP", "i"}, {"UMac", "m"}, {"SoftServerName", "n"},
-                                      {"SoftServerKind", "2"}}})
+    EXPECT_EQ(Ask("TSoftServer.Add",
+                  {{{"UCode", "a"}, {"UIP", "i"}, {"UMac", "m"}, {"SoftServerName", "n"}, {"SoftServerKind", "2"}}})
                   .GetErrNo(),
               "1");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SoftServer"), 1);

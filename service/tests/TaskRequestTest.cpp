@@ -9,46 +9,45 @@ namespace {
 
 class TaskRequest : public RequestTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RequestTest::SetUp();
-        Exec("INSERT INTO RemoteHost (RemoteHostID, RemoteIP, RemotePort, LoginName, LoginPwd, ProductorID, "
-             "SerialNumber, BindingVodSvrID) VALUES ('h1', '10.0.0.7', '8000', 'admin', 'secret', 'HK', 'SN1', 'vod1'), "
-             "('h2', '10.0.0.8', '8000', 'admin', 'secret2', 'HK', 'SN2', 'vod2')");
-        Exec("INSERT INTO Channel (ChannelID, RemoteHostID, ChannelIndex) VALUES ('c1', 'h1', 1), ('c2', 'h2', 3), "
-             "('c3', 'h1', 2)");
-        Exec("UPDATE TaskTemplate SET TaskStr1 = '00002359', TaskStr2 = '10001200', TaskStr5 = '20002100' WHERE TemplateID = '3'");
+        Exec(
+            "INSERT INTO RemoteHost (RemoteHostID, RemoteIP, RemotePort, LoginName, LoginPwd, ProductorID, "
+            "SerialNumber, BindingVodSvrID) VALUES ('h1', '10.0.0.7', '8000', 'admin', 'secret', 'HK', 'SN1', 'vod1'), "
+            "('h2', '10.0.0.8', '8000', 'admin', 'secret2', 'HK', 'SN2', 'vod2')");
+        Exec(
+            "INSERT INTO Channel (ChannelID, RemoteHostID, ChannelIndex) VALUES ('c1', 'h1', 1), ('c2', 'h2', 3), "
+            "('c3', 'h1', 2)");
+        Exec(
+            "UPDATE TaskTemplate SET TaskStr1 = '00002359', TaskStr2 = '10001200', TaskStr5 = '20002100' WHERE "
+            "TemplateID = '3'");
     }
 
     static Row Task(const std::string& channel, const std::string& storeType, const std::string& week,
-                    const std::string& wednesday, const std::string& comment = "")
-    {
-        Row row{{"UCode", "admin"}, {"UIP", "i"}, {"UMac", "m"}, {"ChannelID", channel}, {"Kind", "0"},
+                    const std::string& wednesday, const std::string& comment = "") {
+        Row row{{"UCode", "admin"},       {"UIP", "i"},      {"UMac", "m"},       {"ChannelID", channel}, {"Kind", "0"},
                 {"StoreType", storeType}, {"CodeType", "1"}, {"WeekString", week}};
         for (const char* day : {"Time_Monday", "Time_Tuesday", "Time_Wednesday", "Time_Thursday", "Time_Friday",
                                 "Time_Saturday", "Time_Sunday"})
             row.push_back({day, std::string(day) == "Time_Wednesday" ? wednesday : "2"});
-        if (!comment.empty())
-            row.push_back({"Comment", comment});
+        if (!comment.empty()) row.push_back({"Comment", comment});
         return row;
     }
 
     std::vector<std::string> VodTasks(const std::string& weekIndex, const std::string& storeType,
-                                      const std::string& server, Zorvik::CPack* keep = nullptr)
-    {
-        Zorvik::CPack answer = Ask("TTask.GetVodTask", {{{"Kind", "0"}, {"VODServerID", server},
-                                                         {"WeekIndex", weekIndex}, {"StoreType", storeType}}});
+                                      const std::string& server, Zorvik::CPack* keep = nullptr) {
+        Zorvik::CPack answer =
+            Ask("TTask.GetVodTask",
+                {{{"Kind", "0"}, {"VODServerID", server}, {"WeekIndex", weekIndex}, {"StoreType", storeType}}});
         EXPECT_EQ(answer.GetErrNo(), "1");
         auto channels = Column(answer, "ChannelID");
         std::sort(channels.begin(), channels.end());
-        if (keep)
-            *keep = answer;
+        if (keep) *keep = answer;
         return channels;
     }
 };
 
-TEST_F(TaskRequest, UpdateItemsReplacesTheTaskOfItsKey)
-{
+TEST_F(TaskRequest, UpdateItemsReplacesTheTaskOfItsKey) {
     EXPECT_EQ(Code("TTask.UpdateItems"), "000001");
     EXPECT_EQ(Code("TTask.UpdateItems", {Task("c1", "0", "1234567", "3", "first")}), "1");
     std::string firstID = One("SELECT TaskItemsID FROM TaskItems");
@@ -77,11 +76,10 @@ TEST_F(TaskRequest, UpdateItemsReplacesTheTaskOfItsKey)
     EXPECT_EQ(Code("TTask.RetrieveItems"), "000001");
 }
 
-TEST_F(TaskRequest, VodTasksOfOneWeekday)
-{
-    ASSERT_EQ(Code("TTask.UpdateItems", {Task("c1", "1", "0030000", "3"), Task("c2", "1", "1234567", "3"),
-                                         Task("c3", "1", "1234567", "1"), Task("c1", "0", "1234567", "3"),
-                                         Task("gone", "0", "1234567", "3")}),
+TEST_F(TaskRequest, VodTasksOfOneWeekday) {
+    ASSERT_EQ(Code("TTask.UpdateItems",
+                   {Task("c1", "1", "0030000", "3"), Task("c2", "1", "1234567", "3"), Task("c3", "1", "1234567", "1"),
+                    Task("c1", "0", "1234567", "3"), Task("gone", "0", "1234567", "3")}),
               "1");
     Zorvik::CPack answer;
     EXPECT_EQ(VodTasks("3", "1", "vod1", &answer), std::vector<std::string>{"c1"});
@@ -112,8 +110,7 @@ TEST_F(TaskRequest, VodTasksOfOneWeekday)
     EXPECT_EQ(log.find("secret"), std::string::npos);  // passwords never logged
 }
 
-TEST_F(TaskRequest, TemplatesAreReadAndChangedButNeverAdded)
-{
+TEST_F(TaskRequest, TemplatesAreReadAndChangedButNeverAdded) {
     Zorvik::CPack all = Ask("TTask.RetrieveTemplate");
     EXPECT_EQ(all.GetErrNo(), "1");
     EXPECT_EQ(all.GetRecordCount(), 12);

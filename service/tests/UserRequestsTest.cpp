@@ -21,16 +21,14 @@ const std::string kAllRights = "1|1|1|1|1|1|1|1|1|1|1|1";
 const std::string kNoRights = "0|0|0|0|0|0|0|0|0|0|0|0";
 const std::string kUserConfigOnly = "0|0|0|0|0|0|0|0|0|1|0|0";
 
-Record Join(Record a, const Record& b)
-{
+Record Join(Record a, const Record& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 class UserRequestsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(service_.Start());
         admin_ = std::make_unique<CTestClient>(service_.Port());
         ASSERT_TRUE(admin_->Connected());
@@ -39,8 +37,7 @@ protected:
 
     // TUser.Add by the administrator; the answer's ErrNo.
     std::string AddUser(const std::string& code, const std::string& password, const std::string& isAdmin = "0",
-                        const std::string& isLocked = "1", const std::string& rights = kNoRights)
-    {
+                        const std::string& isLocked = "1", const std::string& rights = kNoRights) {
         return admin_
             ->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", code},
                                                            {"EmployeeName", "name of " + code},
@@ -52,12 +49,10 @@ protected:
     }
 
     int LoginRows() { return service_.Count("SELECT COUNT(*) FROM log_login"); }
-    int OperateRows(const std::string& context)
-    {
+    int OperateRows(const std::string& context) {
         return service_.Count("SELECT COUNT(*) FROM Log_Operate WHERE Context = ?", {context});
     }
-    std::string StoredPwd(const std::string& code)
-    {
+    std::string StoredPwd(const std::string& code) {
         return service_.One("SELECT Pwd FROM Employee WHERE Code = ?", {code});
     }
 
@@ -65,14 +60,13 @@ protected:
     std::unique_ptr<CTestClient> admin_;
 };
 
-TEST_F(UserRequestsTest, AdminLogsInWithEitherCaseOfTheDefaultDigest)
-{
+TEST_F(UserRequestsTest, AdminLogsInWithEitherCaseOfTheDefaultDigest) {
     // SetUp logged in once with the upper-case digest.
     EXPECT_EQ(LoginRows(), 1);
     std::string lower = Zorvik::MD5LowerHex(Service::Test::kDefaultAdminPassword);
     CTestClient client(service_.Port(), "127.0.0.2");
-    Zorvik::CPack answer = client.Call(
-        "TUser.Login", {{{"Code", "admin"}, {"Pwd", lower}, {"IP", "10.1.2.3"}, {"Mac", "AA-BB"}}});
+    Zorvik::CPack answer =
+        client.Call("TUser.Login", {{{"Code", "admin"}, {"Pwd", lower}, {"IP", "10.1.2.3"}, {"Mac", "AA-BB"}}});
     EXPECT_EQ(answer.GetErrNo(), "1");
     EXPECT_EQ(answer.GetErrMsg(), "OK");
     ASSERT_EQ(answer.GetRecordCount(), 1);
@@ -88,8 +82,7 @@ TEST_F(UserRequestsTest, AdminLogsInWithEitherCaseOfTheDefaultDigest)
     EXPECT_EQ(row.rows[0], (std::vector<std::string>{"admin", "10.1.2.3", "AA-BB", "1"}));
 }
 
-TEST_F(UserRequestsTest, FailedLoginsAnswerTheirCodeAndOpenNothing)
-{
+TEST_F(UserRequestsTest, FailedLoginsAnswerTheirCodeAndOpenNothing) {
     ASSERT_EQ(AddUser("locked", "pw", "0", "0"), "1");
     const std::string good = ClientDigest(Service::Test::kDefaultAdminPassword);
     struct Case {
@@ -122,75 +115,70 @@ TEST_F(UserRequestsTest, FailedLoginsAnswerTheirCodeAndOpenNothing)
     EXPECT_EQ(client.Call("TUser.Retrieve", {{{"Code", "-1"}}}).GetErrNo(), "51");
 }
 
-TEST_F(UserRequestsTest, LoginWithEmptyMacSucceeds)
-{
+TEST_F(UserRequestsTest, LoginWithEmptyMacSucceeds) {
     CTestClient client(service_.Port(), "127.0.0.2");
-    Zorvik::CPack answer =
-        client.Call("TUser.Login", {{{"Code", "admin"},
-                                     {"Pwd", ClientDigest(Service::Test::kDefaultAdminPassword)},
-                                     {"IP", "10.0.0.2"}}});
+    Zorvik::CPack answer = client.Call(
+        "TUser.Login",
+        {{{"Code", "admin"}, {"Pwd", ClientDigest(Service::Test::kDefaultAdminPassword)}, {"IP", "10.0.0.2"}}});
     EXPECT_EQ(answer.GetErrNo(), "1");
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM log_login WHERE IP = '10.0.0.2' AND Mac = ''"), 1);
 }
 
-TEST_F(UserRequestsTest, AddTwiceRefusesTheSecondAndLogsTheFirst)
-{
+TEST_F(UserRequestsTest, AddTwiceRefusesTheSecondAndLogsTheFirst) {
     EXPECT_EQ(AddUser("op1", "secret"), "1");
-    Zorvik::CPack again = admin_->Call(
-        "TUser.Add", {Join(admin_->Operator(), {{"Code", "op1"}, {"Pwd", ClientDigest("other")}})});
+    Zorvik::CPack again =
+        admin_->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", "op1"}, {"Pwd", ClientDigest("other")}})});
     EXPECT_EQ(again.GetErrNo(), "001004");
     EXPECT_EQ(again.GetErrMsg(), "用户已存在！");
     EXPECT_EQ(StoredPwd("op1"), ClientDigest("secret"));
 
-    auto log = service_.Rows("SELECT Code, IP, PeerIP FROM Log_Operate WHERE Context = ?",
-                             {"增加用户,用户账号 = op1"});
+    auto log = service_.Rows("SELECT Code, IP, PeerIP FROM Log_Operate WHERE Context = ?", {"增加用户,用户账号 = op1"});
     ASSERT_EQ(log.rows.size(), 1u);
     EXPECT_EQ(log.rows[0], (std::vector<std::string>{"admin", "127.0.0.1", "127.0.0.1"}));
 
-    EXPECT_EQ(admin_->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", "op2"}, {"Pwd", ""}})}).GetErrNo(),
-              "21");
+    EXPECT_EQ(admin_->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", "op2"}, {"Pwd", ""}})}).GetErrNo(), "21");
     Zorvik::CPack two = admin_->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", "op3"}, {"Pwd", "x"}}),
                                                    Join(admin_->Operator(), {{"Code", "op4"}, {"Pwd", "x"}})});
     EXPECT_EQ(two.GetErrNo(), "000001");
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM Employee WHERE Code IN ('op2', 'op3', 'op4')"), 0);
 }
 
-TEST_F(UserRequestsTest, RemoveStopsAtAnEmptyCodeAfterRemovingTheFirstWithItsRights)
-{
+TEST_F(UserRequestsTest, RemoveStopsAtAnEmptyCodeAfterRemovingTheFirstWithItsRights) {
     ASSERT_EQ(AddUser("gone", "pw"), "1");
-    ASSERT_EQ(admin_
-                  ->Call("TCompetence.Update",
-                         {Join(admin_->Operator(),
-                               {{"Code", "gone"}, {"ObjectKind", "2"}, {"ObjectID", "ch1"}, {"CompetenceString", "1|0"}})})
-                  .GetErrNo(),
-              "1");
-    Zorvik::CPack answer =
-        admin_->Call("TUser.Remove", {Join(admin_->Operator(), {{"Code", "gone"}}), Join(admin_->Operator(), {{"Code", ""}})});
+    ASSERT_EQ(
+        admin_
+            ->Call("TCompetence.Update",
+                   {Join(admin_->Operator(),
+                         {{"Code", "gone"}, {"ObjectKind", "2"}, {"ObjectID", "ch1"}, {"CompetenceString", "1|0"}})})
+            .GetErrNo(),
+        "1");
+    Zorvik::CPack answer = admin_->Call(
+        "TUser.Remove", {Join(admin_->Operator(), {{"Code", "gone"}}), Join(admin_->Operator(), {{"Code", ""}})});
     EXPECT_EQ(answer.GetErrNo(), "21");
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM Employee WHERE Code = 'gone'"), 0);
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM Competence WHERE Code = 'gone'"), 0);
     EXPECT_EQ(OperateRows("删除用户,用户账号 = gone"), 1);
 }
 
-TEST_F(UserRequestsTest, RemoveThatFailsKeepsTheUsersRights)
-{
+TEST_F(UserRequestsTest, RemoveThatFailsKeepsTheUsersRights) {
     ASSERT_EQ(AddUser("stuck", "pw"), "1");
-    ASSERT_EQ(admin_
-                  ->Call("TCompetence.Update",
-                         {Join(admin_->Operator(),
-                               {{"Code", "stuck"}, {"ObjectKind", "1"}, {"ObjectID", "h1"}, {"CompetenceString", "0|0"}})})
-                  .GetErrNo(),
-              "1");
+    ASSERT_EQ(
+        admin_
+            ->Call("TCompetence.Update",
+                   {Join(admin_->Operator(),
+                         {{"Code", "stuck"}, {"ObjectKind", "1"}, {"ObjectID", "h1"}, {"CompetenceString", "0|0"}})})
+            .GetErrNo(),
+        "1");
     // The row's deletion fails after its rights were deleted.
-    service_.Rows("CREATE TRIGGER keep_stuck BEFORE DELETE ON Employee WHEN old.Code = 'stuck' "
-                  "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    service_.Rows(
+        "CREATE TRIGGER keep_stuck BEFORE DELETE ON Employee WHEN old.Code = 'stuck' "
+        "BEGIN SELECT RAISE(ABORT, 'kept'); END");
     EXPECT_EQ(admin_->Call("TUser.Remove", {Join(admin_->Operator(), {{"Code", "stuck"}})}).GetErrNo(), "31");
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM Competence WHERE Code = 'stuck'"), 1);
     EXPECT_EQ(OperateRows("删除用户,用户账号 = stuck"), 0);
 }
 
-TEST_F(UserRequestsTest, LogoutClosesOnlyTheLatestLoginAndEndsTheSession)
-{
+TEST_F(UserRequestsTest, LogoutClosesOnlyTheLatestLoginAndEndsTheSession) {
     // Two logins (SetUp's and this one); their dates are then set so the
     // change made by the logout shows.
     struct Case {
@@ -226,8 +214,7 @@ TEST_F(UserRequestsTest, LogoutClosesOnlyTheLatestLoginAndEndsTheSession)
     }
 }
 
-TEST_F(UserRequestsTest, LogoutRefusesUsersWithoutLoginAndMissingFields)
-{
+TEST_F(UserRequestsTest, LogoutRefusesUsersWithoutLoginAndMissingFields) {
     ASSERT_EQ(AddUser("never", "pw"), "1");
     struct Case {
         Record record;
@@ -238,15 +225,13 @@ TEST_F(UserRequestsTest, LogoutRefusesUsersWithoutLoginAndMissingFields)
         {{{"Code", "admin"}, {"IP", "1.2.3.4"}, {"Mac", ""}}, "21"},
         {{{"Code", "admin"}, {"IP", ""}, {"Mac", "m"}}, "21"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(admin_->Call("TUser.Logout", {c.record}).GetErrNo(), c.errNo);
+    for (const Case& c : cases) EXPECT_EQ(admin_->Call("TUser.Logout", {c.record}).GetErrNo(), c.errNo);
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM log_login WHERE LoginDate <> LogoutDate"), 0);
     // None of them ended the administrator's session.
     EXPECT_EQ(admin_->Call("TUser.Retrieve", {{{"Code", "-1"}}}).GetErrNo(), "1");
 }
 
-TEST_F(UserRequestsTest, EachAddressHasItsOwnSessionAndRights)
-{
+TEST_F(UserRequestsTest, EachAddressHasItsOwnSessionAndRights) {
     struct Case {
         std::string code;
         std::string isAdmin;
@@ -283,12 +268,10 @@ TEST_F(UserRequestsTest, EachAddressHasItsOwnSessionAndRights)
     }
     // The administrator on its own address sees every digest.
     Zorvik::CPack all = admin_->Call("TUser.Retrieve", {{{"Code", "-1"}}});
-    for (int r = 1; r <= all.GetRecordCount(); ++r)
-        EXPECT_FALSE(all.GetFieldValue("Pwd", r).empty());
+    for (int r = 1; r <= all.GetRecordCount(); ++r) EXPECT_FALSE(all.GetFieldValue("Pwd", r).empty());
 }
 
-TEST_F(UserRequestsTest, RetrieveByCode)
-{
+TEST_F(UserRequestsTest, RetrieveByCode) {
     Zorvik::CPack one = admin_->Call("TUser.Retrieve", {{{"Code", "ADMIN"}}});
     EXPECT_EQ(one.GetErrNo(), "1");
     ASSERT_EQ(one.GetRecordCount(), 1);
@@ -303,8 +286,7 @@ TEST_F(UserRequestsTest, RetrieveByCode)
     EXPECT_EQ(two.GetErrMsg(), "");
 }
 
-TEST_F(UserRequestsTest, ChangePwdWithAWrongOldPasswordChangesNothing)
-{
+TEST_F(UserRequestsTest, ChangePwdWithAWrongOldPasswordChangesNothing) {
     const std::string stored = StoredPwd("admin");
     auto change = [this](const std::string& oldPwd, const std::string& newPwd) {
         return admin_->Call("TUser.ChangePwd",
@@ -326,8 +308,7 @@ TEST_F(UserRequestsTest, ChangePwdWithAWrongOldPasswordChangesNothing)
     EXPECT_EQ(client.Login("admin", ClientDigest("new")), "1");
 }
 
-TEST_F(UserRequestsTest, UpdateKeepsThePasswordWhenNoneIsSent)
-{
+TEST_F(UserRequestsTest, UpdateKeepsThePasswordWhenNoneIsSent) {
     ASSERT_EQ(AddUser("edit", "pw", "0", "1", kUserConfigOnly), "1");
     auto update = [this](const std::string& pwd) {
         return admin_
@@ -349,13 +330,12 @@ TEST_F(UserRequestsTest, UpdateKeepsThePasswordWhenNoneIsSent)
     EXPECT_EQ(admin_->Call("TUser.Update", {Join(admin_->Operator(), {{"Code", ""}})}).GetErrNo(), "21");
 }
 
-TEST_F(UserRequestsTest, SetIsLockedAndSetCompetence)
-{
+TEST_F(UserRequestsTest, SetIsLockedAndSetCompetence) {
     ASSERT_EQ(AddUser("a1", "pw"), "1");
     ASSERT_EQ(AddUser("a2", "pw"), "1");
-    Zorvik::CPack lock = admin_->Call(
-        "TUser.SetIsLocked", {Join(admin_->Operator(), {{"Code", "a1"}, {"IsLocked", "0"}}),
-                              Join(admin_->Operator(), {{"Code", "a2"}, {"IsLocked", "0"}})});
+    Zorvik::CPack lock =
+        admin_->Call("TUser.SetIsLocked", {Join(admin_->Operator(), {{"Code", "a1"}, {"IsLocked", "0"}}),
+                                           Join(admin_->Operator(), {{"Code", "a2"}, {"IsLocked", "0"}})});
     EXPECT_EQ(lock.GetErrNo(), "1");
     EXPECT_EQ(OperateRows("锁定用户,用户账号 = a1"), 1);
     EXPECT_EQ(OperateRows("锁定用户,用户账号 = a2"), 1);
@@ -370,22 +350,22 @@ TEST_F(UserRequestsTest, SetIsLockedAndSetCompetence)
 }
 
 // With per-request trace lines on, as a service runs by default.
-TEST(UserRequestsLogTest, NoPasswordDigestReachesTheLogOrTheTrace)
-{
+TEST(UserRequestsLogTest, NoPasswordDigestReachesTheLogOrTheTrace) {
     CTestService service;
     service.SetSetting("Trace", "1");
     ASSERT_TRUE(service.Start());
     CTestClient admin(service.Port());
     ASSERT_TRUE(admin.LoginAdmin());
-    ASSERT_EQ(admin.Call("TUser.Add", {Join(admin.Operator(), {{"Code", "logged"}, {"Pwd", ClientDigest("pw")}})})
-                  .GetErrNo(),
-              "1");
+    ASSERT_EQ(
+        admin.Call("TUser.Add", {Join(admin.Operator(), {{"Code", "logged"}, {"Pwd", ClientDigest("pw")}})}).GetErrNo(),
+        "1");
     CTestClient client(service.Port(), "127.0.0.2");
     EXPECT_EQ(client.Login("logged", ClientDigest("wrong")), "001002");
     EXPECT_EQ(client.Login("logged", ClientDigest("pw")), "1");
-    EXPECT_EQ(client.Call("TUser.ChangePwd", {Join(client.Operator("logged"), {{"Code", "logged"},
-                                                                               {"UOldPwd", ClientDigest("pw")},
-                                                                               {"UNewPwd", ClientDigest("pw2")}})})
+    EXPECT_EQ(client
+                  .Call("TUser.ChangePwd",
+                        {Join(client.Operator("logged"),
+                              {{"Code", "logged"}, {"UOldPwd", ClientDigest("pw")}, {"UNewPwd", ClientDigest("pw2")}})})
                   .GetErrNo(),
               "1");
     EXPECT_EQ(admin.Call("TUser.Retrieve", {{{"Code", "-1"}}}).GetErrNo(), "1");
@@ -398,13 +378,11 @@ TEST(UserRequestsLogTest, NoPasswordDigestReachesTheLogOrTheTrace)
     }
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(service.Home())) {
-        if (!entry.is_regular_file() || entry.path().string().find("/db/") != std::string::npos)
-            continue;
+        if (!entry.is_regular_file() || entry.path().string().find("/db/") != std::string::npos) continue;
         ++files;
         std::ifstream in(entry.path(), std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const std::string& digest : digests)
-            EXPECT_EQ(text.find(digest), std::string::npos) << entry.path();
+        for (const std::string& digest : digests) EXPECT_EQ(text.find(digest), std::string::npos) << entry.path();
     }
     EXPECT_GT(files, 0);
 }

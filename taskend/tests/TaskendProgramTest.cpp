@@ -33,8 +33,7 @@ class TaskendProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(temp_.Path().empty()) << "mkdtemp failed"; }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         for (pid_t pid : running_) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -43,23 +42,20 @@ protected:
 
     static std::string Unique(const std::string& base) { return base + "_" + std::to_string(getpid()); }
 
-    fs::path Install(const fs::path& program, const std::string& folder, const std::string& fileName)
-    {
+    fs::path Install(const fs::path& program, const std::string& folder, const std::string& fileName) {
         fs::create_directories(temp_.Path() / folder);
         const fs::path target = temp_.Path() / folder / fileName;
         fs::copy_file(program, target);
         return target;
     }
 
-    pid_t Start(const fs::path& program)
-    {
+    pid_t Start(const fs::path& program) {
         const std::string path = program.string();
         char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
         pid_t pid = 0;
         const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
         EXPECT_EQ(rc, 0) << "posix_spawn " << path;
-        if (rc != 0)
-            return -1;
+        if (rc != 0) return -1;
         running_.push_back(pid);
         // posix_spawn returns once the program runs, so its link is in place.
         std::error_code ec;
@@ -69,8 +65,7 @@ protected:
 
     // Runs `program` with `args`, waits for it with a deadline and collects
     // what it wrote on standard output and error.
-    RunResult Run(const fs::path& program, const std::vector<std::string>& args)
-    {
+    RunResult Run(const fs::path& program, const std::vector<std::string>& args) {
         RunResult result;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -84,8 +79,7 @@ protected:
         std::vector<std::string> words{program.string()};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
+        for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
         const int rc = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
@@ -100,8 +94,7 @@ protected:
             ADD_FAILURE() << words[0] << " did not end within " << kRunDeadlineMs << " ms";
         char buffer[256];
         ssize_t n = 0;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-            result.output.append(buffer, static_cast<size_t>(n));
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
         close(fds[0]);
         return result;
     }
@@ -111,19 +104,16 @@ protected:
     // Ends a started process with SIGTERM and returns the signal that ended
     // it. A process that was already sent SIGKILL dies by SIGKILL: the
     // kernel drops any later signal to a process that is exiting.
-    int EndingSignal(pid_t pid)
-    {
+    int EndingSignal(pid_t pid) {
         kill(pid, SIGTERM);
         int status = 0;
         const pid_t waited = waitpid(pid, &status, 0);
         std::erase(running_, pid);
-        if (waited != pid || !WIFSIGNALED(status))
-            return -1;
+        if (waited != pid || !WIFSIGNALED(status)) return -1;
         return WTERMSIG(status);
     }
 
-    static void ExpectQuietSuccess(const RunResult& run)
-    {
+    static void ExpectQuietSuccess(const RunResult& run) {
         EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
         EXPECT_EQ(WEXITSTATUS(run.status), 0);
         EXPECT_EQ(run.output, "");
@@ -132,8 +122,7 @@ protected:
     TempDir temp_;
 
 private:
-    static bool WaitForExit(pid_t pid, int* status)
-    {
+    static bool WaitForExit(pid_t pid, int* status) {
         // The C library's own declaration of pidfd_open lacks C linkage here.
         const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         bool ended = true;
@@ -142,8 +131,7 @@ private:
             ended = poll(&p, 1, kRunDeadlineMs) == 1;
             close(pidfd);
         }
-        if (!ended)
-            kill(pid, SIGKILL);
+        if (!ended) kill(pid, SIGKILL);
         waitpid(pid, status, 0);
         return ended;
     }
@@ -151,8 +139,7 @@ private:
     std::vector<pid_t> running_;
 };
 
-TEST_F(TaskendProgramTest, BareNameInOtherCaseEndsEveryCopyAndNothingElse)
-{
+TEST_F(TaskendProgramTest, BareNameInOtherCaseEndsEveryCopyAndNothingElse) {
     const fs::path a = Install(TASKEND_SLEEPER, "dirA", "MarluneT");
     const fs::path b = Install(TASKEND_SLEEPER, "dirB", "MarluneT");
     const fs::path other = Install(TASKEND_SLEEPER, "dirA", "other");
@@ -166,8 +153,7 @@ TEST_F(TaskendProgramTest, BareNameInOtherCaseEndsEveryCopyAndNothingElse)
     EXPECT_EQ(EndingSignal(o1), SIGTERM);
 }
 
-TEST_F(TaskendProgramTest, FullPathEndsOnlyCopiesStartedFromThatFolder)
-{
+TEST_F(TaskendProgramTest, FullPathEndsOnlyCopiesStartedFromThatFolder) {
     const std::string name = Unique("TaskendPath");
     const fs::path a = Install(TASKEND_SLEEPER, "dirA", name);
     const fs::path b = Install(TASKEND_SLEEPER, "dirB", name);
@@ -180,8 +166,7 @@ TEST_F(TaskendProgramTest, FullPathEndsOnlyCopiesStartedFromThatFolder)
     EXPECT_EQ(EndingSignal(b1), SIGTERM);
 }
 
-TEST_F(TaskendProgramTest, ArgumentsDecideWhetherTheCopyEnds)
-{
+TEST_F(TaskendProgramTest, ArgumentsDecideWhetherTheCopyEnds) {
     // "ä" folds to nothing: only a to z are matched without regard to case.
     const std::string name = Unique("Märlune");
     const std::string asciiUpper = Unique("MäRLUNE");
@@ -208,8 +193,7 @@ TEST_F(TaskendProgramTest, ArgumentsDecideWhetherTheCopyEnds)
     }
 }
 
-TEST_F(TaskendProgramTest, NeverEndsItself)
-{
+TEST_F(TaskendProgramTest, NeverEndsItself) {
     const std::string name = Unique("TaskendSelf");
     const fs::path tool = Install(TASKEND_PROGRAM, "dirA", name);
     const pid_t sleeper = Start(Install(TASKEND_SLEEPER, "dirB", name));

@@ -34,12 +34,8 @@ public:
         return *this;
     }
     // A field with its own length in front.
-    MessageBuilder& Field(const std::string& text) {
-        return Int32(static_cast<std::int32_t>(text.size())).Text(text);
-    }
-    MessageBuilder& Field(const Bytes& bytes) {
-        return Int32(static_cast<std::int32_t>(bytes.size())).Raw(bytes);
-    }
+    MessageBuilder& Field(const std::string& text) { return Int32(static_cast<std::int32_t>(text.size())).Text(text); }
+    MessageBuilder& Field(const Bytes& bytes) { return Int32(static_cast<std::int32_t>(bytes.size())).Raw(bytes); }
     MessageBuilder& Port(std::uint16_t port) {
         m_bytes.push_back(static_cast<std::uint8_t>(port));
         m_bytes.push_back(static_cast<std::uint8_t>(port >> 8));
@@ -61,19 +57,16 @@ private:
 inline const Bytes kMac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 
 // A well-formed device announcement.
-inline Bytes Announcement(std::uint8_t command, const std::string& name,
-                          const std::string& serial, const Bytes& mac, std::uint16_t port) {
-    return MessageBuilder(command).Int32(0).Field(name).Field(serial).Field(mac)
-        .Int32(2).Port(port).Build();
+inline Bytes Announcement(std::uint8_t command, const std::string& name, const std::string& serial, const Bytes& mac,
+                          std::uint16_t port) {
+    return MessageBuilder(command).Int32(0).Field(name).Field(serial).Field(mac).Int32(2).Port(port).Build();
 }
 
 inline Bytes AddressLookup(const std::string& name, const std::string& serial) {
     return MessageBuilder(1).Field(name).Field(serial).Build();
 }
 
-inline Bytes NameLookup(const Bytes& address) {
-    return MessageBuilder(2).Field(address).Build();
-}
+inline Bytes NameLookup(const Bytes& address) { return MessageBuilder(2).Field(address).Build(); }
 
 inline Bytes StatusReply(std::uint8_t result, std::uint8_t code) {
     return {17, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, result, code, 0, 0, 0};

@@ -83,15 +83,14 @@ const char* const kKnownAddress = "10.1.2.3";
 const Bytes kKnownAddressBytes{10, 1, 2, 3};
 const char* const kKnownDeviceName = "front-gate-camera-with-a-very-long-name";
 
-int32_t RecordAnnouncement(int32_t kind, const char* peer, const char* name,
-                           const char* serial, const char* mac, uint16_t port) {
+int32_t RecordAnnouncement(int32_t kind, const char* peer, const char* name, const char* serial, const char* mac,
+                           uint16_t port) {
     g_recorder.Add(RecordedAnnouncement{kind, peer, name, serial, mac, port});
     return 0;
 }
 
-int32_t AnswerAddress(int32_t kind, int32_t* found, const char** address, uint16_t* port,
-                      const char* serial, int32_t serialLength, const char* name,
-                      int32_t nameLength) {
+int32_t AnswerAddress(int32_t kind, int32_t* found, const char** address, uint16_t* port, const char* serial,
+                      int32_t serialLength, const char* name, int32_t nameLength) {
     g_recorder.Add(RecordedLookup{kind, serial, serialLength, name, nameLength});
     if (name == kKnownName && serial == kKnownSerial) {
         *found = 1;
@@ -101,8 +100,7 @@ int32_t AnswerAddress(int32_t kind, int32_t* found, const char** address, uint16
     return 0;
 }
 
-int32_t AnswerName(int32_t kind, int32_t* found, const char** name, const char* address,
-                   int32_t addressLength) {
+int32_t AnswerName(int32_t kind, int32_t* found, const char** name, const char* address, int32_t addressLength) {
     g_recorder.Add(RecordedLookup{kind, address, addressLength, "", 0});
     if (std::string(address) == kKnownAddress) {
         *found = 1;
@@ -111,8 +109,7 @@ int32_t AnswerName(int32_t kind, int32_t* found, const char** name, const char* 
     return 0;
 }
 
-int32_t ThrowOnAnnouncement(int32_t, const char*, const char*, const char*, const char*,
-                            uint16_t) {
+int32_t ThrowOnAnnouncement(int32_t, const char*, const char*, const char*, const char*, uint16_t) {
     throw std::runtime_error("host failed");
 }
 
@@ -130,8 +127,10 @@ class WayhubLib : public testing::Test {
 protected:
     void SetUp() override {
         g_recorder.Clear();
-        if (const char* life = SessionLifeMs()) setenv("WAYHUB_SESSION_LIFE_MS", life, 1);
-        else unsetenv("WAYHUB_SESSION_LIFE_MS");
+        if (const char* life = SessionLifeMs())
+            setenv("WAYHUB_SESSION_LIFE_MS", life, 1);
+        else
+            unsetenv("WAYHUB_SESSION_LIFE_MS");
         m_handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_handle, nullptr) << dlerror();
         Init = Symbol<decltype(Init)>(m_handle, "InitWayhubLib");
@@ -252,8 +251,7 @@ TEST_F(WayhubLib, AnnouncementInTwoSegmentsIsAccepted) {
 TEST_F(WayhubLib, AddressLookupByNameAndSerial) {
     WayhubPeer client(m_clientPort);
     ASSERT_TRUE(client.Send(AddressLookup(kKnownName, kKnownSerial)));
-    const Bytes expected{25, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0,
-                         10, 1, 2, 3, 0x40, 0x1F, 0, 0};
+    const Bytes expected{25, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 10, 1, 2, 3, 0x40, 0x1F, 0, 0};
     EXPECT_EQ(client.Read(25, 5s), expected);
     const auto replied = Clock::now();
 
@@ -273,10 +271,8 @@ TEST_F(WayhubLib, AddressLookupByNameAndSerial) {
 TEST_F(WayhubLib, NameLookupByAddress) {
     const Bytes reply = Exchange(m_clientPort, NameLookup(kKnownAddressBytes), 49);
     ASSERT_EQ(reply.size(), 49u);
-    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 17),
-              (Bytes{49, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0}));
-    EXPECT_EQ(std::string(reply.begin() + 17, reply.end()),
-              std::string(kKnownDeviceName).substr(0, 32));
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 17), (Bytes{49, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0}));
+    EXPECT_EQ(std::string(reply.begin() + 17, reply.end()), std::string(kKnownDeviceName).substr(0, 32));
     const auto lookups = g_recorder.Lookups();
     ASSERT_EQ(lookups.size(), 1u);
     EXPECT_EQ(lookups[0].kind, 2);
@@ -286,8 +282,7 @@ TEST_F(WayhubLib, NameLookupByAddress) {
 
 TEST_F(WayhubLib, LookupsOfUnknownDevicesFail) {
     std::vector<WayhubPeer> clients;
-    for (const Bytes& message : {AddressLookup(kKnownName, "other-serial"),
-                                 NameLookup({192, 168, 9, 9}),
+    for (const Bytes& message : {AddressLookup(kKnownName, "other-serial"), NameLookup({192, 168, 9, 9}),
                                  MessageBuilder(2).Int32(6).Raw({10, 1, 2, 3, 0, 0}).Build()}) {
         clients.emplace_back(m_clientPort);
         ASSERT_TRUE(clients.back().Send(message));
@@ -440,8 +435,7 @@ TEST_F(WayhubLib, FullDevicePortMakesTheNextDeviceWait) {
     const auto deadline = Clock::now() + 2500ms;
     EXPECT_EQ(Stop(), 0);
     for (std::size_t i = 1; i < idle.size(); ++i)
-        ASSERT_TRUE(idle[i].WaitForClose(Remaining(deadline)))
-            << "session " << i << " still open";
+        ASSERT_TRUE(idle[i].WaitForClose(Remaining(deadline))) << "session " << i << " still open";
 }
 
 }  // namespace

@@ -75,13 +75,10 @@ WayhubPeer::WayhubPeer(std::uint16_t port) {
 
 WayhubPeer::~WayhubPeer() { Close(); }
 
-WayhubPeer::WayhubPeer(WayhubPeer&& other) noexcept : m_socket(other.m_socket) {
-    other.m_socket = -1;
-}
+WayhubPeer::WayhubPeer(WayhubPeer&& other) noexcept : m_socket(other.m_socket) { other.m_socket = -1; }
 
 bool WayhubPeer::Send(const Bytes& bytes) {
-    return send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(bytes.size());
+    return send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 Bytes WayhubPeer::Read(std::size_t count, milliseconds timeout) {

@@ -23,8 +23,7 @@ TEST(WireFormat, AnnouncementKeepsCutFields) {
 }
 
 TEST(WireFormat, PortIsTwoBytesWhateverItsLengthSays) {
-    const Bytes message = MessageBuilder(1).Int32(0).Field("a").Field("b").Field(kMac)
-        .Int32(0).Port(0x1234).Build();
+    const Bytes message = MessageBuilder(1).Int32(0).Field("a").Field("b").Field(kMac).Int32(0).Port(0x1234).Build();
     DeviceAnnouncement out;
     ASSERT_TRUE(ParseDeviceAnnouncement(message.data(), message.size(), out));
     EXPECT_EQ(out.port, 0x1234);
@@ -44,29 +43,25 @@ TEST_P(MalformedAnnouncement, IsRefused) {
 }
 
 Bytes WithNameLength(std::int32_t length) {
-    return MessageBuilder(2).Int32(0).Int32(length).Text("cam1").Field("sn").Field(kMac)
-        .Int32(2).Port(1).Build();
+    return MessageBuilder(2).Int32(0).Int32(length).Text("cam1").Field("sn").Field(kMac).Int32(2).Port(1).Build();
 }
 
 Bytes WithPortLength(std::int32_t length) {
-    return MessageBuilder(2).Int32(0).Field("cam1").Field("sn").Field(kMac)
-        .Int32(length).Port(1).Build();
+    return MessageBuilder(2).Int32(0).Field("cam1").Field("sn").Field(kMac).Int32(length).Port(1).Build();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedAnnouncement,
     testing::Values(
-        MalformedCase{"total_too_small", MessageBuilder(2).Int32(0).Field("a").Field("b")
-                          .Field(kMac).Int32(2).Port(1).Build(30)},
-        MalformedCase{"total_too_large", MessageBuilder(2).Int32(0).Field("a").Field("b")
-                          .Field(kMac).Int32(2).Port(1).Build(100)},
+        MalformedCase{"total_too_small",
+                      MessageBuilder(2).Int32(0).Field("a").Field("b").Field(kMac).Int32(2).Port(1).Build(30)},
+        MalformedCase{"total_too_large",
+                      MessageBuilder(2).Int32(0).Field("a").Field("b").Field(kMac).Int32(2).Port(1).Build(100)},
         MalformedCase{"name_length_2000", WithNameLength(2000)},
-        MalformedCase{"name_length_minus_1", WithNameLength(-1)},
-        MalformedCase{"name_past_end", WithNameLength(40)},
-        MalformedCase{"port_length_3", WithPortLength(3)},
-        MalformedCase{"port_length_minus_1", WithPortLength(-1)},
-        MalformedCase{"port_bytes_missing", MessageBuilder(2).Int32(0).Field("a").Field("b")
-                          .Field(kMac).Int32(2).Build()},
+        MalformedCase{"name_length_minus_1", WithNameLength(-1)}, MalformedCase{"name_past_end", WithNameLength(40)},
+        MalformedCase{"port_length_3", WithPortLength(3)}, MalformedCase{"port_length_minus_1", WithPortLength(-1)},
+        MalformedCase{"port_bytes_missing",
+                      MessageBuilder(2).Int32(0).Field("a").Field("b").Field(kMac).Int32(2).Build()},
         MalformedCase{"header_only", MessageBuilder(2).Build()},
         MalformedCase{"shorter_than_header", Bytes{5, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -106,16 +101,16 @@ TEST_P(ClientLookupParse, AcceptsOnlyWholeFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClientLookupParse,
-    testing::Values(
-        LookupCase{"address_lookup", test::AddressLookup("cam1", "sn"), true, 1},
-        LookupCase{"name_past_end", MessageBuilder(1).Int32(50).Text("cam1").Field("sn").Build(), false, 0},
-        LookupCase{"negative_serial", MessageBuilder(1).Field("cam1").Int32(-1).Build(), false, 0},
-        LookupCase{"serial_missing", MessageBuilder(1).Field("cam1").Build(), false, 0},
-        LookupCase{"name_lookup", test::NameLookup({10, 1, 2, 3}), true, 2},
-        LookupCase{"address_length_6", MessageBuilder(2).Int32(6).Raw({10, 1, 2, 3, 0, 0}).Build(), false, 0},
-        LookupCase{"address_missing", MessageBuilder(2).Int32(4).Build(), false, 0},
-        LookupCase{"wrong_total", MessageBuilder(1).Field("cam1").Field("sn").Build(99), false, 0},
-        LookupCase{"unknown_command", MessageBuilder(9).Int32(7).Build(), true, 9}),
+    testing::Values(LookupCase{"address_lookup", test::AddressLookup("cam1", "sn"), true, 1},
+                    LookupCase{"name_past_end", MessageBuilder(1).Int32(50).Text("cam1").Field("sn").Build(), false, 0},
+                    LookupCase{"negative_serial", MessageBuilder(1).Field("cam1").Int32(-1).Build(), false, 0},
+                    LookupCase{"serial_missing", MessageBuilder(1).Field("cam1").Build(), false, 0},
+                    LookupCase{"name_lookup", test::NameLookup({10, 1, 2, 3}), true, 2},
+                    LookupCase{"address_length_6", MessageBuilder(2).Int32(6).Raw({10, 1, 2, 3, 0, 0}).Build(), false,
+                               0},
+                    LookupCase{"address_missing", MessageBuilder(2).Int32(4).Build(), false, 0},
+                    LookupCase{"wrong_total", MessageBuilder(1).Field("cam1").Field("sn").Build(99), false, 0},
+                    LookupCase{"unknown_command", MessageBuilder(9).Int32(7).Build(), true, 9}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(WireFormat, AddressLookupKeepsCutFields) {
@@ -143,8 +138,7 @@ TEST(WireFormat, RepliesByteForByte) {
     EXPECT_EQ(ClientFailureReply(), test::StatusReply(2, 3));
 
     const Bytes address = ClientAddressReply({192, 168, 1, 20}, 0xABCD);
-    const Bytes expected{25, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0,
-                         192, 168, 1, 20, 0xCD, 0xAB, 0, 0};
+    const Bytes expected{25, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 192, 168, 1, 20, 0xCD, 0xAB, 0, 0};
     EXPECT_EQ(address, expected);
 }
 

@@ -13,16 +13,14 @@ using Zorvik::CCrashHandler;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void CrashWithNullWrite()
-{
+void CrashWithNullWrite() {
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);  // no core file from the test
     CCrashHandler handler;
@@ -30,18 +28,15 @@ void CrashWithNullWrite()
     *p = 1;
 }
 
-int Count(const std::string& text, const std::string& part)
-{
+int Count(const std::string& text, const std::string& part) {
     int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
 
 }  // namespace
 
-TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal)
-{
+TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
     char dir[] = "/tmp/crashXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string report = std::string(dir) + "/MarluneService.RPT";
@@ -62,8 +57,7 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal)
     rmdir(dir);
 }
 
-TEST(CrashHandler, SignalNamesAndReportPaths)
-{
+TEST(CrashHandler, SignalNamesAndReportPaths) {
     struct {
         int signo;
         int code;

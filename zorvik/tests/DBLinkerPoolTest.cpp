@@ -20,8 +20,7 @@ namespace {
 
 class DBPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/marlune-dbpool-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -31,11 +30,10 @@ protected:
         pool_.SetDataSource(path_);
         ASSERT_TRUE(pool_.CreateLinkers());
         ASSERT_TRUE(pool_.ConnectAll());
-        ASSERT_TRUE(pool_.Execute(
-            "CREATE TABLE T (K TEXT COLLATE NOCASE PRIMARY KEY, V TEXT COLLATE NOCASE, N INTEGER)", {}));
+        ASSERT_TRUE(
+            pool_.Execute("CREATE TABLE T (K TEXT COLLATE NOCASE PRIMARY KEY, V TEXT COLLATE NOCASE, N INTEGER)", {}));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         pool_.Clear();
         fs::remove_all(dir_);
     }
@@ -45,8 +43,7 @@ protected:
     CDBLinkerPool pool_;
 };
 
-TEST_F(DBPoolTest, HandsOutLinkersOneToNineAndNeverTheReservedOne)
-{
+TEST_F(DBPoolTest, HandsOutLinkersOneToNineAndNeverTheReservedOne) {
     pool_.SetWaitLimit(std::chrono::milliseconds(0));
     std::vector<CDBLinker*> taken;
     for (int i = 1; i <= 9; ++i) {
@@ -63,12 +60,10 @@ TEST_F(DBPoolTest, HandsOutLinkersOneToNineAndNeverTheReservedOne)
     CDBLinker* again = pool_.GetFreeLinker();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetIndex(), 3);
-    for (CDBLinker* linker : taken)
-        linker->Execute("SELECT 1", {});
+    for (CDBLinker* linker : taken) linker->Execute("SELECT 1", {});
 }
 
-TEST_F(DBPoolTest, EveryConnectionUsesWalAndABusyTimeout)
-{
+TEST_F(DBPoolTest, EveryConnectionUsesWalAndABusyTimeout) {
     for (int i = 0; i < 9; ++i) {
         CDBRows rows;
         ASSERT_TRUE(pool_.Select("PRAGMA journal_mode", {}, rows));
@@ -78,14 +73,12 @@ TEST_F(DBPoolTest, EveryConnectionUsesWalAndABusyTimeout)
     }
 }
 
-TEST_F(DBPoolTest, BoundValuesAreStoredAndFoundUnchanged)
-{
+TEST_F(DBPoolTest, BoundValuesAreStoredAndFoundUnchanged) {
     const std::vector<std::string> values = {
         "it's \"quoted\"", "分支根节点 中文", "x' OR '1'='1", "a\r\nb", "", "?",
     };
     for (size_t i = 0; i < values.size(); ++i)
-        ASSERT_TRUE(pool_.Execute("INSERT INTO T (K, V) VALUES (?, ?)",
-                                  {"k" + std::to_string(i), values[i]}));
+        ASSERT_TRUE(pool_.Execute("INSERT INTO T (K, V) VALUES (?, ?)", {"k" + std::to_string(i), values[i]}));
     for (size_t i = 0; i < values.size(); ++i) {
         CDBRows rows;
         ASSERT_TRUE(pool_.Select("SELECT K, V FROM T WHERE V = ?", {values[i]}, rows));
@@ -95,18 +88,15 @@ TEST_F(DBPoolTest, BoundValuesAreStoredAndFoundUnchanged)
     }
 }
 
-TEST_F(DBPoolTest, TextComparesWithoutRegardToCase)
-{
-    ASSERT_TRUE(pool_.Execute("INSERT INTO T (K, V) VALUES ('admin', ?)",
-                              {"e10adc3949ba59abbe56e057f20f883e"}));
+TEST_F(DBPoolTest, TextComparesWithoutRegardToCase) {
+    ASSERT_TRUE(pool_.Execute("INSERT INTO T (K, V) VALUES ('admin', ?)", {"e10adc3949ba59abbe56e057f20f883e"}));
     CDBRows rows;
-    ASSERT_TRUE(pool_.Select("SELECT K FROM T WHERE K = ? AND V = ?",
-                             {"ADMIN", "E10ADC3949BA59ABBE56E057F20F883E"}, rows));
+    ASSERT_TRUE(
+        pool_.Select("SELECT K FROM T WHERE K = ? AND V = ?", {"ADMIN", "E10ADC3949BA59ABBE56E057F20F883E"}, rows));
     EXPECT_EQ(rows.rows.size(), 1u);
 }
 
-TEST_F(DBPoolTest, ResultKeepsColumnAndRowOrderAndNullIsEmpty)
-{
+TEST_F(DBPoolTest, ResultKeepsColumnAndRowOrderAndNullIsEmpty) {
     ASSERT_TRUE(pool_.Execute("INSERT INTO T (K, V, N) VALUES ('b', '0', 2)", {}));
     ASSERT_TRUE(pool_.Execute("INSERT INTO T (K, V, N) VALUES ('a', NULL, 1)", {}));
     CDBRows rows;
@@ -121,8 +111,7 @@ TEST_F(DBPoolTest, ResultKeepsColumnAndRowOrderAndNullIsEmpty)
     EXPECT_TRUE(rows.rows.empty());
 }
 
-TEST_F(DBPoolTest, BadStatementsFailAndFreeTheLinker)
-{
+TEST_F(DBPoolTest, BadStatementsFailAndFreeTheLinker) {
     pool_.SetWaitLimit(std::chrono::milliseconds(0));
     struct Case {
         const char* sql;
@@ -130,25 +119,23 @@ TEST_F(DBPoolTest, BadStatementsFailAndFreeTheLinker)
     } cases[] = {
         {"SELEC nonsense", {}},
         {"SELECT * FROM Missing", {}},
-        {"INSERT INTO T (K) VALUES (?)", {}},              // too few values
-        {"INSERT INTO T (K) VALUES (?)", {"a", "b"}},      // too many values
+        {"INSERT INTO T (K) VALUES (?)", {}},                   // too few values
+        {"INSERT INTO T (K) VALUES (?)", {"a", "b"}},           // too many values
         {"INSERT INTO T (K) VALUES ('x'); DELETE FROM T", {}},  // two statements
         {"INSERT INTO T (K) VALUES ('dup')", {}},
-        {"INSERT INTO T (K) VALUES ('DUP')", {}},          // key compares without case
+        {"INSERT INTO T (K) VALUES ('DUP')", {}},  // key compares without case
     };
     int failures = 0;
     for (int round = 0; round < 3; ++round)
         for (const Case& c : cases)
-            if (!pool_.Execute(c.sql, c.values))
-                ++failures;
+            if (!pool_.Execute(c.sql, c.values)) ++failures;
     EXPECT_EQ(failures, 3 * 6 + 2);  // every one fails but the first 'dup' insert
     CDBRows rows;
     ASSERT_TRUE(pool_.Select("SELECT K FROM T", {}, rows));
     EXPECT_EQ(rows.rows.size(), 1u);
 }
 
-TEST_F(DBPoolTest, ConnectAllStopsAtTheFirstFailure)
-{
+TEST_F(DBPoolTest, ConnectAllStopsAtTheFirstFailure) {
     CDBLinkerPool pool;
     pool.SetKind(CDBLinker::KindSqlite);
     pool.SetDataSource(dir_ + "/missing.db");
@@ -164,20 +151,17 @@ TEST_F(DBPoolTest, ConnectAllStopsAtTheFirstFailure)
     EXPECT_EQ(pool.OpenCount(), 0);
 }
 
-TEST_F(DBPoolTest, UnknownKindMakesNoLinker)
-{
+TEST_F(DBPoolTest, UnknownKindMakesNoLinker) {
     CDBLinkerPool pool;
     pool.SetKind(7);
     EXPECT_EQ(pool.NewLinker(), nullptr);
     EXPECT_FALSE(pool.CreateLinkers());
 }
 
-TEST_F(DBPoolTest, StatementWaitsForABusyPoolAndFailsAtTheLimit)
-{
+TEST_F(DBPoolTest, StatementWaitsForABusyPoolAndFailsAtTheLimit) {
     std::vector<CDBLinker*> held;
     pool_.SetWaitLimit(std::chrono::milliseconds(0));
-    for (int i = 0; i < 9; ++i)
-        held.push_back(pool_.GetFreeLinker());
+    for (int i = 0; i < 9; ++i) held.push_back(pool_.GetFreeLinker());
     ASSERT_EQ(pool_.GetFreeLinker(), nullptr);
 
     // Held by another thread: a statement here waits, then fails.
@@ -189,18 +173,14 @@ TEST_F(DBPoolTest, StatementWaitsForABusyPoolAndFailsAtTheLimit)
     // A linker that comes free while a statement waits serves it.
     pool_.SetWaitLimit(std::chrono::seconds(20));
     std::atomic<bool> done{false};
-    std::thread waiter([&] {
-        done = pool_.Execute("INSERT INTO T (K) VALUES ('waited')", {});
-    });
+    std::thread waiter([&] { done = pool_.Execute("INSERT INTO T (K) VALUES ('waited')", {}); });
     held[4]->Execute("SELECT 1", {});
     waiter.join();
     EXPECT_TRUE(done);
-    for (CDBLinker* linker : held)
-        linker->Execute("SELECT 1", {});
+    for (CDBLinker* linker : held) linker->Execute("SELECT 1", {});
 }
 
-TEST_F(DBPoolTest, ConcurrentStatementsNeverShareALinker)
-{
+TEST_F(DBPoolTest, ConcurrentStatementsNeverShareALinker) {
     pool_.SetWaitLimit(std::chrono::seconds(30));
     std::array<std::atomic<int>, CDBLinkerPool::LinkerCount> users{};
     std::atomic<int> shared{0};
@@ -210,24 +190,20 @@ TEST_F(DBPoolTest, ConcurrentStatementsNeverShareALinker)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 40; ++i) {
                 bool ok = pool_.Transaction([&](CDBLinker& linker) {
-                    if (users[linker.GetIndex()].fetch_add(1) != 0)
-                        ++shared;
+                    if (users[linker.GetIndex()].fetch_add(1) != 0) ++shared;
                     std::string key = std::to_string(t) + "-" + std::to_string(i);
                     bool done = linker.Execute("INSERT INTO T (K, V) VALUES (?, ?)", {key, key}) &&
                                 linker.Execute("UPDATE T SET N = 1 WHERE K = ?", {key});
                     users[linker.GetIndex()].fetch_sub(1);
                     return done;
                 });
-                if (!ok)
-                    ++failed;
+                if (!ok) ++failed;
                 CDBRows rows;
-                if (!pool_.Select("SELECT COUNT(*) AS C FROM T", {}, rows))
-                    ++failed;
+                if (!pool_.Select("SELECT COUNT(*) AS C FROM T", {}, rows)) ++failed;
             }
         });
     }
-    for (std::thread& thread : threads)
-        thread.join();
+    for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(shared, 0);
     EXPECT_EQ(failed, 0);
     CDBRows rows;
@@ -235,8 +211,7 @@ TEST_F(DBPoolTest, ConcurrentStatementsNeverShareALinker)
     EXPECT_EQ(rows.Value(0, "C"), "400");
 }
 
-TEST_F(DBPoolTest, TransactionAppliesAllOrNothing)
-{
+TEST_F(DBPoolTest, TransactionAppliesAllOrNothing) {
     EXPECT_FALSE(pool_.Transaction([](CDBLinker& linker) {
         return linker.Execute("INSERT INTO T (K) VALUES ('one')", {}) &&
                linker.Execute("INSERT INTO T (K) VALUES ('ONE')", {});  // duplicate key
@@ -246,9 +221,8 @@ TEST_F(DBPoolTest, TransactionAppliesAllOrNothing)
         throw std::runtime_error("handler failed");
         return true;
     }));
-    EXPECT_TRUE(pool_.Transaction([](CDBLinker& linker) {
-        return linker.Execute("INSERT INTO T (K) VALUES ('three')", {});
-    }));
+    EXPECT_TRUE(
+        pool_.Transaction([](CDBLinker& linker) { return linker.Execute("INSERT INTO T (K) VALUES ('three')", {}); }));
     CDBRows rows;
     ASSERT_TRUE(pool_.Select("SELECT K FROM T", {}, rows));
     ASSERT_EQ(rows.rows.size(), 1u);

@@ -13,8 +13,7 @@ using namespace Zorvik;
 
 namespace {
 
-std::vector<std::string> Lines(CPack& pack)
-{
+std::vector<std::string> Lines(CPack& pack) {
     std::string text;
     pack.GetText(text);
     std::vector<std::string> lines;
@@ -26,8 +25,7 @@ std::vector<std::string> Lines(CPack& pack)
 
 class DBQueryPackTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/marlune-dbpack-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -36,11 +34,12 @@ protected:
         pool_.SetDataSource(dir_ + "/q.db");
         ASSERT_TRUE(pool_.CreateLinkers());
         ASSERT_TRUE(pool_.ConnectAll());
-        ASSERT_TRUE(pool_.Execute("CREATE TABLE Branch (BranchID TEXT COLLATE NOCASE, "
-                                  "BranchName TEXT COLLATE NOCASE, ParentID TEXT COLLATE NOCASE)", {}));
+        ASSERT_TRUE(
+            pool_.Execute("CREATE TABLE Branch (BranchID TEXT COLLATE NOCASE, "
+                          "BranchName TEXT COLLATE NOCASE, ParentID TEXT COLLATE NOCASE)",
+                          {}));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         pool_.Clear();
         std::filesystem::remove_all(dir_);
     }
@@ -48,15 +47,16 @@ protected:
     CDBLinkerPool pool_;
 };
 
-TEST_F(DBQueryPackTest, TwoRowsGiveTwoRecordsUnderTheColumnNames)
-{
+TEST_F(DBQueryPackTest, TwoRowsGiveTwoRecordsUnderTheColumnNames) {
     ASSERT_TRUE(pool_.Execute("INSERT INTO Branch VALUES ('{A}', '分支根节点', '-1')", {}));
     ASSERT_TRUE(pool_.Execute("INSERT INTO Branch VALUES ('{B}', NULL, '{A}')", {}));
     CPack pack;
     ASSERT_TRUE(pool_.Query("SELECT BranchID, BranchName FROM Branch ORDER BY BranchID", {}, pack));
     std::vector<std::string> lines = Lines(pack);
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[5], "  <Fields>BranchID\x01" "BranchName\x01</Fields>");
+    EXPECT_EQ(lines[5],
+              "  <Fields>BranchID\x01"
+              "BranchName\x01</Fields>");
     EXPECT_EQ(lines[6], "    <RecordSets>");
     EXPECT_EQ(lines[7], "    <RecordSet>{A}\x01分支根节点\x01</RecordSet>");
     EXPECT_EQ(lines[8], "    <RecordSet>{B}\x01\x01</RecordSet>");
@@ -67,8 +67,7 @@ TEST_F(DBQueryPackTest, TwoRowsGiveTwoRecordsUnderTheColumnNames)
     EXPECT_EQ(pack.GetFieldValue("BranchName", 2), "");
 }
 
-TEST_F(DBQueryPackTest, NoRowsGiveAnEmptyBodyWithoutFieldNames)
-{
+TEST_F(DBQueryPackTest, NoRowsGiveAnEmptyBodyWithoutFieldNames) {
     CPack pack;
     pack.SetFunNo("TBranch.Retrieve");
     pack.AddFieldValue("Old", 1, "x");
@@ -79,8 +78,7 @@ TEST_F(DBQueryPackTest, NoRowsGiveAnEmptyBodyWithoutFieldNames)
     EXPECT_EQ(pack.GetRecordCount(), 0);
 }
 
-TEST_F(DBQueryPackTest, FailuresLeaveTheAnswerToTheCaller)
-{
+TEST_F(DBQueryPackTest, FailuresLeaveTheAnswerToTheCaller) {
     CPack pack;
     EXPECT_FALSE(pool_.Query("SELECT * FROM Missing", {}, pack));
     EXPECT_EQ(pack.GetRecordCount(), 0);
@@ -88,13 +86,11 @@ TEST_F(DBQueryPackTest, FailuresLeaveTheAnswerToTheCaller)
     // No free linker: the pack is not touched.
     pool_.SetWaitLimit(std::chrono::milliseconds(0));
     std::vector<CDBLinker*> held;
-    for (int i = 0; i < 9; ++i)
-        held.push_back(pool_.GetFreeLinker());
+    for (int i = 0; i < 9; ++i) held.push_back(pool_.GetFreeLinker());
     pack.SetFunNo("TBranch.Retrieve");
     EXPECT_FALSE(pool_.Query("SELECT * FROM Branch", {}, pack));
     EXPECT_EQ(pack.GetFunNo(), "TBranch.Retrieve");
-    for (CDBLinker* linker : held)
-        linker->Execute("SELECT 1", {});
+    for (CDBLinker* linker : held) linker->Execute("SELECT 1", {});
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace {
 
 class FileUtils : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/zorvik-files-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -28,16 +27,14 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    void Write(const std::string& name, const std::string& text) const
-    {
+    void Write(const std::string& name, const std::string& text) const {
         std::ofstream(Path(name), std::ios::binary) << text;
     }
 
     std::string dir_;
 };
 
-TEST(PathText, SlashHelpers)
-{
+TEST(PathText, SlashHelpers) {
     EXPECT_EQ(IncludeTrailingSlash("/a/b"), "/a/b/");
     EXPECT_EQ(IncludeTrailingSlash("/a/b/"), "/a/b/");
     EXPECT_EQ(IncludeTrailingSlash("/"), "//");
@@ -50,8 +47,7 @@ TEST(PathText, SlashHelpers)
     EXPECT_EQ(GetExePath().back(), '/');
 }
 
-TEST_F(FileUtils, FilesComeAndGo)
-{
+TEST_F(FileUtils, FilesComeAndGo) {
     EXPECT_FALSE(FileExists(Path("a.txt")));
     EXPECT_FALSE(FileExists(dir_));  // a folder is not a file
     Write("a.txt", "12345");
@@ -79,8 +75,7 @@ TEST_F(FileUtils, FilesComeAndGo)
     EXPECT_FALSE(DeleteFileIfExists(Path("b.txt")));
 }
 
-TEST_F(FileUtils, ForceDirectoriesMakesEveryLevel)
-{
+TEST_F(FileUtils, ForceDirectoriesMakesEveryLevel) {
     EXPECT_TRUE(ForceDirectories(Path("x/y/z")));
     EXPECT_TRUE(fs::is_directory(Path("x/y/z")));
     EXPECT_TRUE(ForceDirectories(Path("x/y/z/")));  // already there
@@ -88,8 +83,7 @@ TEST_F(FileUtils, ForceDirectoriesMakesEveryLevel)
     EXPECT_FALSE(ForceDirectories(Path("file/sub")));
 }
 
-TEST_F(FileUtils, DeleteDirectoryTakesFilesButDoesNotDescend)
-{
+TEST_F(FileUtils, DeleteDirectoryTakesFilesButDoesNotDescend) {
     ForceDirectories(Path("day"));
     Write("day/a.log", "a");
     Write("day/b.log", "b");
@@ -103,8 +97,7 @@ TEST_F(FileUtils, DeleteDirectoryTakesFilesButDoesNotDescend)
     EXPECT_TRUE(fs::exists(Path("nested/inner")));  // a sub-folder keeps it
 }
 
-TEST_F(FileUtils, DirectoryListing)
-{
+TEST_F(FileUtils, DirectoryListing) {
     Write("one", "");
     ForceDirectories(Path("two"));
     EXPECT_EQ(OpenDirectory(Path("none")), nullptr);
@@ -112,15 +105,13 @@ TEST_F(FileUtils, DirectoryListing)
     ASSERT_NE(h, nullptr);
     std::set<std::string> names;
     std::string name;
-    while (ReadDirectory(h, name))
-        names.insert(name);
+    while (ReadDirectory(h, name)) names.insert(name);
     EXPECT_FALSE(ReadDirectory(h, name));
     CloseDirectory(h);
     EXPECT_EQ(names, (std::set<std::string>{".", "..", "one", "two"}));
 }
 
-TEST_F(FileUtils, ReadIniStringReadsWholeValues)
-{
+TEST_F(FileUtils, ReadIniStringReadsWholeValues) {
     std::string longValue(400, 'v');
     Write("c.ini", "[BaseInfo]\nRunMode = \"1\" \nLong=" + longValue + "\n");
     EXPECT_EQ(ReadIniString("RunMode", "0", "BaseInfo", Path("c.ini")), "1");

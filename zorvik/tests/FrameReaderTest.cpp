@@ -22,20 +22,16 @@ struct Fed {
 
 // Feeds `bytes` in pieces of `piece` bytes at time `now`, collecting every
 // event other than NeedMore.
-Fed FeedAll(CFrameReader& reader, std::string_view bytes, size_t piece,
-            CFrameReader::Clock::time_point now = T0)
-{
+Fed FeedAll(CFrameReader& reader, std::string_view bytes, size_t piece, CFrameReader::Clock::time_point now = T0) {
     Fed fed;
     while (!bytes.empty()) {
         std::string_view input = bytes.substr(0, piece);
         bytes.remove_prefix(input.size());
         while (!input.empty()) {
             Event event = reader.Feed(input, now);
-            if (event == Event::NeedMore)
-                continue;
+            if (event == Event::NeedMore) continue;
             fed.events.push_back(event);
-            if (event == Event::FrameReady)
-                fed.frames.push_back(reader.TakeFrame());
+            if (event == Event::FrameReady) fed.frames.push_back(reader.TakeFrame());
         }
     }
     return fed;
@@ -43,8 +39,7 @@ Fed FeedAll(CFrameReader& reader, std::string_view bytes, size_t piece,
 
 }  // namespace
 
-TEST(FrameReaderTest, StreamsOfFramesAndNoise)
-{
+TEST(FrameReaderTest, StreamsOfFramesAndNoise) {
     const std::string one = EncodeFrame(1, "body one", "P2", "P3");
     const std::string two = EncodeFrame(2, "second");
     const std::string zero = BuildFrameHeader({9, 0, 0, 0});
@@ -67,15 +62,13 @@ TEST(FrameReaderTest, StreamsOfFramesAndNoise)
             Fed fed = FeedAll(reader, c.stream, piece);
             EXPECT_EQ(fed.events, c.events) << c.name << " piece " << piece;
             ASSERT_EQ(fed.frames.size(), c.numbers.size()) << c.name;
-            for (size_t i = 0; i < c.numbers.size(); ++i)
-                EXPECT_EQ(fed.frames[i].Number, c.numbers[i]) << c.name;
+            for (size_t i = 0; i < c.numbers.size(); ++i) EXPECT_EQ(fed.frames[i].Number, c.numbers[i]) << c.name;
             EXPECT_TRUE(reader.Idle()) << c.name;
         }
     }
 }
 
-TEST(FrameReaderTest, PartsAndChineseBodyComeBackApart)
-{
+TEST(FrameReaderTest, PartsAndChineseBodyComeBackApart) {
     CPack pack;
     pack.SetFunNo("TAlarm.PostAlarmMessage");
     pack.AddFieldValue("AlarmText", 1, "前门报警");
@@ -93,8 +86,7 @@ TEST(FrameReaderTest, PartsAndChineseBodyComeBackApart)
     EXPECT_EQ(read.GetFieldValue("AlarmText", 1), "前门报警");
 }
 
-TEST(FrameReaderTest, NeverTakesBytesOfTheNextFrame)
-{
+TEST(FrameReaderTest, NeverTakesBytesOfTheNextFrame) {
     std::string stream = EncodeFrame(1, "a") + EncodeFrame(2, "b");
     std::string_view input(stream);
     CFrameReader reader;
@@ -102,8 +94,7 @@ TEST(FrameReaderTest, NeverTakesBytesOfTheNextFrame)
     EXPECT_EQ(input.size(), stream.size() / 2);
 }
 
-TEST(FrameReaderTest, IncompleteHeaderOrBodyIsDroppedAfterItsLimit)
-{
+TEST(FrameReaderTest, IncompleteHeaderOrBodyIsDroppedAfterItsLimit) {
     FrameLimits limits;
     const std::string frame = EncodeFrame(3, "0123456789");
     struct Case {
@@ -127,8 +118,7 @@ TEST(FrameReaderTest, IncompleteHeaderOrBodyIsDroppedAfterItsLimit)
     }
 }
 
-TEST(FrameReaderTest, FrameOverTheLimitEndsTheStream)
-{
+TEST(FrameReaderTest, FrameOverTheLimitEndsTheStream) {
     FrameLimits limits;
     limits.MaxBody = 100;
     CFrameReader reader(limits);

@@ -17,16 +17,13 @@ using namespace Zorvik;
 
 namespace {
 
-std::vector<std::string> Contents(const CSafeStringVector& v)
-{
+std::vector<std::string> Contents(const CSafeStringVector& v) {
     std::vector<std::string> all;
-    for (int i = 0; i < v.Count(); ++i)
-        all.push_back(v.GetAt(i));
+    for (int i = 0; i < v.Count(); ++i) all.push_back(v.GetAt(i));
     return all;
 }
 
-TEST(SafeStringVector, SplitCutsAtEverySeparator)
-{
+TEST(SafeStringVector, SplitCutsAtEverySeparator) {
     struct Case {
         std::string text, separator;
         std::vector<std::string> pieces;
@@ -40,7 +37,10 @@ TEST(SafeStringVector, SplitCutsAtEverySeparator)
         {"abc", "\n", {"abc"}},
         {"", "\n", {}},
         {"abc", "", {}},
-        {"a\x01\x01" "b\x01\x01", "\x01\x01", {"a", "b"}},
+        {"a\x01\x01"
+         "b\x01\x01",
+         "\x01\x01",
+         {"a", "b"}},
         {"l1\r\nl2\r\n", "\n", {"l1\r", "l2\r"}},  // the CR stays with its line
     };
     CSafeStringVector v;
@@ -53,8 +53,7 @@ TEST(SafeStringVector, SplitCutsAtEverySeparator)
     EXPECT_EQ(Contents(v), (std::vector<std::string>{"x\r", "y\r"}));
 }
 
-TEST(SafeStringVector, ReadingAndEditing)
-{
+TEST(SafeStringVector, ReadingAndEditing) {
     CSafeStringVector v;
     EXPECT_EQ(v.GetText(), "");
     std::string out = "old";
@@ -82,19 +81,16 @@ TEST(SafeStringVector, ReadingAndEditing)
     EXPECT_EQ(v.Count(), 0);
 }
 
-TEST(SafeStringVector, ConcurrentWritersLoseNothing)
-{
+TEST(SafeStringVector, ConcurrentWritersLoseNothing) {
     constexpr int kThreads = 8, kEach = 2000;
     CSafeStringVector v;
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&v, t] {
-            for (int i = 0; i < kEach; ++i)
-                v.PushBack(std::to_string(t) + ":" + std::to_string(i));
+            for (int i = 0; i < kEach; ++i) v.PushBack(std::to_string(t) + ":" + std::to_string(i));
         });
     }
-    for (auto& w : writers)
-        w.join();
+    for (auto& w : writers) w.join();
     ASSERT_EQ(v.Count(), kThreads * kEach);
     std::vector<std::string> all = Contents(v);
     std::set<std::string> seen(all.begin(), all.end());
@@ -108,8 +104,7 @@ struct Counted {
     int value = 0;
 };
 
-TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements)
-{
+TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements) {
     constexpr int kThreads = 8, kEach = 1000;
     std::atomic<int> alive{0};
     {
@@ -127,8 +122,7 @@ TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements)
                 }
             });
         }
-        for (auto& w : writers)
-            w.join();
+        for (auto& w : writers) w.join();
         EXPECT_EQ(list.Count(), kThreads * kEach / 2);
         EXPECT_EQ(alive, kThreads * kEach / 2);
 
@@ -145,32 +139,29 @@ TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements)
     EXPECT_EQ(alive, 0);  // the list destroyed what it still held
 }
 
-TEST(SafePtrVector, AddAndCountFromManyThreads)
-{
+TEST(SafePtrVector, AddAndCountFromManyThreads) {
     CSafePtrVector<int> v;
     int values[4] = {};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([&, t] {
-            for (int i = 0; i < 500; ++i)
-                v.Add(&values[t]);
+            for (int i = 0; i < 500; ++i) v.Add(&values[t]);
         });
     }
-    for (auto& w : writers)
-        w.join();
+    for (auto& w : writers) w.join();
     EXPECT_EQ(v.GetCount(), 2000);
 }
 
-TEST(AutoLock, LeavesOnExceptionAndOnRelease)
-{
+TEST(AutoLock, LeavesOnExceptionAndOnRelease) {
     CCriticalSection section;
     auto takenElsewhere = [&] {
-        return std::async(std::launch::async, [&] {
-            bool got = section.try_lock();
-            if (got)
-                section.unlock();
-            return got;
-        }).get();
+        return std::async(std::launch::async,
+                          [&] {
+                              bool got = section.try_lock();
+                              if (got) section.unlock();
+                              return got;
+                          })
+            .get();
     };
     try {
         CAutoLock hold(&section);

@@ -26,15 +26,13 @@ namespace {
 // A clock the test sets; starts at the real time.
 struct FakeClock {
     std::atomic<time_t> now{std::time(nullptr)};
-    LogClock Get()
-    {
+    LogClock Get() {
         return [this] { return now.load(); };
     }
 };
 
 // The instant days calendar days from t, at the same wall-clock time.
-time_t AddDays(time_t t, int days)
-{
+time_t AddDays(time_t t, int days) {
     struct tm local {};
     localtime_r(&t, &local);
     local.tm_mday += days;
@@ -42,8 +40,7 @@ time_t AddDays(time_t t, int days)
     return mktime(&local);
 }
 
-time_t At(int y, int mo, int d, int h, int mi, int s)
-{
+time_t At(int y, int mo, int d, int h, int mi, int s) {
     struct tm local {};
     local.tm_year = y - 1900;
     local.tm_mon = mo - 1;
@@ -55,8 +52,7 @@ time_t At(int y, int mo, int d, int h, int mi, int s)
     return mktime(&local);
 }
 
-std::string DayOf(time_t t)
-{
+std::string DayOf(time_t t) {
     char text[16];
     struct tm local {};
     localtime_r(&t, &local);
@@ -64,33 +60,28 @@ std::string DayOf(time_t t)
     return text;
 }
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
 }
 
-int LineCount(const std::string& path)
-{
+int LineCount(const std::string& path) {
     std::string text = ReadAll(path);
     int n = 0;
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-        ++n;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
     return n;
 }
 
-void CreateFileOfSize(const std::string& path, off_t size)
-{
+void CreateFileOfSize(const std::string& path, off_t size) {
     std::ofstream(path, std::ios::binary).close();
     ASSERT_EQ(truncate(path.c_str(), size), 0);
 }
 
 class LogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/zorvik-log-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home_ = pattern;
@@ -98,8 +89,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(home_); }
 
-    std::string File(time_t day, const std::string& name) const
-    {
+    std::string File(time_t day, const std::string& name) const {
         return dir_ + "/" + DayOf(day) + "/" + name + ".log";
     }
 
@@ -107,30 +97,27 @@ protected:
     FakeClock clock_;
 };
 
-TEST_F(LogTest, EntriesLandInTheDayFolderOneFilePerName)
-{
+TEST_F(LogTest, EntriesLandInTheDayFolderOneFilePerName) {
     clock_.now = At(2010, 11, 10, 8, 5, 9);
     CLog log(dir_, clock_.Get());
     log.Write("NetTcpServer", "started");
     log.WriteText("second line", "NetTcpServer");
     log.Write("Other", "x");
-    log.Write("", "no name");     // dropped
-    log.Write("Empty", "");       // dropped
+    log.Write("", "no name");  // dropped
+    log.Write("Empty", "");    // dropped
     EXPECT_EQ(log.Count(), 5);
     EXPECT_FALSE(fs::exists(dir_ + "/20101110"));  // nothing is written before Resume
 
     log.Resume();
     std::string file = dir_ + "/20101110/NetTcpServer.log";
     ASSERT_TRUE(WaitUntil([&] { return log.Count() == 0 && LineCount(file) == 2; }));
-    EXPECT_EQ(ReadAll(file),
-              "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
+    EXPECT_EQ(ReadAll(file), "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
     EXPECT_EQ(ReadAll(dir_ + "/20101110/Other.log"), "2010-11-10 08:05:09 --- x\r\n");
     EXPECT_TRUE(log.Stop());
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_ + "/20101110"), {}).size(), 2u);
 }
 
-TEST_F(LogTest, TheFolderIsChosenWhenWrittenTheLineKeepsTheQueuingTime)
-{
+TEST_F(LogTest, TheFolderIsChosenWhenWrittenTheLineKeepsTheQueuingTime) {
     clock_.now = At(2010, 11, 10, 23, 59, 59);
     CLog log(dir_, clock_.Get());
     log.Write("Day", "late");
@@ -141,8 +128,7 @@ TEST_F(LogTest, TheFolderIsChosenWhenWrittenTheLineKeepsTheQueuingTime)
     EXPECT_EQ(ReadAll(file), "2010-11-10 23:59:59 --- late\r\n");
 }
 
-TEST_F(LogTest, AFileAboveTenMebibytesIsEmptiedFirst)
-{
+TEST_F(LogTest, AFileAboveTenMebibytesIsEmptiedFirst) {
     struct Case {
         off_t size;
         bool emptied;
@@ -158,13 +144,11 @@ TEST_F(LogTest, AFileAboveTenMebibytesIsEmptiedFirst)
             log.Write(name, "next");
         }  // ended in order: written on the way out
         off_t line = static_cast<off_t>(std::string("yyyy-mm-dd hh:nn:ss --- next\r\n").size());
-        EXPECT_EQ(static_cast<off_t>(fs::file_size(file)), c.emptied ? line : c.size + line)
-            << c.size;
+        EXPECT_EQ(static_cast<off_t>(fs::file_size(file)), c.emptied ? line : c.size + line) << c.size;
     }
 }
 
-TEST_F(LogTest, FormattedTextIsCut)
-{
+TEST_F(LogTest, FormattedTextIsCut) {
     CLog log(dir_, clock_.Get());
     log.WriteFormat("Fmt", "%s=%d", "count", 7);
     log.WriteFormat("Fmt", "%s", std::string(3000, 'z').c_str());
@@ -175,13 +159,11 @@ TEST_F(LogTest, FormattedTextIsCut)
     std::string text = ReadAll(File(clock_.now, "Fmt"));
     std::string prefix = " --- ";
     EXPECT_NE(text.find(prefix + "count=7\r\n"), std::string::npos);
-    EXPECT_NE(text.find(prefix + std::string(CLog::kMaxFormatted, 'z') + "\r\n"),
-              std::string::npos);
+    EXPECT_NE(text.find(prefix + std::string(CLog::kMaxFormatted, 'z') + "\r\n"), std::string::npos);
     EXPECT_EQ(text.find(std::string(CLog::kMaxFormatted + 1, 'z')), std::string::npos);
 }
 
-TEST_F(LogTest, DisabledLogQueuesNothing)
-{
+TEST_F(LogTest, DisabledLogQueuesNothing) {
     CLog log(dir_, clock_.Get());
     log.SetEnabled(false);
     log.Write("Off", "x");
@@ -191,20 +173,17 @@ TEST_F(LogTest, DisabledLogQueuesNothing)
     EXPECT_EQ(log.Count(), 1);
 }
 
-TEST_F(LogTest, StopWritesEverythingQueuedByManyThreadsInOrder)
-{
+TEST_F(LogTest, StopWritesEverythingQueuedByManyThreadsInOrder) {
     constexpr int kThreads = 8, kEach = 300;
     CLog log(dir_, clock_.Get());
     log.Resume();
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&log, t] {
-            for (int i = 0; i < kEach; ++i)
-                log.Write("Many", std::to_string(t) + ":" + std::to_string(i));
+            for (int i = 0; i < kEach; ++i) log.Write("Many", std::to_string(t) + ":" + std::to_string(i));
         });
     }
-    for (auto& w : writers)
-        w.join();
+    for (auto& w : writers) w.join();
     ASSERT_TRUE(log.Stop());
     EXPECT_EQ(log.Count(), 0);
 
@@ -221,8 +200,7 @@ TEST_F(LogTest, StopWritesEverythingQueuedByManyThreadsInOrder)
     EXPECT_EQ(total, kThreads * kEach);
 }
 
-TEST_F(LogTest, TheDefaultFolderIsLogInTheHomeFolder)
-{
+TEST_F(LogTest, TheDefaultFolderIsLogInTheHomeFolder) {
     setenv("MARLUNE_HOME", home_.c_str(), 1);
     CLog log;
     unsetenv("MARLUNE_HOME");
@@ -235,8 +213,7 @@ protected:
     bool Exists(const std::string& name) { return fs::exists(dir_ + "/" + name); }
 };
 
-TEST_F(LogCleanerTest, OnlyFoldersOlderThanNineDaysGo)
-{
+TEST_F(LogCleanerTest, OnlyFoldersOlderThanNineDaysGo) {
     MakeFolder("made-today");
     std::ofstream(dir_ + "/made-today/x.log") << "x";
     MakeFolder(".hidden");
@@ -257,8 +234,7 @@ TEST_F(LogCleanerTest, OnlyFoldersOlderThanNineDaysGo)
     EXPECT_TRUE(Exists("plain.txt"));
 }
 
-TEST_F(LogCleanerTest, AFolderThroughALinkIsNotFollowed)
-{
+TEST_F(LogCleanerTest, AFolderThroughALinkIsNotFollowed) {
     MakeFolder("target");
     fs::create_directory_symlink(dir_ + "/target", dir_ + "/link");
     clock_.now = AddDays(std::time(nullptr), 30);
@@ -268,8 +244,7 @@ TEST_F(LogCleanerTest, AFolderThroughALinkIsNotFollowed)
     EXPECT_TRUE(fs::is_symlink(dir_ + "/link"));
 }
 
-TEST_F(LogCleanerTest, TheLogSweepsWhenItStarts)
-{
+TEST_F(LogCleanerTest, TheLogSweepsWhenItStarts) {
     MakeFolder("old");
     clock_.now = AddDays(std::time(nullptr), 12);
     CLog log(dir_, clock_.Get());

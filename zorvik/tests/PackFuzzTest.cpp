@@ -15,10 +15,7 @@
 
 // No single allocation of the code under test may come near what a header
 // can claim (3 x 99,999,999 bytes).
-extern "C" const char* __asan_default_options()
-{
-    return "max_allocation_size_mb=64:allocator_may_return_null=0";
-}
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=64:allocator_may_return_null=0"; }
 
 using namespace Zorvik;
 using Event = CFrameReader::Event;
@@ -32,45 +29,39 @@ public:
     size_t Below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(Random_); }
     bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
 
-    std::string Bytes(size_t maxSize)
-    {
+    std::string Bytes(size_t maxSize) {
         std::string bytes(Below(maxSize + 1), '\0');
-        for (char& c : bytes)
-            c = static_cast<char>(Below(256));
+        for (char& c : bytes) c = static_cast<char>(Below(256));
         return bytes;
     }
 
     // Valid UTF-8 with the bytes that matter to the body: separators, line
     // breaks, tag characters and Chinese text.
-    std::string Text(size_t maxPieces)
-    {
-        static const char* const pieces[] = {"a", "Z", "0", " ", "\r", "\n", "\r\n", "\x01", "<", ">", "/",
-                                             "<RecordSet>", "</RecordSet>", "</Fields>", "中", "文", "报警",
-                                             "录像", "\t", "-1"};
+    std::string Text(size_t maxPieces) {
+        static const char* const pieces[] = {
+            "a",         "Z",  "0",  " ",    "\r",   "\n", "\r\n", "\x01", "<", ">", "/", "<RecordSet>", "</RecordSet>",
+            "</Fields>", "中", "文", "报警", "录像", "\t", "-1"};
         std::string text;
-        for (size_t n = Below(maxPieces + 1); n > 0; --n)
-            text += pieces[Below(std::size(pieces))];
+        for (size_t n = Below(maxPieces + 1); n > 0; --n) text += pieces[Below(std::size(pieces))];
         return text;
     }
 
-    void Mutate(std::string& bytes)
-    {
+    void Mutate(std::string& bytes) {
         for (size_t n = 1 + Below(4); n > 0; --n) {
             size_t at = Below(bytes.size() + 1);
             switch (Below(4)) {
-            case 0:
-                if (at < bytes.size())
-                    bytes[at] = static_cast<char>(Below(256));
-                break;
-            case 1:
-                bytes.insert(at, Bytes(8));
-                break;
-            case 2:
-                bytes.erase(at, Below(16));
-                break;
-            default:
-                bytes.insert(at, 1, "\r\n\x01<>0"[Below(6)]);
-                break;
+                case 0:
+                    if (at < bytes.size()) bytes[at] = static_cast<char>(Below(256));
+                    break;
+                case 1:
+                    bytes.insert(at, Bytes(8));
+                    break;
+                case 2:
+                    bytes.erase(at, Below(16));
+                    break;
+                default:
+                    bytes.insert(at, 1, "\r\n\x01<>0"[Below(6)]);
+                    break;
             }
         }
     }
@@ -79,20 +70,17 @@ private:
     std::mt19937 Random_;
 };
 
-std::string Flattened(const std::string& value)
-{
+std::string Flattened(const std::string& value) {
     std::string out;
     for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
-            ++i;
+        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
         out += (value[i] == '\r' || value[i] == '\n' || value[i] == '\x01') ? ' ' : value[i];
     }
     return out;
 }
 
 // Uses every reading operation of a loaded pack.
-void Exercise(CPack& pack, Fuzzer& fuzz)
-{
+void Exercise(CPack& pack, Fuzzer& fuzz) {
     int records = pack.GetRecordCount();
     for (int probe = 0; probe < 8; ++probe) {
         int row = static_cast<int>(fuzz.Below(static_cast<size_t>(records) + 4)) - 1;
@@ -109,8 +97,7 @@ void Exercise(CPack& pack, Fuzzer& fuzz)
 
 }  // namespace
 
-TEST(PackFuzzTest, RandomAndMutatedBodiesLoadSafely)
-{
+TEST(PackFuzzTest, RandomAndMutatedBodiesLoadSafely) {
     Fuzzer fuzz(1);
     CPack model;
     model.SetFunNo("TRemoteHost.Retrieve");
@@ -123,16 +110,14 @@ TEST(PackFuzzTest, RandomAndMutatedBodiesLoadSafely)
 
     for (int i = 0; i < 20000; ++i) {
         std::string text = fuzz.Chance(50) ? fuzz.Bytes(300) : valid;
-        if (fuzz.Chance(80))
-            fuzz.Mutate(text);
+        if (fuzz.Chance(80)) fuzz.Mutate(text);
         CPack pack;
         pack.LoadFromText(text);
         Exercise(pack, fuzz);
     }
 }
 
-TEST(PackFuzzTest, BuiltBodiesReadBackThroughAFrame)
-{
+TEST(PackFuzzTest, BuiltBodiesReadBackThroughAFrame) {
     Fuzzer fuzz(2);
     for (int i = 0; i < 3000; ++i) {
         size_t fields = 1 + fuzz.Below(5);
@@ -166,14 +151,12 @@ TEST(PackFuzzTest, BuiltBodiesReadBackThroughAFrame)
     }
 }
 
-TEST(PackFuzzTest, HeadersParseWithinTheirFields)
-{
+TEST(PackFuzzTest, HeadersParseWithinTheirFields) {
     Fuzzer fuzz(3);
     const std::string valid = BuildFrameHeader({12, 345, 6, 7});
     for (int i = 0; i < 50000; ++i) {
         std::string bytes = fuzz.Chance(30) ? fuzz.Bytes(64) : valid;
-        if (fuzz.Chance(90))
-            fuzz.Mutate(bytes);
+        if (fuzz.Chance(90)) fuzz.Mutate(bytes);
         FrameHeader header;
         if (ParseFrameHeader(bytes, header) == HeaderCheck::Valid) {
             EXPECT_LE(header.L1, 99999999u);
@@ -183,8 +166,7 @@ TEST(PackFuzzTest, HeadersParseWithinTheirFields)
     }
 }
 
-TEST(PackFuzzTest, StreamsOfFramesNoiseAndLiesNeverBreakTheReader)
-{
+TEST(PackFuzzTest, StreamsOfFramesNoiseAndLiesNeverBreakTheReader) {
     Fuzzer fuzz(4);
     for (int i = 0; i < 2000; ++i) {
         FrameLimits limits;
@@ -193,20 +175,20 @@ TEST(PackFuzzTest, StreamsOfFramesNoiseAndLiesNeverBreakTheReader)
         for (size_t n = 1 + fuzz.Below(6); n > 0; --n) {
             std::string piece;
             switch (fuzz.Below(5)) {
-            case 0:
-                piece = EncodeFrame(static_cast<int64_t>(fuzz.Below(1000000000)), fuzz.Text(20), fuzz.Bytes(40),
-                                    fuzz.Bytes(10));
-                break;
-            case 1:
-                piece = fuzz.Bytes(130);
-                break;
-            case 2:
-                piece = BuildFrameHeader({1, fuzz.Below(100000000), fuzz.Below(100000000), fuzz.Below(3)});
-                break;
-            default:
-                piece = EncodeFrame(1, fuzz.Text(10));
-                fuzz.Mutate(piece);
-                break;
+                case 0:
+                    piece = EncodeFrame(static_cast<int64_t>(fuzz.Below(1000000000)), fuzz.Text(20), fuzz.Bytes(40),
+                                        fuzz.Bytes(10));
+                    break;
+                case 1:
+                    piece = fuzz.Bytes(130);
+                    break;
+                case 2:
+                    piece = BuildFrameHeader({1, fuzz.Below(100000000), fuzz.Below(100000000), fuzz.Below(3)});
+                    break;
+                default:
+                    piece = EncodeFrame(1, fuzz.Text(10));
+                    fuzz.Mutate(piece);
+                    break;
             }
             stream += piece;
         }
@@ -217,23 +199,19 @@ TEST(PackFuzzTest, StreamsOfFramesNoiseAndLiesNeverBreakTheReader)
         while (!rest.empty()) {
             std::string_view input = rest.substr(0, 1 + fuzz.Below(200));
             rest.remove_prefix(input.size());
-            if (fuzz.Chance(5))
-                now += std::chrono::milliseconds(fuzz.Below(15000));
+            if (fuzz.Chance(5)) now += std::chrono::milliseconds(fuzz.Below(15000));
             Event event = Event::NeedMore;
             do {
                 event = reader.Feed(input, now);
-                if (event == Event::FrameReady)
-                    reader.TakeFrame();
+                if (event == Event::FrameReady) reader.TakeFrame();
                 ASSERT_LE(reader.Wanted(), 3u * 99999999);
             } while (!input.empty() && event != Event::Fatal);
-            if (event == Event::Fatal)
-                break;
+            if (event == Event::Fatal) break;
         }
     }
 }
 
-TEST(PackFuzzTest, ValidFramesInAnyPiecesAllArrive)
-{
+TEST(PackFuzzTest, ValidFramesInAnyPiecesAllArrive) {
     Fuzzer fuzz(5);
     for (int i = 0; i < 500; ++i) {
         std::vector<Frame> sent;
@@ -242,8 +220,7 @@ TEST(PackFuzzTest, ValidFramesInAnyPiecesAllArrive)
             Frame frame{static_cast<int64_t>(sent.size()), fuzz.Text(30), fuzz.Bytes(50), fuzz.Bytes(5)};
             stream += EncodeFrame(frame.Number, frame.Body, frame.Part2, frame.Part3);
             // A frame whose three parts are all empty is dropped by every reader.
-            if (!frame.Body.empty() || !frame.Part2.empty() || !frame.Part3.empty())
-                sent.push_back(frame);
+            if (!frame.Body.empty() || !frame.Part2.empty() || !frame.Part3.empty()) sent.push_back(frame);
         }
         CFrameReader reader;
         std::vector<Frame> got;
@@ -268,8 +245,7 @@ TEST(PackFuzzTest, ValidFramesInAnyPiecesAllArrive)
     }
 }
 
-TEST(PackFuzzTest, ClaimedLengthIsNotReservedBeforeItArrives)
-{
+TEST(PackFuzzTest, ClaimedLengthIsNotReservedBeforeItArrives) {
     FrameLimits limits;
     limits.MaxBody = UINT64_MAX;
     CFrameReader reader(limits);

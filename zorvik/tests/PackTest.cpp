@@ -13,15 +13,13 @@ namespace {
 
 const std::string Sep(1, '\x01');
 
-std::string TextOf(CPack& pack)
-{
+std::string TextOf(CPack& pack) {
     std::string text;
     pack.GetText(text);
     return text;
 }
 
-std::vector<std::string> LinesOf(const std::string& text)
-{
+std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
     size_t from = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", from)) {
@@ -36,30 +34,33 @@ const char* const Declaration = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
 
 }  // namespace
 
-TEST(PackTest, NewPackIsTheNineLineTemplate)
-{
+TEST(PackTest, NewPackIsTheNineLineTemplate) {
     CPack pack;
     std::string text = TextOf(pack);
     EXPECT_EQ(text.size(), 179u);
-    std::vector<std::string> expected = {
-        Declaration, "<Frame>", "  <FunNo></FunNo>", "  <ErrNo>-1</ErrNo>", "  <ErrMsg></ErrMsg>",
-        "  <Fields></Fields>", "    <RecordSets>", "    </RecordSets>", "</Frame>"};
+    std::vector<std::string> expected = {Declaration,
+                                         "<Frame>",
+                                         "  <FunNo></FunNo>",
+                                         "  <ErrNo>-1</ErrNo>",
+                                         "  <ErrMsg></ErrMsg>",
+                                         "  <Fields></Fields>",
+                                         "    <RecordSets>",
+                                         "    </RecordSets>",
+                                         "</Frame>"};
     EXPECT_EQ(LinesOf(text), expected);
     EXPECT_EQ(pack.GetRecordCount(), 0);
     EXPECT_EQ(pack.GetErrNo(), "-1");
 }
 
-TEST(PackTest, BranchRetrieveRequestIsByteExactAndLoadsBack)
-{
+TEST(PackTest, BranchRetrieveRequestIsByteExactAndLoadsBack) {
     CPack pack;
     pack.Reset();
     pack.SetFunNo("TBranch.Retrieve");
     pack.AddFieldValue("BranchID", 1, "-1");
     std::string text = TextOf(pack);
-    std::string expected = std::string(Declaration) + "\r\n" + "<Frame>\r\n" +
-                           "  <FunNo>TBranch.Retrieve</FunNo>\r\n" + "  <ErrNo>-1</ErrNo>\r\n" +
-                           "  <ErrMsg></ErrMsg>\r\n" + "  <Fields>BranchID" + Sep + "</Fields>\r\n" +
-                           "    <RecordSets>\r\n" + "    <RecordSet>-1" + Sep + "</RecordSet>\r\n" +
+    std::string expected = std::string(Declaration) + "\r\n" + "<Frame>\r\n" + "  <FunNo>TBranch.Retrieve</FunNo>\r\n" +
+                           "  <ErrNo>-1</ErrNo>\r\n" + "  <ErrMsg></ErrMsg>\r\n" + "  <Fields>BranchID" + Sep +
+                           "</Fields>\r\n" + "    <RecordSets>\r\n" + "    <RecordSet>-1" + Sep + "</RecordSet>\r\n" +
                            "    </RecordSets>\r\n" + "</Frame>\r\n";
     EXPECT_EQ(text, expected);
     EXPECT_EQ(text.size(), 236u);
@@ -74,8 +75,7 @@ TEST(PackTest, BranchRetrieveRequestIsByteExactAndLoadsBack)
     EXPECT_EQ(read.GetFieldValue("branchid", 1), "");
 }
 
-TEST(PackTest, TwoRowAnswerReadsBackByRowAndName)
-{
+TEST(PackTest, TwoRowAnswerReadsBackByRowAndName) {
     CPack pack;
     const char* rows[2][2] = {{"{A}", "总部"}, {"{B}", "分部"}};
     for (int row = 1; row <= 2; ++row) {
@@ -108,8 +108,7 @@ TEST(PackTest, TwoRowAnswerReadsBackByRowAndName)
 }
 
 // A pack reused for a second body must answer from that body only.
-TEST(Pack, LoadingAnotherTextForgetsTheCachedRecord)
-{
+TEST(Pack, LoadingAnotherTextForgetsTheCachedRecord) {
     CPack first;
     first.AddFieldValue("Code", 1, "admin");
     first.EndRecord();
@@ -126,14 +125,19 @@ TEST(Pack, LoadingAnotherTextForgetsTheCachedRecord)
 
 // Line breaks or the separator inside a value would shift every later value
 // onto the wrong name; each is written as one blank.
-TEST(PackTest, LineBreaksAndSeparatorInValueBecomeOneBlank)
-{
+TEST(PackTest, LineBreaksAndSeparatorInValueBecomeOneBlank) {
     struct Case {
         std::string value;
         std::string stored;
     } cases[] = {
-        {"a\r\nb", "a b"}, {"a\rb", "a b"},     {"a\nb", "a b"},
-        {"a\x01" "b", "a b"}, {"a\r\n\r\nb", "a  b"}, {"\n\r", "  "},
+        {"a\r\nb", "a b"},
+        {"a\rb", "a b"},
+        {"a\nb", "a b"},
+        {"a\x01"
+         "b",
+         "a b"},
+        {"a\r\n\r\nb", "a  b"},
+        {"\n\r", "  "},
     };
     for (const Case& c : cases) {
         CPack pack;
@@ -149,8 +153,7 @@ TEST(PackTest, LineBreaksAndSeparatorInValueBecomeOneBlank)
     }
 }
 
-TEST(PackTest, LineBreakInHeaderTextKeepsTheLayout)
-{
+TEST(PackTest, LineBreakInHeaderTextKeepsTheLayout) {
     CPack pack;
     pack.SetErrMsg("disk\r\nfull");
     pack.AddFieldValue("A", 1, "x");
@@ -160,8 +163,7 @@ TEST(PackTest, LineBreakInHeaderTextKeepsTheLayout)
     EXPECT_EQ(read.GetFieldValue("A", 1), "x");
 }
 
-TEST(PackTest, EmptyLastValueReadsAsEmpty)
-{
+TEST(PackTest, EmptyLastValueReadsAsEmpty) {
     CPack pack;
     pack.AddFieldValue("A", 1, "x");
     pack.AddFieldValue("B", 1, "");
@@ -171,11 +173,11 @@ TEST(PackTest, EmptyLastValueReadsAsEmpty)
     EXPECT_EQ(read.GetFieldValue("B", 1), "");
 }
 
-TEST(PackTest, ShortRecordAndUnknownNameGiveEmptyText)
-{
-    std::string text = std::string(Declaration) + "\r\n<Frame>\r\n  <FunNo>F</FunNo>\r\n"
-                       "  <ErrNo>1</ErrNo>\r\n  <ErrMsg>OK</ErrMsg>\r\n  <Fields>A" + Sep + "B" + Sep +
-                       "C</Fields>\r\n    <RecordSets>\r\n    <RecordSet>1" + Sep +
+TEST(PackTest, ShortRecordAndUnknownNameGiveEmptyText) {
+    std::string text = std::string(Declaration) +
+                       "\r\n<Frame>\r\n  <FunNo>F</FunNo>\r\n"
+                       "  <ErrNo>1</ErrNo>\r\n  <ErrMsg>OK</ErrMsg>\r\n  <Fields>A" +
+                       Sep + "B" + Sep + "C</Fields>\r\n    <RecordSets>\r\n    <RecordSet>1" + Sep +
                        "</RecordSet>\r\n    </RecordSets>\r\n</Frame>\r\n";
     CPack read;
     ASSERT_TRUE(read.LoadFromText(text));
@@ -190,11 +192,11 @@ TEST(PackTest, ShortRecordAndUnknownNameGiveEmptyText)
     EXPECT_EQ(read.GetFieldValue("A", 2147483647), "");
 }
 
-TEST(PackTest, ParseNeedsSixLinesAndFieldNames)
-{
+TEST(PackTest, ParseNeedsSixLinesAndFieldNames) {
     CPack five;
-    EXPECT_FALSE(five.LoadFromText(std::string(Declaration) +
-                                   "\r\n<Frame>\r\n  <FunNo>F</FunNo>\r\n  <ErrNo>1</ErrNo>\r\n  <ErrMsg>m</ErrMsg>\r\n"));
+    EXPECT_FALSE(
+        five.LoadFromText(std::string(Declaration) +
+                          "\r\n<Frame>\r\n  <FunNo>F</FunNo>\r\n  <ErrNo>1</ErrNo>\r\n  <ErrMsg>m</ErrMsg>\r\n"));
     EXPECT_EQ(five.GetFunNo(), "");
     EXPECT_EQ(five.GetErrNo(), "-1");
 
@@ -213,21 +215,23 @@ TEST(PackTest, ParseNeedsSixLinesAndFieldNames)
     EXPECT_EQ(notABody.GetRecordCount(), 0);
 }
 
-TEST(PackTest, ReadsBodiesWithoutFinalSeparatorOrWithTwoBlankIndent)
-{
+TEST(PackTest, ReadsBodiesWithoutFinalSeparatorOrWithTwoBlankIndent) {
     // The client writes the RecordSets tags with two blanks; a peer may leave
     // out the final separator.
-    std::string text = std::string(Declaration) + "\r\n<Frame>\r\n  <FunNo>F</FunNo>\r\n"
-                       "  <ErrNo>1</ErrNo>\r\n  <ErrMsg></ErrMsg>\r\n  <Fields>A" + Sep + "B</Fields>\r\n"
-                       "  <RecordSets>\r\n    <RecordSet>x" + Sep + "y</RecordSet>\r\n  </RecordSets>\r\n</Frame>\r\n";
+    std::string text = std::string(Declaration) +
+                       "\r\n<Frame>\r\n  <FunNo>F</FunNo>\r\n"
+                       "  <ErrNo>1</ErrNo>\r\n  <ErrMsg></ErrMsg>\r\n  <Fields>A" +
+                       Sep +
+                       "B</Fields>\r\n"
+                       "  <RecordSets>\r\n    <RecordSet>x" +
+                       Sep + "y</RecordSet>\r\n  </RecordSets>\r\n</Frame>\r\n";
     CPack read;
     ASSERT_TRUE(read.LoadFromText(text));
     EXPECT_EQ(read.GetFieldValue("A", 1), "x");
     EXPECT_EQ(read.GetFieldValue("B", 1), "y");
 }
 
-TEST(PackTest, SecondRowWithoutFirstDefinesNoName)
-{
+TEST(PackTest, SecondRowWithoutFirstDefinesNoName) {
     CPack pack;
     pack.AddFieldValue("X", 2, "v");
     std::vector<std::string> lines = LinesOf(TextOf(pack));
@@ -237,8 +241,7 @@ TEST(PackTest, SecondRowWithoutFirstDefinesNoName)
     EXPECT_EQ(pack.GetFieldName(0), "");
 }
 
-TEST(PackTest, RowsOutsideTheBodyNeverCorruptTheHeader)
-{
+TEST(PackTest, RowsOutsideTheBodyNeverCorruptTheHeader) {
     CPack pack;
     pack.SetFunNo("F");
     pack.AddFieldValue("A", 0, "zero");
@@ -250,8 +253,7 @@ TEST(PackTest, RowsOutsideTheBodyNeverCorruptTheHeader)
     EXPECT_EQ(lines[9], "    <RecordSet>far" + Sep + "</RecordSet>");
 }
 
-TEST(PackTest, IntegerValuesAndSetters)
-{
+TEST(PackTest, IntegerValuesAndSetters) {
     CPack pack;
     pack.AddFieldValueInt("N", 1, -2147483647 - 1);
     pack.SetFunNo("TUser.Login");
@@ -265,8 +267,7 @@ TEST(PackTest, IntegerValuesAndSetters)
     EXPECT_EQ(read.GetFunNo(), "TUser.Login");
 }
 
-TEST(PackTest, ResetForgetsEverything)
-{
+TEST(PackTest, ResetForgetsEverything) {
     CPack pack;
     pack.SetFunNo("F");
     pack.AddFieldValue("A", 1, "x");
@@ -276,8 +277,7 @@ TEST(PackTest, ResetForgetsEverything)
     EXPECT_EQ(pack.GetFieldCount(), 0);
 }
 
-TEST(PackTest, TagValueTakesFirstOpeningAndLastClosing)
-{
+TEST(PackTest, TagValueTakesFirstOpeningAndLastClosing) {
     EXPECT_EQ(Zorvik::GetTagValue("A", "<A>x</A>y</A>"), "x</A>y");
     EXPECT_EQ(Zorvik::GetTagValue("A", "</A><A>"), "");
     EXPECT_EQ(Zorvik::GetTagValue("A", "<a>x</a>"), "");

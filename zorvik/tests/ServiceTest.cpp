@@ -19,15 +19,13 @@ namespace {
 class RecordingService : public CService {
 public:
     explicit RecordingService(const std::string& name) : CService(name) {}
-    std::vector<std::string> Events()
-    {
+    std::vector<std::string> Events() {
         std::lock_guard<std::mutex> lock(eventsMutex);
         return events;
     }
     std::vector<std::string> messages;
     int stateInRun = 0;
-    void Run() override
-    {
+    void Run() override {
         stateInRun = Status().currentState;
         while (!WaitForStop(1000)) {
         }
@@ -35,8 +33,7 @@ public:
 
 protected:
     // The stop signal's watcher thread writes events too.
-    void WriteEvent(const std::string& text) override
-    {
+    void WriteEvent(const std::string& text) override {
         std::lock_guard<std::mutex> lock(eventsMutex);
         events.push_back(text);
     }
@@ -51,22 +48,19 @@ protected:
 
 class ServiceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char dir[] = "/tmp/unitsXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         folder = dir;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         unlink((folder + "/MarluneService.service").c_str());
         rmdir(folder.c_str());
     }
     std::string folder;
 };
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
@@ -75,8 +69,7 @@ std::string ReadFile(const std::string& path)
 
 }  // namespace
 
-TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt)
-{
+TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt) {
     RecordingService svc("MarluneService");
     svc.SetUnitFolder(folder);
     svc.SetProgramPath("/opt/marlune/MarluneService");
@@ -102,24 +95,21 @@ TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt)
     EXPECT_TRUE(svc.messages.empty());
 }
 
-TEST_F(ServiceTest, InstallIntoAMissingFolderFails)
-{
+TEST_F(ServiceTest, InstallIntoAMissingFolderFails) {
     RecordingService svc("MarluneService");
     svc.SetUnitFolder(folder + "/missing");
     EXPECT_EQ(svc.Install(), 0);
     EXPECT_EQ(svc.messages, std::vector<std::string>{"Couldn't create service"});
 }
 
-TEST(Service, NameLimit)
-{
+TEST(Service, NameLimit) {
     RecordingService a(std::string(254, 'a'));
     EXPECT_EQ(a.Name(), std::string(254, 'a'));
     RecordingService b(std::string(255, 'b'));
     EXPECT_EQ(b.Name(), "MyService");
 }
 
-TEST(Service, ControlsAndTheirEvents)
-{
+TEST(Service, ControlsAndTheirEvents) {
     RecordingService svc("MarluneService");
     svc.Handler(Zorvik::SERVICE_CONTROL_INTERROGATE);
     EXPECT_TRUE(svc.Events().empty());
@@ -132,21 +122,18 @@ TEST(Service, ControlsAndTheirEvents)
     EXPECT_EQ(svc.Events().back(), "Signal service_main thread");
 }
 
-TEST(Service, NotStartedBySystemdTheDispatcherFails)
-{
+TEST(Service, NotStartedBySystemdTheDispatcherFails) {
     unsetenv("INVOCATION_ID");
     RecordingService svc("MarluneService");
     EXPECT_FALSE(svc.StartDispatcher());
 }
 
-TEST(Service, SigtermStopsTheServiceBody)
-{
+TEST(Service, SigtermStopsTheServiceBody) {
     setenv("INVOCATION_ID", "test", 1);
     RecordingService svc("MarluneService");
     std::thread killer([] {
         // Stop once the body waits; the signal handler is in place by then.
-        while (CService::Instance()->Status().currentState != Zorvik::SERVICE_STATE_RUNNING)
-            std::this_thread::yield();
+        while (CService::Instance()->Status().currentState != Zorvik::SERVICE_STATE_RUNNING) std::this_thread::yield();
         kill(getpid(), SIGTERM);
     });
     EXPECT_TRUE(svc.StartDispatcher());

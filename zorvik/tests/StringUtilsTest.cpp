@@ -12,8 +12,7 @@ using namespace Zorvik;
 
 namespace {
 
-TEST(StringUtils, NumbersFromAndToText)
-{
+TEST(StringUtils, NumbersFromAndToText) {
     EXPECT_EQ(IntToStr(-5), "-5");
     EXPECT_EQ(UIntToStr(4294967295u), "4294967295");
     struct Case {
@@ -21,9 +20,19 @@ TEST(StringUtils, NumbersFromAndToText)
         int value;
     };
     const Case cases[] = {
-        {"  42abc", 42}, {"-17", -17}, {"+8", 8},  {"\t\n 3", 3}, {"abc", 0},
-        {"", 0},         {"-", 0},     {"- 5", 0}, {"007", 7},    {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},     {"2147483647", INT_MAX},   {"-2147483648", INT_MIN},
+        {"  42abc", 42},
+        {"-17", -17},
+        {"+8", 8},
+        {"\t\n 3", 3},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"007", 7},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -31,8 +40,7 @@ TEST(StringUtils, NumbersFromAndToText)
     }
 }
 
-TEST(StringUtils, Pieces)
-{
+TEST(StringUtils, Pieces) {
     EXPECT_EQ(LeftStr("abc", 2), "ab");
     EXPECT_EQ(LeftStr("abc", 5), "abc");
     EXPECT_EQ(LeftStr("abc", -1), "");
@@ -48,8 +56,7 @@ TEST(StringUtils, Pieces)
     EXPECT_EQ(PadLeft8(""), "00000000");
 }
 
-TEST(StringUtils, Searches)
-{
+TEST(StringUtils, Searches) {
     EXPECT_TRUE(IsIPAddressText("192.168.1.10"));
     EXPECT_TRUE(IsIPAddressText("..."));
     EXPECT_FALSE(IsIPAddressText("192.168.1"));
@@ -82,15 +89,15 @@ TEST(StringUtils, Searches)
         {"", "<A>", "</A>", ""},
         {"<A>x</A>", "", "</A>", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetTextBetween(c.text, c.open, c.close), c.between) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(GetTextBetween(c.text, c.open, c.close), c.between) << c.text;
 }
 
-TEST(StringUtils, ReplaceAllNeverSearchesWhatItInserted)
-{
+TEST(StringUtils, ReplaceAllNeverSearchesWhatItInserted) {
     std::string text = "a\r\nb\r\n";
     ReplaceAll(text, "\r\n", "\x01");
-    EXPECT_EQ(text, "a\x01" "b\x01");
+    EXPECT_EQ(text,
+              "a\x01"
+              "b\x01");
     text = "aa";
     ReplaceAll(text, "a", "aa");
     EXPECT_EQ(text, "aaaa");
@@ -98,8 +105,7 @@ TEST(StringUtils, ReplaceAllNeverSearchesWhatItInserted)
     EXPECT_EQ(text, "aaaa");
 }
 
-TEST(Md5, KnownDigests)
-{
+TEST(Md5, KnownDigests) {
     struct Case {
         std::string text, digest;
     };
@@ -115,23 +121,19 @@ TEST(Md5, KnownDigests)
         {std::string(64, 'y'), "b0c4864f4e28d2d76929c38d87db7ed5"},
         {std::string(120, 'y'), "723628a6315542e744e4bc6e2f9c84d2"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MD5LowerHex(c.text), c.digest) << c.text.size() << " bytes";
+    for (const Case& c : cases) EXPECT_EQ(MD5LowerHex(c.text), c.digest) << c.text.size() << " bytes";
 }
 
-TEST(Guid, PatternAndUniqueness)
-{
+TEST(Guid, PatternAndUniqueness) {
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
         std::string g = NewGuidString();
         ASSERT_EQ(g.size(), 38u);
         EXPECT_EQ(g.front(), '{');
         EXPECT_EQ(g.back(), '}');
-        for (int dash : {9, 14, 19, 24})
-            EXPECT_EQ(g[dash], '-') << g;
+        for (int dash : {9, 14, 19, 24}) EXPECT_EQ(g[dash], '-') << g;
         for (int k = 1; k < 37; ++k) {
-            if (k == 9 || k == 14 || k == 19 || k == 24)
-                continue;
+            if (k == 9 || k == 14 || k == 19 || k == 24) continue;
             char c = g[k];
             ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << g;
             bool third = k >= 15 && k <= 18;

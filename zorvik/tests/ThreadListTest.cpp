@@ -16,11 +16,8 @@ namespace {
 class Worker : public CThread {
 public:
     Worker(std::function<void(Worker&)> pass, std::atomic<int>* destroyed)
-        : pass_(std::move(pass)), destroyed_(destroyed)
-    {
-    }
-    ~Worker() override
-    {
+        : pass_(std::move(pass)), destroyed_(destroyed) {}
+    ~Worker() override {
         Stop(1000);
         ++*destroyed_;
     }
@@ -28,11 +25,9 @@ public:
     std::atomic<int> runs{0};
 
 protected:
-    void Run() override
-    {
+    void Run() override {
         ++runs;
-        if (pass_)
-            pass_(*this);
+        if (pass_) pass_(*this);
     }
 
 private:
@@ -40,13 +35,9 @@ private:
     std::atomic<int>* destroyed_;
 };
 
-void Park(Worker& self)
-{
-    self.Suspend();
-}
+void Park(Worker& self) { self.Suspend(); }
 
-TEST(ThreadList, GetIdleFindsTheFirstParkedThread)
-{
+TEST(ThreadList, GetIdleFindsTheFirstParkedThread) {
     std::atomic<int> destroyed{0};
     CThreadList list;
     auto* busy = new Worker({}, &destroyed);
@@ -67,8 +58,7 @@ TEST(ThreadList, GetIdleFindsTheFirstParkedThread)
     EXPECT_EQ(list.Count(), 3);
 }
 
-TEST(ThreadList, RemoveStopsDestroysAndUnlinks)
-{
+TEST(ThreadList, RemoveStopsDestroysAndUnlinks) {
     std::atomic<int> destroyed{0};
     CThreadList list;
     auto* a = new Worker({}, &destroyed);
@@ -91,8 +81,7 @@ TEST(ThreadList, RemoveStopsDestroysAndUnlinks)
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST(ThreadList, RemoveKillsAThreadThatDoesNotStopInTime)
-{
+TEST(ThreadList, RemoveKillsAThreadThatDoesNotStopInTime) {
     std::atomic<int> destroyed{0};
     Gate gate;
     CThreadList list;
@@ -109,8 +98,7 @@ TEST(ThreadList, RemoveKillsAThreadThatDoesNotStopInTime)
     EXPECT_TRUE(WaitUntil([&] { return destroyed == 1; }));
 }
 
-TEST(ThreadList, DeleteFinishedRetiresOnlyEndedThreads)
-{
+TEST(ThreadList, DeleteFinishedRetiresOnlyEndedThreads) {
     std::atomic<int> destroyed{0};
     CThreadList list;
     auto* retiring = new Worker([](Worker& self) { self.SetStopFlag(); }, &destroyed);
@@ -126,8 +114,7 @@ TEST(ThreadList, DeleteFinishedRetiresOnlyEndedThreads)
     EXPECT_EQ(list.GetIdle(), nullptr);
 }
 
-TEST(ThreadList, DestroyingTheListStopsEveryThread)
-{
+TEST(ThreadList, DestroyingTheListStopsEveryThread) {
     std::atomic<int> destroyed{0};
     {
         CThreadList list;
@@ -135,8 +122,7 @@ TEST(ThreadList, DestroyingTheListStopsEveryThread)
             auto* w = new Worker(i % 2 ? Park : std::function<void(Worker&)>(), &destroyed);
             w->SetIndex(i);
             list.Add(w);
-            if (i != 4)
-                w->Resume();  // the last one never starts
+            if (i != 4) w->Resume();  // the last one never starts
         }
     }
     EXPECT_EQ(destroyed, 5);

@@ -22,18 +22,13 @@ namespace {
 class Probe : public CThread {
 public:
     explicit Probe(std::function<void(Probe&)> pass = {}, std::atomic<bool>* destroyed = nullptr)
-        : pass_(std::move(pass)), destroyed_(destroyed)
-    {
-    }
-    ~Probe() override
-    {
+        : pass_(std::move(pass)), destroyed_(destroyed) {}
+    ~Probe() override {
         Stop(1000);
-        if (destroyed_ != nullptr)
-            destroyed_->store(true);
+        if (destroyed_ != nullptr) destroyed_->store(true);
     }
 
-    std::string Trace()
-    {
+    std::string Trace() {
         std::lock_guard<std::mutex> lock(mutex_);
         return trace_;
     }
@@ -43,28 +38,22 @@ public:
     using CThread::Suspend;
 
 protected:
-    void OnBegin() override
-    {
+    void OnBegin() override {
         Note("B");
         ++begins;
-        if (throwInBegin)
-            throw std::runtime_error("begin failed");
+        if (throwInBegin) throw std::runtime_error("begin failed");
     }
-    void OnEnd() override
-    {
+    void OnEnd() override {
         Note("E");
         ++ends;
     }
-    void Run() override
-    {
+    void Run() override {
         ++runs;
-        if (pass_)
-            pass_(*this);
+        if (pass_) pass_(*this);
     }
 
 private:
-    void Note(const char* what)
-    {
+    void Note(const char* what) {
         std::lock_guard<std::mutex> lock(mutex_);
         trace_ += what;
     }
@@ -74,8 +63,7 @@ private:
     std::string trace_;
 };
 
-TEST(Thread, NothingRunsBeforeTheFirstResume)
-{
+TEST(Thread, NothingRunsBeforeTheFirstResume) {
     Probe probe;
     EXPECT_TRUE(probe.IsSuspended());
     EXPECT_EQ(probe.ThreadId(), 0);  // no thread exists yet
@@ -88,8 +76,7 @@ TEST(Thread, NothingRunsBeforeTheFirstResume)
     EXPECT_EQ(probe.begins + probe.runs + probe.ends, 0);
 }
 
-TEST(Thread, LifeCycleBeginPassesEnd)
-{
+TEST(Thread, LifeCycleBeginPassesEnd) {
     Probe probe;
     ASSERT_TRUE(probe.Resume());
     EXPECT_FALSE(probe.IsSuspended());
@@ -108,8 +95,7 @@ TEST(Thread, LifeCycleBeginPassesEnd)
     EXPECT_EQ(probe.runs, runs);
 }
 
-TEST(Thread, ParkedUntilResumedAndResumeKeepsThePass)
-{
+TEST(Thread, ParkedUntilResumedAndResumeKeepsThePass) {
     std::atomic<int> afterPark{0};
     Probe probe([&](Probe& self) {
         self.Suspend();
@@ -127,13 +113,11 @@ TEST(Thread, ParkedUntilResumedAndResumeKeepsThePass)
 // The owner hands work to the worker whenever it finds it parked; a wake-up
 // lost between the worker's "parked" mark and its sleep would leave the work
 // undone and the deadline would pass.
-TEST(Thread, ParkResumeStressNeverLosesAWakeUp)
-{
+TEST(Thread, ParkResumeStressNeverLosesAWakeUp) {
     constexpr int kRounds = 20000;
     std::atomic<int> given{0}, done{0};
     Probe worker([&](Probe& self) {
-        while (done < given)
-            ++done;
+        while (done < given) ++done;
         self.Suspend();
     });
     worker.SetInterval(0);
@@ -143,8 +127,7 @@ TEST(Thread, ParkResumeStressNeverLosesAWakeUp)
     auto parked = [&] {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!worker.IsSuspended()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
             std::this_thread::yield();
         }
         return true;
@@ -158,8 +141,7 @@ TEST(Thread, ParkResumeStressNeverLosesAWakeUp)
     EXPECT_TRUE(worker.Stop());
 }
 
-TEST(Thread, StopGivesUpAfterItsTimeOutAndSucceedsLater)
-{
+TEST(Thread, StopGivesUpAfterItsTimeOutAndSucceedsLater) {
     Gate gate;
     Probe probe([&](Probe&) { gate.Pass(); });
     probe.Resume();
@@ -176,8 +158,7 @@ TEST(Thread, StopGivesUpAfterItsTimeOutAndSucceedsLater)
     EXPECT_EQ(probe.ends, 1);
 }
 
-TEST(Thread, StopWakesAParkedThread)
-{
+TEST(Thread, StopWakesAParkedThread) {
     Probe probe([](Probe& self) { self.Suspend(); });
     probe.Resume();
     ASSERT_TRUE(WaitUntil([&] { return probe.IsSuspended() && probe.runs == 1; }));
@@ -185,11 +166,9 @@ TEST(Thread, StopWakesAParkedThread)
     EXPECT_EQ(probe.Trace(), "BE");
 }
 
-TEST(Thread, AThrowingPassDoesNotEndTheThread)
-{
+TEST(Thread, AThrowingPassDoesNotEndTheThread) {
     Probe probe([](Probe& self) {
-        if (self.runs % 2 == 0)
-            throw std::runtime_error("pass failed");
+        if (self.runs % 2 == 0) throw std::runtime_error("pass failed");
         throw 42;
     });
     probe.Resume();
@@ -198,8 +177,7 @@ TEST(Thread, AThrowingPassDoesNotEndTheThread)
     EXPECT_EQ(probe.ends, 1);
 }
 
-TEST(Thread, AThrowingBeginEndsTheThreadQuietly)
-{
+TEST(Thread, AThrowingBeginEndsTheThreadQuietly) {
     Probe probe;
     probe.throwInBegin = true;
     probe.Resume();
@@ -209,8 +187,7 @@ TEST(Thread, AThrowingBeginEndsTheThreadQuietly)
     EXPECT_EQ(probe.ends, 0);
 }
 
-TEST(Thread, KillOnItselfEndsTheBodyAtOnce)
-{
+TEST(Thread, KillOnItselfEndsTheBodyAtOnce) {
     std::atomic<bool> afterKill{false};
     Probe probe([&](Probe& self) {
         if (self.runs == 3) {
@@ -230,8 +207,7 @@ TEST(Thread, KillOnItselfEndsTheBodyAtOnce)
     EXPECT_FALSE(probe.IsFinished());
 }
 
-TEST(Thread, KillSurvivesACatchAllInsideRun)
-{
+TEST(Thread, KillSurvivesACatchAllInsideRun) {
     Probe probe([](Probe& self) {
         try {
             self.Kill();
@@ -245,8 +221,7 @@ TEST(Thread, KillSurvivesACatchAllInsideRun)
     EXPECT_EQ(probe.ends, 0);
 }
 
-TEST(Thread, AStuckThreadIsKilledAndOutlivesItsOwner)
-{
+TEST(Thread, AStuckThreadIsKilledAndOutlivesItsOwner) {
     std::atomic<bool> destroyed{false};
     Gate gate;
     auto* probe = new Probe([&](Probe&) { gate.Pass(); }, &destroyed);
@@ -261,8 +236,7 @@ TEST(Thread, AStuckThreadIsKilledAndOutlivesItsOwner)
     EXPECT_TRUE(WaitUntil([&] { return destroyed.load(); }));
 }
 
-TEST(Thread, DisposeOfAnEndedThreadDeletesAtOnce)
-{
+TEST(Thread, DisposeOfAnEndedThreadDeletesAtOnce) {
     std::atomic<bool> destroyed{false};
     auto* probe = new Probe({}, &destroyed);
     probe->Resume();
@@ -271,8 +245,7 @@ TEST(Thread, DisposeOfAnEndedThreadDeletesAtOnce)
     EXPECT_TRUE(destroyed);
 }
 
-TEST(Thread, WakeCutsTheIntervalShort)
-{
+TEST(Thread, WakeCutsTheIntervalShort) {
     Probe probe;
     probe.SetInterval(600000);  // no pass would come within the test's life
     probe.Resume();
@@ -285,12 +258,10 @@ TEST(Thread, WakeCutsTheIntervalShort)
     EXPECT_TRUE(probe.Stop());  // the stop cuts the long wait short as well
 }
 
-TEST(Thread, AWakeDuringAPassIsNotLost)
-{
+TEST(Thread, AWakeDuringAPassIsNotLost) {
     Gate gate;
     Probe probe([&](Probe& self) {
-        if (self.runs == 1)
-            gate.Pass();
+        if (self.runs == 1) gate.Pass();
     });
     probe.SetInterval(600000);
     probe.Resume();

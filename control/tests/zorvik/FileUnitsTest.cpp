@@ -18,8 +18,7 @@ namespace {
 using namespace Zorvik;
 using ControlTest::TestHome;
 
-TEST(FileUtilityTest, CopyNeedsTheSourceAndOverwritesTheTarget)
-{
+TEST(FileUtilityTest, CopyNeedsTheSourceAndOverwritesTheTarget) {
     TestHome home;
     CFileUtility files;
     std::string target = home.Path() + "/new/dir/copy.txt";
@@ -33,8 +32,7 @@ TEST(FileUtilityTest, CopyNeedsTheSourceAndOverwritesTheTarget)
     EXPECT_FALSE(std::filesystem::exists(home.Path() + "/a.txt"));
 }
 
-TEST(FileObjectTest, ChunkedStringsAndAMissingFile)
-{
+TEST(FileObjectTest, ChunkedStringsAndAMissingFile) {
     TestHome home;
     CFileObject missing(home.Path() + "/none", "rb");
     char byte = 0;
@@ -61,8 +59,7 @@ TEST(FileObjectTest, ChunkedStringsAndAMissingFile)
     EXPECT_EQ(in.Read(block, 4), 0);
 }
 
-TEST(MD5Test, StreamInput)
-{
+TEST(MD5Test, StreamInput) {
     TestHome home;
     home.Write("data", "abc");
     std::ifstream stream(home.Path() + "/data", std::ios::binary);
@@ -71,23 +68,23 @@ TEST(MD5Test, StreamInput)
     EXPECT_FALSE(stream.is_open());
 }
 
-TEST(XmlDocumentTest, ReadsNodesValuesAndLevels)
-{
+TEST(XmlDocumentTest, ReadsNodesValuesAndLevels) {
     CXmlDocument doc;
-    ASSERT_TRUE(doc.LoadFromText("<?xml version='2.0' encoding='GBK'?>\n"
-                                 "<Root>\n"
-                                 "<Item>\n"
-                                 "<Name>one</Name>\n"
-                                 "</Item>\n"
-                                 "<Item>\n"
-                                 "<Name>two</Name>\n"
-                                 "</Item>\n"
-                                 "<Empty/>\n"
-                                 "<Tag a=\"1\">v</Tag>\n"
-                                 "plain\n"
-                                 "\n"
-                                 "</Root>\n"
-                                 "<Last>end</Last>"));
+    ASSERT_TRUE(
+        doc.LoadFromText("<?xml version='2.0' encoding='GBK'?>\n"
+                         "<Root>\n"
+                         "<Item>\n"
+                         "<Name>one</Name>\n"
+                         "</Item>\n"
+                         "<Item>\n"
+                         "<Name>two</Name>\n"
+                         "</Item>\n"
+                         "<Empty/>\n"
+                         "<Tag a=\"1\">v</Tag>\n"
+                         "plain\n"
+                         "\n"
+                         "</Root>\n"
+                         "<Last>end</Last>"));
     EXPECT_EQ(doc.Version(), "2.0");
     EXPECT_EQ(doc.Encoding(), "GBK");
     CXmlElement* root = doc.FindElement("Root");
@@ -111,8 +108,7 @@ TEST(XmlDocumentTest, ReadsNodesValuesAndLevels)
     EXPECT_EQ(doc.FindElement("Last")->Parent, nullptr);
 }
 
-TEST(XmlDocumentTest, DeclarationRulesAndSaving)
-{
+TEST(XmlDocumentTest, DeclarationRulesAndSaving) {
     CXmlDocument doc;
     EXPECT_FALSE(doc.LoadFromText("<?xml version=\"1.0\"?>\n<a>1</a>\n"));
     EXPECT_FALSE(doc.LoadFromText("no line feed"));
@@ -131,8 +127,7 @@ TEST(XmlDocumentTest, DeclarationRulesAndSaving)
     EXPECT_FALSE(again.LoadFromFile(home.Path() + "/missing.xml"));
 }
 
-TEST(RegUtilityTest, EveryValueOperationClosesTheKey)
-{
+TEST(RegUtilityTest, EveryValueOperationClosesTheKey) {
     TestHome home;
     CRegUtility reg;
     const std::string root = "HKEY_LOCAL_MACHINE";

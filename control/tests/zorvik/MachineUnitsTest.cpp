@@ -29,8 +29,7 @@ struct Named : CObjects {
     int* destroyed_;
 };
 
-TEST(ObjectMapTest, KeepsTheFirstOfANameAndOwnsWhatItHolds)
-{
+TEST(ObjectMapTest, KeepsTheFirstOfANameAndOwnsWhatItHolds) {
     int destroyed = 0;
     {
         CObjectMap map;
@@ -52,8 +51,7 @@ TEST(ObjectMapTest, KeepsTheFirstOfANameAndOwnsWhatItHolds)
     EXPECT_EQ(destroyed, 3);  // the map's "b" and the caller's second
 }
 
-TEST(SerialPortTest, TransfersOverAPseudoTerminal)
-{
+TEST(SerialPortTest, TransfersOverAPseudoTerminal) {
     CSerialPort never;
     EXPECT_FALSE(never.IsOpen());
     EXPECT_FALSE(never.Close());
@@ -81,8 +79,7 @@ TEST(SerialPortTest, TransfersOverAPseudoTerminal)
     close(master);
 }
 
-TEST(SystemUtilityTest, FiguresOfThisMachine)
-{
+TEST(SystemUtilityTest, FiguresOfThisMachine) {
     CSystemUtility system;
     std::string usage;
     system.GetCpuUsage(usage);
@@ -103,8 +100,7 @@ TEST(SystemUtilityTest, FiguresOfThisMachine)
     EXPECT_TRUE(system.FindLargestFreeDrive(root, largest));
 }
 
-TEST(NetUtilityTest, LookupsAndFallbacks)
-{
+TEST(NetUtilityTest, LookupsAndFallbacks) {
     CNetUtility net;
     EXPECT_EQ(net.ResolveAddress("", "dflt"), "dflt");
     EXPECT_EQ(net.ResolveAddress("no-such-host.invalid", "dflt"), "dflt");
@@ -135,10 +131,9 @@ TEST(NetUtilityTest, LookupsAndFallbacks)
 // Serves one HTTP answer, sent in the given pieces, then closes.
 class OneShotServer {
 public:
-    explicit OneShotServer(std::vector<std::string> pieces)
-    {
+    explicit OneShotServer(std::vector<std::string> pieces) {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
+        sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
@@ -148,18 +143,15 @@ public:
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this, pieces] {
             int peer = accept(fd_, nullptr, nullptr);
-            if (peer < 0)
-                return;
+            if (peer < 0) return;
             char request[2048];
             ssize_t n = recv(peer, request, sizeof request, 0);
             request_ = std::string(request, n > 0 ? static_cast<size_t>(n) : 0);
-            for (const std::string& piece : pieces)
-                send(peer, piece.data(), piece.size(), MSG_NOSIGNAL);
+            for (const std::string& piece : pieces) send(peer, piece.data(), piece.size(), MSG_NOSIGNAL);
             close(peer);
         });
     }
-    ~OneShotServer()
-    {
+    ~OneShotServer() {
         thread_.join();
         close(fd_);
     }
@@ -172,8 +164,7 @@ private:
     std::thread thread_;
 };
 
-TEST(NetUtilityTest, PublicAddressFromTheLookupService)
-{
+TEST(NetUtilityTest, PublicAddressFromTheLookupService) {
     struct Case {
         std::vector<std::string> pieces;
         const char* address;
@@ -188,8 +179,9 @@ TEST(NetUtilityTest, PublicAddressFromTheLookupService)
         OneShotServer server(c.pieces);
         EXPECT_EQ(CNetUtility().GetPublicIP("ip.example", "127.0.0.1", server.Port()), c.address);
         if (&c == &cases[0]) {
-            EXPECT_EQ(server.request_, "GET /ip2city.asp HTTP/1.1\r\nAccept: */*\r\nReferer: ******\r\n"
-                                       "User-Agent: Mozilla/4.0\r\nHost: ip.example\r\nConnection: close\r\n\r\n");
+            EXPECT_EQ(server.request_,
+                      "GET /ip2city.asp HTTP/1.1\r\nAccept: */*\r\nReferer: ******\r\n"
+                      "User-Agent: Mozilla/4.0\r\nHost: ip.example\r\nConnection: close\r\n\r\n");
         }
     }
     ControlTest::TestHome home;

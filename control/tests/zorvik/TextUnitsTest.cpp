@@ -15,8 +15,7 @@ namespace {
 
 using namespace Zorvik;
 
-TEST(FileUtilityTest, PathPieces)
-{
+TEST(FileUtilityTest, PathPieces) {
     struct Case {
         const char* path;
         const char* withoutSlash;
@@ -43,8 +42,7 @@ TEST(FileUtilityTest, PathPieces)
     EXPECT_EQ(files.ToSlashPath("a\\b\\c"), "a/b/c");
 }
 
-TEST(StringUtilityTest, UrlCoding)
-{
+TEST(StringUtilityTest, UrlCoding) {
     CStringUtility s;
     EXPECT_EQ(s.UrlEncode("a b/c"), "a+b%2Fc");
     EXPECT_EQ(s.UrlEncode("\xE4"), "%E4");
@@ -55,8 +53,7 @@ TEST(StringUtilityTest, UrlCoding)
     EXPECT_EQ(s.UrlDecode(s.UrlEncode("\x01\xFF x")), "\x01\xFF x");
 }
 
-TEST(StringUtilityTest, PiecesPaddingAndTests)
-{
+TEST(StringUtilityTest, PiecesPaddingAndTests) {
     CStringUtility s;
     EXPECT_EQ(s.LeftOfFirst("a=b=c", "="), "a");
     EXPECT_EQ(s.RightOfFirst("a=b=c", "="), "b=c");
@@ -85,8 +82,7 @@ TEST(StringUtilityTest, PiecesPaddingAndTests)
     EXPECT_STREQ(buffer, "text");
 }
 
-TEST(Base64Test, EncodesAndDecodes)
-{
+TEST(Base64Test, EncodesAndDecodes) {
     struct Case {
         std::string bytes;
         const char* text;
@@ -114,8 +110,7 @@ TEST(Base64Test, EncodesAndDecodes)
     EXPECT_EQ(CBase64::EncodeBytesStatic("abcd", 4, out, false), 6u);
 }
 
-TEST(Base64Test, WrapsAtSeventySixCharacters)
-{
+TEST(Base64Test, WrapsAtSeventySixCharacters) {
     CBase64 codec;
     std::string out;
     codec.Encode(std::string(57, 'x'), out, true);
@@ -132,8 +127,7 @@ TEST(Base64Test, WrapsAtSeventySixCharacters)
     EXPECT_EQ(s.Base64DecodeText(s.Base64EncodeText("中文")), "中文");
 }
 
-TEST(MD5Test, EntryPointsAgreeWithTheLibrary)
-{
+TEST(MD5Test, EntryPointsAgreeWithTheLibrary) {
     EXPECT_EQ(CMD5().ToString(), "d41d8cd98f00b204e9800998ecf8427e");
     std::string long_text(1000, 'q');
     EXPECT_EQ(CMD5(long_text).ToString(), MD5LowerHex(long_text));
