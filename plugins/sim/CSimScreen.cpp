@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace Plugins::Sim {
 namespace {
@@ -48,18 +49,17 @@ struct CSimScreen::View {
 
 CSimScreen::~CSimScreen() { Stop(); }
 
+void CSimScreen::RetireLocked(int64_t window) {
+    auto shown = [window](const std::shared_ptr<View>& view) { return view->stream->Source().window == window; };
+    std::copy_if(views_.begin(), views_.end(), std::back_inserter(retired_), shown);
+    views_.erase(std::remove_if(views_.begin(), views_.end(), shown), views_.end());
+}
+
 void CSimScreen::Show(const std::shared_ptr<CSimStream>& stream) {
     const int64_t window = stream->Source().window;
     {
         std::lock_guard lock(lock_);
-        for (auto it = views_.begin(); it != views_.end();) {
-            if ((*it)->stream->Source().window == window) {
-                retired_.push_back(*it);
-                it = views_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        RetireLocked(window);
         auto view = std::make_shared<View>();
         view->stream = stream;
         view->due = Clock::now();
@@ -74,14 +74,7 @@ void CSimScreen::Show(const std::shared_ptr<CSimStream>& stream) {
 
 void CSimScreen::Hide(int64_t window) {
     std::unique_lock lock(lock_);
-    for (auto it = views_.begin(); it != views_.end();) {
-        if ((*it)->stream->Source().window == window) {
-            retired_.push_back(*it);
-            it = views_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    RetireLocked(window);
     // A round in flight may still hold the window: wait for its end.
     changed_.wait(lock, [this] { return !drawing_; });
 }

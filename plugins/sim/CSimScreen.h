@@ -39,6 +39,8 @@ public:
 private:
     struct View;
     void Loop();
+    // Under the lock: moves the views of window to the retired ones.
+    void RetireLocked(int64_t window);
 
     mutable std::mutex lock_;
     std::condition_variable changed_;

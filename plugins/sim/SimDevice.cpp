@@ -676,12 +676,19 @@ int32_t CSimDevice::VodPosition(const std::string&, Zorvik::CPack& input) {
     return 1;
 }
 
-int32_t CSimDevice::FindFile(const std::string&, Zorvik::CPack& input) {
+void CSimDevice::PostJob(Zorvik::CPack& input, std::function<void(Zorvik::CPack& asked)> job) {
+    // The body goes as text: the caller's pack is gone when the job runs.
     std::string text;
     input.GetText(text);
-    worker_.Post([this, text] {
+    worker_.Post([text, job = std::move(job)] {
         Zorvik::CPack asked;
         asked.LoadFromText(text);
+        job(asked);
+    });
+}
+
+int32_t CSimDevice::FindFile(const std::string&, Zorvik::CPack& input) {
+    PostJob(input, [this](Zorvik::CPack& asked) {
         Zorvik::CPack report;
         report.SetFunNo("VOD_FindFile");
         SimSearch search;
@@ -767,11 +774,7 @@ int32_t CSimDevice::Download(const std::string&, Zorvik::CPack& input) {
 }
 
 int32_t CSimDevice::QuickPicture(const std::string&, Zorvik::CPack& input) {
-    std::string text;
-    input.GetText(text);
-    worker_.Post([this, text] {
-        Zorvik::CPack asked;
-        asked.LoadFromText(text);
+    PostJob(input, [this](Zorvik::CPack& asked) {
         const std::time_t from = ParseTime(asked.GetFieldValue("StartTime", 1)).value_or(0);
         const std::time_t to = ParseTime(asked.GetFieldValue("EndTime", 1)).value_or(from);
         const int count = std::clamp(IntField(asked, "PictureNum", 1), 1, 10);

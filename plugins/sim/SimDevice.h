@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,8 @@ private:
     void StopRecording(const std::string& key);
     std::string Recorder(Zorvik::CPack& input) const;
 
+    // Runs job on the worker with a copy of the command's body.
+    void PostJob(Zorvik::CPack& input, std::function<void(Zorvik::CPack& asked)> job);
     void SendDownload(const std::string& fileName, const std::string& localName, int position, bool ok,
                       const std::string& error);
     void ReportResult(const std::string& command, Zorvik::CPack& input, bool ok, const std::string& detail = "");
