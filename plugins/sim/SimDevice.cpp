@@ -13,6 +13,10 @@
 
 #include "StreamFileFormat.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -216,6 +220,9 @@ int32_t CSimDevice::Init(const std::string& initText) {
     std::lock_guard lock(lock_);
     folder_ = pack.GetFieldValue("Path", 1);
     if (running_) return 1;
+    // The encoders of our recordings would chat on the host's standard
+    // error; a host that chose its own level keeps it.
+    if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_ERROR);
     Platform::IniFile settings;
     settings.Load(folder_ + "/Sim.ini");
     store_ =
