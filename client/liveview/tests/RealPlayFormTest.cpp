@@ -56,8 +56,9 @@ TEST_F(RealPlayFormTest, TreeHoldsBranchRecorderAndChannelsAndPlaysANode) {
     ASSERT_EQ(host->childCount(), 4);
     form->SetLayout(4);
     form->Panes().SelectPane(2);
-    form->PlayNode(host->child(1));
+    form->TreeDoubleClick(host->child(1));
     EXPECT_EQ(form->Panes().Items(2)->Play->ChannelID, "C2");
+    EXPECT_EQ(form->Panes().SelectedIndex, 3);
     form->SignalTick();
     EXPECT_EQ(form->Panes().Items(2)->NameLabel->text(), QString::fromUtf8("通道2"));
     // The close button of the tag bar stops it again.
@@ -146,8 +147,8 @@ TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst) {
     Pane(0).Play->Record("");
     std::vector<std::string> asked;
     bool answer = false;
-    form->Ask = [&](const std::string& text) {
-        asked.push_back(text);
+    form->Ask = [&](const std::string& title, const std::string& text) {
+        asked.push_back(title + "|" + text);
         return answer;
     };
     Item("Menu_Close")->trigger();
@@ -155,7 +156,7 @@ TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst) {
     Item("Menu_ChangeCodeType")->trigger();
     EXPECT_EQ(Pane(0).Play->CodeType, 0);
     EXPECT_EQ(asked,
-              (std::vector<std::string>{"通道正在录像，关闭播放将关闭录像", "此操作会关闭录像，\r\n是否继续？"}));
+              (std::vector<std::string>{"|通道正在录像，关闭播放将关闭录像", "码流切换|此操作会关闭录像，\r\n是否继续？"}));
     answer = true;
     Item("Menu_ChangeCodeType")->trigger();
     EXPECT_EQ(Pane(0).Play->CodeType, 1);
