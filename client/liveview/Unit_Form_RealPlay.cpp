@@ -375,6 +375,16 @@ void TForm_RealPlay::FormShow() {
     if (info_.IniFile.RealPlay_IsPlayLast) panes_->PlayList();
 }
 
+void TForm_RealPlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (firstShown_) return;
+    firstShown_ = true;
+    static constexpr int kStartLayouts[] = {1, 4, 6, 8, 9, 13, 16};
+    int mode = info_.IniFile.RealPlay_FormMode;
+    SetLayout(mode >= 0 && mode < int(std::size(kStartLayouts)) ? kStartLayouts[mode] : 4);
+    if (info_.IniFile.RealPlay_IsPlayLast) panes_->PlayList();
+}
+
 void TForm_RealPlay::SetLayout(int n) {
     if (panes_->LayoutMode == n) return;
     for (int count : TRTVContextList::kLayouts)

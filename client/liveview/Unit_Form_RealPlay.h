@@ -133,6 +133,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // First show: the start layout, then the channels of the last exit.
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -140,6 +142,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    bool firstShown_ = false;
     void BuildSidePanel(QWidget* side);
     void BuildTreeArea(QWidget* area);
     QTreeWidget* NewTree(QWidget* parent, const char* name, int which);
