@@ -235,8 +235,9 @@ void TForm_RealPlay::BuildTreeArea(QWidget* area) {
     }
     deviceColumn->addLayout(subTabs);
     devicePages_ = new QStackedWidget(devicePage);
-    const char* deviceTrees[][2] = {
-        {"RzPanel_31", "RzTreeView_OftenUse"}, {"RzPanel_32", "RzTreeView_Remote"}, {"RzPanel_33", "RzTreeView_SelfDefine"}};
+    const char* deviceTrees[][2] = {{"RzPanel_31", "RzTreeView_OftenUse"},
+                                    {"RzPanel_32", "RzTreeView_Remote"},
+                                    {"RzPanel_33", "RzTreeView_SelfDefine"}};
     for (int i = 0; i < 3; ++i) {
         auto* page = new QWidget(devicePages_);
         page->setObjectName(deviceTrees[i][0]);
@@ -375,22 +376,12 @@ void TForm_RealPlay::FormShow() {
     if (info_.IniFile.RealPlay_IsPlayLast) panes_->PlayList();
 }
 
-void TForm_RealPlay::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (firstShown_) return;
-    firstShown_ = true;
-    static constexpr int kStartLayouts[] = {1, 4, 6, 8, 9, 13, 16};
-    int mode = info_.IniFile.RealPlay_FormMode;
-    SetLayout(mode >= 0 && mode < int(std::size(kStartLayouts)) ? kStartLayouts[mode] : 4);
-    if (info_.IniFile.RealPlay_IsPlayLast) panes_->PlayList();
-}
-
 void TForm_RealPlay::SetLayout(int n) {
-    if (panes_->LayoutMode == n) return;
+    if (panes_->LayoutMode != n) panes_->Layout(n);
+    // A click toggles the button itself; the current layout's stays marked.
     for (int count : TRTVContextList::kLayouts)
         if (auto* button = findChild<QToolButton*>(QString("Image_Screen%1").arg(count)))
-            button->setChecked(count == n);
-    panes_->Layout(n);
+            button->setChecked(count == panes_->LayoutMode);
 }
 
 void TForm_RealPlay::ChooseLayoutFor(int k) {
@@ -480,8 +471,15 @@ void TForm_RealPlay::FullScreenClick() {
     info_.LayoutEnabled = false;
     info_.FullScreen = on;
     SetFullScreenLayout(on);
+    // The main window hides its own bars; the top window fills the screen.
     QWidget* top = window();
-    if (top != this || isWindow()) on ? top->showFullScreen() : top->showNormal();
+    if (top != this) QMetaObject::invokeMethod(top, "SetFullScreen", Q_ARG(bool, on));
+    if (on) {
+        wasMaximized_ = top->isMaximized();
+        top->showFullScreen();
+    } else if (top->isFullScreen()) {
+        wasMaximized_ ? top->showMaximized() : top->showNormal();
+    }
     emit FullScreenChanged(on);
     layout()->activate();
     info_.LayoutEnabled = true;
@@ -495,6 +493,10 @@ void TForm_RealPlay::SetFullScreenLayout(bool on) {
     bottomBar_->setVisible(!on);
     bool strip = !on && findChild<QToolButton*>("Image_Alarm")->property("Tag").toInt() == 1;
     alarmPanel_->setFixedHeight(strip ? kAlarmHeight : 0);
+}
+
+void TForm_RealPlay::SetFullScreen(bool on) {
+    if (info_.FullScreen != on) FullScreenClick();
 }
 
 void TForm_RealPlay::StopTimers() {

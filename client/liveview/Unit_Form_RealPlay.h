@@ -113,6 +113,8 @@ public:
     void FullScreenClick();
     // Hides or restores the side panel, the bottom bar and the alarm strip.
     void SetFullScreenLayout(bool on);
+    // Enters or leaves full screen (the main window leaves it on Escape).
+    void SetFullScreen(bool on);
     void StopTimers();
 
     // Pane menu: captions, enabled and shown items from the selected pane
@@ -133,8 +135,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // First show: the start layout, then the channels of the last exit.
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -142,7 +142,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    bool firstShown_ = false;
     void BuildSidePanel(QWidget* side);
     void BuildTreeArea(QWidget* area);
     QTreeWidget* NewTree(QWidget* parent, const char* name, int which);
@@ -190,6 +189,7 @@ private:
     bool treeDblClick_ = false;
     uint32_t lastTreeRefresh_ = 0;
     bool shownOnce_ = false;
+    bool wasMaximized_ = false;
     QStackedWidget* treePages_ = nullptr;
     QStackedWidget* devicePages_ = nullptr;
     QStackedWidget* controlPages_ = nullptr;

@@ -103,13 +103,23 @@ struct TTopItem {
     const char* name;
     bool idle;
 };
-constexpr TTopItem kTopItems[] = {
-    {"Menu_Picture", false},    {"Menu_RecordToLocal", false}, {"Menu_RecordToVOD", false},
-    {"Menu_Resolution", false}, {"Menu_ChangeCodeType", false}, {"N8", false},
-    {"N6", false},              {"Menu_PreviewGroup", false},  {"Menu_Scroll", false},
-    {"Menu_SaveTo", false},     {"Menu_Close", false},         {"Menu_CloseAll", true},
-    {"Menu_Tag", true},         {"Menu_TagAll", true},         {"Menu_Attribute", false},
-    {"Menu_AllFullScreen", true}, {"N11", true}};
+constexpr TTopItem kTopItems[] = {{"Menu_Picture", false},
+                                  {"Menu_RecordToLocal", false},
+                                  {"Menu_RecordToVOD", false},
+                                  {"Menu_Resolution", false},
+                                  {"Menu_ChangeCodeType", false},
+                                  {"N8", false},
+                                  {"N6", false},
+                                  {"Menu_PreviewGroup", false},
+                                  {"Menu_Scroll", false},
+                                  {"Menu_SaveTo", false},
+                                  {"Menu_Close", false},
+                                  {"Menu_CloseAll", true},
+                                  {"Menu_Tag", true},
+                                  {"Menu_TagAll", true},
+                                  {"Menu_Attribute", false},
+                                  {"Menu_AllFullScreen", true},
+                                  {"N11", true}};
 
 }  // namespace
 
@@ -161,8 +171,8 @@ void TForm_RealPlay::PreparePaneMenu() {
                 });
             });
         }
-        bool vodServer = host && !host->BindingVodSvrID.empty() &&
-                         info_.SoftServerList.FindByID(host->BindingVodSvrID) != nullptr;
+        bool vodServer =
+            host && !host->BindingVodSvrID.empty() && info_.SoftServerList.FindByID(host->BindingVodSvrID) != nullptr;
         Item("Menu_RecordToVOD")->setEnabled(vodServer);
         Item("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));
         Item("Menu_RecordToLocal")->setEnabled(CanOnPane(TCompetenceList::Record));

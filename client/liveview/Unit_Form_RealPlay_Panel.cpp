@@ -7,6 +7,7 @@
 #include "client/liveview/Unit_Handler_RTVContext.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -122,8 +123,9 @@ void TForm_RealPlay::BuildPTZPage(QWidget* page) {
                                 QRect(132 + (kind % 2) * 38, 8 + (kind / 2) * 36, 32, 28));
         lens->setToolTip(QString::fromUtf8(lenses[kind][1]));
         lens->setAutoRaise(true);
-        lens->setStyleSheet("QToolButton{color:white; background-color:rgb(107,108,110);}"
-                            "QToolButton:hover{background-color:rgb(72,191,223); color:black;}");
+        lens->setStyleSheet(
+            "QToolButton{color:white; background-color:rgb(107,108,110);}"
+            "QToolButton:hover{background-color:rgb(72,191,223); color:black;}");
         connect(lens, &QToolButton::pressed, this, [this, kind] { ptz_->LensPress(kind); });
         connect(lens, &QToolButton::released, this, [this, kind] { ptz_->LensRelease(kind); });
     }
@@ -144,7 +146,8 @@ void TForm_RealPlay::BuildPTZPage(QWidget* page) {
     presetBox_->installEventFilter(this);
     const char* presetButtons[][2] = {{"RzToolButton1", "设置"}, {"RzToolButton2", "删除"}, {"RzToolButton3", "调用"}};
     for (int kind = 0; kind < 3; ++kind) {
-        auto* button = ToolButton(page, presetButtons[kind][0], presetButtons[kind][1], QRect(60 + kind * 48, 190, 44, 22));
+        auto* button =
+            ToolButton(page, presetButtons[kind][0], presetButtons[kind][1], QRect(60 + kind * 48, 190, 44, 22));
         connect(button, &QToolButton::clicked, this, [this, kind] { PresetClick(kind); });
     }
 }

@@ -482,8 +482,8 @@ struct TAddTexts {
 constexpr TAddTexts kFavoriteTexts = {"自定义组已有此主机全部通道", "已将当前主机的通道加到自定义组中",
                                       "自定义组中已有这个通道", "已将当前通道加到自定义组中",
                                       "在自定义组中增加通道失败"};
-constexpr TAddTexts kPreviewTexts = {"预览组已有此主机全部通道", "已将当前主机的通道加到预览组中",
-                                     "预览组已有这个通道", "已将当前通道加到预览组中", "在预览组中增加通道失败"};
+constexpr TAddTexts kPreviewTexts = {"预览组已有此主机全部通道", "已将当前主机的通道加到预览组中", "预览组已有这个通道",
+                                     "已将当前通道加到预览组中", "在预览组中增加通道失败"};
 
 // The channels to append for a host or channel node, or an error text.
 template <class ItemList>

@@ -82,8 +82,8 @@ public:
         std::memset(cells_, ' ', sizeof cells_);
         UErrorCode status = U_ZERO_ERROR;
         UConverter* gb = ucnv_open("GB18030", &status);
-        std::unique_ptr<icu::Transliterator> latin(icu::Transliterator::createInstance(
-            "Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        std::unique_ptr<icu::Transliterator> latin(
+            icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !gb || !latin) {
             if (gb) ucnv_close(gb);
             return;

@@ -50,8 +50,8 @@ TEST(Pinyin, SecondLevelCharacters) {
     for (unsigned char lead = 0xD8; lead <= 0xF7; ++lead)
         for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
             char letter = PinyinInitialOf(lead, (unsigned char)trail);
-            EXPECT_TRUE(letter == ' ' || (letter >= 'A' && letter <= 'Z' && letter != 'I' && letter != 'U' &&
-                                          letter != 'V'))
+            EXPECT_TRUE(letter == ' ' ||
+                        (letter >= 'A' && letter <= 'Z' && letter != 'I' && letter != 'U' && letter != 'V'))
                 << std::hex << int(lead) << " " << trail << " " << letter;
         }
     EXPECT_TRUE(PinyinMatches("亳州仓库", "bzck"));

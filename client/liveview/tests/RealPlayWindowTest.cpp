@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -52,6 +53,7 @@ protected:
         auto branch = std::make_unique<TBranch>();
         branch->BranchID = "B1";
         branch->BranchName = "浙江";
+        branch->ParentID = "-1";
         f.Info->BranchList.Append(std::move(branch));
         f.Info->RemoteHostList.FindByID("H1")->BranchID = "B1";
     }
@@ -217,7 +219,7 @@ TEST_F(RealPlayWindowTest, SceneStopsEverythingAndOpensItsPanes) {
     EXPECT_TRUE(Pane(5).Play->InTour);
     ASSERT_NE(form->Tours().Find("G1"), nullptr);
     EXPECT_TRUE(form->Tours().Find("G1")->Touring);
-    form->SignalTickAt(TRTVPlay::TickCount() + 1);
+    form->SignalTickAt(TRTVPlay::TickCount() + 500);
     EXPECT_EQ(Pane(5).Play->ChannelID, "C3");
 }
 
@@ -252,6 +254,7 @@ TEST_F(RealPlayWindowTest, PressAfterADoubleClickStartsPanTilt) {
     form->SetLayout(1);
     TRTVContext& pane = Pane(0);
     pane.PlayChannel("H1", "C1");
+    pane.Play->Connected = true;
     pane.Play->HasPTZ = 1;
     QWidget* video = pane.VideoPanel;
     auto send = [&](QEvent::Type type, QPoint at) {
@@ -306,10 +309,13 @@ TEST_F(RealPlayWindowTest, PreviewGroupTourFromTheTreeMenu) {
     auto item = [&](const char* name) { return menu->findChild<QAction*>(name); };
     EXPECT_EQ(item("Menu_PreviewGroup_Scroll")->text(), QString::fromUtf8("开始轮循"));
     item("Menu_PreviewGroup_Scroll")->trigger();
-    uint32_t now = TRTVPlay::TickCount();
+    // The first switch comes at the next tick, the next one an interval later.
+    uint32_t now = TRTVPlay::TickCount() + 500;
     form->SignalTickAt(now);
     EXPECT_EQ(Pane(0).Play->ChannelID, "C1");
     EXPECT_EQ(Pane(1).Play->ChannelID, "C2");
+    form->SignalTickAt(now + 9000);
+    EXPECT_EQ(Pane(0).Play->ChannelID, "C1");
     form->SignalTickAt(now + 10001);
     EXPECT_EQ(Pane(0).Play->ChannelID, "C3");
     EXPECT_EQ(Pane(1).Play->ChannelID, "C1");
@@ -337,7 +343,9 @@ TEST_F(RealPlayWindowTest, DeviceTreeMenuFollowsTheNode) {
     struct Case {
         QTreeWidgetItem* node;
         bool arm, talk, addGroup;
-    } cases[] = {{nullptr, false, false, false}, {branch, true, false, false}, {host, true, true, true},
+    } cases[] = {{nullptr, false, false, false},
+                 {branch, true, false, false},
+                 {host, true, true, true},
                  {channel, true, false, true}};
     for (auto& c : cases) {
         form->PrepareTreeMenu(TForm_RealPlay::TreeRemote, c.node);
@@ -507,6 +515,94 @@ TEST_F(RealPlayWindowTest, PresetNeedsAnEntryAndTakesTheDialogsName) {
     form->findChild<QToolButton*>("RzToolButton3")->click();
     ASSERT_EQ(f.Names(), std::vector<std::string>{"RTV_PTZPreset"});
     EXPECT_EQ(f.Sent[0].Value("PTZKind"), "2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RealPlayWindowTest, TagBarShowsStateAndRights) {
+    Open();
+    TRTVContext& pane = Pane(0);
+    auto pictures = [&] {
+        std::vector<int> p;
+        for (QToolButton* b :
+             {pane.PictureButton, pane.RecordButton, pane.SoundButton, pane.FullScreenButton, pane.CloseButton})
+            p.push_back(TRTVContext::PictureOf(b));
+        return p;
+    };
+    pane.UpdateTag();
+    EXPECT_EQ(pictures(), (std::vector<int>{0, 3, 6, 12, 15}));
+    pane.PlayChannel("H1", "C1");
+    pane.UpdateTag();
+    EXPECT_EQ(pictures(), (std::vector<int>{0, 3, 6, 13, 16}));
+    EXPECT_TRUE(pane.Caption->isVisibleTo(pane.VideoPanel));
+    EXPECT_EQ(pane.Caption->text(), QString::fromUtf8("正在连接视频。。。"));
+    pane.Play->Connected = true;
+    pane.Play->RateBit = "512kbps";
+    pane.Play->Record("");
+    pane.Play->OpenSound();
+    pane.UpdateTag();
+    EXPECT_EQ(pictures(), (std::vector<int>{1, 5, 8, 13, 16}));
+    EXPECT_FALSE(pane.Caption->isVisibleTo(pane.VideoPanel));
+    EXPECT_EQ(pane.RateLabel->text(), QString("512kbps"));
+    // Without the snapshot and record rights their buttons stay idle.
+    auto right = std::make_unique<TCompetence>();
+    right->Code = "op1";
+    right->ObjectKind = 2;
+    right->ObjectID = "C1";
+    right->CompetenceString = "1|1|0|0|1|1|1|1|1";
+    f.Info->CompetenceList.Append(std::move(right));
+    pane.Play->StopRecord();
+    pane.UpdateTag();
+    EXPECT_EQ(pictures()[0], 0);
+    EXPECT_EQ(pictures()[1], 3);
+    f.Sent.clear();
+    pane.PictureButton->click();
+    pane.RecordButton->click();
+    EXPECT_TRUE(f.Sent.empty());
+    // Eight panes or more: no bit rate.
+    form->SetLayout(9);
+    pane.UpdateTag();
+    EXPECT_TRUE(pane.RateLabel->text().isEmpty());
+}
+
+TEST_F(RealPlayWindowTest, PictureSlidersFollowTheSelectedPane) {
+    Open();
+    form->Panes().SelectPane(0);
+    Pane(0).PlayChannel("H1", "C1");
+    Pane(0).Play->Connected = true;
+    Pane(0).Play->Bright = 70;
+    auto* bright = form->findChild<QSlider*>("RzTrackBar_Bright");
+    uint32_t now = TRTVPlay::TickCount() + 10000;
+    // The PTZ page is shown: the sliders are left alone.
+    form->SignalTickAt(now);
+    EXPECT_EQ(bright->value(), 50);
+    form->ClickTab(22);
+    form->SignalTickAt(now);
+    EXPECT_EQ(bright->value(), 70);
+    // A change just sent is not overwritten for five seconds.
+    Pane(0).Play->SetVideoEffect(20, 50, 50, 50);
+    Pane(0).Play->Bright = 90;
+    form->SignalTickAt(Pane(0).Play->ChangeTick + 4000);
+    EXPECT_EQ(bright->value(), 70);
+    form->SignalTickAt(Pane(0).Play->ChangeTick + 6000);
+    EXPECT_EQ(bright->value(), 90);
+    form->Panes().SelectPane(1);
+    form->SignalTickAt(now + 20000);
+    EXPECT_EQ(bright->value(), 50);
+}
+
+TEST_F(RealPlayWindowTest, EmptyGroupTreesShowTheirHints) {
+    Open();
+    form->SignalTickAt(TRTVPlay::TickCount());
+    auto hint = [&](const char* tree) { return View(tree)->viewport()->property("hint").toString().toStdString(); };
+    EXPECT_EQ(hint("RzTreeView_SelfDefine"), "右键可新建一个自定义组");
+    EXPECT_EQ(hint("RzTreeView_Preview"), "右键可新建一个轮循组");
+    EXPECT_EQ(hint("RzTreeView_Scene"), "请在\"常规\"或\"轮循\"状态下保存场景");
+    AddPreviewGroup("G1", 10, {});
+    form->SignalTickAt(TRTVPlay::TickCount());
+    EXPECT_EQ(hint("RzTreeView_Preview"), "");
 }
 
 }  // namespace
