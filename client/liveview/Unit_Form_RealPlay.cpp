@@ -134,6 +134,10 @@ TForm_RealPlay::~TForm_RealPlay() {
 
 void TForm_RealPlay::BuildBottomBar(QWidget* bar) {
     static constexpr int kX[10] = {328, 360, 392, 424, 456, 488, 520, 552, 584, 616};
+    bar->setStyleSheet(bar->styleSheet() +
+                       "QToolButton{background-color:rgb(107,108,110); color:white; border:0px;}"
+                       "QToolButton:hover{background-color:rgb(72,191,223); color:black;}"
+                       "QToolButton:checked{background-color:rgb(234,157,1); color:black;}");
     auto* alarm = new QToolButton(bar);
     alarm->setObjectName("Image_Alarm");
     alarm->setText(QString::fromUtf8("报警"));
@@ -238,25 +242,20 @@ void TForm_RealPlay::BuildTreeArea(QWidget* area) {
     const char* deviceTrees[][2] = {{"RzPanel_31", "RzTreeView_OftenUse"},
                                     {"RzPanel_32", "RzTreeView_Remote"},
                                     {"RzPanel_33", "RzTreeView_SelfDefine"}};
-    for (int i = 0; i < 3; ++i) {
-        auto* page = new QWidget(devicePages_);
-        page->setObjectName(deviceTrees[i][0]);
-        auto* fill = new QVBoxLayout(page);
+    // A page of a stack that holds one tree.
+    auto treePage = [this](QStackedWidget* stack, const char* page, const char* tree, int which) {
+        auto* holder = new QWidget(stack);
+        holder->setObjectName(page);
+        auto* fill = new QVBoxLayout(holder);
         fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(NewTree(page, deviceTrees[i][1], TreeOftenUse + i));
-        devicePages_->addWidget(page);
-    }
+        fill->addWidget(NewTree(holder, tree, which));
+        stack->addWidget(holder);
+    };
+    for (int i = 0; i < 3; ++i) treePage(devicePages_, deviceTrees[i][0], deviceTrees[i][1], TreeOftenUse + i);
     deviceColumn->addWidget(devicePages_, 1);
     treePages_->addWidget(devicePage);
     const char* groupTrees[][2] = {{"RzPanel_12", "RzTreeView_Preview"}, {"RzPanel_13", "RzTreeView_Scene"}};
-    for (int i = 0; i < 2; ++i) {
-        auto* page = new QWidget(treePages_);
-        page->setObjectName(groupTrees[i][0]);
-        auto* fill = new QVBoxLayout(page);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(NewTree(page, groupTrees[i][1], TreePreview + i));
-        treePages_->addWidget(page);
-    }
+    for (int i = 0; i < 2; ++i) treePage(treePages_, groupTrees[i][0], groupTrees[i][1], TreePreview + i);
 
     auto* strip = Panel(area, "RzPanel12", "QWidget#RzPanel12{background-color:rgb(143,151,154);}");
     strip->setFixedWidth(20);
@@ -403,6 +402,9 @@ void TForm_RealPlay::RebuildTrees() {
     trees_[TreePreview]->LoadPreviewGroups();
     ExpandFirstNodes();
     SyncTours();
+    // A channel's pan-tilt head may have changed with the lists.
+    info_.RemoteChannelList.ForEach(
+        [&](TRemoteChannel& channel) { panes_->SetChannelHasPTZ(channel.ChannelID, channel.IsHaveCradleHead); });
 }
 
 void TForm_RealPlay::PaneSelected() {

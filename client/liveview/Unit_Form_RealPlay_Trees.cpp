@@ -526,41 +526,40 @@ int SendMembers(ItemList& items, const std::string& groupId, const std::vector<s
 
 }  // namespace
 
-void TForm_RealPlay::AddToPreviewGroupMenu(const std::string& groupId) {
-    QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
+namespace {
+
+// Adds a host's or channel's node to a group: the message shown, and
+// whether the group changed.
+template <class ItemList, class Item>
+bool AddNodeToGroup(TPublicInfo& info, ItemList& items, const std::string& groupId, QTreeWidgetItem* node,
+                    const TAddTexts& texts) {
     int kind = TMyTree::StateIndex(node);
-    if (kind != TMyTree::HostNode && kind != TMyTree::ChannelNode) return;
+    if (kind != TMyTree::HostNode && kind != TMyTree::ChannelNode) return false;
     const char* error = nullptr;
-    auto added = NewMembers(info_, info_.PreviewGroupItemList, groupId, node, kPreviewTexts, error);
+    auto added = NewMembers(info, items, groupId, node, texts, error);
+    if (!error && SendMembers<ItemList, Item>(items, groupId, added) != 1) error = texts.failed;
     if (error) {
         Zorvik::ShowMsnMessage(error, 2);
-        return;
+        return false;
     }
-    if (SendMembers<TPreviewGroupItemList, TPreviewGroupItem>(info_.PreviewGroupItemList, groupId, added) != 1) {
-        Zorvik::ShowMsnMessage(kPreviewTexts.failed, 2);
+    Zorvik::ShowMsnMessage(kind == TMyTree::HostNode ? texts.hostAdded : texts.channelAdded, 0);
+    return true;
+}
+
+}  // namespace
+
+void TForm_RealPlay::AddToPreviewGroupMenu(const std::string& groupId) {
+    if (!AddNodeToGroup<TPreviewGroupItemList, TPreviewGroupItem>(
+            info_, info_.PreviewGroupItemList, groupId, trees_[TreeRemote]->TreeView->currentItem(), kPreviewTexts))
         return;
-    }
     trees_[TreePreview]->LoadPreviewGroups();
     SyncTours();
-    Zorvik::ShowMsnMessage(kind == TMyTree::HostNode ? kPreviewTexts.hostAdded : kPreviewTexts.channelAdded, 0);
 }
 
 void TForm_RealPlay::AddToFavoriteMenu(const std::string& groupId) {
-    QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
-    int kind = TMyTree::StateIndex(node);
-    if (kind != TMyTree::HostNode && kind != TMyTree::ChannelNode) return;
-    const char* error = nullptr;
-    auto added = NewMembers(info_, info_.FavoriteItemList, groupId, node, kFavoriteTexts, error);
-    if (error) {
-        Zorvik::ShowMsnMessage(error, 2);
-        return;
-    }
-    if (SendMembers<TFavoriteItemList, TFavoriteItem>(info_.FavoriteItemList, groupId, added) != 1) {
-        Zorvik::ShowMsnMessage(kFavoriteTexts.failed, 2);
-        return;
-    }
-    trees_[TreeSelfDefine]->LoadFavorites();
-    Zorvik::ShowMsnMessage(kind == TMyTree::HostNode ? kFavoriteTexts.hostAdded : kFavoriteTexts.channelAdded, 0);
+    if (AddNodeToGroup<TFavoriteItemList, TFavoriteItem>(info_, info_.FavoriteItemList, groupId,
+                                                         trees_[TreeRemote]->TreeView->currentItem(), kFavoriteTexts))
+        trees_[TreeSelfDefine]->LoadFavorites();
 }
 
 }  // namespace Client

@@ -390,9 +390,13 @@ TEST_F(RealPlayWindowTest, SelectedPaneShowsItsChannelInTheDeviceTree) {
 
 TEST_F(RealPlayWindowTest, ModelChangedMessageRebuildsTheTrees) {
     Open();
+    Pane(0).PlayChannel("H1", "C1");
+    EXPECT_EQ(Pane(0).Play->HasPTZ, 1);
+    f.Info->RemoteChannelList.FindByID("C1")->IsHaveCradleHead = 0;
     AddPreviewGroup("G2", 5, {"C2"});
     f.Info->RefreshForms();
     QCoreApplication::sendPostedEvents(form.get());
+    EXPECT_EQ(Pane(0).Play->HasPTZ, 0);
     ASSERT_EQ(View("RzTreeView_Preview")->topLevelItemCount(), 1);
     EXPECT_EQ(View("RzTreeView_Preview")->topLevelItem(0)->childCount(), 1);
     ASSERT_NE(form->Tours().Find("G2"), nullptr);
