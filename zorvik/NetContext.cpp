@@ -109,11 +109,6 @@ std::optional<CNetContext::Clock::time_point> CNetContext::SendDeadline() const 
     return Outbox_.Deadline();
 }
 
-int CNetContext::Receive(size_t n, std::string& out, int limitMs) {
-    Touch();
-    return RecvExactOn(Socket_, n, out, limitMs);
-}
-
 CFrameReader& CNetContext::Incoming(const FrameLimits& limits) {
     if (!Incoming_) Incoming_ = std::make_unique<CFrameReader>(limits);
     return *Incoming_;

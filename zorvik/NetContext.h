@@ -83,10 +83,6 @@ public:
     // When the head of the outbox is late; none when nothing waits.
     std::optional<Clock::time_point> SendDeadline() const;
 
-    // Reader thread: the receive rule on this connection; never closes the
-    // socket (the worker does, see above).
-    int Receive(size_t n, std::string& out, int limitMs);
-
     // Reader thread: the frame reader that keeps a frame arriving in pieces.
     CFrameReader& Incoming(const FrameLimits& limits);
     // Reader thread: when the partial frame it holds expires (none: nothing
