@@ -13,6 +13,7 @@
 using Service::Test::ClientDigest;
 using Service::Test::CTestClient;
 using Service::Test::CTestService;
+using Service::Test::Join;
 using Service::Test::Record;
 
 namespace {
@@ -20,11 +21,6 @@ namespace {
 const std::string kNoRights = "0|0|0|0|0|0|0|0|0|0|0|0";
 const std::string kServerConfigOnly = "0|0|0|0|0|0|1|0|0|0|0|0";
 const std::string kAllButServerConfig = "1|1|1|1|1|1|0|1|1|1|1|1";
-
-Record Join(Record a, const Record& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 Record ServerRow(const std::string& name, const std::string& address) {
     return {{"SoftServerName", name},

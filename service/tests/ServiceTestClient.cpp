@@ -28,6 +28,11 @@ bool FillAddress(const std::string& text, int port, sockaddr_in& addr) {
 
 }  // namespace
 
+Record Join(Record a, const Record& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::string ClientDigest(const std::string& password) {
     std::string digest = Zorvik::MD5LowerHex(password);
     for (char& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

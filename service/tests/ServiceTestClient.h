@@ -33,6 +33,8 @@ namespace Service::Test {
 
 // One record of a request: field names with their values, in order.
 using Record = std::vector<std::pair<std::string, std::string>>;
+// The fields of a followed by those of b.
+Record Join(Record a, const Record& b);
 
 inline constexpr const char* kAdminCode = "admin";
 inline constexpr const char* kDefaultAdminPassword = "809317";

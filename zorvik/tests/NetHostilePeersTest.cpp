@@ -19,17 +19,6 @@ using Zorvik::CNetContext;
 
 namespace {
 
-std::string Expected(const std::string& name, const std::string& value) {
-    Zorvik::CPack answer;
-    answer.SetFunNo(name);
-    answer.SetErrNo("1");
-    answer.SetErrMsg("成功");
-    answer.AddFieldValue("Value", 1, value);
-    std::string text;
-    answer.GetText(text);
-    return text;
-}
-
 // The largest waiting and pending counts of any connection, now.
 struct Bounds {
     int pending = 0;
@@ -80,7 +69,7 @@ TEST(HostilePeers, SlowSendersHoldNoReader) {
         auto frame = peers[i]->ReadFrame();
         ASSERT_TRUE(frame) << "peer " << i;
         EXPECT_EQ(frame->number, i + 1);
-        EXPECT_EQ(frame->text, Expected("TTest.Slow", "慢" + std::to_string(i)));
+        EXPECT_EQ(frame->text, EchoAnswer("TTest.Slow", "慢" + std::to_string(i)));
     }
     EXPECT_EQ(handler.Requests.load(), slow + 1);
 }
@@ -101,7 +90,7 @@ TEST(HostilePeers, NonReaderIsHeldAtItsBoundThenClosed) {
         for (int n = 1; n <= flood; ++n)
             if (!hog.Send(RequestFrame(n, "TTest.Hog", value))) break;
     });
-    const size_t answerSize = Expected("TTest.Hog", value).size() + Zorvik::NetWire::kHeaderSize;
+    const size_t answerSize = EchoAnswer("TTest.Hog", value).size() + Zorvik::NetWire::kHeaderSize;
     bool wasHeld = false;
     for (int n = 1; n <= 30; ++n) {
         ASSERT_TRUE(good.Send(RequestFrame(n, "TTest.Good", "g")));
@@ -139,7 +128,7 @@ TEST(HostilePeers, HeldPeerThatDrainsGetsEveryAnswer) {
     for (int n = 1; n <= requests; ++n) {
         auto frame = peer.ReadFrame();
         ASSERT_TRUE(frame) << "answer " << n;
-        EXPECT_EQ(frame->text, Expected("TTest.Drain", value));
+        EXPECT_EQ(frame->text, EchoAnswer("TTest.Drain", value));
         seen.insert(frame->number);
     }
     sender.join();
@@ -170,5 +159,5 @@ TEST(HostilePeers, AnswerOverTheFrameLimitIsAnsweredWithAnError) {
     ASSERT_TRUE(peer.Send(RequestFrame(2, "TTest.Small", "s")));
     frame = peer.ReadFrame();
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->text, Expected("TTest.Small", "s"));
+    EXPECT_EQ(frame->text, EchoAnswer("TTest.Small", "s"));
 }

@@ -51,6 +51,17 @@ std::string RequestFrame(int32_t number, const std::string& name, const std::str
     return Zorvik::NetWire::BuildFrame(number, body);
 }
 
+std::string EchoAnswer(const std::string& name, const std::string& value) {
+    Zorvik::CPack answer;
+    answer.SetFunNo(name);
+    answer.SetErrNo("1");
+    answer.SetErrMsg("成功");
+    answer.AddFieldValue("Value", 1, value);
+    std::string text;
+    answer.GetText(text);
+    return text;
+}
+
 CRawPeer::CRawPeer(int port, int receiveBuffer) {
     Fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (receiveBuffer > 0) ::setsockopt(Fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);

@@ -31,6 +31,8 @@ struct RawFrame {
 
 // A request frame whose body has FunNo `name` and one field Value.
 std::string RequestFrame(int32_t number, const std::string& name, const std::string& value);
+// The body text CEchoHandler answers such a request with.
+std::string EchoAnswer(const std::string& name, const std::string& value);
 
 // A peer connection driven byte by byte.
 class CRawPeer {
