@@ -13,6 +13,10 @@
 
 #include "StreamFileFormat.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -216,6 +220,9 @@ int32_t CSimDevice::Init(const std::string& initText) {
     std::lock_guard lock(lock_);
     folder_ = pack.GetFieldValue("Path", 1);
     if (running_) return 1;
+    // The encoders of our recordings would chat on the host's standard
+    // error; a host that chose its own level keeps it.
+    if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_ERROR);
     Platform::IniFile settings;
     settings.Load(folder_ + "/Sim.ini");
     store_ =
@@ -701,7 +708,7 @@ int32_t CSimDevice::FindFile(const std::string&, Zorvik::CPack& input) {
         std::string error;
         // The recorder holds recordings only; it answers searches of its own disk.
         bool ok = true;
-        if (IntField(asked, "FileLocation") == 3 && IntField(asked, "FileType") == 0)
+        if (store_ && IntField(asked, "FileLocation") == 3 && IntField(asked, "FileType") == 0)
             ok = store_->Find(Recorder(asked), search, found, error);
         report.SetErrNo(ok ? "1" : "0");
         report.SetErrMsg(error);
@@ -749,11 +756,18 @@ int32_t CSimDevice::Download(const std::string&, Zorvik::CPack& input) {
         std::ofstream out;
         if (ok) out.open(target + ".part", std::ios::binary | std::ios::trunc);
         ok = ok && out.is_open();
-        std::vector<char> buffer(size / kDownloadSteps + 1);
+        // Each step copies its share in bounded pieces, however large the file.
+        std::vector<char> buffer(256 * 1024);
+        uint64_t copied = 0;
         for (int step = 1; ok && step <= kDownloadSteps && !worker_.Stopping(); ++step) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            out.write(buffer.data(), in.gcount());
-            ok = static_cast<bool>(out);
+            const uint64_t until = step == kDownloadSteps ? UINT64_MAX : size * step / kDownloadSteps;
+            while (ok && copied < until && in) {
+                const uint64_t want = std::min<uint64_t>(buffer.size(), until - copied);
+                in.read(buffer.data(), static_cast<std::streamsize>(want));
+                out.write(buffer.data(), in.gcount());
+                copied += static_cast<uint64_t>(in.gcount());
+                ok = static_cast<bool>(out);
+            }
             if (ok && step < kDownloadSteps) {
                 SendDownload(name, target, step * 100 / kDownloadSteps, true, "");
                 std::this_thread::sleep_for(kDownloadStep);

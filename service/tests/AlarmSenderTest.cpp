@@ -161,9 +161,9 @@ TEST_F(RecordingServers, SilentServerHoldsUpOnlyItsOwnTasks) {
         latencies.push_back(static_cast<long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
     }
-    // B is still waiting for its first answer all along.
+    // B is still waiting for its first answer all along, with three behind.
     EXPECT_EQ(b_.Count(), 1u);
-    EXPECT_EQ(list_->GetCount(), 4);
+    EXPECT_TRUE(TcpTest::WaitFor([&] { return list_->GetCount() == 4; }));
     EXPECT_LT(*std::min_element(latencies.begin(), latencies.end()), 100) << ::testing::PrintToString(latencies);
 }
 

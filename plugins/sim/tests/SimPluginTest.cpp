@@ -226,6 +226,47 @@ TEST(SimDevice, ALocalRecordingConvertsToAnAviThatFfprobeReads) {
     EXPECT_EQ(streams[1]["codec_type"], "audio");
 }
 
+TEST(SimDevice, ChannelCommandsReportTheirState) {
+    SimHarness sim;
+    ASSERT_TRUE(sim.Init());
+    ASSERT_EQ(sim.Call("RTV_Play", Body(LiveBlock(12))), 1);
+    struct Case {
+        const char* command;
+        Fields own;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"RTV_OpenSound", {}, "1"},
+        {"RTV_CloseSound", {}, "0"},
+        {"RTV_Talk", {}, "1"},
+        {"RTV_StopTalk", {}, "0"},
+        {"RTV_Light", {}, "1"},
+        {"RTV_Rain", {}, "1"},
+        {"RTV_PTZTurn", {{"PTZKind", "3"}, {"PTZState", "0"}, {"PTZSpeed", "5"}}, ""},
+        {"RTV_PTZPreset", {{"PTZKind", "0"}, {"Preset", "2"}, {"PTZSpeed", "5"}}, ""},
+        {"RTV_SetVideoEffect",
+         {{"BrightValue", "90"}, {"ContrastValue", "100"}, {"SaturationValue", "110"}, {"HueValue", "120"}},
+         ""},
+    };
+    Zorvik::CPack report;
+    for (const Case& c : cases) {
+        ASSERT_EQ(sim.Call(c.command, Body(With(ShortBlock(), c.own))), 1) << c.command;
+        ASSERT_TRUE(sim.WaitForReport(c.command, report)) << c.command;
+        EXPECT_EQ(report.GetFieldValue("Result", 1), "1") << c.command;
+        EXPECT_EQ(report.GetFieldValue("Detail", 1), c.detail) << c.command;
+        EXPECT_EQ(report.GetFieldValue("ChannelID", 1), "C1") << c.command;
+    }
+    // The picture settings come back with the next bit rate.
+    ASSERT_EQ(sim.Call("RTV_GetRateBit", Body(LiveBlock(12))), 1);
+    ASSERT_TRUE(sim.WaitForReport("RTV_GetRateBit", report));
+    EXPECT_EQ(report.GetFieldValue("Bright", 1), "90");
+    EXPECT_EQ(report.GetFieldValue("Hue", 1), "120");
+    // A channel that no pane shows has nothing to turn or record.
+    Fields other = With(ShortBlock(), {{"ChannelID", "C9"}});
+    EXPECT_EQ(sim.Call("RTV_Light", Body(other)), 0);
+    EXPECT_EQ(sim.Call("RTV_Record", Body(With(other, {{"FilePath", sim.Home().Path()}, {"RecordType", "1"}}))), 0);
+}
+
 TEST(SimDevice, TheRecorderFindsDownloadsAndPlaysItsDayOfRecordings) {
     SimHarness sim;
     ASSERT_TRUE(sim.Init());
@@ -280,6 +321,10 @@ TEST(SimDevice, TheRecorderFindsDownloadsAndPlaysItsDayOfRecordings) {
                                   [](Zorvik::CPack& r) { return r.GetFieldValue("Postion", 1) == "50"; }));
     EXPECT_EQ(report.GetFieldValue("PlayWnd", 1), "21");
     EXPECT_FALSE(sim.WaitForReport("VOD_GetPostion", report, nullptr, std::chrono::milliseconds(1500)));
+    ASSERT_EQ(sim.Call("VOD_Picture", Body(With(play, {{"FilePath", folder}}))), 1);
+    ASSERT_TRUE(sim.WaitForReport("VOD_Picture", report));
+    int width = 0, height = 0;
+    EXPECT_TRUE(JpegSize(report.GetFieldValue("FileName", 1), width, height));
     ASSERT_EQ(sim.Call("VOD_SetPlaySpeed", Body(With(play, {{"Speed", "3"}}))), 1);
     ASSERT_EQ(sim.Call("VOD_SetPlaySpeed", Body(With(play, {{"Speed", "1"}}))), 1);
     ASSERT_TRUE(sim.WaitForReport("VOD_GetPostion", report,
