@@ -65,8 +65,9 @@ int CNetContext::SendFrame(std::string frame, int limitMs) {
         if (ShutDown_ || !IsValid()) return kConnectionFailure;
         if (GetState() == kClosed) {
             // Only the peer's side went and no worker watches any more: an
-            // answer still owed to it goes out on this thread.
-            int sent = SendAllOn(Socket_, frame.data(), frame.size(), limitMs);
+            // answer still owed to it goes out if the socket takes it now
+            // (no thread waits for a peer that has gone).
+            int sent = SendAllOn(Socket_, frame.data(), frame.size(), 0);
             if (sent != size) FailLocked();
             return sent;
         }
