@@ -272,7 +272,7 @@ std::string Frame(const std::string& funNo, const Record& record) {
 // 60 peers trickling a frame and 20 asking for the user list without ever
 // reading it: an operator's requests are still answered at once, and the
 // service's memory stays within a few megabytes of what each connection may
-// have waiting (16 answers, 256 KiB), far from the hundreds of megabytes
+// have waiting (4 answers, 256 KiB), far from the hundreds of megabytes
 // unread answers used to take.
 TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounded) {
     const long before = ServiceResidentKiB(service_.Process().Pid());
