@@ -133,7 +133,10 @@ void TRTVContext::PlayChannel(const std::string& remoteHostId, const std::string
     if (!Play->InTour && list_.FindByChannel(channelId)) return;
     int codeType =
         info_.IniFile.RealPlay_IsAutoChangeCodeType && list_.LayoutMode > info_.IniFile.RealPlay_CodeType ? 1 : 0;
-    Play->Play(remoteHostId, channelId, VideoWindow(), codeType);
+    long long window = VideoWindow();
+    list_.ForgetEarlyConnect(window);
+    Play->Play(remoteHostId, channelId, window, codeType);
+    if (Play->Playing && list_.TakeEarlyConnect(window)) Play->Connected = true;
     if (Background) Background->hide();
 }
 
