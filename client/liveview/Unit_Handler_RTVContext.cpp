@@ -89,6 +89,8 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     VideoPanel->setContextMenuPolicy(Qt::NoContextMenu);
     VideoPanel->setAcceptDrops(true);
     VideoPanel->installEventFilter(this);
+    for (QWidget* tag : {TagBar, static_cast<QWidget*>(NameLabel), static_cast<QWidget*>(RateLabel)})
+        tag->installEventFilter(this);
     Background = new QLabel(VideoPanel);
     Background->setObjectName("Background");
     Background->setStyleSheet("background-color:#202020;");
@@ -435,6 +437,11 @@ void TRTVContext::MouseMove(int x, int y) {
 }
 
 bool TRTVContext::eventFilter(QObject* watched, QEvent* event) {
+    // A press on the tag bar selects the pane.
+    if (watched == TagBar || watched == NameLabel || watched == RateLabel) {
+        if (event->type() == QEvent::MouseButtonPress) Select();
+        return false;
+    }
     if (watched != VideoPanel) return false;
     switch (event->type()) {
         case QEvent::MouseButtonDblClick: {
