@@ -339,6 +339,10 @@ bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
     QVariant treeIndex = watched->property("treeIndex");
     if (treeIndex.isValid()) {
         if (event->type() == QEvent::MouseButtonPress) TreePress(treeIndex.toInt(), static_cast<QMouseEvent*>(event));
+        // The button still held after a double click must not drag the node.
+        if (event->type() == QEvent::MouseMove && treeDblClick_ &&
+            (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+            return true;
         if (event->type() == QEvent::Paint) {
             QString hint = watched->property("hint").toString();
             if (!hint.isEmpty()) {
