@@ -16,9 +16,6 @@
 #include <cstdlib>
 
 namespace Bench {
-namespace {
-
-using Clock = std::chrono::steady_clock;
 
 bool ReadExact(int fd, char* buffer, size_t n) {
     size_t got = 0;
@@ -51,6 +48,10 @@ bool ReadFrame(int fd, std::string& scratch, int32_t& number) {
     return ReadExact(fd, scratch.data(), scratch.size());
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
 int Connect(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
@@ -66,14 +67,14 @@ int Connect(int port) {
     return fd;
 }
 
+}  // namespace
+
 double CpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-}  // namespace
 
 int FreePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -123,7 +124,7 @@ void CBareServer::Serve(int fd) {
     ::close(fd);
 }
 
-Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request) {
+Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request, ThreadCounter threads) {
     std::atomic<bool> measuring{false}, done{false};
     std::atomic<long> failures{0};
     std::vector<std::vector<float>> latencies(connections);
@@ -149,14 +150,16 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
             ::close(fd);
         });
     }
-    // A short warm-up lets the pools reach their working size.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first second lets the pools reach their working size.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     measuring = true;
     auto begin = Clock::now();
     double cpuBegin = CpuSeconds();
+    uint64_t threadsBegin = threads != nullptr ? threads() : 0;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     measuring = false;
     double cpu = CpuSeconds() - cpuBegin;
+    long started = threads != nullptr ? static_cast<long>(threads() - threadsBegin) : -1;
     double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     done = true;
     for (auto& client : clients) client.join();
@@ -165,6 +168,7 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
     for (auto& mine : latencies) all.insert(all.end(), mine.begin(), mine.end());
     Result result;
     result.failures = failures;
+    result.threadsStarted = started;
     if (all.empty()) return result;
     std::sort(all.begin(), all.end());
     result.perSecond = static_cast<double>(all.size()) / elapsed;
@@ -175,8 +179,10 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
 }
 
 void Print(const char* what, int connections, const Result& r) {
-    std::printf("%-8s connections=%-4d requests/s=%10.0f  p50=%8.1f us  p99=%8.1f us  cpu/request=%6.1f us%s\n", what,
-                connections, r.perSecond, r.p50, r.p99, r.cpuPerRequest, r.failures ? "  (failures!)" : "");
+    char threads[48] = "";
+    if (r.threadsStarted >= 0) std::snprintf(threads, sizeof threads, "  threads started=%ld", r.threadsStarted);
+    std::printf("%-8s connections=%-4d requests/s=%10.0f  p50=%8.1f us  p99=%8.1f us  cpu/request=%6.1f us%s%s\n", what,
+                connections, r.perSecond, r.p50, r.p99, r.cpuPerRequest, threads, r.failures ? "  (failures!)" : "");
     std::fflush(stdout);
 }
 

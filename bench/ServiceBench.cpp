@@ -5,14 +5,23 @@
 // "13") one after the other, each waiting for its answer. Prints requests per
 // second and p50/p99 latency, beside the floor of the same run: a bare server
 // (one blocking thread per connection) that answers each frame with a fixed
-// frame.
+// frame; also the threads the service started after the first second of each
+// run, and its CPU while idle at the end.
 //
 //   ServiceBench [--seconds S] [--no-floor] [N ...]   (default: 1, 16 and 64 connections, 2 s)
+//
+// The soak mode runs the mixed load of SoakLoad.h for M minutes against the
+// service with its default settings (trace on; send standard output
+// elsewhere), or against a service already running on port P:
+//
+//   ServiceBench --soak M [--phase S] [--port P]
 
 #include "service/PublicInfo.h"
 #include "zorvik/NetWire.h"
 #include "zorvik/Pack.h"
+#include "zorvik/Thread.h"
 #include "BenchDriver.h"
+#include "SoakLoad.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -50,15 +59,33 @@ Zorvik::CPack FloorAnswer() {
     return answer;
 }
 
+// The service's CPU while no client is connected, after a second to settle.
+void PrintIdleCpu() {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double seconds = 5;
+    double begin = Bench::CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    std::printf("service idle: cpu=%.2f %% of a core\n", (Bench::CpuSeconds() - begin) * 100 / seconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 2;
     bool floor = true;
+    bool soak = false;
+    Bench::SoakSettings soakSettings;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-floor") == 0) {
             floor = false;
+        } else if (std::strcmp(argv[i], "--soak") == 0 && i + 1 < argc) {
+            soak = true;
+            soakSettings.minutes = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--phase") == 0 && i + 1 < argc) {
+            soakSettings.phaseSeconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+            soakSettings.port = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else {
@@ -71,6 +98,7 @@ int main(int argc, char** argv) {
         }
     }
     if (counts.empty()) counts = {1, 16, 64};
+    if (soak && soakSettings.port != 0) return Bench::RunSoak(soakSettings) == 0 ? 0 : 1;
 
     char pattern[] = "/tmp/marlune-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -80,8 +108,10 @@ int main(int argc, char** argv) {
     std::string home = pattern;
     setenv("MARLUNE_HOME", home.c_str(), 1);
     int port = Bench::FreePort();
-    std::ofstream(home + "/MarluneServiceConfig.ini")
-        << "[BaseInfo]\r\nPort=" << port << "\r\nTrace=0\r\nStartRunCompress=0\r\n";
+    // The soak keeps the default settings (the trace too); speed runs turn
+    // the trace off.
+    std::ofstream(home + "/MarluneServiceConfig.ini") << "[BaseInfo]\r\nPort=" << port << "\r\n"
+                                                      << (soak ? "" : "Trace=0\r\nStartRunCompress=0\r\n");
 
     int status = 0;
     {
@@ -90,14 +120,18 @@ int main(int argc, char** argv) {
         if (!service.Initialize() || !service.Start()) {
             std::fprintf(stderr, "ServiceBench: the service did not start\n");
             status = 1;
+        } else if (soak) {
+            soakSettings.port = port;
+            if (Bench::RunSoak(soakSettings) != 0) status = 1;
         } else {
             for (int n : counts) {
                 if (floor) {
                     Bench::CBareServer bare(FloorAnswer());
                     Bench::Print("floor", n, Bench::Measure(bare.Port(), n, seconds, Request()));
                 }
-                Bench::Print("service", n, Bench::Measure(port, n, seconds, Request()));
+                Bench::Print("service", n, Bench::Measure(port, n, seconds, Request(), &Zorvik::CThread::StartedCount));
             }
+            PrintIdleCpu();
         }
         service.Shutdown();
     }
