@@ -1,178 +1,20 @@
 #include "CStreamGenerator.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/opt.h>
-}
-
-#include <cstring>
-#include <vector>
+#include <cstdio>
 
 namespace Convexa {
-
-namespace {
-
-bool Fail(const char* call, int rc) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(rc, text, sizeof text);
-    std::fprintf(stderr, "streamgen: %s: %s\n", call, text);
-    return false;
-}
-
-}  // namespace
 
 CStreamGenerator::CStreamGenerator(const StreamGenSettings& settings)
     : m_settings(settings), m_pattern(settings.width, settings.height, settings.sampleRate) {}
 
-CStreamGenerator::~CStreamGenerator() {
-    avcodec_free_context(&m_video);
-    avcodec_free_context(&m_audio);
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    if (m_file != nullptr) std::fclose(m_file);
-}
-
-bool CStreamGenerator::OpenEncoders() {
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
-    if (m_frame == nullptr || m_packet == nullptr) return Fail("av_frame_alloc", AVERROR(ENOMEM));
-    if (m_settings.video) {
-        const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-        if (codec == nullptr) return Fail("avcodec_find_encoder_by_name(libx264)", AVERROR_ENCODER_NOT_FOUND);
-        m_video = avcodec_alloc_context3(codec);
-        m_video->width = m_settings.width;
-        m_video->height = m_settings.height;
-        m_video->pix_fmt = AV_PIX_FMT_YUV420P;
-        m_video->time_base = {1, m_settings.fps};
-        m_video->framerate = {m_settings.fps, 1};
-        m_video->bit_rate = 600000;
-        m_video->gop_size = 2 * m_settings.fps;
-        m_video->max_b_frames = 0;
-        // Every picture comes out at once and headers repeat at each key picture, as a device sends them.
-        av_opt_set(m_video->priv_data, "preset", "veryfast", 0);
-        av_opt_set(m_video->priv_data, "tune", "zerolatency", 0);
-        av_opt_set(m_video->priv_data, "profile", "baseline", 0);
-        int rc = avcodec_open2(m_video, codec, nullptr);
-        if (rc < 0) return Fail("avcodec_open2(libx264)", rc);
-    }
-    if (m_settings.audio) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_MULAW);
-        if (codec == nullptr) return Fail("avcodec_find_encoder(pcm_mulaw)", AVERROR_ENCODER_NOT_FOUND);
-        m_audio = avcodec_alloc_context3(codec);
-        m_audio->sample_fmt = AV_SAMPLE_FMT_S16;
-        m_audio->sample_rate = m_settings.sampleRate;
-        av_channel_layout_default(&m_audio->ch_layout, 1);
-        m_audio->time_base = {1, m_settings.sampleRate};
-        int rc = avcodec_open2(m_audio, codec, nullptr);
-        if (rc < 0) return Fail("avcodec_open2(pcm_mulaw)", rc);
-    }
-    return true;
-}
-
 bool CStreamGenerator::Write(const std::string& fileName) {
-    if (!OpenEncoders()) return false;
-    m_file = std::fopen(fileName.c_str(), "wb");
-    if (m_file == nullptr) {
-        std::fprintf(stderr, "streamgen: fopen(%s): %s\n", fileName.c_str(), std::strerror(errno));
-        return false;
-    }
-    MediaHeader header;
-    header.streams = static_cast<uint8_t>((m_settings.video ? kHasVideo : 0) | (m_settings.audio ? kHasAudio : 0));
-    header.width = static_cast<uint16_t>(m_settings.width);
-    header.height = static_cast<uint16_t>(m_settings.height);
-    header.frameRate = static_cast<uint32_t>(m_settings.fps);
-    header.sampleRate = static_cast<uint32_t>(m_settings.sampleRate);
-    uint8_t bytes[kMediaHeaderSize];
-    WriteMediaHeader(header, bytes);
-    if (std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes) return Fail("fwrite", AVERROR(EIO));
-
-    const int64_t pictures = m_settings.video ? int64_t{m_settings.seconds} * m_settings.fps : 0;
-    const int64_t blocks =
-        m_settings.audio ? int64_t{m_settings.seconds} * m_settings.sampleRate / kSamplesPerBlock : 0;
-    int64_t picture = 0;
-    int64_t block = 0;
-    while (picture < pictures || block < blocks) {
-        // Time order: the earlier of the next picture and the next audio block goes first.
-        int64_t pictureMs = picture < pictures ? picture * 1000 / m_settings.fps : INT64_MAX;
-        int64_t blockMs = block < blocks ? block * kSamplesPerBlock * 1000 / m_settings.sampleRate : INT64_MAX;
-        bool ok = blockMs <= pictureMs ? WriteAudio(block++) : WriteVideo(picture++);
-        if (!ok) return false;
-    }
-    if (m_video != nullptr) {
-        avcodec_send_frame(m_video, nullptr);
-        if (!Drain(m_video, kPacketVideo, static_cast<uint32_t>(pictures * 1000 / m_settings.fps))) return false;
-    }
-    if (std::fclose(m_file) != 0) {
-        m_file = nullptr;
-        return Fail("fclose", AVERROR(errno));
-    }
-    m_file = nullptr;
-    return true;
-}
-
-bool CStreamGenerator::WriteVideo(int64_t index) {
-    m_frame->format = AV_PIX_FMT_YUV420P;
-    m_frame->width = m_settings.width;
-    m_frame->height = m_settings.height;
-    int rc = av_frame_get_buffer(m_frame, 0);
-    if (rc < 0) return Fail("av_frame_get_buffer", rc);
-    std::vector<uint8_t> planes(static_cast<size_t>(m_settings.width) * m_settings.height * 3 / 2);
-    uint8_t* y = planes.data();
-    uint8_t* u = y + m_settings.width * m_settings.height;
-    uint8_t* v = u + m_settings.width * m_settings.height / 4;
-    m_pattern.DrawPicture(index, m_settings.fps, y, u, v);
-    const int cw = m_settings.width / 2;
-    for (int row = 0; row < m_settings.height; ++row)
-        std::memcpy(m_frame->data[0] + row * m_frame->linesize[0], y + row * m_settings.width, m_settings.width);
-    for (int row = 0; row < m_settings.height / 2; ++row) {
-        std::memcpy(m_frame->data[1] + row * m_frame->linesize[1], u + row * cw, cw);
-        std::memcpy(m_frame->data[2] + row * m_frame->linesize[2], v + row * cw, cw);
-    }
-    m_frame->pts = index;
-    rc = avcodec_send_frame(m_video, m_frame);
-    av_frame_unref(m_frame);
-    if (rc < 0) return Fail("avcodec_send_frame(video)", rc);
-    return Drain(m_video, kPacketVideo, static_cast<uint32_t>(index * 1000 / m_settings.fps));
-}
-
-bool CStreamGenerator::WriteAudio(int64_t block) {
-    m_frame->format = AV_SAMPLE_FMT_S16;
-    m_frame->nb_samples = kSamplesPerBlock;
-    m_frame->sample_rate = m_settings.sampleRate;
-    av_channel_layout_default(&m_frame->ch_layout, 1);
-    int rc = av_frame_get_buffer(m_frame, 0);
-    if (rc < 0) return Fail("av_frame_get_buffer", rc);
-    m_pattern.FillTone(block * kSamplesPerBlock, kSamplesPerBlock, reinterpret_cast<int16_t*>(m_frame->data[0]));
-    m_frame->pts = block * kSamplesPerBlock;
-    rc = avcodec_send_frame(m_audio, m_frame);
-    av_frame_unref(m_frame);
-    if (rc < 0) return Fail("avcodec_send_frame(audio)", rc);
-    return Drain(m_audio, kPacketAudio, static_cast<uint32_t>(block * kSamplesPerBlock * 1000 / m_settings.sampleRate));
-}
-
-bool CStreamGenerator::Drain(AVCodecContext* ctx, uint8_t kind, uint32_t timeMs) {
-    for (;;) {
-        int rc = avcodec_receive_packet(ctx, m_packet);
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-        if (rc < 0) return Fail("avcodec_receive_packet", rc);
-        uint8_t flags = (m_packet->flags & AV_PKT_FLAG_KEY) ? 1 : 0;
-        bool ok = WritePacket(kind, flags, timeMs, m_packet->data, static_cast<size_t>(m_packet->size));
-        av_packet_unref(m_packet);
-        if (!ok) return false;
-    }
-}
-
-bool CStreamGenerator::WritePacket(uint8_t kind, uint8_t flags, uint32_t timeMs, const uint8_t* data, size_t length) {
-    PacketHeader header;
-    header.kind = kind;
-    header.flags = flags;
-    header.timeMs = timeMs;
-    header.length = static_cast<uint32_t>(length);
-    uint8_t bytes[kPacketHeaderSize];
-    WritePacketHeader(header, bytes);
-    if (std::fwrite(bytes, 1, sizeof bytes, m_file) != sizeof bytes || std::fwrite(data, 1, length, m_file) != length)
-        return Fail("fwrite", AVERROR(EIO));
-    return true;
+    CStreamWriter writer(m_settings);
+    auto draw = [this](int64_t index, uint8_t* y, uint8_t* u, uint8_t* v) {
+        m_pattern.DrawPicture(index, m_settings.fps, y, u, v);
+    };
+    bool ok = writer.Open(fileName) && writer.WriteUntil(int64_t{m_settings.seconds} * 1000, draw) && writer.Close();
+    if (!ok) std::fprintf(stderr, "streamgen: %s\n", writer.LastError().c_str());
+    return ok;
 }
 
 }  // namespace Convexa

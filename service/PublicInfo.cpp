@@ -10,6 +10,7 @@
 #include "service/ServiceLog.h"
 #include "service/UserSessions.h"
 #include "service/alarm/AlarmLinkage.h"
+#include "service/alarm/OnlineUserList.h"
 #include "zorvik/CrashHandler.h"
 #include "zorvik/DBLinker.h"
 #include "zorvik/DBLinkerPool.h"
@@ -115,6 +116,10 @@ bool PublicInfo::Initialize() {
 
 bool PublicInfo::Start() {
     server_->SetRequestHandler(actors_.get());
+    // An operator whose connection closed leaves the online users at once.
+    Alarm::COnlineUserList* users = &alarms_->OnlineUsers();
+    server_->SetCloseObserver(
+        [users](const std::shared_ptr<Zorvik::CNetContext>& connection) { users->ConnectionClosed(connection); });
     actors_->SetPacketList(&server_->Packets());
     actors_->Resume();
     started_ = true;

@@ -11,3 +11,9 @@ marlune_add_test(service_alarm_config_tests
     SOURCES tests/AlarmConfigRequestTest.cpp tests/ServiceProcess.cpp
     LIBS service_core)
 add_dependencies(service_alarm_config_tests MarluneService)
+
+marlune_add_test(service_alarm_service_tests
+    SOURCES tests/AlarmLinkageServiceTest.cpp tests/AlarmTestSupport.cpp tests/RequestTestSupport.cpp
+            tests/ServiceProcess.cpp ${CMAKE_SOURCE_DIR}/zorvik/tests/TcpTestSupport.cpp
+    LIBS service_core)
+add_dependencies(service_alarm_service_tests MarluneService)

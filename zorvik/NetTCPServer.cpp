@@ -91,7 +91,20 @@ void CNetTCPServer::WakeReaders() { ReaderPool_->Dispatch(); }
 
 void CNetTCPServer::WakeWriters() { WriterPool_->Dispatch(); }
 
-void CNetTCPServer::ConnectionClosed() { Wake(); }
+void CNetTCPServer::SetCloseObserver(CloseObserver observer) {
+    std::lock_guard<std::mutex> hold(ObserverLock_);
+    CloseObserver_ = std::move(observer);
+}
+
+void CNetTCPServer::ConnectionClosed(const std::shared_ptr<CNetContext>& context) {
+    CloseObserver observer;
+    {
+        std::lock_guard<std::mutex> hold(ObserverLock_);
+        observer = CloseObserver_;
+    }
+    if (observer) observer(context);
+    Wake();
+}
 
 void CNetTCPServer::QueueRequest(CNetPacket* packet) {
     Packets_.Push(packet);

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,7 @@
 namespace Zorvik {
 
 class CLog;
+class CNetContext;
 class CNetPacket;
 class CNetReaderPool;
 class CNetWorkerPool;
@@ -57,6 +59,12 @@ public:
     void SetInitialWriters(int count) { InitialWriters_ = count; }
     void SetInitialWorkers(int count) { InitialWorkers_ = count; }
     void SetRequestHandler(INetRequestHandler* handler) { Handler_ = handler; }
+    // Any thread. Called on a worker thread, with no lock of the server
+    // held, each time a connection closes (the peer went, or a close was
+    // requested); lets holders of the connection, such as the online-user
+    // list, let go of it at once. Must not block.
+    using CloseObserver = std::function<void(const std::shared_ptr<CNetContext>&)>;
+    void SetCloseObserver(CloseObserver observer);
     // Time limit of each header and body receive (10,000 ms).
     void SetReadTimeLimit(int ms) { ReadTimeLimit_ = ms; }
     int GetReadTimeLimit() const { return ReadTimeLimit_; }
@@ -85,7 +93,7 @@ public:
     // Stages' hooks (any thread).
     void WakeReaders();
     void WakeWriters();
-    void ConnectionClosed();
+    void ConnectionClosed(const std::shared_ptr<CNetContext>& context);
     // Reader thread: queues the request (status 0) and hands it to the handler.
     void QueueRequest(CNetPacket* packet);
     // Logs `text` under `name` when a log is set.
@@ -110,6 +118,8 @@ private:
     std::unique_ptr<CNetWorkerPool> WorkerPool_;
     CLog* Log_ = nullptr;
     INetRequestHandler* Handler_ = nullptr;
+    std::mutex ObserverLock_;
+    CloseObserver CloseObserver_;
     std::string BindAddress_;
     int Port_ = kDefaultPort;
     int BoundPort_ = 0;

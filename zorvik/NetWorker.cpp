@@ -144,7 +144,7 @@ void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool 
     }
     context->Shutdown(bothWays);
     context->SetState(CNetContext::kClosed);
-    if (CNetTCPServer* server = Pool_->GetServer()) server->ConnectionClosed();
+    if (CNetTCPServer* server = Pool_->GetServer()) server->ConnectionClosed(context);
 }
 
 }  // namespace Zorvik

@@ -60,6 +60,20 @@ int CTCPClient::Send(CPack& body) {
     return result;
 }
 
+int CTCPClient::Receive(size_t n, std::string& out, std::chrono::steady_clock::time_point deadline) {
+    out.clear();
+    while (out.size() < n && !IsCancelled()) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        int leftMs = left > 0 ? static_cast<int>(left) : 0;
+        std::string part;
+        if (RecvExact(n - out.size(), part, SliceMs(leftMs)) == kConnectionFailure) return kConnectionFailure;
+        out += part;
+        if (leftMs == 0) break;  // the time is up
+    }
+    return static_cast<int>(out.size());
+}
+
 int CTCPClient::Request(CPack& body) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(TimeLimit_);
@@ -72,14 +86,10 @@ int CTCPClient::Request(CPack& body) {
         return result;
     }
     body.Reset();
-    auto msLeft = [&] {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return left > 0 ? static_cast<int>(left) : 0;
-    };
     for (;;) {
-        if (Clock::now() > deadline) break;
+        if (Clock::now() > deadline || IsCancelled()) break;
         std::string bytes;
-        int got = RecvExact(NetWire::kHeaderSize, bytes, msLeft());
+        int got = Receive(NetWire::kHeaderSize, bytes, deadline);
         if (got == kConnectionFailure) break;
         if (got > 0) NetTrace::Line("\n 接受 _Line = " + bytes);
         // Cut short: the stream is out of step (and the time is up).
@@ -89,7 +99,7 @@ int CTCPClient::Request(CPack& body) {
         ++AnswersReceived_;
         if (header.BodySize() < 0 || static_cast<uint64_t>(header.BodySize()) > NetWire::kMaxBody) break;
         std::string rest;
-        got = RecvExact(static_cast<size_t>(header.BodySize()), rest, msLeft());
+        got = Receive(static_cast<size_t>(header.BodySize()), rest, deadline);
         if (got != header.BodySize()) break;
         // An answer to an earlier request that came too late: not ours.
         if (header.number != number) continue;

@@ -10,8 +10,10 @@
 
 #include "zorvik/TCPSocket.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Zorvik {
 
@@ -43,6 +45,7 @@ public:
     // connection failure while sending. Anything but 1 closes the connection,
     // so a late answer can never be taken for the next request's; the next
     // Connect makes a new one. Only for a client with its own connection.
+    // A cancel flag (SetCancel) set meanwhile ends the wait with 0.
     int Request(CPack& body);
 
     // Time limit of each exchange (10,000 ms).
@@ -54,6 +57,9 @@ public:
 private:
     explicit CTCPClient(bool create);
     int SendFrame(CPack& body, int32_t& number);
+    // RecvExact until `deadline`, in slices when the client can be
+    // cancelled; stops early once it is.
+    int Receive(size_t n, std::string& out, std::chrono::steady_clock::time_point deadline);
     void Fail();
 
     std::shared_ptr<CNetContext> Connection_;

@@ -69,17 +69,19 @@ bool CTCPSocket::Connect(const std::string& host, int port, int limitMs) {
         }
         pollfd p{Socket_, POLLOUT, 0};
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-        int r;
-        do {
+        int r = 0;
+        while (!IsCancelled()) {
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                     .count();
-            r = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
-        } while (r < 0 && errno == EINTR);
+            r = ::poll(&p, 1, SliceMs(left > 0 ? static_cast<int>(left) : 0));
+            if (r < 0 && errno == EINTR) continue;
+            if (r != 0 || left <= 0) break;
+        }
         int error = 0;
         socklen_t length = sizeof error;
         if (r <= 0 || ::getsockopt(Socket_, SOL_SOCKET, SO_ERROR, &error, &length) < 0 || error != 0) {
-            SetError(r == 0 ? ETIMEDOUT : error != 0 ? error : errno);
+            SetError(r == 0 ? (IsCancelled() ? ECANCELED : ETIMEDOUT) : error != 0 ? error : errno);
             Disconnect();
             return false;
         }

@@ -5,6 +5,7 @@
 
 #include "zorvik/Socket.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -27,8 +28,19 @@ public:
     void Disconnect();
     bool IsConnected() const { return Connected_ && IsValid(); }
 
+    // Owner, before use: a flag that, once set from any thread, cuts a
+    // Connect or an exchange in progress short within kCancelSliceMs (the
+    // waits then run in slices of that length). Null: no cancelling.
+    static constexpr int kCancelSliceMs = 50;
+    void SetCancel(const std::atomic<bool>* cancel) { Cancel_ = cancel; }
+    bool IsCancelled() const { return Cancel_ != nullptr && Cancel_->load(); }
+
 protected:
+    // One wait of at most leftMs: a slice of it when it can be cancelled.
+    int SliceMs(int leftMs) const { return Cancel_ != nullptr && leftMs > kCancelSliceMs ? kCancelSliceMs : leftMs; }
+
     bool Connected_ = false;
+    const std::atomic<bool>* Cancel_ = nullptr;
     std::mutex Lock_;
 };
 

@@ -1,5 +1,6 @@
 #include "service/alarm/OnlineUserList.h"
 
+#include "service/ServiceLog.h"
 #include "zorvik/NetContext.h"
 #include "zorvik/Pack.h"
 #include "zorvik/TCPClient.h"
@@ -13,6 +14,13 @@ bool COnlineUserList::Heartbeat(const std::string& code, const std::string& ip, 
                                 std::shared_ptr<Zorvik::CNetContext> connection) {
     std::shared_ptr<Zorvik::CTCPClient> replaced;
     Zorvik::CAutoLock hold(GetLock());
+    // A connection seen closed here has been (or is being) reported closed,
+    // which takes the lock after marking it: it must not be bound now, or
+    // no one would take it away again.
+    if (connection && connection->GetState() == Zorvik::CNetContext::kClosed) {
+        Touch(code, ip);
+        return false;
+    }
     if (COnlineUser* user = Touch(code, ip)) {
         // The client came back on a new connection (its old one broke): its
         // alarms go where it listens now.
@@ -53,42 +61,57 @@ bool COnlineUserList::Contains(const std::string& code, const std::string& ip) c
     return false;
 }
 
-std::shared_ptr<Zorvik::CTCPClient> COnlineUserList::FindConnection(const std::string& ip, COnlineUser*& user) {
+std::shared_ptr<Zorvik::CTCPClient> COnlineUserList::FindConnection(const std::string& ip) {
     Zorvik::CAutoLock hold(GetLock());
-    user = Find(ip);
+    COnlineUser* user = Find(ip);
     return user != nullptr ? user->Connection : nullptr;
 }
 
-void COnlineUserList::Remove(COnlineUser* user) {
-    COnlineUser* gone = nullptr;
-    {
-        Zorvik::CAutoLock hold(GetLock());
-        for (auto it = begin(); it != end(); ++it) {
-            if (*it == user) {
-                gone = *it;
-                erase(it);
-                break;
-            }
+std::vector<COnlineUser*> COnlineUserList::Unlink(const std::function<bool(const COnlineUser&)>& match, bool all) {
+    std::vector<COnlineUser*> gone;
+    Zorvik::CAutoLock hold(GetLock());
+    for (auto it = begin(); it != end();) {
+        if (!match(**it)) {
+            ++it;
+            continue;
         }
+        gone.push_back(*it);
+        it = erase(it);
+        if (!all) break;
     }
-    delete gone;  // closes its connection, outside the lock
+    return gone;
+}
+
+void COnlineUserList::Remove(COnlineUser* user) {
+    // Freed outside the lock: freeing closes the user's connection.
+    for (COnlineUser* gone : Unlink([user](const COnlineUser& u) { return &u == user; }, false)) delete gone;
+}
+
+bool COnlineUserList::RemoveConnection(const Zorvik::CTCPClient* client) {
+    auto gone = Unlink([client](const COnlineUser& u) { return u.Connection.get() == client; }, false);
+    for (COnlineUser* user : gone) delete user;
+    return !gone.empty();
+}
+
+int COnlineUserList::ConnectionClosed(const std::shared_ptr<Zorvik::CNetContext>& connection) {
+    if (!connection) return 0;
+    auto gone = Unlink(
+        [&connection](const COnlineUser& u) { return u.Connection && u.Connection->GetConnection() == connection; },
+        true);
+    for (COnlineUser* user : gone) {
+        WriteLog("useralarminfo", "client_ip = " + user->Login_IPAddress + "\tUCode = " + user->Code +
+                                      "\tsocketid\t\t\t= " + std::to_string(connection->GetSocket()) +
+                                      " 连接已关闭，移出在线用户");
+        delete user;
+    }
+    return static_cast<int>(gone.size());
 }
 
 bool COnlineUserList::PurgeExpired() {
-    COnlineUser* gone = nullptr;
-    {
-        Zorvik::CAutoLock hold(GetLock());
-        uint32_t now = Zorvik::GetTickCount();
-        for (auto it = begin(); it != end(); ++it) {
-            if (now - (*it)->LastHeartbeat > kExpireMs) {
-                gone = *it;
-                erase(it);
-                break;
-            }
-        }
-    }
-    delete gone;
-    return gone != nullptr;
+    uint32_t now = Zorvik::GetTickCount();
+    auto gone = Unlink([now](const COnlineUser& u) { return now - u.LastHeartbeat > kExpireMs; }, false);
+    for (COnlineUser* user : gone) delete user;
+    return !gone.empty();
 }
 
 std::vector<std::string> COnlineUserList::CopyAddresses() const {

@@ -69,17 +69,16 @@ void COnlineUserTaskList::Step() {
     std::string target;
     FillPack(target);
     if (body_.GetRecordCount() < 1 || target.empty()) return;
-    COnlineUser* user = nullptr;
-    std::shared_ptr<Zorvik::CTCPClient> connection = users_.FindConnection(target, user);
-    if (user == nullptr) return;  // the client went: its alarms are dropped
-    int result = connection ? connection->Send(body_) : Zorvik::CSocket::kConnectionFailure;
+    std::shared_ptr<Zorvik::CTCPClient> connection = users_.FindConnection(target);
+    if (!connection) return;  // the client went: its alarms are dropped
+    int result = connection->Send(body_);
     if (result == 1) return;
     std::string text;
     body_.GetText(text);
-    WriteLog("useralarminfo", "client_ip = " + target + "\tsocketid\t\t\t= " +
-                                  std::to_string(connection ? connection->GetSocketNumber() : -1) +
+    WriteLog("useralarminfo", "client_ip = " + target +
+                                  "\tsocketid\t\t\t= " + std::to_string(connection->GetSocketNumber()) +
                                   "    WritePack 返回值\t= " + std::to_string(result) + " 请求报文：\r\n" + text);
-    users_.Remove(user);
+    users_.RemoveConnection(connection.get());
 }
 
 void COnlineUserTaskList::Run() {

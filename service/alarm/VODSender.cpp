@@ -2,40 +2,142 @@
 
 #include "service/ServiceLog.h"
 #include "zorvik/SecretMask.h"
-#include "service/alarm/VODTaskList.h"
 #include "zorvik/TCPClient.h"
+#include "zorvik/TimeUtils.h"
+
+#include <chrono>
+#include <vector>
 
 namespace Service::Alarm {
 
-CVODSender::CVODSender(CVODTaskList& list) : list_(list), countLine_("CVODTaskList", "g_VODTaskList") {}
-
-CVODSender::~CVODSender() { Stop(30000); }
-
-void CVODSender::Run() {
-    countLine_.Maybe([this] { return list_.GetCount(); });
-    Step();
-    if (list_.GetCount() > 0 && !IsStopRequested()) Wake();
+CVODSender::CVODSender(CVODTaskList& list, std::string serverIP, int32_t serverPort)
+    : list_(list),
+      ip_(std::move(serverIP)),
+      port_(serverPort),
+      limits_(list.GetLimits()),
+      lastWork_(Zorvik::GetTickCount()) {
+    SetName("CVODSender");
 }
 
-void CVODSender::Step() {
-    std::string ip;
-    int32_t port = 0;
-    CVODTaskList::FillPack(list_.Queue(), ip, port, body_);
-    if (body_.GetRecordCount() < 1 || ip.empty() || port == 0) return;
-    std::unique_ptr<Zorvik::CTCPClient> client = Zorvik::CTCPClient::CreateWithSocket();
-    client->SetTimeLimit(timeLimit_);
-    if (!client->Connect(ip, port, timeLimit_)) {
-        WriteLog("vodalarminfo", "连接VOD服务器失败，IP = " + ip + " port =" + std::to_string(port));
+CVODSender::~CVODSender() {
+    Abort();
+    Stop(30000);
+    for (CVODTask* task : queue_) delete task;
+}
+
+bool CVODSender::Enqueue(CVODTask* task) {
+    CVODTask* oldest = nullptr;
+    {
+        Zorvik::CAutoLock hold(queue_.GetLock());
+        if (ended_) return false;
+        if (!queue_.empty() && static_cast<int>(queue_.size()) >= limits_.maxQueued) {
+            oldest = queue_.front();
+            queue_.erase(queue_.begin());
+        }
+        queue_.push_back(task);
+    }
+    if (oldest != nullptr) {
+        WriteLog("vodalarminfo", "VOD任务队列已满，丢弃最早的任务 AlarmInfoID = " + oldest->AlarmInfoID +
+                                     " IP = " + ip_ + " port =" + std::to_string(port_));
+        delete oldest;
+    }
+    Wake();
+    return true;
+}
+
+int CVODSender::GetCount() const { return queue_.GetCount() + inFlight_.load(); }
+
+void CVODSender::Abort() {
+    {
+        std::lock_guard<std::mutex> hold(pauseLock_);
+        abort_ = true;
+    }
+    pauseCv_.notify_all();
+    SetStopFlag();
+}
+
+int CVODSender::DropAll() {
+    std::vector<CVODTask*> gone;
+    {
+        Zorvik::CAutoLock hold(queue_.GetLock());
+        ended_ = true;
+        gone.assign(queue_.begin(), queue_.end());
+        queue_.clear();
+    }
+    for (CVODTask* task : gone) delete task;
+    return static_cast<int>(gone.size()) + inFlight_.exchange(0);
+}
+
+void CVODSender::Run() {
+    list_.WriteCountLine();
+    if (abort_) return;
+    if (Step()) {
+        lastWork_ = Zorvik::GetTickCount();
+        if (queue_.GetCount() > 0) Wake();
         return;
     }
+    EndWhenIdle();
+}
+
+bool CVODSender::EndWhenIdle() {
+    if (Zorvik::GetTickCount() - lastWork_ <= static_cast<uint32_t>(limits_.idleEndMs)) return false;
+    Zorvik::CAutoLock hold(queue_.GetLock());
+    if (!queue_.empty()) return false;
+    ended_ = true;
+    SetStopFlag();
+    return true;
+}
+
+bool CVODSender::Step() {
+    std::string ip;
+    int32_t port = 0;
+    CVODTaskList::FillPack(queue_, ip, port, body_);
+    int records = body_.GetRecordCount();
+    if (records < 1) return false;
+    inFlight_ = records;
+    const Zorvik::CPack request = body_;
+    int pause = limits_.firstPauseMs;
+    for (int attempt = 0;; ++attempt) {
+        if (SendOnce() != Outcome::NoAnswer) break;
+        // Cut short by a stop: the batch counts as dropped there.
+        if (abort_) return true;
+        if (attempt >= limits_.retries) {
+            WriteLog("vodalarminfo", "VOD服务器无应答，重试" + std::to_string(limits_.retries) + "次后丢弃 " +
+                                         std::to_string(records) + " 个任务，IP = " + ip_ +
+                                         " port =" + std::to_string(port_));
+            break;
+        }
+        if (!Pause(pause)) return true;
+        pause *= 2;
+        body_ = request;  // the exchange left the answer there
+    }
+    inFlight_ = 0;
+    return true;
+}
+
+CVODSender::Outcome CVODSender::SendOnce() {
+    std::unique_ptr<Zorvik::CTCPClient> client = Zorvik::CTCPClient::CreateWithSocket();
+    client->SetTimeLimit(limits_.timeLimitMs);
+    client->SetCancel(&abort_);
+    if (!client->Connect(ip_, port_, limits_.timeLimitMs)) {
+        if (!abort_) WriteLog("vodalarminfo", "连接VOD服务器失败，IP = " + ip_ + " port =" + std::to_string(port_));
+        return Outcome::NoAnswer;
+    }
     int result = client->Request(body_);
-    if (result == 1 && body_.GetErrNo() == "1") return;
+    if (result == 1 && body_.GetErrNo() == "1") return Outcome::Accepted;
+    if (abort_) return Outcome::NoAnswer;
     std::string text;
     body_.GetText(text);
     // When no answer came the body still holds the request: no password
     // leaves in the log.
     WriteLog("vodalarminfo",
              " --request 返回值 =" + std::to_string(result) + " 失败报文：\n\r" + Zorvik::MaskSecretFields(text));
+    return result == 1 ? Outcome::Refused : Outcome::NoAnswer;
+}
+
+bool CVODSender::Pause(int ms) {
+    std::unique_lock<std::mutex> hold(pauseLock_);
+    return !pauseCv_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return abort_.load(); });
 }
 
 }  // namespace Service::Alarm

@@ -1,35 +1,71 @@
 #pragma once
-// One of the two threads that send alarm actions to recording servers: per
-// pass one batch for one server, over a new connection, waiting up to 10 s
-// for the answer. Failures go to the service log under "vodalarminfo",
-// never with a recorder's password.
+// The sender of one recording server: its own queue of alarm actions, sent
+// up to nine a request over a new connection, waiting for the answer. A
+// batch that got no answer (no connection, no reply, a broken one) is sent
+// again after a pause that doubles each time, and dropped with a log line
+// after the last retry; a batch the server refused is not sent again.
+// Failures go to the service log under "vodalarminfo", never with a
+// recorder's password.
 
-#include "service/alarm/CountLine.h"
+#include "service/alarm/VODTaskList.h"
 #include "zorvik/Pack.h"
 #include "zorvik/Thread.h"
 
-namespace Service::Alarm {
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 
-class CVODTaskList;
+namespace Service::Alarm {
 
 class CVODSender : public Zorvik::CThread {
 public:
-    explicit CVODSender(CVODTaskList& list);
+    CVODSender(CVODTaskList& list, std::string serverIP, int32_t serverPort);
     ~CVODSender() override;
 
-    // The sender's thread (tests: while it does not run). One batch.
-    void Step();
-    // Owner, before Resume: time limit of the connect and of the exchange.
-    void SetTimeLimit(int ms) { timeLimit_ = ms; }
+    // Any thread. Queues the task (the sender owns it); beyond the queue's
+    // bound the oldest task is dropped with a log line. False when the
+    // sender has ended for want of work (the caller keeps the task).
+    bool Enqueue(CVODTask* task);
+    // Any thread: queued tasks and those of the batch being sent.
+    int GetCount() const;
+    Zorvik::CSafePtrVector<CVODTask>& Queue() { return queue_; }
+
+    // Any thread. Asks the thread to end and cuts the exchange or pause in
+    // progress short.
+    void Abort();
+    // Owner, once the thread has ended: frees what is queued; the number of
+    // tasks not delivered (with an unfinished batch).
+    int DropAll();
+
+    // The sender's thread (tests: while it does not run). Sends one batch,
+    // with its retries; false when there was nothing to send.
+    bool Step();
 
 protected:
     void Run() override;
 
 private:
+    enum class Outcome { Accepted, Refused, NoAnswer };
+    Outcome SendOnce();
+    // Waits ms unless aborted; false when aborted.
+    bool Pause(int ms);
+    // Ends the thread when it has had no work for the idle time; true when
+    // it did (under the queue's lock, so no task is queued behind it).
+    bool EndWhenIdle();
+
     CVODTaskList& list_;
+    const std::string ip_;
+    const int32_t port_;
+    const CVODTaskList::Limits limits_;
+    Zorvik::CSafePtrVector<CVODTask> queue_;
     Zorvik::CPack body_;
-    CCountLine countLine_;
-    int timeLimit_ = 10000;
+    std::atomic<int> inFlight_{0};
+    std::atomic<bool> abort_{false};
+    bool ended_ = false;  // under the queue's lock
+    uint32_t lastWork_;
+    std::mutex pauseLock_;
+    std::condition_variable pauseCv_;
 };
 
 }  // namespace Service::Alarm

@@ -1,38 +1,83 @@
 #include "service/alarm/VODTaskList.h"
 
+#include "service/ServiceLog.h"
 #include "service/alarm/VODSender.h"
 #include "zorvik/Pack.h"
 
+#include <vector>
+
 namespace Service::Alarm {
 
-CVODTaskList::CVODTaskList() {
-    for (auto& sender : senders_) {
-        sender = std::make_unique<CVODSender>(*this);
-        sender->SetName("CVODSender");
-    }
-}
+namespace {
 
-CVODTaskList::~CVODTaskList() {
-    Stop();
-    for (auto& sender : senders_) sender.reset();
-    for (CVODTask* task : queue_) delete task;
-}
+// How long the orderly stop waits for each sender; the exchanges are cut
+// short at once, so this is only the bound.
+constexpr int kStopWaitMs = 1000;
+
+}  // namespace
+
+CVODTaskList::CVODTaskList() : countLine_("CVODTaskList", "g_VODTaskList") {}
+
+CVODTaskList::~CVODTaskList() { Stop(); }
 
 void CVODTaskList::Add(CVODTask* task) {
     if (task == nullptr) return;
-    queue_.Add(task);
-    for (auto& sender : senders_) sender->Wake();
+    // Senders that ended are let go outside the lock (that joins them).
+    std::vector<std::unique_ptr<CVODSender>> ended;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stopped_ || task->ServerIP.empty() || task->ServerPort == 0) {
+        delete task;
+        return;
+    }
+    Key key{task->ServerIP, task->ServerPort};
+    auto it = senders_.find(key);
+    if (it != senders_.end() && it->second.sender->Enqueue(task)) return;
+    // A new server, or one whose sender ended for want of work.
+    for (auto i = senders_.begin(); i != senders_.end();) {
+        if (i->second.sender->HasEnded() || i == it) {
+            ended.push_back(std::move(i->second.sender));
+            i = senders_.erase(i);
+        } else {
+            ++i;
+        }
+    }
+    Entry& entry = senders_[key];
+    entry.order = made_++;
+    entry.sender = std::make_unique<CVODSender>(*this, key.first, key.second);
+    entry.sender->Enqueue(task);
+    if (resumed_) entry.sender->Resume();
+}
+
+int CVODTaskList::GetCount() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    int count = 0;
+    for (const auto& [key, entry] : senders_) count += entry.sender->GetCount();
+    return count;
 }
 
 void CVODTaskList::Resume() {
-    for (auto& sender : senders_) {
-        if (sender->IsSuspended()) sender->Resume();
+    std::lock_guard<std::mutex> hold(lock_);
+    resumed_ = true;
+    for (auto& [key, entry] : senders_) {
+        if (entry.sender->IsSuspended()) entry.sender->Resume();
     }
 }
 
 void CVODTaskList::Stop() {
-    for (auto& sender : senders_) sender->SetStopFlag();
-    for (auto& sender : senders_) sender->Stop(30000);
+    std::map<Key, Entry> senders;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (stopped_) return;
+        stopped_ = true;
+        senders.swap(senders_);
+    }
+    for (auto& [key, entry] : senders) entry.sender->Abort();
+    int dropped = 0;
+    for (auto& [key, entry] : senders) {
+        entry.sender->Stop(kStopWaitMs);
+        dropped += entry.sender->DropAll();
+    }
+    if (dropped > 0) WriteLog("vodalarminfo", "服务停止，丢弃未发送的VOD任务 " + std::to_string(dropped) + " 个");
 }
 
 void CVODTaskList::FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string& serverIP, int32_t& serverPort,
@@ -48,7 +93,7 @@ void CVODTaskList::FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string
     int row = 1;
     for (auto it = queue.begin(); it != queue.end() && row <= kBatch;) {
         CVODTask* t = *it;
-        if (t->ServerIP != serverIP) {
+        if (t->ServerIP != serverIP || t->ServerPort != serverPort) {
             ++it;
             continue;
         }
@@ -75,6 +120,26 @@ void CVODTaskList::FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string
         ++row;
     }
     body.EndRecord();
+}
+
+void CVODTaskList::TakeBatch(std::string& serverIP, int32_t& serverPort, Zorvik::CPack& body) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const Entry* first = nullptr;
+    for (const auto& [key, entry] : senders_) {
+        if (entry.sender->Queue().GetCount() > 0 && (first == nullptr || entry.order < first->order)) first = &entry;
+    }
+    if (first != nullptr) {
+        FillPack(first->sender->Queue(), serverIP, serverPort, body);
+        return;
+    }
+    serverIP.clear();
+    serverPort = 0;
+    body.Reset();
+}
+
+void CVODTaskList::WriteCountLine() {
+    std::lock_guard<std::mutex> hold(countLock_);
+    countLine_.Maybe([this] { return GetCount(); });
 }
 
 }  // namespace Service::Alarm

@@ -1,13 +1,20 @@
 #pragma once
 // The recording-server queue (g_VODTaskList): the dispatcher queues alarm
-// actions; two CVODSender threads group them by server address, up to nine
-// a request, and send each group as "TAlarm.SendAlarmInfoToVodSVR".
+// actions; each recording server (address and port) gets its own queue and
+// sender thread, made on its first task, so a server that does not answer
+// holds up only its own actions. A sender sends up to nine actions a
+// request "TAlarm.SendAlarmInfoToVodSVR", retries a batch that got no
+// answer, and ends after a while without work.
 
+#include "service/alarm/CountLine.h"
 #include "service/alarm/VODTask.h"
 #include "zorvik/SafePtrVector.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace Zorvik {
 class CPack;
@@ -20,7 +27,15 @@ class CVODSender;
 class CVODTaskList {
 public:
     static constexpr int kBatch = 9;
-    static constexpr int kSenders = 2;
+
+    // How the senders treat their servers (tests shorten the times).
+    struct Limits {
+        int timeLimitMs = 10000;  // connect, and wait for an answer
+        int retries = 3;          // further attempts at a batch without answer
+        int firstPauseMs = 1000;  // before the first retry; doubled each time
+        int maxQueued = 1000;     // per server; beyond it the oldest goes
+        int idleEndMs = 60000;    // a sender without work ends after this
+    };
 
     CVODTaskList();
     // Stops the senders, frees what is still queued.
@@ -28,27 +43,52 @@ public:
     CVODTaskList(const CVODTaskList&) = delete;
     CVODTaskList& operator=(const CVODTaskList&) = delete;
 
-    // Any thread (dispatcher). Queues the task (the list owns it) and wakes
-    // the senders.
-    void Add(CVODTask* task);
-    int GetCount() const { return queue_.GetCount(); }
+    // Owner, before the first Add.
+    void SetLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& GetLimits() const { return limits_; }
 
-    // Start-up thread: resumes the senders still suspended.
+    // Any thread (dispatcher). Queues the task (the list owns it) with the
+    // sender of its server, which it wakes. A task without an address or
+    // with port 0 is freed: it never leaves the service. After Stop every
+    // task is freed.
+    void Add(CVODTask* task);
+    // Any thread: tasks queued or being sent, for every server.
+    int GetCount() const;
+
+    // Start-up thread: lets the senders run (those made later run at once).
     void Resume();
-    // Owner's thread: stops and joins both senders (a sender in the middle
-    // of an exchange ends when the exchange does, within its time limit).
+    // Owner's thread: cuts every exchange and pause in progress, joins the
+    // senders (within about a second) and logs under "vodalarminfo" how
+    // many tasks were dropped. Later calls do nothing.
     void Stop();
 
-    // Sender threads. Moves the tasks for the first task's server address
-    // (up to nine, in queue order) into body; the first task's address and
-    // port are the target.
+    // Sender threads. Moves the tasks for the first task's server (address
+    // and port, up to nine, in queue order) into body; that address and port
+    // are the target.
     static void FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string& serverIP, int32_t& serverPort,
                          Zorvik::CPack& body);
-    Zorvik::CSafePtrVector<CVODTask>& Queue() { return queue_; }
+    // Tests, while the senders do not run: the next batch of the first
+    // server (in the order the servers appeared) that has tasks.
+    void TakeBatch(std::string& serverIP, int32_t& serverPort, Zorvik::CPack& body);
+
+    // Sender threads: the once-a-minute count line, written by one of them.
+    void WriteCountLine();
 
 private:
-    Zorvik::CSafePtrVector<CVODTask> queue_;
-    std::unique_ptr<CVODSender> senders_[kSenders];
+    using Key = std::pair<std::string, int32_t>;
+    struct Entry {
+        int order;
+        std::unique_ptr<CVODSender> sender;
+    };
+
+    mutable std::mutex lock_;  // guards the map, resumed_ and stopped_
+    std::map<Key, Entry> senders_;
+    int made_ = 0;
+    bool resumed_ = false;
+    bool stopped_ = false;
+    Limits limits_;
+    std::mutex countLock_;
+    CCountLine countLine_;
 };
 
 }  // namespace Service::Alarm

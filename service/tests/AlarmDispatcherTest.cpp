@@ -70,7 +70,7 @@ protected:
             std::string ip;
             int32_t port = 0;
             Zorvik::CPack body;
-            CVODTaskList::FillPack(linkage_->VODTasks().Queue(), ip, port, body);
+            linkage_->VODTasks().TakeBatch(ip, port, body);
             if (body.GetRecordCount() == 0) return out;
             out.push_back({ip + ":" + std::to_string(port), body});
         }

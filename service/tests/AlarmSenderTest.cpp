@@ -5,7 +5,6 @@
 #include "service/alarm/OnlineUserList.h"
 #include "service/alarm/OnlineUserTaskList.h"
 #include "service/alarm/RTUTaskList.h"
-#include "service/alarm/VODSender.h"
 #include "service/alarm/VODTaskList.h"
 #include "service/tests/AlarmTestSupport.h"
 #include "zorvik/NetContext.h"
@@ -14,6 +13,12 @@
 #include "zorvik/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <tuple>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Service::Alarm;
 using namespace AlarmTest;
@@ -57,70 +62,186 @@ int ClosedPort() {
 
 }  // namespace
 
-TEST(RecordingServerSender, GroupsByServerAndSendsBatchesOfNine) {
-    CRecordingPeer a;
-    CRecordingPeer b;
-    auto serverA = TcpTest::StartServer(&a);
-    auto serverB = TcpTest::StartServer(&b);
-    ASSERT_TRUE(serverA && serverB);
-    int portA = serverA->GetBoundPort();
-    int portB = serverB->GetBoundPort();
+TEST(RecordingServerSender, BatchesGroupByAddressAndPortUpToNine) {
+    Zorvik::CSafePtrVector<CVODTask> queue;
+    for (auto [ip, port, id] : std::vector<std::tuple<const char*, int, const char*>>{{"10.0.0.1", 7001, "1"},
+                                                                                      {"10.0.0.1", 7001, "2"},
+                                                                                      {"10.0.0.2", 7001, "3"},
+                                                                                      {"10.0.0.1", 7002, "4"},
+                                                                                      {"10.0.0.1", 7001, "5"}})
+        queue.Add(Task(ip, port, id));
+    struct Expected {
+        std::string target;
+        std::vector<std::string> ids;
+    } expected[] = {{"10.0.0.1:7001", {"1", "2", "5"}}, {"10.0.0.2:7001", {"3"}}, {"10.0.0.1:7002", {"4"}}};
+    for (const Expected& e : expected) {
+        std::string ip;
+        int32_t port = 0;
+        Zorvik::CPack body;
+        CVODTaskList::FillPack(queue, ip, port, body);
+        EXPECT_EQ(ip + ":" + std::to_string(port), e.target);
+        ASSERT_EQ(body.GetRecordCount(), static_cast<int>(e.ids.size())) << e.target;
+        for (size_t r = 0; r < e.ids.size(); ++r)
+            EXPECT_EQ(body.GetFieldValue("AlarmInfoID", static_cast<int>(r) + 1), e.ids[r]);
+        EXPECT_EQ(body.GetFieldValue("Device_Pwd", 1), "pw-secret");
+    }
+    EXPECT_EQ(queue.GetCount(), 0);
 
-    CVODTaskList list;
-    CVODSender sender(list);
-    list.Add(Task("127.0.0.1", portA, "1"));
-    list.Add(Task("127.0.0.1", portA, "2"));
-    list.Add(Task("localhost", portB, "3"));
-    list.Add(Task("127.0.0.1", portB, "4"));  // same address, other port: with the first
-    sender.Step();
-    ASSERT_EQ(a.Count(), 1u);
-    std::string first = a.Requests()[0];
-    EXPECT_EQ(Records(first), 3);
-    EXPECT_EQ(Field(first, "AlarmInfoID", 3), "4");
-    EXPECT_EQ(Field(first, "Device_Pwd", 1), "pw-secret");
-    sender.Step();
-    ASSERT_EQ(b.Count(), 1u);
-    EXPECT_EQ(Field(b.Requests()[0], "AlarmInfoID", 1), "3");
-
-    for (int i = 0; i < 12; ++i) list.Add(Task("127.0.0.1", portA, "t" + std::to_string(i)));
-    sender.Step();
-    sender.Step();
-    ASSERT_EQ(a.Count(), 3u);
-    EXPECT_EQ(Records(a.Requests()[1]), 9);
-    EXPECT_EQ(Records(a.Requests()[2]), 3);
-    EXPECT_EQ(list.GetCount(), 0);
-    serverA->Stop();
-    serverB->Stop();
+    for (int i = 0; i < 12; ++i) queue.Add(Task("10.0.0.1", 7001, "t" + std::to_string(i)));
+    std::string ip;
+    int32_t port = 0;
+    Zorvik::CPack body;
+    CVODTaskList::FillPack(queue, ip, port, body);
+    EXPECT_EQ(body.GetRecordCount(), 9);
+    CVODTaskList::FillPack(queue, ip, port, body);
+    EXPECT_EQ(body.GetRecordCount(), 3);
 }
 
-TEST(RecordingServerSender, FailuresAreLoggedWithoutPasswords) {
-    CLogCapture log;
-    CRecordingPeer refusing;
-    refusing.Answer = "0";
-    auto server = TcpTest::StartServer(&refusing);
-    ASSERT_TRUE(server);
-    CVODTaskList list;
-    CVODSender sender(list);
-    list.Add(Task("127.0.0.1", server->GetBoundPort(), "1"));
-    sender.Step();
-    auto lines = log.Lines("vodalarminfo");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(" --request 返回值 =1 失败报文：\n\r"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("<ErrNo>0</ErrNo>"), std::string::npos) << lines[0];
+// Two recording servers on one host, told apart by their ports, and the
+// running senders.
+class RecordingServers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        serverA_ = TcpTest::StartServer(&a_);
+        serverB_ = TcpTest::StartServer(&b_);
+        ASSERT_TRUE(serverA_ && serverB_);
+        portA_ = serverA_->GetBoundPort();
+        portB_ = serverB_->GetBoundPort();
+    }
+    void TearDown() override {
+        list_.reset();
+        serverA_->Stop();
+        serverB_->Stop();
+    }
+    void Start(const CVODTaskList::Limits& limits = {}) {
+        list_->SetLimits(limits);
+        list_->Resume();
+    }
+    // Every AlarmInfoID a peer got, in arrival order.
+    static std::vector<std::string> Ids(const CRecordingPeer& peer) {
+        std::vector<std::string> ids;
+        for (const std::string& text : peer.Requests()) {
+            for (int r = 1; r <= Records(text); ++r) ids.push_back(Field(text, "AlarmInfoID", r));
+        }
+        return ids;
+    }
 
+    CRecordingPeer a_;
+    CRecordingPeer b_;
+    std::unique_ptr<Zorvik::CNetTCPServer> serverA_;
+    std::unique_ptr<Zorvik::CNetTCPServer> serverB_;
+    int portA_ = 0;
+    int portB_ = 0;
+    std::unique_ptr<CVODTaskList> list_ = std::make_unique<CVODTaskList>();
+};
+
+TEST_F(RecordingServers, EveryTaskReachesItsOwnServer) {
+    Start();
+    for (int i = 1; i <= 4; ++i) {
+        list_->Add(Task("127.0.0.1", portB_, "b" + std::to_string(i)));
+        list_->Add(Task("127.0.0.1", portA_, "a" + std::to_string(i)));
+    }
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return Ids(a_).size() == 4 && Ids(b_).size() == 4; }));
+    EXPECT_EQ(Ids(a_), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+    EXPECT_EQ(Ids(b_), (std::vector<std::string>{"b1", "b2", "b3", "b4"}));
+    EXPECT_TRUE(TcpTest::WaitFor([&] { return list_->GetCount() == 0; }));
+}
+
+TEST_F(RecordingServers, SilentServerHoldsUpOnlyItsOwnTasks) {
+    b_.Silent = 1000;
+    Start();  // the full ten seconds for an answer
+    list_->Add(Task("127.0.0.1", portB_, "b1"));
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return b_.Count() == 1; }));
+    std::vector<long> latencies;
+    for (int round = 1; round <= 3; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        list_->Add(Task("127.0.0.1", portA_, "a" + std::to_string(round)));
+        list_->Add(Task("127.0.0.1", portB_, "b" + std::to_string(round + 1)));
+        ASSERT_TRUE(TcpTest::WaitFor([&] { return a_.Count() == static_cast<size_t>(round); }, 2000ms));
+        latencies.push_back(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+    }
+    // B is still waiting for its first answer all along, with three behind.
+    EXPECT_EQ(b_.Count(), 1u);
+    EXPECT_TRUE(TcpTest::WaitFor([&] { return list_->GetCount() == 4; }));
+    EXPECT_LT(*std::min_element(latencies.begin(), latencies.end()), 100) << ::testing::PrintToString(latencies);
+}
+
+TEST_F(RecordingServers, StopCutsTheExchangeShortAndCountsWhatIsDropped) {
+    CLogCapture log;
+    b_.Silent = 1000;
+    Start();
+    list_->Add(Task("127.0.0.1", portB_, "b1"));
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return b_.Count() == 1; }));
+    list_->Add(Task("127.0.0.1", portB_, "b2"));
+    list_->Add(Task("127.0.0.1", portB_, "b3"));
+    auto start = std::chrono::steady_clock::now();
+    list_->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    auto lines = log.Lines("vodalarminfo");
+    ASSERT_EQ(lines.size(), 1u) << log.All();
+    EXPECT_EQ(lines[0], "服务停止，丢弃未发送的VOD任务 3 个");
+    list_->Add(Task("127.0.0.1", portA_, "late"));  // after the stop: freed
+    EXPECT_EQ(list_->GetCount(), 0);
+    EXPECT_EQ(a_.Count(), 0u);
+}
+
+TEST_F(RecordingServers, UnansweredBatchIsRetriedWithGrowingPausesThenDropped) {
+    CLogCapture log;
+    a_.Silent = 1;
     int closed = ClosedPort();
-    list.Add(Task("127.0.0.1", closed, "2"));
-    list.Add(Task("", 7000, "3"));        // never leaves the service
-    list.Add(Task("127.0.0.2", 0, "4"));  // nor does this one
-    sender.Step();
-    sender.Step();
-    sender.Step();
-    lines = log.Lines("vodalarminfo");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "连接VOD服务器失败，IP = 127.0.0.1 port =" + std::to_string(closed));
-    EXPECT_EQ(list.GetCount(), 0);
+    Start({.timeLimitMs = 200, .retries = 2, .firstPauseMs = 40});
+    // A answers the second attempt with the same request.
+    list_->Add(Task("127.0.0.1", portA_, "1"));
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return a_.Count() == 2; }));
+    EXPECT_EQ(a_.Requests()[0], a_.Requests()[1]);
+    // Nobody listens at the closed port: three attempts, 40 then 80 ms apart.
+    auto start = std::chrono::steady_clock::now();
+    list_->Add(Task("127.0.0.1", closed, "2"));
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return list_->GetCount() == 0 && log.Lines("vodalarminfo").size() == 5; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 120ms);
+    auto lines = log.Lines("vodalarminfo");
+    EXPECT_EQ(lines[0].rfind(" --request 返回值 =0 失败报文：\n\r", 0), 0u) << lines[0];
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(lines[i], "连接VOD服务器失败，IP = 127.0.0.1 port =" + std::to_string(closed));
+    EXPECT_EQ(lines[4], "VOD服务器无应答，重试2次后丢弃 1 个任务，IP = 127.0.0.1 port =" + std::to_string(closed));
+    EXPECT_EQ(a_.Count(), 2u);
+
+    // A refusal is an answer: logged once, not sent again.
+    b_.Answer = "0";
+    list_->Add(Task("127.0.0.1", portB_, "3"));
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return log.Lines("vodalarminfo").size() == 6; }));
+    EXPECT_NE(log.Lines("vodalarminfo")[5].find("<ErrNo>0</ErrNo>"), std::string::npos);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(b_.Count(), 1u);
     EXPECT_EQ(log.All().find("pw-secret"), std::string::npos);
-    server->Stop();
+}
+
+TEST_F(RecordingServers, QueueBoundDropsTheOldestWithALogLine) {
+    CLogCapture log;
+    list_->SetLimits({.maxQueued = 3});
+    for (int i = 1; i <= 5; ++i) list_->Add(Task("127.0.0.1", portA_, std::to_string(i)));
+    list_->Add(Task("", 7000, "no address"));  // never leaves the service
+    list_->Add(Task("127.0.0.2", 0, "no port"));
+    EXPECT_EQ(list_->GetCount(), 3);
+    auto lines = log.Lines("vodalarminfo");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "VOD任务队列已满，丢弃最早的任务 AlarmInfoID = 1 IP = 127.0.0.1 port =" + std::to_string(portA_));
+    EXPECT_NE(lines[1].find("AlarmInfoID = 2 "), std::string::npos);
+    list_->Resume();
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return a_.Count() == 1; }));
+    EXPECT_EQ(Ids(a_), (std::vector<std::string>{"3", "4", "5"}));
+}
+
+TEST_F(RecordingServers, ASenderThatEndedIdleIsMadeAgainForTheNextTask) {
+    Start({.idleEndMs = 20});
+    list_->Add(Task("127.0.0.1", portA_, "1"));
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return a_.Count() == 1; }));
+    std::this_thread::sleep_for(150ms);
+    list_->Add(Task("127.0.0.1", portA_, "2"));
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return a_.Count() == 2; }));
+    EXPECT_EQ(Ids(a_), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST(MessageServerSender, OneRequestPerTaskAndOneAttempt) {
@@ -189,6 +310,10 @@ protected:
     void SetUp() override {
         server_ = TcpTest::StartServer(&service_);
         ASSERT_TRUE(server_);
+        server_->SetCloseObserver([this](const std::shared_ptr<Zorvik::CNetContext>& connection) {
+            users_.ConnectionClosed(connection);
+            ++closes_;
+        });
     }
     void TearDown() override {
         tasks_.reset();
@@ -211,6 +336,7 @@ protected:
     COnlineUserList users_;
     CHeartbeatService service_{users_};
     std::unique_ptr<Zorvik::CNetTCPServer> server_;
+    std::atomic<int> closes_{0};
     std::unique_ptr<COnlineUserTaskList> tasks_ = std::make_unique<COnlineUserTaskList>(users_);
 };
 
@@ -259,29 +385,49 @@ TEST_F(AlarmPush, OneTargetAPushInQueueOrder) {
     EXPECT_EQ(tasks_->Body().GetRecordCount(), 0);
 }
 
-TEST_F(AlarmPush, ClosedConnectionDropsTheUserUntilItsNextHeartbeat) {
+TEST_F(AlarmPush, ClosedConnectionLeavesTheOnlineUsersAtOnce) {
     CLogCapture log;
     auto client = Client("u1");
-    COnlineUser* user = nullptr;
-    auto connection = users_.FindConnection("127.0.0.1", user);
-    ASSERT_TRUE(connection);
     client.reset();
-    ASSERT_TRUE(
-        TcpTest::WaitFor([&] { return connection->GetConnection()->GetState() == Zorvik::CNetContext::kClosed; }));
-    connection.reset();
-    Queue(1);
-    tasks_->Step();
-    EXPECT_EQ(users_.GetCount(), 0);
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return users_.GetCount() == 0; }, 1000ms));
     auto lines = log.Lines("useralarminfo");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("client_ip = 127.0.0.1\tsocketid\t\t\t= ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("    WritePack 返回值\t= -2 请求报文：\r\n"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].rfind("client_ip = 127.0.0.1\tUCode = u1\tsocketid\t\t\t= ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("连接已关闭"), std::string::npos) << lines[0];
 
+    // Its alarms are not written into the dead connection; its next
+    // heartbeat brings it back.
+    Queue(1);
+    tasks_->Step();
+    EXPECT_EQ(log.Lines("useralarminfo").size(), 1u);
     auto again = Client("u1");
     EXPECT_EQ(users_.GetCount(), 1);
     Queue(1);
     tasks_->Step();
     EXPECT_TRUE(again->ReadFrame());
+}
+
+TEST_F(AlarmPush, RefusedPushIsLoggedAndDropsTheUser) {
+    CLogCapture log;
+    users_.Heartbeat("u9", "10.0.0.9", 0, nullptr);  // nowhere to write
+    Queue(1, "10.0.0.9");
+    tasks_->Step();
+    EXPECT_EQ(users_.GetCount(), 0);
+    auto lines = log.Lines("useralarminfo");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("client_ip = 10.0.0.9\tsocketid\t\t\t= ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("    WritePack 返回值\t= -2 请求报文：\r\n"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("TAlarm.PostAlarmMessage"), std::string::npos) << lines[0];
+}
+
+TEST_F(AlarmPush, HeartbeatOnAClosedConnectionBindsNothing) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    ::close(fds[1]);
+    auto closed = std::make_shared<Zorvik::CNetContext>(fds[0], "10.0.0.5");
+    closed->SetState(Zorvik::CNetContext::kClosed);
+    EXPECT_FALSE(users_.Heartbeat("u5", "10.0.0.5", 0, closed));
+    EXPECT_EQ(users_.GetCount(), 0);
 }
 
 TEST_F(AlarmPush, HeartbeatOnANewConnectionMovesThePushesThere) {
@@ -290,6 +436,9 @@ TEST_F(AlarmPush, HeartbeatOnANewConnectionMovesThePushesThere) {
     EXPECT_EQ(users_.GetCount(), 1);
     EXPECT_EQ(service_.added.load(), 1);
     EXPECT_TRUE(old->WaitClosed());
+    // The old connection's close leaves the user, now on the new one.
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return closes_.load() == 1; }));
+    EXPECT_EQ(users_.GetCount(), 1);
     Queue(1);
     tasks_->Step();
     auto frame = fresh->ReadFrame();

@@ -93,6 +93,10 @@ void CRecordingPeer::OnRequest(Zorvik::CNetTCPServer&, Zorvik::CNetPacket& packe
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(text);
     }
+    if (Silent.load() > 0) {
+        --Silent;
+        return;
+    }
     packet.SetReplyOK(Answer, "");
 }
 

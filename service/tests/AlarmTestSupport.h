@@ -46,13 +46,15 @@ bool AddPlan(Zorvik::CDBLinkerPool& pool, const std::string& id, const std::stri
              const std::string& tmpl, const std::vector<std::pair<std::string, std::string>>& flags = {});
 
 // A server program that keeps every request body it gets and answers with
-// ErrNo Answer (default "1").
+// ErrNo Answer (default "1"), except the first Silent requests, which it
+// leaves without an answer.
 class CRecordingPeer : public Zorvik::INetRequestHandler {
 public:
     void OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) override;
     std::vector<std::string> Requests() const;  // body texts in arrival order
     size_t Count() const;
     std::string Answer = "1";
+    std::atomic<int> Silent{0};
 
 private:
     mutable std::mutex mutex_;

@@ -2,6 +2,9 @@
 
 #include "service/tests/RequestTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using HeartBeatRequest = RequestTest;
@@ -29,6 +32,18 @@ TEST_F(HeartBeatRequest, OnlineUserIsListedOnceAndAnsweredAtOnce) {
     size_t first = log.find(entry);
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(entry, first + 1), std::string::npos);  // the second beat only refreshed
+}
+
+TEST_F(HeartBeatRequest, OperatorLeavesTheOnlineUsersWhenItsConnectionCloses) {
+    ASSERT_EQ(Code("THeartBeat.OnlineUser", {{{"Code", "admin"}, {"IsAdmin", "1"}}}), "1");
+    ASSERT_EQ(Ask("TMonitor.Retrieve_OnlineUser").GetRecordCount(), 1);
+    service_.Disconnect();
+    int listed = 1;
+    for (int i = 0; i < 100 && listed != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        listed = Ask("TMonitor.Retrieve_OnlineUser").GetRecordCount();
+    }
+    EXPECT_EQ(listed, 0);
 }
 
 // The purge of old registration attempts runs before the heartbeat's own

@@ -169,3 +169,54 @@ TEST(TCPClient, SendAfterThePeerWentFailsWithoutEndingTheProcess) {
 }
 
 }  // namespace
+
+// A cancel flag set from another thread cuts both long waits of a client
+// short: a connect that gets no reply (the peer's accept queue is full, so
+// its SYNs are dropped) and an exchange whose answer does not come.
+TEST(TCPClient, CancelCutsAConnectAndAnExchangeShort) {
+    int full = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(full, 0), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(full, reinterpret_cast<sockaddr*>(&a), &length);
+    std::vector<std::unique_ptr<CTCPClient>> fillers;
+    for (int i = 0; i < 2; ++i) {
+        fillers.push_back(std::make_unique<CTCPClient>());
+        fillers.back()->Connect("127.0.0.1", ntohs(a.sin_port), 100);
+    }
+    CScriptedPeer silent([](CRawPeer& p, int) {
+        ReadRequest(p);
+        p.WaitClosed();
+    });
+
+    struct Case {
+        const char* name;
+        std::function<bool(CTCPClient&)> wait;
+    } cases[] = {
+        {"connect", [&](CTCPClient& c) { return c.Connect("127.0.0.1", ntohs(a.sin_port), 10000); }},
+        {"exchange",
+         [&](CTCPClient& c) {
+             CPack body;
+             body.SetFunNo("TTest.Peer");
+             return c.Connect("127.0.0.1", silent.Port()) && c.Request(body) == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> cancel{false};
+        CTCPClient client;
+        client.SetTimeLimit(10000);
+        client.SetCancel(&cancel);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            cancel = true;
+        });
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(c.wait(client)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << c.name;
+        canceller.join();
+    }
+    ::close(full);
+}

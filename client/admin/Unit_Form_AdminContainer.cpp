@@ -1,0 +1,166 @@
+#include "client/admin/Unit_Form_AdminContainer.h"
+
+#include "client/widgets/Unit_Handler_AdminPrompts.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Client {
+
+namespace {
+// The page-button artwork: the page's name on a bar, lighter when pressed.
+QPixmap ButtonPicture(const std::string& resource, bool pressed) {
+    static const std::map<std::string, const char*> names = {
+        {"Manage_State", "健康管理"},        {"Manage_DDK", "插件管理"},    {"Manage_Login", "访问管理"},
+        {"Manage_Alarm", "告警管理"},        {"Manage_Log", "事件管理"},    {"Config_Host", "设备配置"},
+        {"Config_SoftServer", "服务器配置"}, {"Config_Record", "录像配置"}, {"Config_RecordServer", "存储配置"},
+        {"Config_Alarm", "报警配置"},        {"Config_User", "用户配置"},
+    };
+    QPixmap picture(200, 40);
+    QPainter painter(&picture);
+    QLinearGradient fill(0, 0, 0, 40);
+    fill.setColorAt(0, pressed ? QColor(110, 170, 235) : QColor(225, 232, 242));
+    fill.setColorAt(1, pressed ? QColor(50, 110, 190) : QColor(190, 202, 220));
+    painter.fillRect(picture.rect(), fill);
+    painter.setPen(pressed ? Qt::white : QColor(40, 50, 70));
+    QFont font = painter.font();
+    font.setPixelSize(15);
+    font.setBold(pressed);
+    painter.setFont(font);
+    auto at = names.find(resource);
+    painter.drawText(picture.rect(), Qt::AlignCenter,
+                     QString::fromUtf8(at == names.end() ? resource.c_str() : at->second));
+    return picture;
+}
+
+QPixmap FoldPicture(bool folded) {
+    QPixmap picture(10, 40);
+    picture.fill(QColor(150, 165, 185));
+    QPainter painter(&picture);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    QPolygon arrow = folded ? QPolygon({QPoint(7, 14), QPoint(7, 26), QPoint(2, 20)})
+                            : QPolygon({QPoint(3, 14), QPoint(3, 26), QPoint(8, 20)});
+    painter.drawPolygon(arrow);
+    return picture;
+}
+}  // namespace
+
+TForm_AdminContainer::TForm_AdminContainer(TPublicInfo& info, TContainerLogic logic, QWidget* parent)
+    : QWidget(parent), info_(info), logic_(std::move(logic)) {
+    RzPanel_Main_BK = new QFrame(this);
+    RzPanel_Main_BK->setObjectName("RzPanel_Main_BK");
+    RzPanel_Main_BK->setStyleSheet(
+        "#RzPanel_Main_BK { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #eef3fa, stop:1 #d4dfee); }");
+    RzPanel_Right_MainBK = new QFrame(this);
+    RzPanel_Right_MainBK->setObjectName("RzPanel_Right_MainBK");
+    RzPanel_Right_MainBK->setFixedWidth(240);
+    RzPanel_Right_Control = new QFrame(RzPanel_Right_MainBK);
+    RzPanel_Right_Control->setObjectName("RzPanel_Right_Control");
+    RzPanel_Right_Control->setFixedWidth(10);
+    Image_Right_Right = new QLabel(RzPanel_Right_Control);
+    Image_Right_Right->setObjectName("Image_Right_Right");
+    Image_Right_Right->setPixmap(FoldPicture(false));
+    Image_Right_Right->installEventFilter(this);
+    RzPanel_Right_BK = new QFrame(RzPanel_Right_MainBK);
+    RzPanel_Right_BK->setObjectName("RzPanel_Right_BK");
+    RzPanel_Right_BK->setFixedWidth(230);
+    RzPanel_Right_BK->setStyleSheet("#RzPanel_Right_BK { background: #c9d5e6; }");
+
+    auto* strip = new QVBoxLayout(RzPanel_Right_Control);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch();
+    strip->addWidget(Image_Right_Right);
+    strip->addStretch();
+    auto* column = new QVBoxLayout(RzPanel_Right_BK);
+    column->setContentsMargins(15, 15, 15, 15);
+    for (const auto& page : logic_.Pages()) {
+        auto* button = new QPushButton(RzPanel_Right_BK);
+        button->setObjectName(QString::fromStdString(page.Button));
+        button->setFlat(true);
+        button->setIconSize(QSize(200, 40));
+        button->setFixedSize(200, 40);
+        int number = page.Number;
+        connect(button, &QPushButton::clicked, this, [this, number] { PressPage(number); });
+        column->addWidget(button);
+        buttons_[page.Number] = button;
+    }
+    column->addStretch();
+    PaintButtons();
+    auto* right = new QHBoxLayout(RzPanel_Right_MainBK);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(RzPanel_Right_Control);
+    right->addWidget(RzPanel_Right_BK);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(RzPanel_Main_BK, 1);
+    layout->addWidget(RzPanel_Right_MainBK);
+}
+
+QPushButton* TForm_AdminContainer::PageButton(int page) const {
+    auto at = buttons_.find(page);
+    return at == buttons_.end() ? nullptr : at->second;
+}
+
+void TForm_AdminContainer::PaintButtons() {
+    for (const auto& page : logic_.Pages())
+        buttons_[page.Number]->setIcon(ButtonPicture(page.Resource, page.Number == logic_.Current()));
+}
+
+void TForm_AdminContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    std::string rights = info_.CurrentUser ? info_.CurrentUser->CompetenceString : std::string();
+    if (int page = logic_.FirstPage(rights)) PressPage(page);
+}
+
+void TForm_AdminContainer::PressPage(int page) {
+    std::string rights = info_.CurrentUser ? info_.CurrentUser->CompetenceString : std::string();
+    switch (logic_.PressPage(page, rights)) {
+        case TContainerLogic::Press::Nothing:
+            return;
+        case TContainerLogic::Press::NoRight:
+            TAdminPrompts::Current().Message("用户没有权限", TAdminPrompts::kError);
+            return;
+        case TContainerLogic::Press::Show:
+            break;
+    }
+    PaintButtons();
+    auto at = factories_.find(page);
+    if (at == factories_.end()) {
+        if (currentForm_) currentForm_->hide();
+        currentForm_ = nullptr;
+        return;
+    }
+    if (currentForm_) currentForm_->hide();
+    currentForm_ = forms_.ShowForm(at->second.type, at->second.create, RzPanel_Main_BK);
+    AfterShow(page, currentForm_);
+}
+
+void TForm_AdminContainer::Image_Right_RightClick() {
+    bool folded = logic_.ToggleFold();
+    Image_Right_Right->setPixmap(FoldPicture(folded));
+    RzPanel_Right_BK->setFixedWidth(logic_.ColumnWidth());
+    RzPanel_Right_BK->setVisible(!folded);
+    RzPanel_Right_MainBK->setFixedWidth(logic_.PanelWidth());
+}
+
+bool TForm_AdminContainer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image_Right_Right && event->type() == QEvent::MouseButtonRelease) {
+        Image_Right_RightClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace Client

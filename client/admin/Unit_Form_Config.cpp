@@ -1,0 +1,24 @@
+#include "client/admin/Unit_Form_Config.h"
+
+#include "client/admin/Unit_Form_Config_Host.h"
+#include "client/admin/Unit_Form_Config_User.h"
+
+namespace Client {
+
+TForm_Config::TForm_Config(TPublicInfo& info, QWidget* parent)
+    : TForm_AdminContainer(info, TContainerLogic::Configuration(), parent) {
+    setObjectName("TForm_Config");
+    RegisterPage<TForm_Config_Host>(1, [this] { return new TForm_Config_Host(info_); });
+    RegisterPage<TForm_Config_User>(4, [this] { return new TForm_Config_User(info_); });
+}
+
+void TForm_Config::AfterShow(int page, QWidget* form) {
+    // The alarm and record pages keep their right panel beside a list of
+    // 193 pixels.
+    if (page != 2 && page != 3) return;
+    if (auto* panel2 = form->findChild<QWidget*>("RzPanel2")) panel2->setFixedWidth(std::max(form->width() - 193, 0));
+    if (page == 3)
+        if (auto* panel3 = form->findChild<QWidget*>("RzPanel3")) panel3->setFixedWidth(form->width());
+}
+
+}  // namespace Client

@@ -1,0 +1,233 @@
+#include "client/admin/Unit_Form_Manage_Log.h"
+
+#include "client/widgets/Unit_Form_CheckGrid.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+namespace Client {
+
+namespace {
+QPushButton* Link(QWidget* parent, const char* name, const char* text) {
+    auto* link = new QPushButton(QString::fromUtf8(text), parent);
+    link->setObjectName(name);
+    link->setFlat(true);
+    link->setEnabled(false);
+    return link;
+}
+}  // namespace
+
+TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget(parent), Browser(info), info_(info) {
+    setObjectName("TForm_Manage_Log");
+    RzComboBox_RemoteHost = new QComboBox(this);
+    RzComboBox_RemoteHost->setObjectName("RzComboBox_RemoteHost");
+    for (const char* type : {"登陆日志", "操作日志", "实播日志", "点播日志"})
+        RzComboBox_RemoteHost->addItem(QString::fromUtf8(type));
+    RzComboBox_RemoteChannel = new QComboBox(this);
+    RzComboBox_RemoteChannel->setObjectName("RzComboBox_RemoteChannel");
+    RzComboBox_RemoteChannelDropDown();
+    RzDateTimePicker_StartDate = new QDateEdit(this);
+    RzDateTimePicker_StartDate->setObjectName("RzDateTimePicker_StartDate");
+    RzDateTimePicker_StartDate->setDisplayFormat("yyyy-M-dd");
+    RzDateTimePicker_StartTime = new QTimeEdit(this);
+    RzDateTimePicker_StartTime->setObjectName("RzDateTimePicker_StartTime");
+    RzDateTimePicker_StartTime->setDisplayFormat("HH:mm:ss");
+    RzDateTimePicker_EndDate = new QDateEdit(this);
+    RzDateTimePicker_EndDate->setObjectName("RzDateTimePicker_EndDate");
+    RzDateTimePicker_EndDate->setDisplayFormat("yyyy-M-dd");
+    RzDateTimePicker_EndTime = new QTimeEdit(this);
+    RzDateTimePicker_EndTime->setObjectName("RzDateTimePicker_EndTime");
+    RzDateTimePicker_EndTime->setDisplayFormat("HH:mm:ss");
+    RzBmpButton_Search = new QPushButton(QString::fromUtf8("搜索"), this);
+    RzBmpButton_Search->setObjectName("RzBmpButton_Search");
+    RzBmpButton1 = new QPushButton(QString::fromUtf8("打印"), this);
+    RzBmpButton1->setObjectName("RzBmpButton1");
+    RzBmpButton1->setEnabled(false);  // printing is not available on this platform build
+    RzBmpButton_Clear = new QPushButton(QString::fromUtf8("清空"), this);
+    RzBmpButton_Clear->setObjectName("RzBmpButton_Clear");
+    RzBmpButton_Clear->hide();
+    RzTreeView = new QTreeWidget(this);
+    RzTreeView->setObjectName("RzTreeView");
+    RzTreeView->setHeaderHidden(true);
+    new QTreeWidgetItem(RzTreeView, QStringList(QString::fromUtf8("系统日志")));
+    Panels = new QStackedWidget(this);
+    Panels->setObjectName("Panels");
+    for (int kind = 0; kind < 4; ++kind) {
+        auto* panel = new QWidget(Panels);
+        panel->setObjectName(QString("RzPanel_%1").arg(kind + 1));
+        auto* grid = new TCheckGrid(panel, "", TLogBrowser::Headers(kind), false);
+        grid->setObjectName(QString("ctGrid%1").arg(kind + 1));
+        auto* l = new QVBoxLayout(panel);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(grid);
+        grids_[kind] = grid;
+        Panels->addWidget(panel);
+    }
+    RzLabel_AllPage = new QLabel(QString::fromUtf8("共0条，当前第0页（每页200条）"), this);
+    RzLabel_AllPage->setObjectName("RzLabel_AllPage");
+    RzLabel_FirstPage = Link(this, "RzLabel_FirstPage", "首页");
+    RzLabel_UpPage = Link(this, "RzLabel_UpPage", "上页");
+    RzLabel_DownPage = Link(this, "RzLabel_DownPage", "下页");
+    RzLabel_LastPage = Link(this, "RzLabel_LastPage", "尾页");
+    RzNumericEdit_Page = new QLineEdit(this);
+    RzNumericEdit_Page->setObjectName("RzNumericEdit_Page");
+    RzNumericEdit_Page->setMaxLength(5);
+    RzNumericEdit_Page->setValidator(new QIntValidator(-9999, 99999, RzNumericEdit_Page));
+    RzNumericEdit_Page->setFixedWidth(50);
+    RzNumericEdit_Page->setEnabled(false);
+    RzLabel_GOTO = Link(this, "RzLabel_GOTO", "GO");
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QString::fromUtf8("日志类型："), this));
+    top->addWidget(RzComboBox_RemoteHost);
+    top->addWidget(new QLabel(QString::fromUtf8("用 户 名："), this));
+    top->addWidget(RzComboBox_RemoteChannel);
+    top->addWidget(new QLabel(QString::fromUtf8("开始时间："), this));
+    top->addWidget(RzDateTimePicker_StartDate);
+    top->addWidget(RzDateTimePicker_StartTime);
+    top->addWidget(new QLabel(QString::fromUtf8("结束时间："), this));
+    top->addWidget(RzDateTimePicker_EndDate);
+    top->addWidget(RzDateTimePicker_EndTime);
+    top->addWidget(RzBmpButton_Search);
+    top->addWidget(RzBmpButton1);
+    top->addWidget(RzBmpButton_Clear);
+    top->addStretch();
+    auto* paging = new QHBoxLayout;
+    paging->addWidget(RzLabel_AllPage);
+    paging->addStretch();
+    for (QWidget* w : {static_cast<QWidget*>(RzLabel_FirstPage), static_cast<QWidget*>(RzLabel_UpPage),
+                       static_cast<QWidget*>(RzLabel_DownPage), static_cast<QWidget*>(RzLabel_LastPage)})
+        paging->addWidget(w);
+    paging->addWidget(new QLabel(QString::fromUtf8("到"), this));
+    paging->addWidget(RzNumericEdit_Page);
+    paging->addWidget(new QLabel(QString::fromUtf8("页"), this));
+    paging->addWidget(RzLabel_GOTO);
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(top, 0, 0, 1, 2);
+    grid->addWidget(RzTreeView, 1, 0);
+    grid->addWidget(Panels, 1, 1);
+    grid->addLayout(paging, 2, 1);
+    grid->setColumnStretch(1, 1);
+    RzTreeView->setFixedWidth(160);
+
+    connect(RzComboBox_RemoteHost, &QComboBox::activated, this, &TForm_Manage_Log::RzComboBox_RemoteHostCloseUp);
+    connect(RzBmpButton_Search, &QPushButton::clicked, this, &TForm_Manage_Log::RzBmpButton_SearchClick);
+    connect(RzBmpButton_Clear, &QPushButton::clicked, this, &TForm_Manage_Log::RzBmpButton_ClearClick);
+    connect(RzTreeView, &QTreeWidget::itemPressed, this, [this] { LoadPage(1); });
+    connect(RzLabel_FirstPage, &QPushButton::clicked, this, &TForm_Manage_Log::RzLabel_FirstPageClick);
+    connect(RzLabel_UpPage, &QPushButton::clicked, this, &TForm_Manage_Log::RzLabel_UpPageClick);
+    connect(RzLabel_DownPage, &QPushButton::clicked, this, &TForm_Manage_Log::RzLabel_DownPageClick);
+    connect(RzLabel_LastPage, &QPushButton::clicked, this, &TForm_Manage_Log::RzLabel_LastPageClick);
+    connect(RzLabel_GOTO, &QPushButton::clicked, this, &TForm_Manage_Log::RzLabel_GOTOClick);
+    connect(RzNumericEdit_Page, &QLineEdit::editingFinished, this, &TForm_Manage_Log::RzNumericEdit_PageExit);
+}
+
+void TForm_Manage_Log::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QDateTime now = QDateTime::currentDateTime();
+    RzDateTimePicker_EndDate->setDate(now.date());
+    RzDateTimePicker_EndTime->setTime(now.time());
+    if (shown_) return;
+    shown_ = true;
+    RzDateTimePicker_StartDate->setDate(now.date());
+    RzDateTimePicker_StartTime->setTime(QTime(0, 0));
+    RzComboBox_RemoteHostCloseUp();
+}
+
+void TForm_Manage_Log::RzComboBox_RemoteHostCloseUp() {
+    if (RzComboBox_RemoteHost->currentIndex() < 0) RzComboBox_RemoteHost->setCurrentIndex(0);
+    Panels->setCurrentIndex(RzComboBox_RemoteHost->currentIndex());
+    RzBmpButton_ClearClick();
+}
+
+void TForm_Manage_Log::RzComboBox_RemoteChannelDropDown() {
+    RzComboBox_RemoteChannel->clear();
+    RzComboBox_RemoteChannel->addItem(QString::fromUtf8("全部"), QString("-1"));
+    info_.UserList.ForEach([&](TUser& user) {
+        RzComboBox_RemoteChannel->addItem(QString::fromStdString(user.Code), QString::fromStdString(user.Code));
+    });
+    RzComboBox_RemoteChannel->setCurrentIndex(0);
+}
+
+void TForm_Manage_Log::EnablePaging(bool first, bool next, bool go) {
+    RzLabel_FirstPage->setEnabled(first);
+    RzLabel_UpPage->setEnabled(first);
+    RzLabel_DownPage->setEnabled(next);
+    RzLabel_LastPage->setEnabled(next);
+    RzLabel_GOTO->setEnabled(go);
+    RzNumericEdit_Page->setEnabled(go);
+}
+
+void TForm_Manage_Log::RzBmpButton_ClearClick() {
+    days_.clear();
+    qDeleteAll(RzTreeView->topLevelItem(0)->takeChildren());
+    for (TCheckGrid* grid : grids_) grid->Clear();
+    Browser.Clear();
+    EnablePaging(false, false, false);
+}
+
+void TForm_Manage_Log::BuildDayTree() {
+    days_.clear();
+    QTreeWidgetItem* root = RzTreeView->topLevelItem(0);
+    if (!root) return;
+    qDeleteAll(root->takeChildren());
+    days_ = TLogBrowser::SplitDays(RzDateTimePicker_StartDate->date(), RzDateTimePicker_StartTime->time(),
+                                   RzDateTimePicker_EndDate->date(), RzDateTimePicker_EndTime->time());
+    for (size_t i = 0; i < days_.size(); ++i) {
+        auto* node = new QTreeWidgetItem(root, QStringList(QString::fromStdString(days_[i].Label)));
+        node->setData(0, Qt::UserRole, int(i));
+    }
+    root->setExpanded(true);
+}
+
+void TForm_Manage_Log::RzBmpButton_SearchClick() {
+    BuildDayTree();
+    QTreeWidgetItem* root = RzTreeView->topLevelItem(0);
+    if (!root || root->childCount() == 0) return;
+    RzTreeView->setCurrentItem(root->child(0));
+    LoadPage(1);
+}
+
+void TForm_Manage_Log::LoadPage(int n) {
+    QTreeWidgetItem* node = RzTreeView->currentItem();
+    if (!node || !node->parent() || loading_) return;
+    int day = node->data(0, Qt::UserRole).toInt();
+    if (day < 0 || day >= int(days_.size())) return;
+    loading_ = true;
+    int kind = RzComboBox_RemoteHost->currentIndex();
+    std::string code = RzComboBox_RemoteChannel->currentData().toString().toStdString();
+    if (code.empty()) code = "-1";
+    if (Browser.QueryPage(kind, code, days_[size_t(day)], n) == 1) ShowPage();
+    loading_ = false;
+}
+
+void TForm_Manage_Log::ShowPage() {
+    TCheckGrid* grid = grids_[RzComboBox_RemoteHost->currentIndex()];
+    grid->Clear();
+    for (const auto& row : Browser.Rows()) grid->AddRow(row);
+    RzLabel_AllPage->setText(QString::fromStdString(Browser.AllPageText()));
+    EnablePaging(Browser.FirstEnabled(), Browser.NextEnabled(), Browser.GoEnabled());
+}
+
+void TForm_Manage_Log::RzLabel_GOTOClick() {
+    int target = Browser.GoTarget(RzNumericEdit_Page->text().toInt());
+    RzNumericEdit_Page->setText(QString::number(target));
+    LoadPage(target);
+}
+
+void TForm_Manage_Log::RzNumericEdit_PageExit() {
+    if (RzNumericEdit_Page->text().toInt() > Browser.PageCount())
+        RzNumericEdit_Page->setText(QString::number(Browser.PageCount()));
+}
+
+}  // namespace Client

@@ -1,0 +1,79 @@
+#pragma once
+// The log page: log type, user and time range; the days in a tree; the
+// picked day's log 200 rows a page. GUI thread only.
+
+#include "client/admin/Unit_Handler_LogBrowser.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QTimeEdit;
+class QPushButton;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QStackedWidget;
+
+namespace Client {
+
+class TPublicInfo;
+class TCheckGrid;
+
+class TForm_Manage_Log : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_Manage_Log(TPublicInfo& info, QWidget* parent = nullptr);
+
+    void BuildDayTree();
+    void LoadPage(int n);
+    // The grid of the chosen log type.
+    TCheckGrid* Grid(int kind) const { return grids_[kind]; }
+
+    TLogBrowser Browser;
+    QComboBox* RzComboBox_RemoteHost;
+    QComboBox* RzComboBox_RemoteChannel;
+    QDateEdit* RzDateTimePicker_StartDate;
+    QTimeEdit* RzDateTimePicker_StartTime;
+    QDateEdit* RzDateTimePicker_EndDate;
+    QTimeEdit* RzDateTimePicker_EndTime;
+    QPushButton* RzBmpButton_Search;
+    QPushButton* RzBmpButton1;
+    QPushButton* RzBmpButton_Clear;
+    QTreeWidget* RzTreeView;
+    QStackedWidget* Panels;
+    QLabel* RzLabel_AllPage;
+    QPushButton* RzLabel_FirstPage;
+    QPushButton* RzLabel_UpPage;
+    QPushButton* RzLabel_DownPage;
+    QPushButton* RzLabel_LastPage;
+    QLineEdit* RzNumericEdit_Page;
+    QPushButton* RzLabel_GOTO;
+
+public slots:
+    void RzComboBox_RemoteHostCloseUp();
+    void RzComboBox_RemoteChannelDropDown();
+    void RzBmpButton_SearchClick();
+    void RzBmpButton_ClearClick();
+    void RzLabel_FirstPageClick() { LoadPage(1); }
+    void RzLabel_UpPageClick() { LoadPage(Browser.Page() - 1); }
+    void RzLabel_DownPageClick() { LoadPage(Browser.Page() + 1); }
+    void RzLabel_LastPageClick() { LoadPage(Browser.PageCount()); }
+    void RzLabel_GOTOClick();
+    void RzNumericEdit_PageExit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowPage();
+    void EnablePaging(bool first, bool next, bool go);
+
+    TPublicInfo& info_;
+    std::vector<TLogBrowser::Day> days_;
+    TCheckGrid* grids_[4];
+    bool shown_ = false;
+    bool loading_ = false;
+};
+
+}  // namespace Client

@@ -1,0 +1,192 @@
+#include "client/admin/Unit_Form_Manage_State.h"
+
+#include "client/widgets/Unit_Form_CheckGrid.h"
+#include "client/widgets/Unit_Form_HistoryChart.h"
+#include "client/widgets/Unit_Handler_AdminPrompts.h"
+#include "client/admin/Unit_Handler_HealthText.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace Client {
+
+namespace {
+QProgressBar* Bar(QWidget* parent, const char* name) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setOrientation(Qt::Vertical);
+    bar->setRange(0, 100);
+    bar->setTextVisible(false);
+    bar->setStyleSheet("QProgressBar { background: black; } QProgressBar::chunk { background: #00e000; }");
+    return bar;
+}
+
+// The kind of a mounted file system, in the page's words.
+const char* DriveType(const QByteArray& fs) {
+    if (fs == "nfs" || fs == "nfs4" || fs == "cifs" || fs == "smbfs" || fs.startsWith("fuse.sshfs")) return "网络磁盘";
+    if (fs == "tmpfs" || fs == "ramfs") return "RAM";
+    if (fs == "vfat" || fs == "exfat") return "可移动磁盘";
+    if (fs.isEmpty()) return "未知的磁盘类型";
+    return "固定磁盘";
+}
+}  // namespace
+
+TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
+    setObjectName("TForm_Manage_State");
+    ctGrid = new TCheckGrid(this, "ctGrid", {"分支", "主机", "IP", "设备型号", "主机状态", "硬盘状态"}, false);
+    ctGrid_Record = new TCheckGrid(this, "ctGrid_Record", {"盘符名", "总空间", "剩余空间", "类型"}, false);
+    RzProgressBar1 = Bar(this, "RzProgressBar1");
+    RzProgressBar2 = Bar(this, "RzProgressBar2");
+    RzLabel_CPU = new QLabel("0%", this);
+    RzLabel_CPU->setObjectName("RzLabel_CPU");
+    HeartMachine1 = new THistoryChart(this, "HeartMachine1", 100);
+    TrafficChart = new THistoryChart(this, "THeatPanel", 1);
+    RzBmpButton1 = new QPushButton(QString::fromUtf8("导出报表"), this);
+    RzBmpButton1->setObjectName("RzBmpButton1");
+
+    auto* cpu = new QGroupBox(QString::fromUtf8("CPU 使用"), this);
+    auto* cpuLayout = new QHBoxLayout(cpu);
+    cpuLayout->addWidget(RzProgressBar1);
+    cpuLayout->addWidget(RzProgressBar2);
+    cpuLayout->addWidget(RzLabel_CPU);
+    auto* history = new QGroupBox(QString::fromUtf8("CPU 使用记录"), this);
+    (new QVBoxLayout(history))->addWidget(HeartMachine1);
+    auto* traffic = new QGroupBox(QString::fromUtf8("流量统计"), this);
+    traffic->setObjectName("RzPanel6");
+    (new QVBoxLayout(traffic))->addWidget(TrafficChart);
+
+    auto* layout = new QGridLayout(this);
+    auto* hostHead = new QHBoxLayout;
+    hostHead->addWidget(new QLabel(QString::fromUtf8("设备健康："), this));
+    hostHead->addStretch();
+    hostHead->addWidget(RzBmpButton1);
+    layout->addLayout(hostHead, 0, 0, 1, 3);
+    layout->addWidget(ctGrid, 1, 0, 1, 3);
+    layout->addWidget(new QLabel(QString::fromUtf8("本机健康："), this), 2, 0);
+    layout->addWidget(new QLabel(QString::fromUtf8("磁盘空间："), this), 3, 0);
+    layout->addWidget(ctGrid_Record, 4, 0, 1, 3);
+    layout->addWidget(cpu, 5, 0);
+    layout->addWidget(history, 5, 1);
+    layout->addWidget(traffic, 5, 2);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(1, 2);
+    layout->setRowStretch(4, 1);
+    ctGrid->setColumnWidth(5, 300);
+
+    connect(RzBmpButton1, &QPushButton::clicked, this, &TForm_Manage_State::RzBmpButton1Click);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm_Manage_State::Timer1Timer);
+    Timer1->start();
+}
+
+void TForm_Manage_State::Timer1Timer() {
+    if (running_ || info_.ModuleSwitching) return;
+    running_ = true;
+    for (void (TForm_Manage_State::*step)() :
+         {&TForm_Manage_State::RefreshCpu, &TForm_Manage_State::RefreshLocalDisks, &TForm_Manage_State::RefreshHosts,
+          &TForm_Manage_State::RefreshTraffic}) {
+        (this->*step)();
+        QCoreApplication::processEvents();
+    }
+    running_ = false;
+}
+
+void TForm_Manage_State::RefreshCpu() {
+    int p = std::clamp(CpuPercent(), 0, 100);
+    RzProgressBar1->setValue(p);
+    RzProgressBar2->setValue(p);
+    RzLabel_CPU->setText(QString::number(p) + "%");
+    HeartMachine1->AddValue(p);
+}
+
+void TForm_Manage_State::RefreshLocalDisks() {
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        QByteArray fs = volume.fileSystemType();
+        // Optical media, and the kernel's own file systems, are no drives.
+        if (!volume.isValid() || fs == "iso9660" || fs == "udf" || fs == "proc" || fs == "sysfs" || fs == "overlay" ||
+            fs == "squashfs" || volume.bytesTotal() <= 0)
+            continue;
+        std::string root = volume.rootPath().toStdString();
+        int row = 0;
+        while (row < ctGrid_Record->rowCount() && ctGrid_Record->Cell(row, 0) != root) ++row;
+        if (row == ctGrid_Record->rowCount()) ctGrid_Record->AddRow({root, "", "", ""});
+        ctGrid_Record->SetCell(row, 1, THealthText::DriveSizeText(volume.bytesTotal()));
+        ctGrid_Record->SetCell(row, 2, THealthText::DriveSizeText(volume.bytesAvailable()));
+        ctGrid_Record->SetCell(row, 3, DriveType(fs));
+    }
+}
+
+void TForm_Manage_State::RefreshHosts() {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < ctGrid->rowCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < 6; ++c) row.push_back(ctGrid->Cell(r, c));
+        rows.push_back(row);
+    }
+    THealthText::RefreshHosts(info_, rows);
+    ctGrid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 6; ++c)
+            if (ctGrid->Cell(r, c) != rows[size_t(r)][size_t(c)]) ctGrid->SetCell(r, c, rows[size_t(r)][size_t(c)]);
+}
+
+void TForm_Manage_State::RefreshTraffic() {
+    int sum = 0;
+    for (const auto& [playing, rate] : PaneRates())
+        if (playing) sum += THealthText::RateOf(rate);
+    TrafficChart->AddValue(sum);
+}
+
+void TForm_Manage_State::RzBmpButton1Click() {
+    QString file = QFileDialog::getSaveFileName(this, QString(), QString(), "*.xls");
+    if (file.isEmpty()) return;
+    if (!file.endsWith(".xls")) file += ".xls";
+    std::string name = file.toStdString();
+    if (ExportToExcel(name))
+        TAdminPrompts::Current().Message("已导出到文件" + name, TAdminPrompts::kInformation);
+    else
+        TAdminPrompts::Current().Message("导出文件失败", TAdminPrompts::kError);
+}
+
+bool TForm_Manage_State::ExportToExcel(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        if (!TAdminPrompts::Current().AskYesNo("文件已存在，是否覆盖？")) return false;
+        fs::remove(file, ec);
+    }
+    fs::path folder = fs::path(file).parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) {
+            TAdminPrompts::Current().Message("  路径不存在，请核实后再操作!", TAdminPrompts::kWarning);
+            return false;
+        }
+    }
+    // The report is written by the spreadsheet application's automation
+    // server, which this platform does not have.
+    TAdminPrompts::Current().Message("本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!", TAdminPrompts::kError);
+    return false;
+}
+
+void TForm_Manage_State::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ctGrid->FitLastColumn();
+    ctGrid_Record->FitLastColumn();
+}
+
+}  // namespace Client

@@ -1,0 +1,468 @@
+#include "client/app/Unit_Form_Main.h"
+
+#include "client/app/Unit_Form_ChangePwd.h"
+#include "client/app/Unit_Form_CloseChoose.h"
+#include "client/widgets/Unit_Form_CommonDialog.h"
+#include "client/app/Unit_Form_Lock.h"
+#include "client/widgets/Unit_Form_Wait.h"
+#include "client/core/Unit_Handler_ActorPool.h"
+#include "client/core/Unit_Handler_AlarmActorPool.h"
+#include "client/core/Unit_Handler_ChatServer.h"
+#include "client/core/Unit_Handler_ControlCallBack.h"
+#include "client/core/Unit_Handler_LogPool.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/core/Unit_Handler_RemoteState.h"
+#include "client/core/Unit_Handler_ResourceLoader.h"
+#include "client/app/Unit_Handler_Startup.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
+#include "client/lib/ZorvikWithNetUtility.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <fstream>
+#include <sstream>
+
+namespace Client {
+
+namespace {
+
+struct ModuleInfo {
+    const char* button;
+    const char* caption;
+};
+const ModuleInfo kModules[6] = {{"", ""},
+                                {"Image_RealPlay", "实播"},
+                                {"Image_RePlay", "回放"},
+                                {"Image_Map", "地图"},
+                                {"Image_Manage", "管理"},
+                                {"Image_Config", "配置"}};
+
+std::map<int, std::function<QWidget*()>>& Factories() {
+    static std::map<int, std::function<QWidget*()>> factories;
+    return factories;
+}
+
+std::vector<std::function<void(TPublicInfo&)>>& LoaderSteps() {
+    static std::vector<std::function<void(TPublicInfo&)>> steps;
+    return steps;
+}
+
+uint32_t Tick() { return uint32_t(QDateTime::currentMSecsSinceEpoch()); }
+
+std::string TickText() { return std::to_string(Tick()); }
+
+// An empty module page until the module's own window is registered.
+class TModulePlaceholder : public QLabel {
+public:
+    explicit TModulePlaceholder(int module) {
+        setObjectName(QString("TForm_Module%1").arg(module));
+        setAlignment(Qt::AlignCenter);
+        setText(QString::fromUtf8(kModules[module].caption));
+        setStyleSheet("QLabel { background: #0e2236; color: #3d6a94; font-size: 48px; }");
+    }
+};
+
+// Memory in use and total from /proc/meminfo.
+bool MemoryStatus(double& totalMiB, int& loadPercent) {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    unsigned long long value = 0, total = 0, available = 0;
+    std::string unit;
+    while (in >> key >> value >> unit) {
+        if (key == "MemTotal:")
+            total = value;
+        else if (key == "MemAvailable:")
+            available = value;
+    }
+    if (total == 0) return false;
+    totalMiB = double(total) / 1024.0;
+    loadPercent = int(100.0 * double(total - available) / double(total) + 0.5);
+    return true;
+}
+
+}  // namespace
+
+void TForm_Main::SetModuleFactory(int module, std::function<QWidget*()> factory) {
+    Factories()[module] = std::move(factory);
+}
+
+void TForm_Main::AddLoaderStep(std::function<void(TPublicInfo&)> step) { LoaderSteps().push_back(std::move(step)); }
+
+TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
+    setObjectName("TForm_Main");
+    setWindowTitle(QString::fromUtf8(TStartup::kTitle));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setStyleSheet("TForm_Main { background: #0b1b2b; }");
+    resize(1014, 704);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildTitleStrip();
+    BuildTopBar();
+    RzPanel_Main_BK = new QFrame(this);
+    RzPanel_Main_BK->setObjectName("RzPanel_Main_BK");
+    auto* area = new QVBoxLayout(RzPanel_Main_BK);
+    area->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(RzPanel_MainMenu);
+    layout->addWidget(RzPanel_TopBar);
+    layout->addWidget(RzPanel_Main_BK, 1);
+    if (info_.IniFile.Main_IsStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
+    info_.Windows.Set(TWindowTargets::Main, this);
+    Timer_hook.setInterval(1000);
+    connect(&Timer_hook, &QTimer::timeout, this, [this] { IdleTick(Tick()); });
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &TForm_Main::UpdateGauges);
+    Timer1.start();
+}
+
+TForm_Main::~TForm_Main() {
+    qApp->removeEventFilter(this);
+    info_.Windows.Clear(TWindowTargets::Main, this);
+}
+
+void TForm_Main::BuildTitleStrip() {
+    RzPanel_MainMenu = new QFrame(this);
+    RzPanel_MainMenu->setObjectName("RzPanel_MainMenu");
+    RzPanel_MainMenu->setFixedHeight(27);
+    RzPanel_MainMenu->setStyleSheet(
+        "QFrame#RzPanel_MainMenu { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #3a6f9f, stop:1 #1d4468); }"
+        "QLabel { color: white; } QToolButton { color: white; border: none; min-width: 24px; }"
+        "QToolButton:hover { background: #5b8fc0; }");
+    RzLabel_EXEName = new QLabel(RzPanel_MainMenu);
+    RzLabel_EXEName->setObjectName("RzLabel_EXEName");
+    RzLabel_EXEName->installEventFilter(this);
+    auto* row = new QHBoxLayout(RzPanel_MainMenu);
+    row->setContentsMargins(8, 0, 4, 0);
+    row->addWidget(RzLabel_EXEName, 1);
+    struct Title {
+        QToolButton** button;
+        const char* name;
+        const char* text;
+    } titles[] = {{&Image_Menu, "Image_Menu", "≡"},
+                  {&Image_Lock, "Image_Lock", "锁"},
+                  {&Image_Min, "Image_Min", "—"},
+                  {&Image_Max, "Image_Max", "□"},
+                  {&Image_Close, "Image_Close", "✕"}};
+    for (const Title& t : titles) {
+        *t.button = new QToolButton(RzPanel_MainMenu);
+        (*t.button)->setObjectName(t.name);
+        (*t.button)->setText(QString::fromUtf8(t.text));
+        row->addWidget(*t.button);
+    }
+    connect(Image_Min, &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(Image_Max, &QToolButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    connect(Image_Close, &QToolButton::clicked, this, &QWidget::close);
+    connect(Image_Lock, &QToolButton::clicked, this, [this] {
+        if (!lockPending_) {
+            lockPending_ = true;
+        } else {
+            ShowLock();
+        }
+        lastInputTick_ = Tick();
+    });
+    connect(Image_Menu, &QToolButton::clicked, this, [this] {
+        QMenu menu(this);
+        menu.setObjectName("PopupMenu1");
+        QAction* local = menu.addAction(QString::fromUtf8("本地配置"));
+        local->setEnabled(info_.CurrentUser->HasRight(10));
+        QAction* tool = menu.addAction(QString::fromUtf8("工具"));
+        tool->setEnabled(info_.CurrentUser->HasRight(11));
+        QAction* pwd = menu.addAction(QString::fromUtf8("修改密码"));
+        menu.addSeparator();
+        menu.addAction(QString::fromUtf8("关于"));
+        if (menu.exec(QCursor::pos()) == pwd) {
+            TForm_ChangePwd dialog(info_, this);
+            if (dialog.exec() == QDialog::Accepted) Zorvik::ShowMsnMessage("修改成功", 0);
+        }
+    });
+}
+
+void TForm_Main::BuildTopBar() {
+    RzPanel_TopBar = new QFrame(this);
+    RzPanel_TopBar->setObjectName("RzPanel_TopBar");
+    RzPanel_TopBar->setFixedHeight(50);
+    RzPanel_TopBar->setStyleSheet(
+        "QFrame#RzPanel_TopBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #163a5c, stop:1 #0d2740); }"
+        "QToolButton { color: #cfe3f7; border: 1px solid #2f5f8c; border-radius: 4px; padding: 4px 14px;"
+        " font-size: 15px; background: #1b4670; }"
+        "QToolButton:checked { background: #e69a28; color: white; border-color: #ffc266; }"
+        "QLabel { color: #cfe3f7; } QProgressBar { max-height: 10px; max-width: 90px; }");
+    auto* row = new QHBoxLayout(RzPanel_TopBar);
+    row->setContentsMargins(10, 6, 10, 6);
+    Image_TopBar_Logo = new QLabel(QString::fromUtf8("◉ Marlune"), RzPanel_TopBar);
+    Image_TopBar_Logo->setObjectName("Image_TopBar_Logo");
+    Image_TopBar_Logo->setStyleSheet("QLabel { color: #ffc266; font-size: 18px; font-weight: bold; }");
+    row->addWidget(Image_TopBar_Logo);
+    row->addSpacing(20);
+    for (int m = 1; m <= 5; ++m) {
+        auto* button = new QToolButton(RzPanel_TopBar);
+        button->setObjectName(kModules[m].button);
+        button->setText(QString::fromUtf8(kModules[m].caption));
+        button->setCheckable(true);
+        button->setShortcut(QKeySequence(Qt::Key_F4 + m));
+        connect(button, &QToolButton::clicked, this, [this, m] { SwitchModule(m); });
+        ModuleButtons[m] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    RzLabel_Company = new QLabel(RzPanel_TopBar);
+    RzLabel_Company->setObjectName("RzLabel_Company");
+    row->addWidget(RzLabel_Company);
+    row->addSpacing(16);
+    auto gauge = [&](QProgressBar*& bar, QLabel*& label, const char* barName, const char* labelName, const char* text) {
+        auto* caption = new QLabel(QString::fromUtf8(text), RzPanel_TopBar);
+        bar = new QProgressBar(RzPanel_TopBar);
+        bar->setObjectName(barName);
+        bar->setTextVisible(false);
+        label = new QLabel(RzPanel_TopBar);
+        label->setObjectName(labelName);
+        row->addWidget(caption);
+        row->addWidget(bar);
+        row->addWidget(label);
+    };
+    gauge(RzProgressBar_CPU, RzLabel_CPU, "RzProgressBar_CPU", "RzLabel_CPU", "CPU");
+    gauge(RzProgressBar_Memory, RzLabel_Memory, "RzProgressBar_Memory", "RzLabel_Memory", "内存");
+}
+
+bool TForm_Main::LocalCms() const { return TMainLogic::IsLocalCmsAddress(info_.Host(), Zorvik::GetLocalIP(0)); }
+
+void TForm_Main::ApplyRights() {
+    const TUser& user = *info_.CurrentUser;
+    ModuleButtons[TMainLogic::Manage]->setVisible(TMainLogic::ManageVisible(user));
+    ModuleButtons[TMainLogic::Config]->setVisible(TMainLogic::ConfigVisible(user, LocalCms()));
+}
+
+void TForm_Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    qApp->installEventFilter(this);
+    lastInputTick_ = Tick();
+    Timer_hook.start();
+    if (TestMode)
+        LoadAllResources();
+    else
+        ShowWait([this] { LoadAllResources(); }, QString::fromUtf8("获取参数中"), 1);
+    for (int i = 0; i < 4; ++i) info_.WriteLog("Exe", std::string(80, '/'));
+    info_.WriteLog("Exe", std::string("版本：") + kVersion + "  程序进入：" + TickText());
+    RzLabel_EXEName->setText(QString::fromStdString(info_.IniFile.Face_TitleString + " " + kVersion));
+    RzLabel_Company->setText(QString::fromStdString(info_.IniFile.Face_AboutString));
+    QString logo = QString::fromStdString(info_.HomeFolder + "Image/Main.bmp");
+    if (QFile::exists(logo)) Image_TopBar_Logo->setPixmap(QPixmap(logo));
+    if (!TestMode) showMaximized();
+    SwitchModule(TMainLogic::RealPlay);
+    ApplyRights();
+    UpdateGauges();
+    info_.WriteLog("Exe", "程序进入：" + TickText());
+}
+
+void TForm_Main::LoadAllResources() {
+    info_.ActorPool->SetServer(info_.Host(), info_.Port());
+    info_.ActorPool->Resume();
+    info_.AlarmActorPool->Resume();
+    info_.LogPool->Resume();
+    info_.RemoteState->Resume();
+    info_.ChatServer->SetPort(TChatServer::kDefaultPort);
+    info_.ChatServer->Start();
+    info_.DDKList.LoadFromText(info_.Control.QORN_GetDDKInfo());
+    info_.ResolutionList.LoadFromText(info_.Control.QORN_GetResolution());
+    info_.AlarmKindList.LoadFromText(info_.Control.QORN_GetAlarmKind());
+    info_.Control.QORN_SetMessageCallBack(&TControlCallBack::ControlMessageCallBack);
+    info_.SaveRecord("", "");
+    info_.BranchList.Retrieve();
+    info_.RemoteHostList.Retrieve();
+    info_.RemoteChannelList.Retrieve();
+    info_.UserList.Retrieve();
+    info_.CompetenceList.Retrieve();
+    RetrieveResourceLists(info_);
+    for (auto& step : LoaderSteps()) step(info_);
+}
+
+void TForm_Main::SwitchModule(int module) {
+    if (!TMainLogic::CanSwitch(module, currentModule_, 0, *info_.CurrentUser, LocalCms())) return;
+    for (int m = 1; m <= 5; ++m) ModuleButtons[m]->setChecked(m == module);
+    QPointer<QWidget>& form = modules_[module];
+    if (!form) {
+        auto at = Factories().find(module);
+        form = at != Factories().end() && at->second ? at->second() : new TModulePlaceholder(module);
+        form->setParent(RzPanel_Main_BK);
+        RzPanel_Main_BK->layout()->addWidget(form);
+    }
+    for (auto& [m, other] : modules_)
+        if (other && m != module) other->hide();
+    form->show();
+    currentModule_ = module;
+    info_.CurrentModule = module;
+}
+
+bool TForm_Main::event(QEvent* event) {
+    auto* message = dynamic_cast<TWindowMessage*>(event);
+    if (!message) return QWidget::event(event);
+    try {
+        switch (message->Number) {
+            case WM_MSNMESSAGE:
+                Zorvik::ShowMsnMessage(message->Text, int(message->LParam));
+                break;
+            case WM_SWITCHTOMAP:
+                if (message->WParam != 0 && currentModule_ == TMainLogic::RealPlay) SwitchModule(TMainLogic::Map);
+                break;
+            case WM_SNAPSHOT:
+                Zorvik::ShowMsnMessage("抓图成功", 0, "点击查看图片", message->Text);
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        // A message that cannot be shown is dropped.
+    }
+    return true;
+}
+
+bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseMove:
+            lastInputTick_ = Tick();
+            break;
+        case QEvent::MouseButtonPress:
+            lastInputTick_ = Tick();
+            if (lockPending_) {
+                ShowLock();
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    if (watched == RzLabel_EXEName) {
+        auto* mouse = dynamic_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress)
+            drag_.Press(mouse->button(), mouse->globalPosition().toPoint());
+        else if (event->type() == QEvent::MouseMove)
+            move(pos() + drag_.Move(mouse->globalPosition().toPoint()));
+        else if (event->type() == QEvent::MouseButtonRelease)
+            drag_.Release();
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            isMaximized() ? showNormal() : showMaximized();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm_Main::IdleTick(uint32_t now) {
+    if (lockPending_) {
+        lastInputTick_ = now;
+        return;
+    }
+    int minutes = info_.IniFile.RealPlay_AutoLockTime;
+    if (!TMainLogic::IdleLockDue(lastInputTick_, now, minutes)) return;
+    lastInputTick_ = now;
+    if (info_.LoggedIn && !info_.LockShown && !isMinimized()) lockPending_ = true;
+}
+
+void TForm_Main::ShowLock() {
+    lockPending_ = false;
+    TForm_Lock lock(info_, this);
+    lock.exec();
+    lastInputTick_ = Tick();
+}
+
+void TForm_Main::SetFullScreen(bool on) {
+    if (on && !isMaximized()) showMaximized();
+    RzPanel_MainMenu->setFixedHeight(on ? 0 : 27);
+    RzPanel_TopBar->setFixedHeight(on ? 0 : 50);
+    RzPanel_Main_BK->layout()->setContentsMargins(QMargins() + (on ? 0 : 5));
+}
+
+void TForm_Main::keyPressEvent(QKeyEvent* event) {
+    if (!info_.IniFile.HotKey_IsEnable) return;
+    if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9) SwitchModule(event->key() - Qt::Key_F4);
+    QWidget::keyPressEvent(event);
+}
+
+void TForm_Main::UpdateGauges() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    unsigned long long v[8] = {};
+    int percent = 0;
+    if (stat >> cpu >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7]) {
+        unsigned long long idle = v[3] + v[4], total = 0;
+        for (auto x : v) total += x;
+        unsigned long long busy = total - idle;
+        if (total > lastCpuTotal_ && lastCpuTotal_ != 0)
+            percent = int(100 * (busy - lastCpuBusy_) / (total - lastCpuTotal_));
+        lastCpuBusy_ = busy;
+        lastCpuTotal_ = total;
+    }
+    RzProgressBar_CPU->setValue(percent);
+    RzLabel_CPU->setText(QString("%1%").arg(percent));
+    double totalMiB = 0;
+    int load = 0;
+    if (MemoryStatus(totalMiB, load)) {
+        RzLabel_Memory->setText(QString("%1M").arg(qint64(totalMiB)));
+        RzProgressBar_Memory->setValue(load);
+    }
+}
+
+bool TForm_Main::ExitAllowed() {
+    TMyIniFile& ini = info_.IniFile;
+    if (info_.Upgrading) return true;
+    bool loggedIn = info_.LoggedIn;
+    if (loggedIn && !exitFromTray_ && !ini.Main_IsCloseChoose) {
+        TForm_CloseChoose choose(ini, this);
+        if (choose.exec() != QDialog::Accepted) return false;
+    }
+    if (loggedIn && !exitFromTray_ && !ini.Main_IsClose) {
+        showMinimized();
+        return false;
+    }
+    if (loggedIn && ini.Main_IsCloseChoose && !info_.Closing &&
+        ShowCommonDialog(this, QString::fromUtf8("退出提示"), QString::fromUtf8("确认退出？")) !=
+            TForm_CommonDialog::kOK)
+        return false;
+    return true;
+}
+
+void TForm_Main::closeEvent(QCloseEvent* event) {
+    if (!shutDown_ && !TestMode && !ExitAllowed()) {
+        exitFromTray_ = false;
+        event->ignore();
+        return;
+    }
+    Shutdown();
+    event->accept();
+}
+
+void TForm_Main::Shutdown() {
+    if (shutDown_ || info_.Closing) return;
+    shutDown_ = true;
+    info_.Closing = true;
+    Timer_hook.stop();
+    Timer1.stop();
+    info_.WriteLog("Exe", "程序退出：结束客户端线程 :" + TickText());
+    if (info_.LoggedIn) {
+        hide();
+        info_.WriteLog("Exe", "程序退出：" + TickText());
+        info_.CurrentUser->Logout(info_);
+        info_.WriteLog("Exe", "程序退出：" + TickText());
+    }
+    dynamicForms_.DeleteAll();
+    for (auto& [m, form] : modules_) delete form.data();
+    modules_.clear();
+    while (info_.CallbacksInFlight > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!TestMode)
+        TStartup::RunProcessKiller(info_.HomeFolder,
+                                   QCoreApplication::applicationFilePath().section('/', -1).toStdString());
+    info_.WriteLog("Exe", "程序退出：结束客户端线程已结束:" + TickText());
+}
+
+}  // namespace Client

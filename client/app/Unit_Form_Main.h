@@ -1,0 +1,110 @@
+#pragma once
+// The client's main window: title strip, top bar with the five module
+// buttons and the gauges, and the module area. On its first show it runs the
+// loader in the wait box; afterwards it switches modules, keeps the idle
+// lock, answers the messages the workers and the control post (pop-ups,
+// switch to the map, snapshots) and runs the shut-down when it closes.
+//
+// The module windows come from the live-view, playback, map, management and
+// configuration parts: each registers a factory with SetModuleFactory;
+// until then a module shows an empty page. GUI thread.
+
+#include "client/app/Unit_Handler_MainLogic.h"
+#include "client/widgets/TitleDrag.h"
+#include "client/lib/ZorvikDynamicFormList.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace Client {
+
+class TPublicInfo;
+
+class TForm_Main : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kVersion = "V2.2.0311";
+
+    explicit TForm_Main(TPublicInfo& info);
+    ~TForm_Main() override;
+
+    // The window of module (1..5); created on first use.
+    static void SetModuleFactory(int module, std::function<QWidget*()> factory);
+    // Extra steps of the loader, after the lists of the core (other lists' retrieves).
+    static void AddLoaderStep(std::function<void(TPublicInfo&)> step);
+
+    // The loader: threads, control lists, callback, recording settings, the
+    // service's tables. Run once from the first show (tests call it).
+    void LoadAllResources();
+    // Module switch; nothing when not allowed or already shown.
+    void SwitchModule(int module);
+    int CurrentModule() const { return currentModule_; }
+    // Whether the idle lock is pending (the next click opens the lock dialog).
+    bool LockPending() const { return lockPending_; }
+    // One tick of the idle-lock timer (tests call it with their own ticks).
+    void IdleTick(uint32_t now);
+    void SetFullScreen(bool on);
+    // The button bar as the operator's rights show it.
+    void ApplyRights();
+    // The shut-down sequence; runs once.
+    void Shutdown();
+    // Skip the wait box and the process killer (tests).
+    bool TestMode = false;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildTitleStrip();
+    void BuildTopBar();
+    void UpdateGauges();
+    void ShowLock();
+    bool LocalCms() const;
+    bool ExitAllowed();
+
+    TPublicInfo& info_;
+    Zorvik::TZorvikDynamicFormList dynamicForms_;
+    std::map<int, QPointer<QWidget>> modules_;
+    TTitleDrag drag_;
+    int currentModule_ = 0;
+    bool lockPending_ = false;
+    bool exitFromTray_ = false;
+    bool shown_ = false;
+    bool shutDown_ = false;
+    uint32_t lastInputTick_ = 0;
+    unsigned long long lastCpuBusy_ = 0, lastCpuTotal_ = 0;
+
+    QFrame* RzPanel_MainMenu;
+    QLabel* RzLabel_EXEName;
+    QToolButton* Image_Menu;
+    QToolButton* Image_Lock;
+    QToolButton* Image_Min;
+    QToolButton* Image_Max;
+    QToolButton* Image_Close;
+    QFrame* RzPanel_TopBar;
+    QToolButton* ModuleButtons[6] = {};
+    QProgressBar* RzProgressBar_CPU;
+    QLabel* RzLabel_CPU;
+    QProgressBar* RzProgressBar_Memory;
+    QLabel* RzLabel_Memory;
+    QLabel* Image_TopBar_Logo;
+    QLabel* RzLabel_Company;
+    QFrame* RzPanel_Main_BK;
+    QTimer Timer_hook;
+    QTimer Timer1;
+};
+
+}  // namespace Client

@@ -1,0 +1,40 @@
+#include "client/core/Unit_Handler_RemoteState.h"
+
+#include "client/core/Unit_Handler_PublicInfo.h"
+
+#include <map>
+
+namespace Client {
+
+bool TRemoteState::Poll() {
+    if (info_.Closing) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (polled_ && now - lastPoll_ < period_) return false;
+    if (ReloadServers) ReloadServers();
+    polled_ = true;
+    lastPoll_ = now;
+    Zorvik::TZorvikPack pack;
+    pack.SetFunNo("TMonitor.Retrieve_RemoteHostInfo");
+    if (info_.SendRequest(pack)) ApplyStates(pack);
+    return true;
+}
+
+void TRemoteState::ApplyStates(Zorvik::TZorvikPack& pack) {
+    std::lock_guard hosts(info_.RemoteHostList.Mutex());
+    std::lock_guard channels(info_.RemoteChannelList.Mutex());
+    std::map<std::string, int> status;
+    info_.RemoteHostList.ForEach([](TRemoteHost& host) { host.MaintainStatus = 0; });
+    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
+        if (TRemoteHost* host = info_.RemoteHostList.FindByID(pack.FieldByName(rec, "RemoteHostID").AsString())) {
+            host->MaintainStatus = pack.FieldByName(rec, "Status").AsInteger();
+            host->DiskInfo = pack.FieldByName(rec, "DiskInfo").AsString();
+        }
+    }
+    info_.RemoteHostList.ForEach([&](TRemoteHost& host) { status[host.RemoteHostID] = host.MaintainStatus; });
+    info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
+        auto at = status.find(channel.RemoteHostID);
+        channel.WorkState = at == status.end() ? 0 : at->second;
+    });
+}
+
+}  // namespace Client

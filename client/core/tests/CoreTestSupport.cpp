@@ -1,0 +1,105 @@
+#include "client/core/tests/CoreTestSupport.h"
+
+#include "platform/TextCodec.h"
+#include "zorvik/Frame.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace ClientTest {
+
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "client_core_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        new QApplication(argc, argv);
+    }
+}
+
+TempHome::TempHome() {
+    char pattern[] = "/tmp/marlune-client-XXXXXX";
+    path_ = std::string(mkdtemp(pattern)) + "/";
+    std::filesystem::create_directory(path_ + "log");
+}
+
+TempHome::~TempHome() { std::filesystem::remove_all(path_); }
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+FakeService::FakeService() {
+    listener_ = std::make_unique<TestListener>([this](const ReceivedFrame& frame) { return Serve(frame); });
+}
+
+void FakeService::On(const std::string& funNo, Handler handler) {
+    std::lock_guard guard(lock_);
+    handlers_[funNo] = std::move(handler);
+}
+
+std::vector<std::shared_ptr<FakeRequest>> FakeService::Requests(const std::string& funNo) {
+    std::lock_guard guard(lock_);
+    std::vector<std::shared_ptr<FakeRequest>> out;
+    for (auto& request : requests_)
+        if (funNo.empty() || request->funNo == funNo) out.push_back(request);
+    return out;
+}
+
+std::string FakeService::Frame(int64_t number, Client::Zorvik::TZorvikPack& pack, int errNo) {
+    std::string text = pack.GetText();
+    size_t at = text.find("<ErrNo>-1</ErrNo>");
+    if (at != std::string::npos) text.replace(at, 17, "<ErrNo>" + std::to_string(errNo) + "</ErrNo>");
+    return Zorvik::EncodeFrame(number, text);
+}
+
+std::string FakeService::Serve(const ReceivedFrame& frame) {
+    auto request = std::make_shared<FakeRequest>();
+    request->pack.LoadFromText(Platform::GbToUtf8(frame.body));
+    request->funNo = request->pack.FunNo();
+    Handler handler;
+    {
+        std::lock_guard guard(lock_);
+        requests_.push_back(request);
+        auto at = handlers_.find(request->funNo);
+        if (at != handlers_.end()) handler = at->second;
+    }
+    Client::Zorvik::TZorvikPack answer;
+    answer.SetFunNo(request->funNo);
+    int errNo = handler ? handler(request->pack, answer) : 1;
+    return errNo < 0 ? std::string() : Frame(frame.number, answer, errNo);
+}
+
+bool MessageSink::event(QEvent* event) {
+    if (auto* message = dynamic_cast<Client::TWindowMessage*>(event)) {
+        Messages.push_back({message->Number, message->WParam, message->LParam, message->Text});
+        return true;
+    }
+    return QObject::event(event);
+}
+
+std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port) {
+    EnsureApp();
+    auto info = std::make_unique<Client::TPublicInfo>(home.Path());
+    info->Pool.AddClient(Client::TPublicInfo::kRequestGroup);
+    info->Pool.AddClient(Client::TPublicInfo::kRequestGroup);
+    info->SetServer("127.0.0.1", port, 5);
+    info->CurrentUser->Code = "admin";
+    return info;
+}
+
+}  // namespace ClientTest

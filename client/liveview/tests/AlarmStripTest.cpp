@@ -1,0 +1,104 @@
+// The alarm strip's rows: arrival order, source texts and expiry.
+
+#include "client/liveview/tests/LiveViewSupport.h"
+
+#include "client/liveview/Unit_Handler_AlarmStrip.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace Client;
+using namespace ClientTest;
+
+namespace {
+
+class AlarmStripTest : public ::testing::Test {
+protected:
+    AlarmStripTest() {
+        auto channelKind = std::make_unique<TAlarmKind>();
+        channelKind->DeviceID = "7";
+        channelKind->AlarmKindID = "3";
+        channelKind->AlarmKindType = 1;
+        channelKind->AlarmKindName = "移动侦测";
+        f.Info->AlarmKindList.Append(std::move(channelKind));
+    }
+    std::string Time(std::time_t at) {
+        std::tm tm{};
+        localtime_r(&at, &tm);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+        return text;
+    }
+    TAlarmObject* Push(const std::string& id, std::time_t at, const std::string& host = "H1", int channel = 1) {
+        auto alarm = std::make_unique<TAlarmObject>();
+        alarm->AlarmInfoID = id;
+        alarm->AlarmDateTime = Time(at);
+        alarm->AlarmKind = "3";
+        alarm->AlarmContext = "报警" + id;
+        alarm->RemoteHostID = host;
+        alarm->ChannelIndex = channel;
+        TAlarmObject* raw = alarm.get();
+        f.Info->AlarmQueue.Push(std::move(alarm));
+        return raw;
+    }
+
+    LiveFixture f;
+    TAlarmStrip strip{*f.Info};
+    std::time_t now = std::time(nullptr);
+    int current = -1;
+};
+
+TEST_F(AlarmStripTest, NewAlarmsGoOnTopAndTheSelectionFollows) {
+    Push("1", now);
+    strip.Tick(now, current);
+    current = 0;
+    Push("2", now);
+    Push("3", now);
+    Push("4", now);
+    strip.Tick(now, current);
+    ASSERT_EQ(strip.Rows().size(), 4u);
+    EXPECT_EQ(strip.Rows()[0].Cells[1], "报警4");
+    EXPECT_EQ(strip.Rows()[3].Cells[1], "报警1");
+    EXPECT_EQ(current, 3);
+    EXPECT_EQ(strip.Rows()[0].Cells[2], "移动侦测");
+    EXPECT_EQ(strip.Rows()[0].Cells[3], "通道1(大门)");
+    EXPECT_EQ(strip.Rows()[0].Cells[4], "未处理");
+}
+
+TEST_F(AlarmStripTest, UnknownSources) {
+    Push("1", now, "H1", 9);
+    Push("2", now, "H9", 1);
+    strip.Tick(now, current);
+    EXPECT_EQ(strip.Rows()[1].Cells[3], "未知通道");
+    EXPECT_EQ(strip.Rows()[0].Cells[2], "未知报警类型");
+    EXPECT_EQ(strip.Rows()[0].Cells[3], "未知报警源");
+}
+
+TEST_F(AlarmStripTest, OldAndFutureAlarmsLeaveInTheSameTick) {
+    Push("old", now - 40);
+    Push("future", now + 3600);
+    strip.Tick(now, current);
+    EXPECT_TRUE(strip.Rows().empty());
+    EXPECT_EQ(f.Info->AlarmQueue.Count(), 0);
+}
+
+TEST_F(AlarmStripTest, AnOldRowAboveAYoungerOneStays) {
+    Push("young", now);
+    Push("old", now - 40);
+    strip.Tick(now, current);
+    EXPECT_EQ(strip.Rows().size(), 2u);
+}
+
+TEST_F(AlarmStripTest, KeepsTheHundredNewestAndLeavesHeldAlarmsQueued) {
+    TAlarmObject* held = Push("held", now);
+    held->ProcessState = 1;
+    for (int i = 0; i < 119; ++i) Push(std::to_string(i), now);
+    strip.Tick(now, current);
+    EXPECT_EQ(strip.Rows().size(), 100u);
+    EXPECT_EQ(strip.Rows()[0].Cells[1], "报警118");
+    EXPECT_EQ(f.Info->AlarmQueue.Count(), 101);
+    EXPECT_NE(f.Info->AlarmQueue.FindByID("held"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// A global object with one recorder of two channels on a device kind, and a
+// stand-in control that records every command sent by the live engines.
+
+#include "client/core/tests/CoreTestSupport.h"
+
+#include "client/liveview/Unit_Handler_RTVPlay.h"
+#include "client/lib/ZorvikPack.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ClientTest {
+
+struct SentCommand {
+    std::string kind;
+    std::string cmd;
+    std::string text;
+    // Field names of record 1, in order, and their values.
+    std::vector<std::string> Fields() const;
+    std::string Value(const std::string& name) const;
+};
+
+class LiveFixture {
+public:
+    LiveFixture();
+    ~LiveFixture();
+
+    // Commands sent so far, and the names only.
+    std::vector<SentCommand> Sent;
+    std::vector<std::string> Names() const;
+    // What the control answers to every command.
+    int Answer = 1;
+    std::vector<std::string> Notes;
+
+    TempHome Home;
+    std::unique_ptr<Client::TPublicInfo> Info;
+};
+
+}  // namespace ClientTest

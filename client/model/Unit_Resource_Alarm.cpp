@@ -1,0 +1,124 @@
+#include "client/model/Unit_Resource_Alarm.h"
+
+#include "client/model/Unit_Resource_Host.h"
+
+namespace Client {
+
+TAlarmObject* TAlarmList::TakeNewest() {
+    std::lock_guard guard(Mutex());
+    for (int i = Count(); i-- > 0;) {
+        TAlarmObject* alarm = Items(i);
+        if (alarm->ProcessState == 0) {
+            alarm->ProcessState = 1;
+            return alarm;
+        }
+    }
+    return nullptr;
+}
+
+void TAlarmList::MarkDone(TAlarmObject* alarm) {
+    std::lock_guard guard(Mutex());
+    alarm->ProcessState = 2;
+    for (int i = Count(); i-- > 0;) {
+        TAlarmObject* other = Items(i);
+        if (other->ProcessState == 0 && other->AlarmKind == alarm->AlarmKind &&
+            other->RemoteHostID == alarm->RemoteHostID && other->ChannelIndex == alarm->ChannelIndex)
+            other->ProcessState = 2;
+    }
+}
+
+void TAlarmList::RemoveIfIdle(TAlarmObject* alarm) {
+    std::lock_guard guard(Mutex());
+    RemoveIf([&](const TAlarmObject& item) { return &item == alarm && item.ProcessState != 1; });
+}
+
+TAlarmObject* TAlarmList::FindByID(const std::string& alarmInfoId) {
+    std::lock_guard guard(Mutex());
+    for (int i = Count(); i-- > 0;)
+        if (Items(i)->AlarmInfoID == alarmInfoId) return Items(i);
+    return nullptr;
+}
+
+}  // namespace Client
+
+namespace Client {
+
+using Zorvik::TZorvikPack;
+
+bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
+                             const std::string& beginDatetime, const std::string& endDatetime, int status,
+                             const std::string& dealMan, int offSet) {
+    TZorvikPack pack;
+    pack.SetFunNo("TLog.Retrieve_AlarmLog");
+    pack.SetFieldValue(1, "RemoteHostID", remoteHostId);
+    pack.SetFieldAsInteger(1, "ChannelIndex", channelIndex);
+    pack.SetFieldValue(1, "AlarmKind", alarmKind);
+    pack.SetFieldValue(1, "Begin_Datetime", beginDatetime);
+    pack.SetFieldValue(1, "End_Datetime", endDatetime);
+    pack.SetFieldAsInteger(1, "Status", status);
+    pack.SetFieldValue(1, "DealMan", dealMan);
+    pack.SetFieldAsInteger(1, "OffSet", offSet);
+    Clear();
+    if (!info_ || !info_->SendRequest(pack) || pack.ErrNo() != 1) return false;
+    CurrentPage = offSet;
+    if (offSet == 1) {
+        Zorvik::TZorvikPackField total;
+        total.Value = pack.ErrMsg();
+        RecordTotal = total.AsInteger();
+        PageCount = RecordTotal / kPageSize + (RecordTotal % kPageSize ? 1 : 0);
+    }
+    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
+        auto alarm = std::make_unique<TAlarmObject>();
+        alarm->AlarmInfoID = pack.FieldByName(rec, "AlarmInfoID").AsString();
+        alarm->AlarmDateTime = pack.FieldByName(rec, "AlarmDateTime").AsString();
+        alarm->AlarmKind = pack.FieldByName(rec, "AlarmKind").AsString();
+        alarm->AlarmContext = pack.FieldByName(rec, "AlarmContext").AsString();
+        alarm->RemoteHostID = pack.FieldByName(rec, "RemoteHostID").AsString();
+        alarm->ChannelIndex = pack.FieldByName(rec, "ChannelIndex").AsInteger();
+        alarm->Status = pack.FieldByName(rec, "Status").AsInteger();
+        alarm->DealMan = pack.FieldByName(rec, "DealMan").AsString();
+        alarm->Comment = pack.FieldByName(rec, "Comment").AsString();
+        Append(std::move(alarm));
+    }
+    info_->Settle();
+    return true;
+}
+
+int TAlarmList::UpdateAlarmInfo(const std::string& alarmInfoId, const std::string& dealMan, const std::string& comment,
+                                int status) {
+    if (!info_) return 0;
+    TZorvikPack pack;
+    pack.SetFunNo("TAlarm.UpdateAlarmInfo");
+    info_->AddOperatorFields(pack, 1);
+    pack.SetFieldValue(1, "AlarmInfoID", alarmInfoId);
+    pack.SetFieldValue(1, "DealMan", dealMan);
+    pack.SetFieldValue(1, "Comment", comment);
+    pack.SetFieldAsInteger(1, "Status", status);
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
+    if (TAlarmObject* alarm = FindByID(alarmInfoId)) {
+        alarm->DealMan = dealMan;
+        alarm->Status = status;
+    }
+    return 1;
+}
+
+int TAlarmList::SetStatus(const std::vector<std::string>& alarmInfoIds, int status) {
+    if (!info_) return 0;
+    TZorvikPack pack;
+    pack.SetFunNo("TAlarm.UpdateAlarmInfo");
+    int rec = 0;
+    for (const std::string& id : alarmInfoIds) {
+        ++rec;
+        info_->AddOperatorFields(pack, rec);
+        pack.SetFieldValue(rec, "AlarmInfoID", id);
+        pack.SetFieldAsInteger(rec, "Status", status);
+    }
+    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
+    for (const std::string& id : alarmInfoIds)
+        if (TAlarmObject* alarm = FindByID(id)) alarm->Status = status;
+    return 1;
+}
+
+}  // namespace Client

@@ -1,0 +1,66 @@
+#pragma once
+// Alarm records: the queue the alarm receiver fills and the alarm actor
+// empties (ProcessState 0 new, 1 taken, 2 done). Every queue operation takes
+// the list's lock; any thread.
+
+#include "client/model/Unit_Resource_List.h"
+
+#include <string>
+#include <vector>
+
+namespace Client {
+
+class TResourceHost;
+
+class TAlarmObject {
+public:
+    std::string AlarmInfoID;
+    std::string AlarmDateTime;
+    std::string AlarmKind;
+    std::string AlarmContext;
+    int ProcessState = 0;
+    std::string RemoteHostID;
+    int ChannelIndex = 0;
+    int Status = 0;
+    std::string DealMan;
+    std::string Comment;
+};
+
+class TAlarmList : public TResourceList<TAlarmObject> {
+public:
+    static constexpr int kPageSize = 200;
+
+    TAlarmList() = default;
+    // A list that also talks to the service (the alarm log, handling states).
+    explicit TAlarmList(TResourceHost& info) : info_(&info) {}
+
+    void Push(std::unique_ptr<TAlarmObject> alarm) { Append(std::move(alarm)); }
+    // The newest record in state 0, now in state 1 (it stays in the list).
+    TAlarmObject* TakeNewest();
+    // The record and every new record of the same kind, recorder and channel
+    // become done: a burst from one source is handled once.
+    void MarkDone(TAlarmObject* alarm);
+    // Removes the record unless the actor holds it (state 1).
+    void RemoveIfIdle(TAlarmObject* alarm);
+    TAlarmObject* FindByID(const std::string& alarmInfoId);
+
+    // One page (from 1) of the service's alarm log; "-1" or -1 leaves a
+    // filter out. The list is cleared first. GUI thread.
+    bool RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
+                     const std::string& beginDatetime, const std::string& endDatetime, int status,
+                     const std::string& dealMan, int offSet);
+    // Records the handling of one alarm. GUI thread.
+    int UpdateAlarmInfo(const std::string& alarmInfoId, const std::string& dealMan, const std::string& comment,
+                        int status);
+    // Sets the handling state of several alarms. GUI thread.
+    int SetStatus(const std::vector<std::string>& alarmInfoIds, int status);
+
+    int CurrentPage = 0;
+    int PageCount = 0;
+    int RecordTotal = 0;
+
+private:
+    TResourceHost* info_ = nullptr;
+};
+
+}  // namespace Client

@@ -1,0 +1,380 @@
+// The resource lists against a stand-in service: merges by compound keys,
+// what goes into the requests, the map segments, and the pure rules
+// (week string, template ranges and order, local map paths).
+
+#include "client/core/tests/CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+using namespace Client;
+using namespace ClientTest;
+using Client::Zorvik::TZorvikPack;
+
+namespace {
+
+using Row = std::vector<std::pair<std::string, std::string>>;
+
+// Every record carries every column, in the order of first appearance, as
+// the service answers.
+int Answer(TZorvikPack& answer, const std::vector<Row>& rows) {
+    std::vector<std::string> names;
+    for (const Row& row : rows)
+        for (const auto& entry : row)
+            if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
+    int rec = 0;
+    for (const Row& row : rows) {
+        ++rec;
+        for (const std::string& name : names) {
+            auto at = std::find_if(row.begin(), row.end(), [&](auto& entry) { return entry.first == name; });
+            answer.SetFieldValue(rec, name, at == row.end() ? std::string() : at->second);
+        }
+    }
+    return 1;
+}
+
+class FakeListsTest : public ::testing::Test {
+protected:
+    void SetUp() override { info = MakeInfo(home, service.Port()); }
+
+    FakeService service;
+    TempHome home;
+    std::unique_ptr<TPublicInfo> info;
+};
+
+}  // namespace
+
+TEST(WeekStringTest, EmptyTemplateDaysAreZero) {
+    struct Case {
+        std::array<std::string, 7> days;
+        const char* week;
+    } cases[] = {
+        {{"2", "2", "2", "2", "2", "2", "2"}, "1234567"},
+        {{"2", "3", "4", "5", "6", "1", "1"}, "1234500"},
+        {{"1", "2", "2", "1", "2", "2", "2"}, "0230567"},
+        {{"1", "1", "1", "1", "1", "1", "1"}, "0000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WeekString(c.days), c.week);
+}
+
+TEST(TemplateTest, RangesMatchInclusiveAndOnlyTheFirstFour) {
+    TTemplate t;
+    t.TaskStr1 = "08001200";
+    t.TaskStr2 = t.TaskStr3 = t.TaskStr4 = t.TaskStr5 = t.TaskStr6 = t.TaskStr7 = "00000000";
+    struct Case {
+        int hhmm;
+        bool active;
+    } cases[] = {{800, true}, {1200, true}, {1201, false}, {759, false}};
+    for (const Case& c : cases) EXPECT_EQ(t.IsActiveAt(c.hhmm), c.active) << c.hhmm;
+
+    TTemplate skipFirst = t;
+    skipFirst.TaskStr1 = "00000000";
+    skipFirst.TaskStr3 = "13001400";
+    EXPECT_TRUE(skipFirst.IsActiveAt(1330));
+
+    TTemplate fifthOnly = skipFirst;
+    fifthOnly.TaskStr3 = "00000000";
+    fifthOnly.TaskStr5 = "00002400";
+    EXPECT_FALSE(fifthOnly.IsActiveAt(1000));
+
+    TTemplate broken = t;
+    broken.TaskStr1 = "08:00-12";
+    EXPECT_FALSE(broken.IsActiveAt(900));
+    broken.TaskStr1 = "12000800";
+    EXPECT_FALSE(broken.IsActiveAt(1000));
+}
+
+TEST_F(FakeListsTest, TemplatesSortNumericallyAndTheAllDayTemplateCoversMidnight) {
+    service.On("TTask.RetrieveTemplate", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a, {{{"TemplateID", "10"}, {"TemplateName", "十"}},
+                          {{"TemplateID", "x"}, {"TemplateName", "坏"}},
+                          {{"TemplateID", "2"}, {"TaskStr1", "00002359"}},
+                          {{"TemplateID", "1"}}});
+    });
+    ASSERT_EQ(info->RecordTemplateList.RetrieveRecordTemplates(), 1);
+    std::vector<std::string> ids;
+    info->RecordTemplateList.ForEach([&](TTemplate& t) { ids.push_back(t.TemplateID); });
+    // An id that is not a number goes last instead of ending the retrieve.
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "10", "x"}));
+    EXPECT_EQ(info->RecordTemplateList.FindByID("2")->TaskStr1, "00002400");
+    EXPECT_EQ(info->RecordTemplateList.FindByID("1")->TaskStr4, "00000000");
+}
+
+TEST_F(FakeListsTest, AlarmTaskScheduleFollowsTheDaysTemplate) {
+    service.On("TAlarmConfig.RetrieveTemplate", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a,
+                      {{{"TemplateID", "1"}}, {{"TemplateID", "2"}}, {{"TemplateID", "3"}, {"TaskStr1", "08001200"}}});
+    });
+    ASSERT_EQ(info->AlarmTemplateList.RetrieveAlarmTemplates(), 1);
+    TAlarmTask task;
+    task.Time_Monday = "3";
+    task.Time_Sunday = "2";
+    task.Time_Tuesday = "9";
+    EXPECT_TRUE(task.IsInScheduleAt(info->AlarmTemplateList, 1, 900));
+    EXPECT_FALSE(task.IsInScheduleAt(info->AlarmTemplateList, 1, 1300));
+    EXPECT_TRUE(task.IsInScheduleAt(info->AlarmTemplateList, 0, 2359));
+    EXPECT_FALSE(task.IsInScheduleAt(info->AlarmTemplateList, 2, 900));
+}
+
+TEST_F(FakeListsTest, PresetsMergeByChannelAndNumber) {
+    std::vector<Row> rows = {{{"ChannelID", "{C1}"}, {"PresetID", "1"}, {"PresetName", "一"}},
+                             {{"ChannelID", "{C1}"}, {"PresetID", "2"}, {"PresetName", "二"}}};
+    service.On("TPreset.Retrieve", [&](TZorvikPack&, TZorvikPack& a) { return Answer(a, rows); });
+    ASSERT_EQ(info->PresetList.Retrieve(), 1);
+    ASSERT_EQ(info->PresetList.Count(), 2);
+    TPreset* two = info->PresetList.Find("{C1}", 2);
+    rows.erase(rows.begin());
+    ASSERT_EQ(info->PresetList.Retrieve(), 1);
+    EXPECT_EQ(info->PresetList.Count(), 1);
+    EXPECT_EQ(info->PresetList.Find("{C1}", 2), two);
+    EXPECT_EQ(info->PresetList.Find("{C1}", 1), nullptr);
+
+    service.On("TDeviceAffixInfoTemplate.Retrieve", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a, {{{"TemplateID", "T1"}, {"TemplateName", "默认"}, {"Affix_Tel", "110"}}});
+    });
+    ASSERT_EQ(info->AffixTemplateList.Retrieve(), 1);
+    EXPECT_EQ(info->AffixTemplateList.FindByID("T1")->Affix_Tel, "110");
+
+    TPreset fresh{"{C9}", 5, "新", false};
+    ASSERT_EQ(info->PresetList.Update(fresh), 1);
+    ASSERT_NE(info->PresetList.Find("{C9}", 5), nullptr);
+    EXPECT_NE(info->PresetList.Find("{C9}", 5), &fresh);
+    auto sent = service.Requests("TPreset.Update").back()->pack;
+    EXPECT_EQ(sent.FieldByName(1, "PresetID").AsString(), "5");
+    EXPECT_EQ(sent.FieldByName(1, "UCode").AsString(), "admin");
+}
+
+TEST_F(FakeListsTest, AFailedChangeLeavesTheListAndTheItemWithTheCaller) {
+    service.On("TScene.Add", [](TZorvikPack&, TZorvikPack&) { return 0; });
+    service.On("TPreviewGroup.Add", [](TZorvikPack&, TZorvikPack&) { return 15; });
+    TScene scene{"", "x", 4, "admin", false};
+    EXPECT_EQ(info->SceneList.Add(&scene), 0);
+    EXPECT_EQ(info->SceneList.Count(), 0);
+    TPreviewGroup group;
+    EXPECT_EQ(info->PreviewGroupList.Add(&group), 0);
+    EXPECT_EQ(info->PreviewGroupList.Count(), 0);
+    EXPECT_TRUE(group.PreviewGroupID.empty());
+}
+
+TEST_F(FakeListsTest, MemberRetrieveTouchesOnlyItsOwnGroup) {
+    service.On("TPreviewGroup.RetrieveItems", [](TZorvikPack& r, TZorvikPack& a) {
+        if (r.FieldByName(1, "PreviewGroupID").AsString() == "A") return Answer(a, {{{"ChannelID", "{C1}"}}});
+        return Answer(a, {{{"ChannelID", "{C2}"}}, {{"ChannelID", "{C3}"}}});
+    });
+    ASSERT_EQ(info->PreviewGroupItemList.RetrieveItems("B"), 1);
+    ASSERT_EQ(info->PreviewGroupItemList.RetrieveItems("A"), 1);
+    EXPECT_EQ(info->PreviewGroupItemList.Count(), 3);
+    EXPECT_NE(info->PreviewGroupItemList.Find("B", "{C3}"), nullptr);
+    EXPECT_EQ(info->PreviewGroupItemList.Find("A", "{C3}"), nullptr);
+}
+
+TEST_F(FakeListsTest, SceneUpdateKeepsPanesThatStayAndFreesTheOthers) {
+    service.On("TScene.RetrieveItems", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a, {{{"WindowsIndex", "0"}, {"ObjectID", "{C1}"}, {"ObjectKind", "0"}},
+                          {{"WindowsIndex", "3"}, {"ObjectID", "{C3}"}, {"ObjectKind", "0"}}});
+    });
+    ASSERT_EQ(info->SceneItemList.RetrieveItems("S"), 1);
+    TSceneItem* pane0 = info->SceneItemList.Find("S", 0);
+    TSceneItemList members;
+    members.Append(std::make_unique<TSceneItem>(TSceneItem{"S", 0, "{G1}", 1, false}));
+    ASSERT_EQ(info->SceneItemList.UpdateItems(members, "S"), 1);
+    EXPECT_EQ(info->SceneItemList.Count(), 1);
+    EXPECT_EQ(info->SceneItemList.Find("S", 0), pane0);
+    EXPECT_EQ(pane0->ObjectID, "{G1}");
+    EXPECT_EQ(pane0->ObjectKind, 1);
+    EXPECT_EQ(members.Count(), 1);
+}
+
+TEST_F(FakeListsTest, RetrievedArrangementsCarryTheOperatorsCode) {
+    info->CurrentUser->Code = "zhang";
+    service.On("TScene.RetrieveByUser", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a, {{{"SceneID", "S"}, {"SceneName", "x"}, {"WindowsMode", "9"}, {"Code", "other"}}});
+    });
+    ASSERT_EQ(info->SceneList.Retrieve(), 1);
+    EXPECT_EQ(info->SceneList.FindByID("S")->Code, "zhang");
+    EXPECT_EQ(info->SceneList.FindByID("S")->WindowsMode, 9);
+    EXPECT_EQ(service.Requests("TScene.RetrieveByUser").back()->pack.FieldByName(1, "Code").AsString(), "zhang");
+}
+
+TEST_F(FakeListsTest, AlarmAndRecordPlansSendWeekStringAndStoreType) {
+    TAlarmTask task;
+    task.ObjectKind = 1;
+    task.ObjectID = "{C1}";
+    task.AlarmKind = "2";
+    task.Time_Monday = task.Time_Thursday = "1";
+    task.Time_Tuesday = task.Time_Wednesday = task.Time_Friday = task.Time_Saturday = task.Time_Sunday = "3";
+    task.IsSoundAlarm = true;
+    ASSERT_EQ(info->AlarmTaskList.UpdateItems(task), 1);
+    auto alarm = service.Requests("TAlarmConfig.UpdateItems").back()->pack;
+    EXPECT_EQ(alarm.FieldByName(1, "WeekString").AsString(), "0230567");
+    EXPECT_EQ(alarm.FieldByName(1, "IsSoundAlarm").AsString(), "1");
+    EXPECT_EQ(alarm.FieldByName(1, "ObjectKind").AsString(), "1");
+    EXPECT_NE(info->AlarmTaskList.Find(1, "{C1}", "2"), nullptr);
+
+    TRecordTaskList tasks;
+    for (const char* channel : {"{C1}", "{C2}"}) {
+        auto* t = tasks.Append(std::make_unique<TRecordTask>());
+        t->ChannelID = channel;
+        t->Time_Monday = t->Time_Tuesday = t->Time_Wednesday = t->Time_Thursday = t->Time_Friday = "2";
+        t->Time_Saturday = t->Time_Sunday = "1";
+    }
+    auto* keep = info->RecordTaskList.Append(std::make_unique<TRecordTask>());
+    keep->ChannelID = "{C1}";
+    keep->Time_Monday = "7";
+    ASSERT_EQ(info->RecordTaskList.UpdateItems(tasks, 1), 1);
+    auto record = service.Requests("TTask.UpdateItems").back()->pack;
+    ASSERT_EQ(record.RecordCount(), 2);
+    for (int rec = 1; rec <= 2; ++rec) {
+        EXPECT_EQ(record.FieldByName(rec, "StoreType").AsString(), "1");
+        EXPECT_EQ(record.FieldByName(rec, "WeekString").AsString(), "1234500");
+        EXPECT_EQ(record.FieldByName(rec, "Kind").AsString(), "0");
+    }
+    EXPECT_EQ(info->RecordTaskList.Find("{C1}", 0)->Time_Monday, "7");
+    EXPECT_EQ(info->RecordTaskList.Find("{C2}", 1)->Time_Monday, "2");
+}
+
+TEST_F(FakeListsTest, MapDownloadAsksForEverySegmentAndDropsAPartialFile) {
+    service.On("TMap.DownloadDitMap", [](TZorvikPack&, TZorvikPack&) { return 1; });
+    TMapInfo map;
+    map.MapFilePath = "D:\\Marlune\\Map\\floor.bmp";
+    map.MapSize = 600000;
+    // The stand-in sends no bytes: the transfer stops after the first segment.
+    ASSERT_EQ(info->MapInfoList.DownloadDitMap(map), 1);
+    auto first = service.Requests("TMap.DownloadDitMap");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->pack.FieldByName(1, "SegmentCount").AsString(), "3");
+    EXPECT_EQ(first[0]->pack.FieldByName(1, "SegmentSize").AsString(), "262144");
+    EXPECT_EQ(first[0]->pack.FieldByName(1, "SegmentNumber").AsString(), "0");
+    std::string local = info->MapInfoList.LocalFile(map.MapFilePath);
+    EXPECT_EQ(local, home.Path() + "Map/floor.bmp");
+    EXPECT_TRUE(std::filesystem::exists(local));
+
+    map.MapFilePath = "other.bmp";
+    service.On("TMap.DownloadDitMap", [](TZorvikPack&, TZorvikPack&) { return 0; });
+    EXPECT_EQ(info->MapInfoList.DownloadDitMap(map), 0);
+    EXPECT_FALSE(std::filesystem::exists(info->MapInfoList.LocalFile("other.bmp")));
+}
+
+TEST(MapPathTest, LocalCopiesStayInsideTheMapFolder) {
+    ClientTest::EnsureApp();
+    TempHome home;
+    TPublicInfo info(home.Path());
+    EXPECT_EQ(info.MapInfoList.LocalFile("..\\..\\etc\\passwd"), home.Path() + "Map/passwd");
+    EXPECT_EQ(info.MapInfoList.LocalFile("/srv/maps/a.jpg"), home.Path() + "Map/a.jpg");
+    EXPECT_EQ(info.MapInfoList.LocalFile("maps\\.."), "");
+    EXPECT_EQ(info.MapInfoList.LocalFile("maps\\"), "");
+    EXPECT_EQ(TMapInfoList::SegmentCount(262144), 1);
+    EXPECT_EQ(TMapInfoList::SegmentCount(262145), 2);
+    EXPECT_EQ(TMapInfoList::SegmentCount(0), 0);
+}
+
+TEST_F(FakeListsTest, MapRetrieveRelatesOnlyKnownMapsAndEmptyRelateSendsKindZero) {
+    service.On("TMap.RetrieveDitMap", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a, {{{"MapID", "M1"}, {"MapFilePath", "a.bmp"}, {"MapSize", "10"}, {"Comment", ""}}});
+    });
+    service.On("TMap.RetrieveBranch", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a, {{{"BranchID", "B9"}, {"MapID", "M9"}}, {{"BranchID", "B1"}, {"MapID", "M1"}}});
+    });
+    ASSERT_EQ(info->MapInfoList.Retrieve(), 1);
+    ASSERT_EQ(info->MapInfoList.Count(), 1);
+    EXPECT_EQ(info->MapInfoList.FindByID("M1")->BranchID, "B1");
+    EXPECT_EQ(info->MapInfoList.FindByID("M1")->Comment, ".bmp");
+    EXPECT_EQ(info->MapInfoList.FindByBranch("B9"), nullptr);
+
+    info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "{C1}", 1, 1, 1, false}));
+    info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M2", "{C2}", 1, 1, 1, false}));
+    TMapInfoItemList none;
+    ASSERT_EQ(info->MapInfoItemList.RelateDit("M1", none), 1);
+    auto sent = service.Requests("TMap.RelateDit").back()->pack;
+    EXPECT_EQ(sent.RecordCount(), 1);
+    EXPECT_EQ(sent.FieldByName(1, "Kind").AsString(), "0");
+    EXPECT_EQ(sent.FieldByName(1, "MapID").AsString(), "M1");
+    EXPECT_EQ(info->MapInfoItemList.Count(), 1);
+    EXPECT_NE(info->MapInfoItemList.Find("{C2}", 1), nullptr);
+}
+
+TEST_F(FakeListsTest, AlarmHandlingUpdatesTheLocalRecords) {
+    auto alarm = std::make_unique<TAlarmObject>();
+    alarm->AlarmInfoID = "A1";
+    alarm->Comment = "旧";
+    info->AlarmLog.Push(std::move(alarm));
+    ASSERT_EQ(info->AlarmLog.UpdateAlarmInfo("A1", "张三", "新", 2), 1);
+    TAlarmObject* own = info->AlarmLog.FindByID("A1");
+    EXPECT_EQ(own->DealMan, "张三");
+    EXPECT_EQ(own->Status, 2);
+    EXPECT_EQ(own->Comment, "旧");
+    ASSERT_EQ(info->AlarmLog.SetStatus({"A1", "A2"}, 1), 1);
+    EXPECT_EQ(own->Status, 1);
+    auto sent = service.Requests("TAlarm.UpdateAlarmInfo").back()->pack;
+    EXPECT_EQ(sent.RecordCount(), 2);
+    EXPECT_EQ(sent.FieldByName(2, "AlarmInfoID").AsString(), "A2");
+    EXPECT_EQ(sent.FieldByName(2, "DealMan").AsString(), "");
+}
+
+TEST_F(FakeListsTest, ServerRetrieveHoldsNoLockWhileItWaitsForTheService) {
+    std::mutex gate;
+    std::condition_variable opened;
+    bool asked = false, release = false;
+    service.On("TSoftServer.Retrieve", [&](TZorvikPack&, TZorvikPack& a) {
+        std::unique_lock lock(gate);
+        asked = true;
+        opened.notify_all();
+        opened.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+        return Answer(a, {{{"SoftServerID", "S1"}, {"IPAddress", "10.0.0.1"}, {"StorageWhere", "D:\\\\rec"}}});
+    });
+    info->SoftServerList.Append(std::make_unique<TSoftServer>())->SoftServerID = "S0";
+    std::thread poller([&] { info->SoftServerList.Retrieve(); });
+    {
+        std::unique_lock lock(gate);
+        ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(5), [&] { return asked; }));
+    }
+    // The answer is still pending: a lookup does not wait for it.
+    EXPECT_NE(info->SoftServerList.FindByID("S0"), nullptr);
+    {
+        std::lock_guard lock(gate);
+        release = true;
+    }
+    opened.notify_all();
+    poller.join();
+    ASSERT_NE(info->SoftServerList.FindByID("S1"), nullptr);
+    EXPECT_EQ(info->SoftServerList.FindByID("S1")->StorageWhere, "D:\\rec");
+    EXPECT_EQ(info->SoftServerList.FindByID("S0"), nullptr);
+}
+
+TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer) {
+    auto* media = info->SoftServerList.Append(std::make_unique<TSoftServer>());
+    media->SoftServerID = "S1";
+    media->IPAddress = "10.0.0.9";
+    media->TCP_Port = 7000;
+    TRemoteHost host;
+    host.BindingMediaSvrID = "S1";
+    TZorvikPack block;
+    block.LoadFromText(host.DeviceBlock(*info, "SIM", 8000, true));
+    EXPECT_EQ(block.FieldByName(1, "MediaSvrIP").AsString(), "10.0.0.9");
+    EXPECT_EQ(block.FieldByName(1, "MediaSvrPort").AsString(), "7000");
+    EXPECT_EQ(block.FieldByName(1, "PlayKind").AsString(), "1");
+    host.BindingMediaSvrID = "S2";
+    TZorvikPack direct;
+    direct.LoadFromText(host.DeviceBlock(*info, "SIM", 8000, true));
+    EXPECT_EQ(direct.FieldByName(1, "MediaSvrIP").AsString(), "NULL");
+    EXPECT_EQ(direct.FieldByName(1, "PlayKind").AsString(), "0");
+}
+
+TEST_F(FakeListsTest, AnEmptyOrMissingPictureUploadsNothing) {
+    std::string empty = home.Path() + "empty.bmp";
+    std::ofstream(empty).close();
+    auto* map = new TMapInfo{"", empty, "B1", 0, "", false};
+    EXPECT_EQ(info->MapInfoList.RelateBranch(map), 0);
+    map->MapFilePath = home.Path() + "missing.bmp";
+    EXPECT_EQ(info->MapInfoList.RelateBranch(map), 0);
+    EXPECT_TRUE(service.Requests("TMap.UploadDitMap").empty());
+    EXPECT_TRUE(service.Requests("TMap.RelateBranch").empty());
+    EXPECT_EQ(info->MapInfoList.Count(), 0);
+    delete map;
+}

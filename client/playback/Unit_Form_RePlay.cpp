@@ -1,0 +1,1105 @@
+#include "client/playback/Unit_Form_RePlay.h"
+
+#include "client/playback/Unit_Form_RePlay_TimeAxis.h"
+#include "client/widgets/Unit_Form_Wait.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/core/Unit_Handler_WindowMessage.h"
+#include "client/playback/Unit_VOD_FileText.h"
+#include "client/playback/Unit_VOD_Layout.h"
+#include "client/playback/Unit_VOD_QuickPicture.h"
+#include "client/playback/Unit_VOD_RePlayModule.h"
+#include "client/playback/Unit_VOD_Speed.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+
+namespace Client {
+
+namespace {
+
+constexpr const char* kNoKeyword = "请输入关键字";
+constexpr int kChannelNode = 3;
+
+QString U(const std::string& text) { return QString::fromStdString(text); }
+
+QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33") {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(QString("QWidget#%1 { background: %2; }").arg(name, colour));
+    return panel;
+}
+
+}  // namespace
+
+TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
+    : QWidget(parent), module_(module), search_(module.Env, module.Filler) {
+    setObjectName("TForm_RePlay");
+    resize(1063, 575);
+    setStyleSheet(
+        "QWidget { font-family: '宋体'; font-size: 9pt; }"
+        "QToolButton { color: #d0d4da; background: #3a3f46; border: 1px solid #4f535c; padding: 2px; }"
+        "QToolButton:checked { background: #1f6f8b; color: white; }"
+        "QLabel { color: #d0d4da; }");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName("Pages");
+    layout->addWidget(pages_, 1);
+    BuildMenus();
+    BuildVideoPage();
+    BuildPicturePage();
+    BuildRightColumn();
+    layout->addWidget(rightColumn_);
+
+    module_.Info.Windows.Set(TWindowTargets::RePlay, this);
+    module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
+    module_.Panes.Init(paneHost_, paneMenu_, module_.Info.IniFile.RealPlay_Is4X3Y);
+
+    signalTimer_ = new QTimer(this);
+    signalTimer_->setObjectName("Timer_Signal");
+    signalTimer_->setInterval(500);
+    connect(signalTimer_, &QTimer::timeout, this, &TForm_RePlay::UpkeepTick);
+    signalTimer_->start();
+}
+
+TForm_RePlay::~TForm_RePlay() {
+    module_.Info.Windows.Clear(TWindowTargets::RePlay, this);
+    module_.Panes.StopAll();
+    module_.Panes.Clear();
+}
+
+QToolButton* TForm_RePlay::ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint.isEmpty() ? text : hint);
+    return button;
+}
+
+void TForm_RePlay::BuildMenus() {
+    paneMenu_ = new QMenu(this);
+    paneMenu_->setObjectName("PopupMenu_IN");
+    auto add = [](QMenu* menu, const char* name, const char* text) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setObjectName(name);
+        return action;
+    };
+    connect(add(paneMenu_, "Menu_Close", "关闭"), &QAction::triggered, this, [this] {
+        TVODContext* pane = CurrentPane();
+        if (!pane || !pane->Play.Playing) return;
+        if (pane->Play.Recording &&
+            QMessageBox::question(this, QString(), QString::fromUtf8("通道正在录像，关闭播放将关闭录像"),
+                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+            return;
+        pane->StopPlay();
+    });
+    connect(add(paneMenu_, "Menu_CloseAll", "关闭全部"), &QAction::triggered, this,
+            [this] { module_.Panes.StopAll(); });
+    paneMenu_->addSeparator();
+    connect(add(paneMenu_, "Menu_Download", "下载"), &QAction::triggered, this, [this] {
+        if (TVODContext* pane = CurrentPane()) pane->Play.Download();
+    });
+    QMenu* control = paneMenu_->addMenu(QString::fromUtf8("播放控制"));
+    control->menuAction()->setObjectName("Menu_PlayControl");
+    connect(add(control, "Menu_Play", "播放/暂停"), &QAction::triggered, this, [this] {
+        if (TVODContext* pane = CurrentPane()) {
+            if (pane->Play.Paused) {
+                pane->Play.Resume();
+                pane->Play.Normal();
+            } else {
+                pane->Play.Pause();
+            }
+        }
+    });
+    connect(add(control, "Menu_Stop", "停止"), &QAction::triggered, this, [this] {
+        if (TVODContext* pane = CurrentPane(); pane && pane->Play.Playing) pane->StopPlay();
+    });
+    connect(add(control, "Menu_Fast", "快进"), &QAction::triggered, this, [this] {
+        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel < 2) pane->Play.Fast();
+    });
+    connect(add(control, "Menu_Slow", "慢进"), &QAction::triggered, this, [this] {
+        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel >= -1) pane->Play.Slow();
+    });
+    paneMenu_->addSeparator();
+    connect(add(paneMenu_, "Menu_Tag", "隐藏标题框"), &QAction::triggered, this, [this] {
+        if (TVODContext* pane = CurrentPane()) pane->Arrange(!pane->ShowTag);
+    });
+    connect(add(paneMenu_, "Menu_TagAll", "显示所有标题框"), &QAction::triggered, this, [this] {
+        bool hide = paneMenu_->findChild<QAction*>("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
+        for (int i = 0; i < module_.Panes.Count(); ++i) module_.Panes.Items(i)->Arrange(!hide);
+    });
+    connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RePlay::PaneMenuPopup);
+
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName("PopupMenu1");
+    connect(add(gridMenu_, "N1", "播放"), &QAction::triggered, this, [this] { PlayRow(grid_->currentRow(), false); });
+    connect(add(gridMenu_, "N2", "下载"), &QAction::triggered, this, [this] { DownloadRow(grid_->currentRow()); });
+    connect(add(gridMenu_, "N3", "打开文件夹"), &QAction::triggered, this, [this] {
+        int row = grid_->currentRow();
+        if (row < 0) return;
+        auto file = grid_->item(row, 1)->data(Qt::UserRole + 1).value<QString>();
+        QString folder = QFileInfo(file).absolutePath();
+        if (QDir(folder).exists())
+            QProcess::startDetached("xdg-open", {folder});  // an argument vector, no shell
+        else
+            module_.Env.Show("路径不存在", 2);
+    });
+}
+
+void TForm_RePlay::PaneMenuPopup() {
+    TVODContext* pane = CurrentPane();
+    bool anyTag = false;
+    for (int i = 0; i < module_.Panes.LayoutCount(); ++i)
+        if (TVODContext* p = module_.Panes.Items(i); p && p->ShowTag) anyTag = true;
+    auto action = [this](const char* name) { return paneMenu_->findChild<QAction*>(name); };
+    action("Menu_TagAll")->setText(QString::fromUtf8(anyTag ? "隐藏所有标题框" : "显示所有标题框"));
+    action("Menu_Tag")->setText(QString::fromUtf8(pane && pane->ShowTag ? "隐藏标题框" : "显示标题框"));
+    bool playing = pane && pane->Play.Playing;
+    for (QAction* a : paneMenu_->actions()) a->setEnabled(playing);
+    action("Menu_CloseAll")->setEnabled(true);
+    action("Menu_Tag")->setEnabled(true);
+    action("Menu_TagAll")->setEnabled(true);
+    if (playing && (pane->File().Location == 1 || pane->File().PlayKind == 1))
+        action("Menu_Download")->setEnabled(false);
+    if (pane && !module_.Env.Can(TVODEnv::RightDownload, pane->Play.ChannelID()))
+        action("Menu_Download")->setEnabled(false);
+}
+
+void TForm_RePlay::BuildRightColumn() {
+    rightColumn_ = Panel("RzPanel1", this, "#25282c");
+    rightColumn_->setFixedWidth(240);
+    auto* column = new QVBoxLayout(rightColumn_);
+    column->setContentsMargins(4, 4, 4, 4);
+
+    auto* modules = new QHBoxLayout;
+    tabVideo_ = ImageButton(rightColumn_, "Image_11", QString::fromUtf8("视频"));
+    tabPicture_ = ImageButton(rightColumn_, "Image_12", QString::fromUtf8("图片"));
+    for (QToolButton* tab : {tabVideo_, tabPicture_}) {
+        tab->setCheckable(true);
+        modules->addWidget(tab);
+    }
+    connect(tabVideo_, &QToolButton::clicked, this, &TForm_RePlay::SelectVideoPage);
+    connect(tabPicture_, &QToolButton::clicked, this, &TForm_RePlay::SelectPicturePage);
+    column->addLayout(modules);
+
+    viewTabs_ = Panel("RzPanel2", rightColumn_, "#25282c");
+    viewTabs_->setFixedHeight(25);
+    auto* views = new QHBoxLayout(viewTabs_);
+    views->setContentsMargins(0, 0, 0, 0);
+    tabTime_ = ImageButton(viewTabs_, "Image_31", QString::fromUtf8("时间轴"));
+    tabList_ = ImageButton(viewTabs_, "Image_32", QString::fromUtf8("文件列表"));
+    for (QToolButton* tab : {tabTime_, tabList_}) {
+        tab->setCheckable(true);
+        tab->setFixedSize(88, 24);
+        views->addWidget(tab);
+    }
+    connect(tabTime_, &QToolButton::clicked, this, &TForm_RePlay::SelectTimeAxisTab);
+    connect(tabList_, &QToolButton::clicked, this, &TForm_RePlay::SelectFileListTab);
+    column->addWidget(viewTabs_);
+
+    tree_ = new QTreeWidget(rightColumn_);
+    tree_->setObjectName("RzTreeView_Remote");
+    tree_->setHeaderHidden(true);
+    column->addWidget(tree_, 1);
+
+    auto* conditions = Panel("RzPanel8", rightColumn_, "#25282c");
+    auto* form = new QVBoxLayout(conditions);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto row = [&](const char* label, QWidget* field) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(new QLabel(QString::fromUtf8(label), conditions));
+        line->addWidget(field, 1);
+        form->addLayout(line);
+    };
+    location_ = new QComboBox(conditions);
+    location_->setObjectName("RzComboBox_Location");
+    connect(location_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { RefillKinds(); });
+    kind_ = new QComboBox(conditions);
+    kind_->setObjectName("RzComboBox_FileKind");
+    keyStr_ = new QLineEdit(QString::fromUtf8(kNoKeyword), conditions);
+    keyStr_->setObjectName("RzEdit_KeyStr");
+    row("存放位置", location_);
+    row("文件类型", kind_);
+    row("关 键 字", keyStr_);
+    column->addWidget(conditions);
+
+    dates_ = new QStackedWidget(rightColumn_);
+    calendarPanel_ = Panel("RzPanel_21", dates_, "#25282c");
+    auto* calendarLayout = new QVBoxLayout(calendarPanel_);
+    calendarLayout->setContentsMargins(0, 0, 0, 0);
+    calendarCaption_ = new QLabel(calendarPanel_);
+    calendarCaption_->setObjectName("RzPanel_Calendar");
+    calendarLayout->addWidget(calendarCaption_);
+    calendar_ = new QCalendarWidget(calendarPanel_);
+    calendar_->setObjectName("RzCalendar2");
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar_->setFirstDayOfWeek(Qt::Sunday);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) { UpdateCalendarCaption(); });
+    calendarLayout->addWidget(calendar_);
+    pickerPanel_ = Panel("RzPanel_22", dates_, "#25282c");
+    auto* pickers = new QVBoxLayout(pickerPanel_);
+    pickers->setContentsMargins(0, 0, 0, 0);
+    auto pickerRow = [&](const char* label, QDateEdit*& date, QTimeEdit*& time, const char* dateName,
+                         const char* timeName) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(new QLabel(QString::fromUtf8(label), pickerPanel_));
+        date = new QDateEdit(pickerPanel_);
+        date->setObjectName(dateName);
+        date->setDisplayFormat("yyyy-M-dd");
+        date->setCalendarPopup(true);
+        time = new QTimeEdit(pickerPanel_);
+        time->setObjectName(timeName);
+        time->setDisplayFormat("HH:mm:ss");
+        line->addWidget(date, 1);
+        line->addWidget(time, 1);
+        pickers->addLayout(line);
+    };
+    pickerRow("开始时间", startDate_, startTime_, "RzDateTimePicker_StartDate", "RzDateTimePicker_StartTime");
+    pickerRow("结束时间", endDate_, endTime_, "RzDateTimePicker_EndDate", "RzDateTimePicker_EndTime");
+    pickers->addStretch(1);
+    dates_->addWidget(calendarPanel_);
+    dates_->addWidget(pickerPanel_);
+    dates_->setFixedHeight(210);
+    column->addWidget(dates_);
+
+    auto* searchButton = ImageButton(rightColumn_, "Image_Search", QString::fromUtf8("搜  索"));
+    searchButton->setFixedSize(200, 40);
+    connect(searchButton, &QToolButton::clicked, this, &TForm_RePlay::Search);
+    column->addWidget(searchButton, 0, Qt::AlignHCenter);
+}
+
+void TForm_RePlay::BuildVideoPage() {
+    videoPage_ = Panel("RzPanel_Video", pages_, "#202020");
+    auto* column = new QVBoxLayout(videoPage_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    paneHost_ = Panel("RzPanel_RTV", videoPage_, "#202020");
+    paneHost_->installEventFilter(this);
+    column->addWidget(paneHost_, 1);
+
+    controlBar_ = Panel("RzPanel10", videoPage_, "#2d3134");
+    controlBar_->setFixedHeight(41);
+    auto* bar = new QHBoxLayout(controlBar_);
+    bar->setContentsMargins(6, 4, 6, 4);
+    soundButton_ = ImageButton(controlBar_, "Image_Sound", QString::fromUtf8("♪"), QString::fromUtf8("声音"));
+    auto* pause = ImageButton(controlBar_, "Image_Pause", QString::fromUtf8("❚❚"), QString::fromUtf8("暂停"));
+    auto* play = ImageButton(controlBar_, "Image_Play", QString::fromUtf8("▶"), QString::fromUtf8("播放"));
+    auto* speed = ImageButton(controlBar_, "Image_PlaySpeed", QString::fromUtf8("»"), QString::fromUtf8("速度"));
+    auto* stop = ImageButton(controlBar_, "Image_Stop", QString::fromUtf8("■"), QString::fromUtf8("停止"));
+    auto* one = ImageButton(controlBar_, "Image_OneByOne", QString::fromUtf8("▮▶"), QString::fromUtf8("单帧"));
+    auto* zoom = ImageButton(controlBar_, "Image_Zoom", QString::fromUtf8("⊕"), QString::fromUtf8("放大"));
+    for (QToolButton* b : {soundButton_, pause, play, speed, stop, one, zoom}) bar->addWidget(b);
+    connect(soundButton_, &QToolButton::clicked, this, [this] {
+        if (TVODContext* p = CurrentPane()) p->Play.SoundOpen ? p->Play.CloseSound() : p->Play.OpenSound();
+    });
+    connect(pause, &QToolButton::clicked, this, [this] {
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.Pause();
+    });
+    connect(play, &QToolButton::clicked, this, [this] {
+        TVODContext* p = CurrentPane();
+        if (!p) return;
+        if (p->Play.Paused) p->Play.Resume();
+        p->Play.Normal();
+        if (!p->Play.Playing && GetSearchMode() == 2) PlayTickedRows();
+    });
+    connect(speed, &QToolButton::clicked, this, [this, speed] {
+        TVODContext* p = CurrentPane();
+        if (!p || !p->Play.Playing || p->Play.Paused) return;
+        QMenu menu(this);
+        menu.setObjectName("TForm_RePlay_PlaySpeed");
+        const std::pair<const char*, int> levels[] = {{"4X", 2},   {"2X", 1},   {"1X", 0},
+                                                      {"1/2", -1}, {"1/4", -2}, {"单帧", -3}};
+        for (auto [text, level] : levels) {
+            QAction* a = menu.addAction(QString::fromUtf8(text));
+            a->setCheckable(true);
+            a->setChecked(level == p->Play.SpeedLevel);
+            connect(a, &QAction::triggered, this,
+                    [this, level] { QCoreApplication::postEvent(this, new TWindowMessage(0x4CF, level, 0)); });
+        }
+        menu.exec(speed->mapToGlobal(QPoint(0, -180)));
+    });
+    connect(stop, &QToolButton::clicked, this, [this] {
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->StopPlay();
+    });
+    connect(one, &QToolButton::clicked, this, [this] {
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.OneByOne();
+    });
+    connect(zoom, &QToolButton::clicked, this, [this] {
+        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->ZoomMode ? p->ZoomOff() : p->ZoomOn();
+    });
+    auto* quick = ImageButton(controlBar_, "Image_QuickPicture", QString::fromUtf8("快照"));
+    auto* quickList = ImageButton(controlBar_, "Image_QuickPictureList", QString::fromUtf8("快照列表"));
+    bar->addWidget(quick);
+    bar->addWidget(quickList);
+    connect(quickList, &QToolButton::clicked, this, &TForm_RePlay::ToggleQuickPictures);
+    connect(quick, &QToolButton::clicked, this, [this] {
+        bool timeAxis = GetSearchMode() == 1;
+        QDialog dialog(this);
+        dialog.setObjectName("TForm_Replay_QuickPicture");
+        dialog.setWindowTitle(QString::fromUtf8("快照"));
+        auto* form = new QFormLayout(&dialog);
+        auto* start = new QTimeEdit(QTime(0, 0, 0), &dialog);
+        auto* end = new QTimeEdit(QTime(23, 59, 59), &dialog);
+        start->setDisplayFormat("HH:mm:ss");
+        end->setDisplayFormat("HH:mm:ss");
+        // A recording of the list always sends its own range.
+        start->setEnabled(timeAxis);
+        end->setEnabled(timeAxis);
+        auto* count = new QSpinBox(&dialog);
+        count->setRange(1, 10);
+        count->setValue(10);
+        form->addRow(QString::fromUtf8("开始时间："), start);
+        form->addRow(QString::fromUtf8("结束时间："), end);
+        form->addRow(QString::fromUtf8("生成快照数量："), count);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        form->addRow(buttons);
+        if (dialog.exec() == QDialog::Accepted)
+            RequestQuickPictures(count->value(), start->time().toString("HH:mm:ss").toStdString(),
+                                 end->time().toString("HH:mm:ss").toStdString());
+    });
+    progress_ = Panel("Image_PlayProgressBK", controlBar_, "#4f535c");
+    progress_->setFixedSize(123, 5);
+    progressDone_ = Panel("Image_PlayProgress", progress_, "#48bfdf");
+    progressDone_->setGeometry(0, 0, 0, 5);
+    progress_->installEventFilter(this);
+    bar->addSpacing(8);
+    bar->addWidget(progress_);
+    bar->addStretch(1);
+    for (int count : TVODLayout::kLayouts) {
+        auto* button = ImageButton(controlBar_, QString("RzBmpButton_Screen%1").arg(count).toUtf8().constData(),
+                                   QString::number(count), QString::fromUtf8("%1画面").arg(count));
+        button->setObjectName(QString("RzBmpButton_Screen%1").arg(count));
+        button->setCheckable(true);
+        connect(button, &QToolButton::clicked, this, [this, count] { SetLayout(count); });
+        bar->addWidget(button);
+    }
+    auto* full = ImageButton(controlBar_, "Image_FullScreen", QString::fromUtf8("全屏"));
+    connect(full, &QToolButton::clicked, this, [this] {
+        // The main window switches itself; here only this window's share.
+        bool to = !module_.Info.FullScreen.load();
+        module_.Info.FullScreen = to;
+        SetFullScreenLayout(to);
+        module_.Panes.ApplyLayout();
+    });
+    bar->addWidget(full);
+    column->addWidget(controlBar_);
+
+    bottom_ = Panel("RzPanel_Alarm", videoPage_, "#222222");
+    bottom_->setFixedHeight(144);
+    auto* bottomLayout = new QVBoxLayout(bottom_);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomViews_ = new QStackedWidget(bottom_);
+    auto* timePanel = Panel("RzPanel_31", bottomViews_, "#222222");
+    auto* timeLayout = new QVBoxLayout(timePanel);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    timeAxis_ = new TForm_RePlay_TimeAxis(module_.Files, timePanel);
+    timeAxis_->UserFolder = [this] { return module_.Env.UserFolder(); };
+    timeAxis_->RowSelected = [this](int) { StoreSearchState(); };
+    timeAxis_->PlayRequested = [this](std::unique_ptr<TVODPlayFile> file) {
+        if (TVODContext* pane = CurrentPane()) {
+            pane->StopPlay();
+            pane->PlayFile(*file);
+            pane->UpdateTag();
+        }
+    };
+    timeLayout->addWidget(timeAxis_);
+    auto* listPanel = Panel("RzPanel_32", bottomViews_, "#222222");
+    auto* listLayout = new QVBoxLayout(listPanel);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    grid_ = new QTableWidget(0, 9, listPanel);
+    grid_->setObjectName("ctGrid_FileList");
+    grid_->setHorizontalHeaderLabels({"", QString::fromUtf8("文件名"), QString::fromUtf8("文件类型"),
+                                      QString::fromUtf8("主机"), QString::fromUtf8("通道"), QString::fromUtf8("位置"),
+                                      QString::fromUtf8("开始时间"), QString::fromUtf8("结束时间"),
+                                      QString::fromUtf8("文件长度")});
+    const int widths[] = {20, 120, 70, 120, 120, 60, 120, 120, 75};
+    for (int c = 0; c < 9; ++c) grid_->setColumnWidth(c, widths[c]);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(20);
+    grid_->setWordWrap(false);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->setStyleSheet("QTableWidget { background: #222222; color: #d0d4da; gridline-color: #333; }");
+    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column != 0) return;
+        bool ticked = grid_->item(row, 0)->text() != "0";
+        grid_->item(row, 0)->setText(ticked ? "0" : "-1");
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { PlayRow(row, true); });
+    connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        int row = grid_->currentRow();
+        QAction* play = gridMenu_->findChild<QAction*>("N1");
+        QAction* download = gridMenu_->findChild<QAction*>("N2");
+        QAction* folder = gridMenu_->findChild<QAction*>("N3");
+        int location = row >= 0 ? grid_->item(row, 5)->data(Qt::UserRole).toInt() : 0;
+        play->setEnabled(row >= 0);
+        download->setEnabled(row >= 0 && location != 1);
+        folder->setEnabled(row >= 0 && location == 1);
+        gridMenu_->popup(grid_->viewport()->mapToGlobal(at));
+    });
+    listLayout->addWidget(grid_);
+    bottomViews_->addWidget(timePanel);
+    bottomViews_->addWidget(listPanel);
+    bottomLayout->addWidget(bottomViews_);
+    quickStrip_ = Panel("RzPanel_QuickPicture", bottom_, "#c0c0c0");
+    quickStrip_->setFixedSize(609, 58);
+    const int xs[] = {10, 69, 130, 189, 250, 309, 370, 429, 490, 549};
+    for (int i = 0; i < TVODQuickPicture::kThumbnails; ++i) {
+        auto* image = new QLabel(quickStrip_);
+        image->setObjectName(QString("Image_QuickPicture%1").arg(i + 1));
+        image->setGeometry(xs[i], 4, 50, 50);
+        image->setScaledContents(true);
+        image->installEventFilter(this);
+        quickImages_.push_back(image);
+    }
+    quickStrip_->hide();
+    column->addWidget(bottom_);
+    pages_->addWidget(videoPage_);
+}
+
+void TForm_RePlay::BuildPicturePage() {
+    picturePage_ = Panel("RzPanel_Image", pages_, "#202020");
+    auto* column = new QVBoxLayout(picturePage_);
+    column->setContentsMargins(0, 0, 0, 0);
+    bigPicture_ = new QLabel(picturePage_);
+    bigPicture_->setObjectName("Image_Big");
+    bigPicture_->setAlignment(Qt::AlignCenter);
+    column->addWidget(bigPicture_, 1);
+    strip_ = Panel("RzPanel15", picturePage_, "#2d3134");
+    strip_->setFixedHeight(110);
+    auto* stripLayout = new QHBoxLayout(strip_);
+    for (int i = 0; i < 7; ++i) {
+        auto* image = new QLabel(strip_);
+        image->setObjectName(QString("Image_Strip%1").arg(i));
+        image->setFixedSize(120, 90);
+        image->setAlignment(Qt::AlignCenter);
+        image->setStyleSheet("border: 1px solid #4f535c;");
+        image->installEventFilter(this);
+        stripImages_.push_back(image);
+        stripLayout->addWidget(image);
+    }
+    column->addWidget(strip_);
+    pages_->addWidget(picturePage_);
+}
+
+int TForm_RePlay::GetSearchMode() const {
+    if (tabPicture_->isChecked()) return 3;
+    if (tabVideo_->isChecked()) return tabTime_->isChecked() ? 1 : tabList_->isChecked() ? 2 : 0;
+    return 0;
+}
+
+int TForm_RePlay::GetSelectedTimeRow() const { return timeAxis_->SelectedRow(); }
+
+void TForm_RePlay::StoreSearchState() {
+    module_.SearchMode = GetSearchMode();
+    module_.TimeRow = GetSelectedTimeRow();
+}
+
+void TForm_RePlay::SelectVideoPage() {
+    tabPicture_->setChecked(false);
+    tabVideo_->setChecked(true);
+    pages_->setCurrentWidget(videoPage_);
+    viewTabs_->setFixedHeight(25);
+    dates_->setCurrentWidget(tabTime_->isChecked() ? calendarPanel_ : pickerPanel_);
+    keyStr_->setEnabled(true);
+    RefillLocations(false);
+    StoreSearchState();
+}
+
+void TForm_RePlay::SelectPicturePage() {
+    tabVideo_->setChecked(false);
+    tabPicture_->setChecked(true);
+    pages_->setCurrentWidget(picturePage_);
+    viewTabs_->setFixedHeight(0);
+    dates_->setCurrentWidget(pickerPanel_);
+    keyStr_->setEnabled(false);
+    RefillLocations(true);
+    StoreSearchState();
+}
+
+void TForm_RePlay::SelectTimeAxisTab() {
+    tabList_->setChecked(false);
+    tabTime_->setChecked(true);
+    bottomViews_->setCurrentIndex(0);
+    ShowQuickStrip(false);
+    dates_->setCurrentWidget(calendarPanel_);
+    progress_->hide();
+    StoreSearchState();
+}
+
+void TForm_RePlay::SelectFileListTab() {
+    tabTime_->setChecked(false);
+    tabList_->setChecked(true);
+    bottomViews_->setCurrentIndex(1);
+    ShowQuickStrip(false);
+    dates_->setCurrentWidget(pickerPanel_);
+    progress_->show();
+    StoreSearchState();
+}
+
+void TForm_RePlay::RefillLocations(bool picturePage) {
+    location_->clear();
+    location_->addItem(QString::fromUtf8("本地"));
+    if (!picturePage) {
+        location_->addItem(QString::fromUtf8("点播服务器"));
+        location_->addItem(QString::fromUtf8("远程主机"));
+    }
+    location_->setCurrentIndex(0);
+    RefillKinds();
+}
+
+void TForm_RePlay::RefillKinds() {
+    if (location_->currentIndex() < 0 && location_->count() > 0) location_->setCurrentIndex(0);
+    kind_->clear();
+    for (auto& [text, code] :
+         TVODFileText::KindEntries(location_->currentIndex() + 1, GetSearchMode() == 3 || tabPicture_->isChecked()))
+        kind_->addItem(U(text), code);
+    if (kind_->count() > 0) kind_->setCurrentIndex(0);
+}
+
+void TForm_RePlay::UpdateCalendarCaption() {
+    calendarCaption_->setText(QString::fromUtf8("%1年 %2月    日  一  二  三  四  五  六")
+                                  .arg(calendar_->yearShown())
+                                  .arg(calendar_->monthShown()));
+}
+
+void TForm_RePlay::SetLayout(int count) {
+    if (module_.Panes.LayoutCount() == count) return;
+    for (int n : TVODLayout::kLayouts)
+        if (auto* b = findChild<QToolButton*>(QString("RzBmpButton_Screen%1").arg(n))) b->setChecked(n == count);
+    module_.Panes.Layout(count);
+}
+
+void TForm_RePlay::SetFullScreenLayout(bool fullScreen) {
+    rightColumn_->setFixedWidth(fullScreen ? 0 : 240);
+    rightColumn_->setVisible(!fullScreen);
+    controlBar_->setFixedHeight(fullScreen ? 0 : 41);
+    bottom_->setFixedHeight(fullScreen ? 0 : 144);
+}
+
+void TForm_RePlay::StopTimers() { signalTimer_->stop(); }
+
+TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
+
+void TForm_RePlay::LoadTree() {
+    tree_->clear();
+    TPublicInfo& info = module_.Info;
+    std::map<std::string, QTreeWidgetItem*> branches;
+    std::vector<TBranch> pending;
+    info.BranchList.ForEach([&](TBranch& b) { pending.push_back(b); });
+    // Parents first: place what can be placed until nothing more moves.
+    for (bool moved = true; moved && !pending.empty();) {
+        moved = false;
+        for (size_t i = 0; i < pending.size();) {
+            const TBranch& b = pending[i];
+            QTreeWidgetItem* parent =
+                b.ParentID == "-1" ? nullptr : (branches.count(b.ParentID) ? branches[b.ParentID] : nullptr);
+            if (b.ParentID != "-1" && !parent) {
+                ++i;
+                continue;
+            }
+            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+            item->setText(0, U(b.BranchName));
+            item->setData(0, Qt::UserRole, 1);
+            branches[b.BranchID] = item;
+            pending.erase(pending.begin() + i);
+            moved = true;
+        }
+    }
+    std::map<std::string, QTreeWidgetItem*> hosts;
+    info.RemoteHostList.ForEach([&](TRemoteHost& h) {
+        if (h.IsLocked == 1) return;
+        QTreeWidgetItem* parent = branches.count(h.BranchID) ? branches[h.BranchID] : nullptr;
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+        item->setText(0, U(h.RemoteHostName));
+        item->setData(0, Qt::UserRole, 2);
+        hosts[h.RemoteHostID] = item;
+    });
+    info.RemoteChannelList.ForEach([&](TRemoteChannel& c) {
+        if (c.IsLocked == 1 || !hosts.count(c.RemoteHostID)) return;
+        auto* item = new QTreeWidgetItem(hosts[c.RemoteHostID]);
+        item->setText(0, U(c.ChannelName));
+        item->setData(0, Qt::UserRole, kChannelNode);
+        item->setData(0, Qt::UserRole + 1, U(c.ChannelID));
+    });
+    tree_->expandAll();
+}
+
+void TForm_RePlay::Search() {
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (!node || node->data(0, Qt::UserRole).toInt() != kChannelNode) {
+        module_.Env.Show("请选择通道", 1);
+        return;
+    }
+    int mode = GetSearchMode();
+    if (mode == 1 && location_->currentIndex() == 2) {
+        module_.Env.Show("时间轴方式不支持远程主机回放", 1);
+        return;
+    }
+    if (mode == 1 && GetSelectedTimeRow() < 0) {
+        module_.Env.Show("请选择时间轴", 1);
+        return;
+    }
+    StoreSearchState();
+    TVODSearchQuery query;
+    query.ChannelID = node->data(0, Qt::UserRole + 1).toString().toStdString();
+    query.Location = location_->currentIndex() + 1;
+    query.FileKind = kind_->currentData().toInt();
+    query.KeyStr = keyStr_->text() == QString::fromUtf8(kNoKeyword) ? std::string() : keyStr_->text().toStdString();
+    if (mode == 1) {
+        QString day = calendar_->selectedDate().toString("yyyy-MM-dd");
+        query.StartTime = (day + " 00:00:00").toStdString();
+        query.EndTime = (day + " 23:59:59").toStdString();
+    } else {
+        query.StartTime =
+            (startDate_->date().toString("yyyy-MM-dd") + " " + startTime_->time().toString("HH:mm:ss")).toStdString();
+        query.EndTime =
+            (endDate_->date().toString("yyyy-MM-dd") + " " + endTime_->time().toString("HH:mm:ss")).toStdString();
+    }
+    if (mode == 2) {
+        // Rows must not outlive the records the next answer frees.
+        grid_->setRowCount(0);
+        rowFiles_.clear();
+        module_.Files.FileListQuickPictures.Clear();
+    }
+    if (mode == 3) {
+        query.FileType = 1;
+        module_.Files.PictureFiles.Clear();
+    }
+    if (mode == 1 || mode == 2) ShowQuickStrip(false);
+    if (mode != 0) RunWait([this, query] { search_.FindFiles(query); }, "搜索中", query.Location == 3);
+}
+
+void TForm_RePlay::FillFileList(TVODPlayFileList& list) {
+    grid_->setRowCount(0);
+    rowFiles_.clear();
+    std::lock_guard guard(list.Mutex());
+    TPublicInfo& info = module_.Info;
+    for (int i = 0; i < list.Count(); ++i) {
+        TVODPlayFile* file = list.Items(i);
+        int row = grid_->rowCount();
+        grid_->insertRow(row);
+        TRemoteHost* host = info.RemoteHostList.FindByID(file->HostID);
+        TRemoteChannel* channel = info.RemoteChannelList.FindByID(file->ChannelID);
+        QString duration = !file->StartTime.empty() && !file->EndTime.empty()
+                               ? U(TVODFileText::FormatDuration(file->EndTime, file->StartTime))
+                               : QString();
+        QStringList cells = {"0",
+                             U(file->FileName),
+                             U(TVODFileText::KindText(file->FileKind, file->Location)),
+                             host ? U(host->RemoteHostName) : QString::fromUtf8("未知"),
+                             channel ? U(channel->ChannelName) : QString::fromUtf8("未知"),
+                             U(TVODFileText::LocationText(file->Location)),
+                             U(file->StartTime),
+                             U(file->EndTime),
+                             duration};
+        for (int c = 0; c < cells.size(); ++c) grid_->setItem(row, c, new QTableWidgetItem(cells[c]));
+        // Each row keeps its own copy: the list is refilled by the next answer.
+        grid_->item(row, 1)->setData(Qt::UserRole, i);
+        grid_->item(row, 1)->setData(Qt::UserRole + 1, U(file->FileName));
+        grid_->item(row, 5)->setData(Qt::UserRole, file->Location);
+        auto copy = std::make_shared<TVODPlayFile>(*file);
+        rowFiles_[row] = copy;
+    }
+}
+
+void TForm_RePlay::PlayRow(int row, bool clearTick) {
+    auto at = rowFiles_.find(row);
+    if (row < 0 || at == rowFiles_.end()) return;
+    TVODContext* pane = CurrentPane();
+    if (!pane) return;
+    if (clearTick) grid_->item(row, 0)->setText("0");
+    pane->StopPlay();
+    pane->PlayFile(*at->second);
+    pane->UpdateTag();
+}
+
+void TForm_RePlay::PlayTickedRows() {
+    std::vector<int> ticked;
+    for (int row = 0; row < grid_->rowCount(); ++row)
+        if (grid_->item(row, 0)->text() != "0") ticked.push_back(row);
+    int playing = module_.Panes.PlayingCount();
+    if (ticked.empty()) {
+        module_.Env.Show("请选择一个文件", 2);
+        return;
+    }
+    if (ticked.size() == 1) {
+        grid_->item(ticked[0], 0)->setText("0");
+        PlayRow(ticked[0], false);
+        return;
+    }
+    if (int(ticked.size()) + playing > 16) {
+        module_.Env.Show("选择文件数太多，超过播放窗口数", 2);
+        return;
+    }
+    size_t next = 0;
+    for (int i = 0; i < module_.Panes.Count() && next < ticked.size(); ++i) {
+        TVODContext* pane = module_.Panes.Items(i);
+        if (pane->Play.Playing) continue;
+        int row = ticked[next++];
+        grid_->item(row, 0)->setText("0");
+        pane->PlayFile(*rowFiles_[row]);
+        pane->UpdateTag();
+    }
+}
+
+void TForm_RePlay::DownloadRow(int row) {
+    auto at = rowFiles_.find(row);
+    if (row < 0 || at == rowFiles_.end()) return;
+    TVODPlayFile& file = *at->second;
+    TVODEnv& env = module_.Env;
+    if (module_.Downloads->AddDownload(file.FileName, 0) == TDownloadContextPool::Downloading) {
+        env.Show("已在下载", 0);
+        return;
+    }
+    TRemoteHost* host = env.FindHost(file.HostID);
+    TRemoteChannel* channel = env.FindChannel(file.ChannelID);
+    TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
+    if (!host || !channel || !kind) return;
+    Zorvik::TZorvikPack pack;
+    TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
+    pack.SetFieldAsInteger(1, "PlayWnd", 0);
+    pack.SetFieldValue(1, "FileName", file.FileName);
+    pack.SetFieldAsInteger(1, "FileSize", file.FileSize);
+    pack.SetFieldValue(1, "StartTime", DashedTime(file.StartTime));
+    pack.SetFieldValue(1, "EndTime", DashedTime(file.EndTime));
+    pack.SetFieldValue(1, "OutStr", file.OutStr);
+    pack.SetFieldAsInteger(1, "FileLocation", file.Location);
+    pack.SetFieldAsInteger(1, "FileKind", file.FileKind);
+    pack.SetFieldAsInteger(1, "PlayMode", 0);
+    env.PutServer(pack, "VODSvr", host->BindingVodSvrID);
+    pack.SetFieldValue(1, "TransmitSvrID", "NULL");
+    pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
+    pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
+    pack.SetFieldValue(1, "FilePath", env.UserFolder());
+    if (env.CallControl(kind->DeviceKey, "VOD_Download", pack.GetText()) == 1) env.Show("开始下载", 0);
+    env.Log(
+        host->RemoteHostID, channel->ChannelID,
+        "回放下载 （主机）" + host->RemoteHostName + " （通道）" + channel->ChannelName + " (文件)" + file.FileName);
+}
+
+void TForm_RePlay::ShowPictureStrip() {
+    pictures_ = module_.Files.PictureFiles.Snapshot();
+    for (size_t i = 0; i < stripImages_.size(); ++i) {
+        QLabel* image = stripImages_[i];
+        if (i < pictures_.size()) {
+            QPixmap picture(U(pictures_[i].FileName));
+            if (picture.isNull())
+                image->setText(QFileInfo(U(pictures_[i].FileName)).fileName());
+            else
+                image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            image->setToolTip(U(pictures_[i].FileName));
+        } else {
+            image->clear();
+            image->setToolTip({});
+        }
+    }
+    if (!pictures_.empty()) {
+        QPixmap big(U(pictures_[0].FileName));
+        bigPicture_->setPixmap(big.isNull() ? QPixmap() : big.scaled(bigPicture_->size(), Qt::KeepAspectRatio));
+    }
+}
+
+bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, const std::string& end) {
+    TVODQuickRequest request;
+    if (GetSearchMode() == 1) {
+        int row = GetSelectedTimeRow();
+        if (row < 0) {
+            module_.Env.Show("请选择一个时间轴", 2);
+            return false;
+        }
+        if (!TVODQuickPicture::ForTimeRow(module_.Files.TimeAxisFiles[row], start, end, count, request)) {
+            module_.Env.Show("当前时间轴没有录像文件", 2);
+            return false;
+        }
+    } else {
+        auto at = rowFiles_.find(grid_->currentRow());
+        if (at == rowFiles_.end()) {
+            module_.Env.Show("请选择一个文件", 2);
+            return false;
+        }
+        request = TVODQuickPicture::ForFile(*at->second, count);
+    }
+    request.Location = location_->currentIndex() + 1;
+    request.FileKind = kind_->currentData().toInt();
+    ShowQuickStrip(false);
+    StoreSearchState();
+    bool sent = false;
+    RunWait([&] { sent = TVODQuickPicture::Send(module_.Env, request); }, "快照中", true);
+    return sent;
+}
+
+void TForm_RePlay::LoadQuickPictures() {
+    if (GetSearchMode() == 1) {
+        int row = GetSelectedTimeRow();
+        quickShown_ = row >= 0 ? TVODQuickPicture::Thumbnails(module_.Files.TimeAxisQuickPictures[row], nullptr, 0)
+                               : std::vector<TVODPlayFile>{};
+    } else {
+        auto at = rowFiles_.find(grid_->currentRow());
+        quickShown_ = at != rowFiles_.end()
+                          ? TVODQuickPicture::Thumbnails(module_.Files.FileListQuickPictures, at->second.get(), 1)
+                          : std::vector<TVODPlayFile>{};
+    }
+    for (size_t i = 0; i < quickImages_.size(); ++i) {
+        QLabel* image = quickImages_[i];
+        image->clear();
+        image->setToolTip({});
+        if (i < quickShown_.size()) {
+            QString path = U(quickShown_[i].ImageFileName);
+            image->setToolTip(path);
+            if (QFileInfo::exists(path)) image->setPixmap(QPixmap(path));
+        }
+    }
+}
+
+void TForm_RePlay::ShowQuickStrip(bool shown) {
+    quickShownFlag_ = shown;
+    if (shown) {
+        quickStrip_->move((bottom_->width() - quickStrip_->width()) / 2,
+                          (bottom_->height() - quickStrip_->height()) / 2);
+        quickStrip_->show();
+        quickStrip_->raise();
+    } else {
+        quickStrip_->hide();
+    }
+}
+
+bool TForm_RePlay::QuickPicturesShown() const { return quickShownFlag_; }
+
+void TForm_RePlay::ToggleQuickPictures() {
+    if (GetSearchMode() == 1 && GetSelectedTimeRow() < 0) {
+        module_.Env.Show("请选择一个时间轴", 2);
+        return;
+    }
+    if (GetSearchMode() != 1 && rowFiles_.find(grid_->currentRow()) == rowFiles_.end()) {
+        module_.Env.Show("请选择一个文件", 2);
+        return;
+    }
+    LoadQuickPictures();
+    ShowQuickStrip(!quickShownFlag_);
+}
+
+void TForm_RePlay::RunWait(std::function<void()> step, const char* caption, bool async) {
+    if (!UseWaitBox || wait_) {
+        step();
+        return;
+    }
+    TForm_Wait box;
+    wait_ = &box;
+    // An answer that comes through the plug-in closes the box (mode 0); a
+    // search done here closes it when the step returns (mode 1).
+    box.Run(std::move(step), QString::fromUtf8(caption), async ? 0 : 1);
+    wait_ = nullptr;
+}
+
+void TForm_RePlay::UpdateProgress() {
+    TVODContext* pane = CurrentPane();
+    bool playing = pane && pane->Play.Playing;
+    int width = playing ? pane->Play.Position * progress_->width() / 100 : 0;
+    progressDone_->setFixedWidth(width);
+    soundButton_->setProperty("picture", playing && pane->Play.SoundOpen ? "RePlay_Sound_1" : "RePlay_Sound_0");
+    soundButton_->setChecked(playing && pane->Play.SoundOpen);
+}
+
+void TForm_RePlay::UpkeepTick() {
+    if (module_.Info.ModuleSwitching || ticking_) return;
+    ticking_ = true;
+    for (int i = 0; i < module_.Panes.Count(); ++i) {
+        TVODContext* pane = module_.Panes.Items(i);
+        pane->UpdateTag();
+        if (pane->Play.Playing && pane->Play.Position == 100) pane->StopPlay();
+    }
+    if (!module_.Info.Closing && !progressDragging_) UpdateProgress();
+    ticking_ = false;
+}
+
+bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ControlModifier) {
+        static const int layouts[] = {1, 4, 6, 8, 9, 13, 16};
+        if (key >= Qt::Key_1 && key <= Qt::Key_7) {
+            SetLayout(layouts[key - Qt::Key_1]);
+            return true;
+        }
+        // Ctrl+Shift+digit arrives as the shifted character on some keyboards.
+        static const int shifted[] = {Qt::Key_Exclam,  Qt::Key_At,          Qt::Key_NumberSign, Qt::Key_Dollar,
+                                      Qt::Key_Percent, Qt::Key_AsciiCircum, Qt::Key_Ampersand};
+        for (int i = 0; i < 7; ++i)
+            if (key == shifted[i]) {
+                SetLayout(layouts[i]);
+                return true;
+            }
+    }
+    if (!(modifiers & Qt::AltModifier)) return false;
+    TVODContext* pane = CurrentPane();
+    if (!pane) return false;
+    TVODPlay& play = pane->Play;
+    switch (key) {
+        case Qt::Key_C:
+        case Qt::Key_J:
+            if (play.Playing) play.Stop();
+            return true;
+        case Qt::Key_D:
+            if (auto* b = findChild<QToolButton*>("Image_Play")) b->click();
+            return true;
+        case Qt::Key_F:
+            if (play.Playing) play.Pause();
+            return true;
+        case Qt::Key_G:
+            if (play.Playing) play.Fast();
+            return true;
+        case Qt::Key_H:
+            if (play.Playing) play.Slow();
+            return true;
+        case Qt::Key_P:
+            if (play.Playing) play.Picture();
+            return true;
+        case Qt::Key_Q:
+            if (play.Playing) play.SoundOpen ? play.CloseSound() : play.OpenSound();
+            return true;
+        case Qt::Key_V:
+            if (play.Playing) play.Recording ? play.StopRecord() : play.Record();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TForm_RePlay::keyPressEvent(QKeyEvent* event) {
+    if (!FormKeyDown(event->key(), event->modifiers())) QWidget::keyPressEvent(event);
+}
+
+bool TForm_RePlay::event(QEvent* event) {
+    switch (TWindowMessage::NumberOf(event)) {
+        case WM_VODFINDFILE: {
+            int mode = int(static_cast<TWindowMessage*>(event)->WParam);
+            if (mode == 1)
+                timeAxis_->update();
+            else if (mode == 2)
+                FillFileList(module_.Files.FileListFiles);
+            else if (mode == 3)
+                ShowPictureStrip();
+            if (wait_) wait_->Done = true;
+            return true;
+        }
+        case WM_VODQUICKPICTURE:
+            ToggleQuickPictures();
+            if (wait_) wait_->Done = true;
+            return true;
+        case 0x4CF:
+            if (TVODContext* pane = CurrentPane())
+                TVODSpeed::Apply(pane->Play, int(static_cast<TWindowMessage*>(event)->WParam));
+            return true;
+        case WM_REFRESHFORMS:
+            LoadTree();
+            return true;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == progress_) {
+        TVODContext* pane = CurrentPane();
+        bool playing = pane && pane->Play.Playing;
+        auto x = [&] { return int(static_cast<QMouseEvent*>(event)->position().x()); };
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                progressDragging_ = playing;
+                [[fallthrough]];
+            case QEvent::MouseMove:
+                if (progressDragging_) progressDone_->setFixedWidth(std::clamp(x(), 0, progress_->width()));
+                return true;
+            case QEvent::MouseButtonRelease:
+                if (progressDragging_ && playing)
+                    pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
+                progressDragging_ = false;
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (watched == paneHost_ && event->type() == QEvent::Resize) {
+        if (module_.Info.LayoutEnabled && TVODLayout::IsLayout(module_.Panes.LayoutCount()))
+            module_.Panes.Layout(module_.Panes.LayoutCount());
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress)
+        for (size_t i = 0; i < quickImages_.size(); ++i)
+            if (watched == quickImages_[i]) {
+                // Plays from the picture's moment in the current pane.
+                if (i < quickShown_.size() && QFileInfo::exists(U(quickShown_[i].ImageFileName)))
+                    if (auto file = TVODQuickPicture::PlayRecord(quickShown_[i], module_.Env.UserFolder()))
+                        if (TVODContext* pane = CurrentPane()) {
+                            pane->StopPlay();
+                            pane->PlayFile(*file);
+                            pane->UpdateTag();
+                        }
+                return true;
+            }
+    if (event->type() == QEvent::MouseButtonPress)
+        for (size_t i = 0; i < stripImages_.size(); ++i)
+            if (watched == stripImages_[i] && i < pictures_.size()) {
+                QPixmap big(U(pictures_[i].FileName));
+                bigPicture_->setPixmap(big.isNull() ? QPixmap() : big.scaled(bigPicture_->size(), Qt::KeepAspectRatio));
+                return true;
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm_RePlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    endDate_->setDate(QDate::currentDate());
+    endTime_->setTime(QTime::currentTime());
+    UpdateCalendarCaption();
+    if (!firstShow_) return;
+    firstShow_ = false;
+    LoadTree();
+    SetLayout(TVODLayout::FormModeLayout(module_.Info.IniFile.RePlay_FormMode));
+    SelectVideoPage();
+    if (module_.Info.IniFile.RePlay_SearchMode == 0)
+        SelectTimeAxisTab();
+    else
+        SelectFileListTab();
+    timeAxis_->SelectRow(0);
+    startDate_->setDate(QDate::currentDate());
+    startTime_->setTime(QTime(0, 0, 0));
+}
+
+void TForm_RePlay::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+
+}  // namespace Client

@@ -1,0 +1,152 @@
+#pragma once
+// The playback module: the organisation tree and search conditions on the
+// right, up to 36 playback panes with their control bar, and under them the
+// found-file list or the time axis; a second page browses found pictures.
+//
+// GUI thread. Other threads reach it only through posted window messages.
+
+#include "client/playback/Unit_VOD_PlayFile.h"
+#include "client/playback/Unit_VOD_Search.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QCalendarWidget;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QTableWidget;
+class QTimeEdit;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Client {
+
+class TRePlayModule;
+class TForm_RePlay_TimeAxis;
+class TVODContext;
+
+class TForm_RePlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_RePlay(TRePlayModule& module, QWidget* parent = nullptr);
+    ~TForm_RePlay() override;
+
+    int GetSearchMode() const;
+    int GetSelectedTimeRow() const;
+    void SetFullScreenLayout(bool fullScreen);
+    void StopTimers();
+    // Keys forwarded by the main window; true when one was handled.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // Tabs and buttons, as the operator clicks them.
+    void SelectVideoPage();
+    void SelectPicturePage();
+    void SelectTimeAxisTab();
+    void SelectFileListTab();
+    void SetLayout(int count);
+    void Search();
+    void FillFileList(TVODPlayFileList& list);
+    void PlayTickedRows();
+    void UpkeepTick();
+    QTableWidget* Grid() const { return grid_; }
+    TForm_RePlay_TimeAxis* TimeAxis() const { return timeAxis_; }
+    void LoadTree();
+    void ShowPictureStrip();
+    void DownloadRow(int row);
+    TVODContext* CurrentPane();
+    // The quick-picture request of the current tab for count pictures between
+    // start and end ("hh:nn:ss"; the time-axis tab only); false when refused.
+    bool RequestQuickPictures(int count, const std::string& start, const std::string& end);
+    // Button "快照列表": loads the thumbnails and shows or hides the strip.
+    void ToggleQuickPictures();
+    bool QuickPicturesShown() const;
+    // Searches and quick-picture requests wait in the wait box (tests turn it off).
+    bool UseWaitBox = true;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildRightColumn();
+    void BuildVideoPage();
+    void BuildPicturePage();
+    void BuildMenus();
+    void RefillLocations(bool picturePage);
+    void RefillKinds();
+    void UpdateCalendarCaption();
+    void PlayRow(int row, bool clearTick);
+    void UpdateProgress();
+    void PaneMenuPopup();
+    void StoreSearchState();
+    QToolButton* ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint = {});
+
+    TRePlayModule& module_;
+    TVODSearch search_;
+    QWidget* rightColumn_ = nullptr;
+    QToolButton* tabVideo_ = nullptr;
+    QToolButton* tabPicture_ = nullptr;
+    QWidget* viewTabs_ = nullptr;
+    QToolButton* tabTime_ = nullptr;
+    QToolButton* tabList_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QComboBox* location_ = nullptr;
+    QComboBox* kind_ = nullptr;
+    QLineEdit* keyStr_ = nullptr;
+    QStackedWidget* dates_ = nullptr;
+    QWidget* calendarPanel_ = nullptr;
+    QWidget* pickerPanel_ = nullptr;
+    QCalendarWidget* calendar_ = nullptr;
+    QLabel* calendarCaption_ = nullptr;
+    QDateEdit* startDate_ = nullptr;
+    QTimeEdit* startTime_ = nullptr;
+    QDateEdit* endDate_ = nullptr;
+    QTimeEdit* endTime_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* videoPage_ = nullptr;
+    QWidget* picturePage_ = nullptr;
+    QWidget* paneHost_ = nullptr;
+    QWidget* controlBar_ = nullptr;
+    QWidget* bottom_ = nullptr;
+    QStackedWidget* bottomViews_ = nullptr;
+    TForm_RePlay_TimeAxis* timeAxis_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QWidget* progress_ = nullptr;
+    QWidget* progressDone_ = nullptr;
+    QToolButton* soundButton_ = nullptr;
+    QLabel* bigPicture_ = nullptr;
+    QWidget* strip_ = nullptr;
+    std::vector<QLabel*> stripImages_;
+    QMenu* paneMenu_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    QTimer* signalTimer_ = nullptr;
+    std::vector<TVODPlayFile> pictures_;
+    QWidget* quickStrip_ = nullptr;
+    std::vector<QLabel*> quickImages_;
+    std::vector<TVODPlayFile> quickShown_;
+    bool quickShownFlag_ = false;
+    void LoadQuickPictures();
+    void ShowQuickStrip(bool shown);
+    // The record behind each grid row (a copy: the list is refilled by the next answer).
+    std::map<int, std::shared_ptr<TVODPlayFile>> rowFiles_;
+    bool firstShow_ = true;
+    bool ticking_ = false;
+    bool progressDragging_ = false;
+    class TForm_Wait* wait_ = nullptr;
+    void RunWait(std::function<void()> step, const char* caption, bool async);
+};
+
+}  // namespace Client

@@ -1,0 +1,41 @@
+#pragma once
+// A playback environment over a global object with one recorder, one
+// channel and one device kind, whose control records every call instead of
+// reaching a plug-in.
+
+#include "client/core/tests/CoreTestSupport.h"
+
+#include "client/playback/Unit_VOD_Env.h"
+#include "client/playback/Unit_VOD_PlayFile.h"
+
+#include <string>
+#include <vector>
+
+namespace ClientTest {
+
+struct ControlCall {
+    std::string deviceType;
+    std::string cmd;
+    Client::Zorvik::TZorvikPack pack;
+};
+
+class PlaybackFixture {
+public:
+    explicit PlaybackFixture(int servicePort = 1);
+
+    // Names of the commands sent so far, in order.
+    std::vector<std::string> Commands() const;
+    Client::TVODPlayFile File(const std::string& name = "rec1.mrs") const;
+
+    TempHome home;
+    std::unique_ptr<Client::TPublicInfo> info;
+    Client::TVODEnv env;
+    std::vector<ControlCall> calls;
+    std::vector<std::pair<std::string, int>> popups;
+    std::vector<std::string> opLog;
+    int result = 1;  // what the control answers
+    Client::TRemoteHost* host = nullptr;
+    Client::TRemoteChannel* channel = nullptr;
+};
+
+}  // namespace ClientTest

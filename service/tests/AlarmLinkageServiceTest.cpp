@@ -1,0 +1,105 @@
+// The alarm linkage in the running service against two fake recording
+// servers on one host: one answers, the other never does.
+
+#include "service/tests/AlarmTestSupport.h"
+#include "service/tests/RequestTestSupport.h"
+#include "zorvik/tests/TcpTestSupport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using AlarmLinkageService = RequestTest;
+
+// Ids of every action a peer got, in arrival order.
+std::vector<std::string> ObjectIds(const AlarmTest::CRecordingPeer& peer) {
+    std::vector<std::string> ids;
+    for (const std::string& text : peer.Requests()) {
+        Zorvik::CPack body;
+        body.LoadFromText(text);
+        for (int r = 1; r <= body.GetRecordCount(); ++r) ids.push_back(body.GetFieldValue("ObjectID", r));
+    }
+    return ids;
+}
+
+TEST_F(AlarmLinkageService, EachRecordingServerGetsItsOwnActionsAndASilentOneHoldsUpNothing) {
+    AlarmTest::CRecordingPeer good;
+    AlarmTest::CRecordingPeer silent;
+    silent.Silent = 1000;
+    auto serverGood = TcpTest::StartServer(&good);
+    auto serverSilent = TcpTest::StartServer(&silent);
+    ASSERT_TRUE(serverGood && serverSilent);
+
+    // A recorder and a recording plan (all day, every day) for each make.
+    for (const char* host : {"HA", "HB"}) {
+        std::string h = host;
+        Exec(
+            "INSERT INTO RemoteHost (RemoteHostID, BranchID, RemoteIP, RemotePort, LoginName, LoginPwd, IsLocked) "
+            "VALUES (?, 'b', '10.0.0.1', '8000', 'admin', 'pw', '0')",
+            {h});
+        Exec("INSERT INTO Channel (ChannelID, RemoteHostID, ChannelIndex, ChannelName) VALUES (?, ?, '1', 'c')",
+             {h + "-c1", h});
+        Exec(
+            "INSERT INTO AlarmLinkConfig (ID, ObjectKind, ObjectID, AlarmKind, WeekString, Time_Monday, Time_Tuesday, "
+            "Time_Wednesday, Time_Thursday, Time_Friday, Time_Saturday, Time_Sunday, IsVideo, VideoMinutes) "
+            "VALUES (?, '1', ?, '1', '1234567', '2', '2', '2', '2', '2', '2', '2', '1', '1')",
+            {"P" + h, h + "-c1"});
+    }
+    ASSERT_EQ(Code("THeartBeat.ReportPluginsInfo", {{{"ProductorID", "MA"},
+                                                     {"IPAddress", "127.0.0.1"},
+                                                     {"TCP_Port", std::to_string(serverGood->GetBoundPort())}},
+                                                    {{"ProductorID", "MB"},
+                                                     {"IPAddress", "127.0.0.1"},
+                                                     {"TCP_Port", std::to_string(serverSilent->GetBoundPort())}}}),
+              "1");
+    int n = 0;
+    auto alarm = [&](const std::string& host, const std::string& make) {
+        return Code("THeartBeat.AlarmMessage", {{{"AlarmInfoID", "A" + std::to_string(++n)},
+                                                 {"AlarmHostID", host},
+                                                 {"AlarmChannelIndex", "1"},
+                                                 {"AlarmKind", "1"},
+                                                 {"AlarmDateTime", "2010-11-10 08:00:00"},
+                                                 {"AlarmStatus", "0"},
+                                                 {"ProductorID", make}}});
+    };
+    // The plans are read some seconds after the start: alarm until one acts.
+    for (int i = 0; i < 60 && good.Count() == 0; ++i) {
+        ASSERT_EQ(alarm("HA", "MA"), "1");
+        TcpTest::WaitFor([&] { return good.Count() > 0; }, 300ms);
+    }
+    ASSERT_EQ(good.Count(), 1u);
+
+    // Two actions for the silent server: the second waits behind the first
+    // and holds up no one else.
+    ASSERT_EQ(alarm("HB", "MB"), "1");
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return silent.Count() == 1; }));
+    ASSERT_EQ(alarm("HB", "MB"), "1");
+    std::this_thread::sleep_for(50ms);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(alarm("HA", "MA"), "1");
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return good.Count() == 2; }, 2000ms));
+    auto arrivalMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(arrivalMs, 1000);
+    std::printf("the answering server had its action after %lld ms\n", static_cast<long long>(arrivalMs));
+
+    EXPECT_EQ(ObjectIds(good), (std::vector<std::string>{"HA-c1", "HA-c1"}));
+    EXPECT_EQ(ObjectIds(silent), (std::vector<std::string>{"HB-c1"}));
+
+    // The stop cuts the exchange with the silent server short.
+    start = std::chrono::steady_clock::now();
+    ASSERT_EQ(service_.Stop(), 0);
+    auto stopMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(stopMs, 1000);
+    std::printf("service stop took %lld ms\n", static_cast<long long>(stopMs));
+    std::string log = service_.LogText();
+    EXPECT_NE(log.find("服务停止，丢弃未发送的VOD任务 2 个"), std::string::npos) << log;
+    serverGood->Stop();
+    serverSilent->Stop();
+}
+
+}  // namespace
