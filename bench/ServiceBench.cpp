@@ -15,12 +15,17 @@
 // elsewhere), or against a service already running on port P:
 //
 //   ServiceBench --soak M [--phase S] [--port P]
+//
+// The retrieve mode measures a big answer (RetrieveLoad.h):
+//
+//   ServiceBench --retrieve ROWS [--rounds K]
 
 #include "service/PublicInfo.h"
 #include "zorvik/NetWire.h"
 #include "zorvik/Pack.h"
 #include "zorvik/Thread.h"
 #include "BenchDriver.h"
+#include "RetrieveLoad.h"
 #include "SoakLoad.h"
 
 #include <arpa/inet.h>
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
     double seconds = 2;
     bool floor = true;
     bool soak = false;
+    int retrieveRows = 0, rounds = 20;
     Bench::SoakSettings soakSettings;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
@@ -82,6 +88,10 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--soak") == 0 && i + 1 < argc) {
             soak = true;
             soakSettings.minutes = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--retrieve") == 0 && i + 1 < argc) {
+            retrieveRows = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--phase") == 0 && i + 1 < argc) {
             soakSettings.phaseSeconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
@@ -110,8 +120,9 @@ int main(int argc, char** argv) {
     int port = Bench::FreePort();
     // The soak keeps the default settings (the trace too); speed runs turn
     // the trace off.
-    std::ofstream(home + "/MarluneServiceConfig.ini") << "[BaseInfo]\r\nPort=" << port << "\r\n"
-                                                      << (soak ? "" : "Trace=0\r\nStartRunCompress=0\r\n");
+    std::ofstream(home + "/MarluneServiceConfig.ini")
+        << "[BaseInfo]\r\nPort=" << port << "\r\n"
+        << (soak ? "" : "Trace=0\r\nStartRunCompress=0\r\n") << (retrieveRows > 0 ? "AccessCheck=0\r\n" : "");
 
     int status = 0;
     {
@@ -120,6 +131,8 @@ int main(int argc, char** argv) {
         if (!service.Initialize() || !service.Start()) {
             std::fprintf(stderr, "ServiceBench: the service did not start\n");
             status = 1;
+        } else if (retrieveRows > 0) {
+            if (!Bench::RunRetrieve(port, service.Config().DatabasePath(), retrieveRows, rounds)) status = 1;
         } else if (soak) {
             soakSettings.port = port;
             if (Bench::RunSoak(soakSettings) != 0) status = 1;
