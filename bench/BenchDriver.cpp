@@ -49,25 +49,29 @@ bool ReadFrame(int fd, std::string& scratch, int32_t& number) {
 }
 
 namespace {
-
 using Clock = std::chrono::steady_clock;
+}
 
-int Connect(int port) {
+int Connect(int port, int waitSeconds) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
     int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (waitSeconds > 0) {
+        timeval wait{waitSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
-        std::perror("connect");
-        std::exit(1);
+        ::close(fd);
+        return -1;
     }
     return fd;
 }
-
-}  // namespace
 
 double CpuSeconds() {
     rusage usage{};
@@ -132,6 +136,10 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&, c] {
             int fd = Connect(port);
+            if (fd < 0) {
+                std::perror("connect");
+                std::exit(1);
+            }
             Zorvik::CPack own = request;  // a pack is one thread's at a time
             std::string scratch;
             auto& mine = latencies[c];

@@ -46,6 +46,10 @@ bool WriteAll(int fd, const std::string& bytes);
 // Reads one frame: its number, and its body (all three parts) into scratch.
 bool ReadFrame(int fd, std::string& scratch, int32_t& number);
 
+// A connection to 127.0.0.1:port without Nagle's delay; waitSeconds > 0
+// bounds every receive and send. -1 when it could not be made.
+int Connect(int port, int waitSeconds = 0);
+
 // A port of 127.0.0.1 that was free a moment ago.
 int FreePort();
 

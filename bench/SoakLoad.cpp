@@ -17,9 +17,11 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -81,25 +83,6 @@ Fields WithOperator(Fields fields) {
     return fields;
 }
 
-int Connect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    timeval wait{kAnswerWaitSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // One client connection's requests, each checked against its answer.
 class CSoakClient {
 public:
@@ -114,7 +97,7 @@ public:
     bool Reconnect() {
         Disconnect();
         beating_ = false;
-        fd_ = Connect(port_);
+        fd_ = Connect(port_, kAnswerWaitSeconds);
         if (fd_ >= 0) ++counters_.connects;
         return fd_ >= 0;
     }
@@ -187,6 +170,7 @@ private:
     bool Send(const std::string& funNo, const Fields& fields, int32_t& number) {
         number = ++number_ % 99999999;
         Zorvik::CPack body = Body(funNo, fields);
+        last_ = funNo;
         ++counters_.requests;
         return WriteAll(fd_, Zorvik::NetWire::BuildFrame(number, body));
     }
@@ -196,10 +180,7 @@ private:
     bool Receive(int32_t number, const Codes& accepted, Zorvik::CPack* answer = nullptr) {
         std::string body;
         int32_t answered = 0;
-        if (!ReadFrame(fd_, body, answered)) {
-            ++counters_.outcome[kNoAnswer];
-            return false;
-        }
+        if (!ReadFrame(fd_, body, answered)) return Missing(number);
         return Check(body, accepted, number, answered, answer);
     }
 
@@ -214,6 +195,17 @@ private:
             return Wrong(answered, code, accepted.front());
         ++counters_.outcome[kAnswered];
         return true;
+    }
+
+    // The connection ended, or no answer came within the wait.
+    bool Missing(int32_t number) {
+        const int error = errno;
+        ++counters_.outcome[kNoAnswer];
+        if (counters_.shown++ < 20)
+            std::fprintf(stderr, "soak: no answer to %d (%s) after %s (%s)\n", number, last_.c_str(),
+                         error == EAGAIN || error == EWOULDBLOCK ? "the wait" : "the connection ended",
+                         std::strerror(error));
+        return false;
     }
 
     bool Wrong(int32_t answered, const std::string& code, const std::string& expected) {
@@ -263,10 +255,7 @@ private:
         for (int i = 0; i < 3; ++i) {
             std::string body;
             int32_t answered = 0;
-            if (!ReadFrame(fd_, body, answered)) {
-                ++counters_.outcome[kNoAnswer];
-                return false;
-            }
+            if (!ReadFrame(fd_, body, answered)) return Missing(sent[0].number);
             auto it =
                 std::find_if(std::begin(sent), std::end(sent), [&](const Sent& s) { return s.number == answered; });
             if (it == std::end(sent)) return Wrong(answered, "", "one of the three");
@@ -298,6 +287,7 @@ private:
     Counters& counters_;
     int fd_ = -1;
     int32_t number_ = 0;
+    std::string last_;      // name of the request sent last
     bool beating_ = false;  // this connection carries heartbeats
     Clock::time_point lastBeat_;
 };
