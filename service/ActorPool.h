@@ -56,6 +56,10 @@ public:
     // Start-up thread (tests): how long a parked actor waits before it may
     // retire.
     void SetRetireIdle(uint32_t ms) { retireIdleMs_ = ms; }
+    // Start-up thread, before Resume: a request with a value longer than
+    // this (bytes) is refused with the parameter error before its handler
+    // runs, so nothing that size is ever stored; 0: no limit.
+    void SetMaxTextValue(size_t bytes) { maxTextValue_ = bytes; }
 
     // Reader thread (INetRequestHandler).
     void OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) override;
@@ -90,6 +94,7 @@ private:
     CAccessCheck* access_;
     std::atomic<Zorvik::CPacketList*> packets_{nullptr};
     uint32_t livenessMs_ = 10000;
+    size_t maxTextValue_ = 0;
     uint32_t livenessTick_;
     uint32_t retireIdleMs_ = kRetireIdleMs;
     uint32_t grownTick_ = 0;
