@@ -321,3 +321,21 @@ TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounde
 }
 
 }  // namespace
+
+namespace {
+
+// Rows stored before the limit existed can still add up past a frame: the
+// retrieve is answered "41" in a frame of its own size, and the connection
+// stays in step for the next request.
+TEST_F(HostileRequests, AnAnswerLargerThanAFrameIsAnsweredWithAnError) {
+    for (int i = 0; i < 30; ++i)
+        service_.Rows("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')",
+                      {"{big-" + std::to_string(i) + "}", std::string(300 * 1024, 'n')});
+    Zorvik::CPack answer = admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}});
+    EXPECT_EQ(answer.GetErrNo(), "41");
+    EXPECT_EQ(answer.GetErrMsg(), "超过空间限制!");
+    EXPECT_EQ(answer.GetFunNo(), "TBranch.Retrieve");
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "{big-1}"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
