@@ -80,56 +80,57 @@ void PrintIdleCpu() {
     double begin = Bench::CpuSeconds();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     std::printf("service idle: cpu=%.2f %% of a core\n", (Bench::CpuSeconds() - begin) * 100 / seconds);
-    // A list of every user: what the non-readers ask for (it needs a session).
-    Zorvik::CPack UserList() {
-        Zorvik::CPack request;
-        request.SetFunNo("TUser.Retrieve");
-        request.AddFieldValue("Code", 1, "-1");
-        return request;
-    }
+}
 
-    // Opens the administrator's session for 127.0.0.1.
-    bool LogIn(int port) {
-        auto client = Zorvik::CTCPClient::CreateWithSocket();
-        if (!client->Connect("127.0.0.1", port)) return false;
-        Zorvik::CPack login;
-        login.SetFunNo("TUser.Login");
-        login.AddFieldValue("Code", 1, "admin");
-        login.AddFieldValue("Pwd", 1, Zorvik::MD5LowerHex("809317"));
-        login.AddFieldValue("IP", 1, "127.0.0.1");
-        login.AddFieldValue("Mac", 1, "bench");
-        return client->Request(login) == 1 && login.GetErrNo() == "1";
-    }
+// A list of every user: what the non-readers ask for (it needs a session).
+Zorvik::CPack UserList() {
+    Zorvik::CPack request;
+    request.SetFunNo("TUser.Retrieve");
+    request.AddFieldValue("Code", 1, "-1");
+    return request;
+}
 
-    int RunHostile(int port, double seconds) {
-        seconds = std::max(seconds, 12.0);
-        if (!LogIn(port)) {
-            std::fprintf(stderr, "ServiceBench: the administrator's login failed\n");
-            return 1;
-        }
-        const int clients = 16;
-        Bench::Result calm = Bench::Measure(port, clients, seconds, Request());
-        Bench::Print("alone", clients, calm);
-        const long before = Bench::ResidentKiB();
-        Bench::Result stormy;
-        long closed = 0;
-        {
-            Bench::CHostilePeers peers(port, 60, 20, UserList());
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            stormy = Bench::Measure(port, clients, seconds, Request());
-            closed = peers.Closed();
-        }
-        Bench::Print("hostile", clients, stormy);
-        const long peak = Bench::PeakResidentKiB();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        std::printf(
-            "p99 beside 60 slow senders and 20 non-readers: %.2f x alone; hostile connections closed by the "
-            "service: %ld\n",
-            calm.p99 > 0 ? stormy.p99 / calm.p99 : 0.0, closed);
-        std::printf("resident memory: before %ld KiB, peak %ld KiB, after %ld KiB\n", before, peak,
-                    Bench::ResidentKiB());
-        return 0;
+// Opens the administrator's session for 127.0.0.1.
+bool LogIn(int port) {
+    auto client = Zorvik::CTCPClient::CreateWithSocket();
+    if (!client->Connect("127.0.0.1", port)) return false;
+    Zorvik::CPack login;
+    login.SetFunNo("TUser.Login");
+    login.AddFieldValue("Code", 1, "admin");
+    login.AddFieldValue("Pwd", 1, Zorvik::MD5LowerHex("809317"));
+    login.AddFieldValue("IP", 1, "127.0.0.1");
+    login.AddFieldValue("Mac", 1, "bench");
+    return client->Request(login) == 1 && login.GetErrNo() == "1";
+}
+
+int RunHostile(int port, double seconds) {
+    seconds = std::max(seconds, 12.0);
+    if (!LogIn(port)) {
+        std::fprintf(stderr, "ServiceBench: the administrator's login failed\n");
+        return 1;
     }
+    const int clients = 16;
+    Bench::Result calm = Bench::Measure(port, clients, seconds, Request());
+    Bench::Print("alone", clients, calm);
+    const long before = Bench::ResidentKiB();
+    Bench::Result stormy;
+    long closed = 0;
+    {
+        Bench::CHostilePeers peers(port, 60, 20, UserList());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        stormy = Bench::Measure(port, clients, seconds, Request());
+        closed = peers.Closed();
+    }
+    Bench::Print("hostile", clients, stormy);
+    const long peak = Bench::PeakResidentKiB();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::printf(
+        "p99 beside 60 slow senders and 20 non-readers: %.2f x alone; hostile connections closed by the "
+        "service: %ld\n",
+        calm.p99 > 0 ? stormy.p99 / calm.p99 : 0.0, closed);
+    std::printf("resident memory: before %ld KiB, peak %ld KiB, after %ld KiB\n", before, peak, Bench::ResidentKiB());
+    return 0;
+}
 
 }  // namespace
 
