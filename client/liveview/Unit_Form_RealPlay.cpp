@@ -48,7 +48,8 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
       info_(info),
       panes_(std::make_unique<TRTVContextList>(info)),
       ptz_(std::make_unique<TPTZPanel>(info, [this] { return panes_->SelectedPane(); })),
-      alarmStrip_(info) {
+      alarmStrip_(info),
+      tree_(info) {
     setObjectName("Form_RealPlay");
     resize(920, 576);
     setStyleSheet("QWidget#Form_RealPlay{background-color:silver;}");
@@ -160,6 +161,7 @@ void TForm_RealPlay::BuildSidePanel(QWidget* side) {
     remoteTree_->setHeaderHidden(true);
     remoteTree_->setDragEnabled(true);
     connect(remoteTree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { PlayNode(node); });
+    tree_.TreeView = remoteTree_;
     column->addWidget(remoteTree_, 1);
     auto* control = Panel(side, "RzPanel8", "QWidget#RzPanel8{background-color:rgb(143,151,154);}");
     control->setFixedHeight(264);
@@ -182,31 +184,7 @@ void TForm_RealPlay::SetLayout(int n) {
     if (auto* button = findChild<QToolButton*>(QString("Image_Screen%1").arg(n))) button->setChecked(true);
 }
 
-void TForm_RealPlay::LoadRemoteTree() {
-    remoteTree_->clear();
-    std::map<std::string, QTreeWidgetItem*> branches, hosts;
-    auto node = [](QTreeWidgetItem* item, int kind, const std::string& id, const std::string& text) {
-        item->setText(0, QString::fromStdString(text));
-        item->setData(0, kNodeKindRole, kind);
-        item->setData(0, kNodeIdRole, QString::fromStdString(id));
-        return item;
-    };
-    info_.BranchList.ForEach([&](TBranch& branch) {
-        branches[branch.BranchID] =
-            node(new QTreeWidgetItem(remoteTree_), NodeBranch, branch.BranchID, branch.BranchName);
-    });
-    info_.RemoteHostList.ForEach([&](TRemoteHost& host) {
-        auto at = branches.find(host.BranchID);
-        auto* item = at != branches.end() ? new QTreeWidgetItem(at->second) : new QTreeWidgetItem(remoteTree_);
-        hosts[host.RemoteHostID] = node(item, NodeRecorder, host.RemoteHostID, host.RemoteHostName);
-    });
-    info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
-        if (channel.IsLocked) return;
-        auto at = hosts.find(channel.RemoteHostID);
-        if (at != hosts.end())
-            node(new QTreeWidgetItem(at->second), NodeChannel, channel.ChannelID, channel.ChannelName);
-    });
-}
+void TForm_RealPlay::LoadRemoteTree() { tree_.LoadRemoteTree(); }
 
 int TForm_RealPlay::Search(const QString& text) {
     QSignalBlocker block(search_);
@@ -233,9 +211,9 @@ void TForm_RealPlay::ChooseSearchItem(int index) {
 }
 
 void TForm_RealPlay::PlayNode(QTreeWidgetItem* node) {
-    if (!node || node->data(0, kNodeKindRole).toInt() != NodeChannel) return;
+    if (TMyTree::StateIndex(node) != TMyTree::ChannelNode) return;
     TRTVContext* pane = panes_->SelectedPane();
-    if (pane) pane->DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
+    if (pane) pane->DropChannel(TMyTree::NodeID(node));
 }
 
 void TForm_RealPlay::SignalTick() { SignalTickAt(TRTVPlay::TickCount()); }
@@ -279,6 +257,10 @@ void TForm_RealPlay::resizeEvent(QResizeEvent* event) {
 
 bool TForm_RealPlay::event(QEvent* event) {
     if (TWindowMessage::NumberOf(event) == TRTVContext::kPaneSelected) return true;
+    if (TWindowMessage::NumberOf(event) == WM_REFRESHFORMS) {
+        LoadRemoteTree();
+        return true;
+    }
     return QWidget::event(event);
 }
 

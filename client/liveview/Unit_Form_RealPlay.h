@@ -11,6 +11,7 @@
 #include "client/liveview/Unit_Handler_PTZPanel.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/liveview/Unit_Handler_RTVTour.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QWidget>
 
@@ -33,11 +34,6 @@ class TPublicInfo;
 class TForm_RealPlay : public QWidget {
     Q_OBJECT
 public:
-    // Tree node kinds (the node's state index).
-    enum NodeKind { NodeBranch = 1, NodeRecorder = 2, NodeChannel = 3 };
-    static constexpr int kNodeKindRole = Qt::UserRole;  // same roles as the panes read
-    static constexpr int kNodeIdRole = Qt::UserRole + 1;
-
     explicit TForm_RealPlay(TPublicInfo& info, QWidget* parent = nullptr);
     ~TForm_RealPlay() override;
 
@@ -114,6 +110,7 @@ private:
     QWidget* liveArea_ = nullptr;
     QComboBox* search_ = nullptr;
     QTreeWidget* remoteTree_ = nullptr;
+    TMyTree tree_;
     QMenu* paneMenu_ = nullptr;
     QTimer* signalTimer_ = nullptr;
     QTimer* alarmTimer_ = nullptr;

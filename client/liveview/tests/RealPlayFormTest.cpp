@@ -25,6 +25,7 @@ protected:
         auto branch = std::make_unique<TBranch>();
         branch->BranchID = "B1";
         branch->BranchName = "浙江";
+        branch->ParentID = "-1";
         f.Info->BranchList.Append(std::move(branch));
         f.Info->RemoteHostList.FindByID("H1")->BranchID = "B1";
         form = std::make_unique<TForm_RealPlay>(*f.Info);
@@ -264,7 +265,7 @@ TEST_F(RealPlayFormTest, DroppingATreeChannelOnAPanePlaysIt) {
     TRTVContext& pane = *form->Panes().Items(3);
     // A real drop names its source only while a drag runs; its handler
     // hands the current node's channel to DropChannel.
-    pane.DropChannel(channel->data(0, TRTVContext::kNodeIdRole).toString().toStdString());
+    pane.DropChannel(TMyTree::NodeID(channel));
     EXPECT_TRUE(pane.Selected);
     EXPECT_EQ(pane.Play->ChannelID, "C3");
     // The same channel dropped on another pane is refused.
