@@ -248,14 +248,14 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
     ASSERT_NE(channel->parent()->parent()->parent(), nullptr);
     EXPECT_EQ(channel->parent()->parent()->parent()->text(0), head->text(0));
 
-    emit tree->itemDoubleClicked(channel, 0);
     TRTVContext* pane = live->Panes().SelectedPane();
     ASSERT_NE(pane, nullptr);
+    emit tree->itemDoubleClicked(channel, 0);
     std::string window = "PlayWnd=" + std::to_string(pane->VideoWindow());
     ASSERT_TRUE(WaitFor([&] {
         std::string log = SimLog();
         return log.find("CallFuction RTV_Play") != std::string::npos && log.find(window) != std::string::npos;
-    }));
+    })) << window << "\n" << SimLog();
 
     Exit();
     std::string ini = ReadFile(home_.Path() + "/config.ini");
