@@ -255,7 +255,9 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
     ASSERT_TRUE(WaitFor([&] {
         std::string log = SimLog();
         return log.find("CallFuction RTV_Play") != std::string::npos && log.find(window) != std::string::npos;
-    })) << window << "\n" << SimLog();
+    })) << window
+        << "\n"
+        << SimLog();
 
     Exit();
     std::string ini = ReadFile(home_.Path() + "/config.ini");
