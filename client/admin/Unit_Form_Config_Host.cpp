@@ -42,6 +42,11 @@ const char* HostState(int isLocked) {
     return isLocked >= 0 && isLocked <= 3 ? texts[isLocked] : "";
 }
 
+TForm_Config_Host::TSearchDialog& SearchDialog() {
+    static TForm_Config_Host::TSearchDialog dialog;
+    return dialog;
+}
+
 const char* ChannelState(int isLocked) { return isLocked == 0 ? "启用" : isLocked == 1 ? "禁用" : ""; }
 
 // The single checked item of grid; warns (none or several) or returns it.
@@ -509,10 +514,16 @@ void TForm_Config_Host::RzBmpButton1Click() {
         Error("在线搜索功能需选择一个分支");
         return;
     }
-    // The device search dialog lists what the control finds; until it is
-    // available the branch is only listed again.
-    LoadHosts(SelectedBranch());
+    TBranch* branch = SelectedBranch();
+    if (SearchDialog())
+        SearchDialog()(info_, branch->BranchID, this);
+    else
+        Warn("此功能暂未提供");
+    // Whatever the search added, the branch is listed again.
+    if ((branch = SelectedBranch())) LoadHosts(branch);
 }
+
+void TForm_Config_Host::SetSearchDialog(TSearchDialog dialog) { SearchDialog() = std::move(dialog); }
 
 void TForm_Config_Host::FitLastColumn() {
     ctGrid_RemoteHost->FitLastColumn();
