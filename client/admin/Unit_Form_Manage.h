@@ -14,6 +14,8 @@ public:
     explicit TForm_Manage(TPublicInfo& info, QWidget* parent = nullptr);
     // The alarm page comes from the alarm windows' module, which plugs it in.
     static void PlugPage(Page page, TPageFactory factory) { SetPageFactory("TForm_Manage", page, std::move(factory)); }
+    // The refresh timers of the online-user and state pages stop (shut-down).
+    void StopRefresh();
 
 public slots:
     void RzBmpButton_StateClick() { PressPage(kState); }
