@@ -1,5 +1,6 @@
 #include "client/admin/Unit_Form_Config_Host.h"
 
+#include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/admin/Unit_Form_Branch_Add.h"
 #include "client/admin/Unit_Form_Branch_Update.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
@@ -24,18 +25,10 @@
 
 namespace Client {
 
+using namespace PageWidgets;
+
 namespace {
 constexpr int kBranchNode = 1;
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    return button;
-}
-
-void Warn(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kWarning); }
-void Error(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kError); }
-void Inform(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kInformation); }
 
 const char* HostState(int isLocked) {
     static const char* const texts[] = {"启用", "禁用", "报修", "报废"};

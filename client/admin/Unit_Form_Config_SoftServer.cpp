@@ -1,5 +1,6 @@
 #include "client/admin/Unit_Form_Config_SoftServer.h"
 
+#include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/admin/Unit_Form_SoftServer_Add.h"
 #include "client/admin/Unit_Form_SoftServer_Update.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
@@ -13,16 +14,7 @@
 
 namespace Client {
 
-namespace {
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    return button;
-}
-
-void Warn(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kWarning); }
-void Inform(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kInformation); }
-}  // namespace
+using namespace PageWidgets;
 
 TForm_Config_SoftServer::TForm_Config_SoftServer(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
     setObjectName("TForm_Config_SoftServer");

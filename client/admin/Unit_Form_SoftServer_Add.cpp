@@ -1,5 +1,6 @@
 #include "client/admin/Unit_Form_SoftServer_Add.h"
 
+#include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
 
@@ -18,16 +19,9 @@
 
 namespace Client {
 
-namespace {
-template <class T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
+using namespace PageWidgets;
 
-QCheckBox* Check(QWidget* parent, const char* name, const char* text) {
-    return Named(new QCheckBox(QString::fromUtf8(text), parent), name);
-}
+namespace {
 
 void Row(QFormLayout* form, const char* label, QWidget* control) { form->addRow(QString::fromUtf8(label), control); }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "client/admin/Unit_Handler_SoftServerEdit.h"
 
+#include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikPack.h"
 #include "client/widgets/Unit_Handler_AdminPrompts.h"
@@ -8,6 +9,8 @@
 #include <memory>
 
 namespace Client {
+
+using namespace PageWidgets;
 
 namespace {
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -29,8 +32,6 @@ long long Number(const std::string& text) {
 
 bool Truth(const std::string& text) { return text == "1" || text == "-1" || text == "true" || text == "True"; }
 
-void Error(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kError); }
-void Inform(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kInformation); }
 }  // namespace
 
 const std::vector<int>& TSoftServerEdit::FileSizes() {
