@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace Client;
@@ -308,6 +309,11 @@ TEST(ChartsTest, ProcessorLoadOverTheMeasuredTime) {
     now += 700;
     process += 2000000;
     EXPECT_EQ(usage.GetUsage(), 10);
+    // The real process time grows once the process has worked a while.
+    auto start = std::chrono::steady_clock::now();
+    volatile uint64_t work = 0;
+    while (TCPUUsage::ProcessTime() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        for (int i = 0; i < 1000000; ++i) work = work + uint64_t(i);
     EXPECT_GT(TCPUUsage::ProcessTime(), 0);
 }
 
