@@ -272,7 +272,7 @@ std::string Frame(const std::string& funNo, const Record& record) {
 // 60 peers trickling a frame and 20 asking for the user list without ever
 // reading it: an operator's requests are still answered at once, and the
 // service's memory stays within a few megabytes of what each connection may
-// have waiting (16 answers, 256 KiB), far from the hundreds of megabytes
+// have waiting (4 answers, 256 KiB), far from the hundreds of megabytes
 // unread answers used to take.
 TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounded) {
     const long before = ServiceResidentKiB(service_.Process().Pid());
@@ -318,6 +318,24 @@ TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounde
     for (int fd : fds) close(fd);
     // Gone, they leave nothing waiting: the operator goes on as before.
     EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// Rows stored before the limit existed can still add up past a frame: the
+// retrieve is answered "41" in a frame of its own size, and the connection
+// stays in step for the next request.
+TEST_F(HostileRequests, AnAnswerLargerThanAFrameIsAnsweredWithAnError) {
+    for (int i = 0; i < 30; ++i)
+        service_.Rows("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')",
+                      {"{big-" + std::to_string(i) + "}", std::string(300 * 1024, 'n')});
+    Zorvik::CPack answer = admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}});
+    EXPECT_EQ(answer.GetErrNo(), "41");
+    EXPECT_EQ(answer.GetErrMsg(), "超过空间限制!");
+    EXPECT_EQ(answer.GetFunNo(), "TBranch.Retrieve");
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "{big-1}"}}}).GetErrNo(), "1");
 }
 
 }  // namespace
