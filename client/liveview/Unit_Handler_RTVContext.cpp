@@ -89,6 +89,8 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     VideoPanel->setContextMenuPolicy(Qt::NoContextMenu);
     VideoPanel->setAcceptDrops(true);
     VideoPanel->installEventFilter(this);
+    for (QWidget* tag : {TagBar, static_cast<QWidget*>(NameLabel), static_cast<QWidget*>(RateLabel)})
+        tag->installEventFilter(this);
     Background = new QLabel(VideoPanel);
     Background->setObjectName("Background");
     Background->setStyleSheet("background-color:#202020;");
@@ -101,6 +103,9 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     Caption->hide();
     ZoomBar = new QSlider(Qt::Vertical, Frame);
     ZoomBar->setObjectName("ZoomBar");
+    // Ten steps: the last shows the picture at six times the frame size
+    // (a larger native window is refused by the display).
+    ZoomBar->setRange(0, 10);
     ZoomBar->setPageStep(5);
     ZoomBar->setFocusPolicy(Qt::NoFocus);
     ZoomBar->hide();
@@ -133,7 +138,10 @@ void TRTVContext::PlayChannel(const std::string& remoteHostId, const std::string
     if (!Play->InTour && list_.FindByChannel(channelId)) return;
     int codeType =
         info_.IniFile.RealPlay_IsAutoChangeCodeType && list_.LayoutMode > info_.IniFile.RealPlay_CodeType ? 1 : 0;
-    Play->Play(remoteHostId, channelId, VideoWindow(), codeType);
+    long long window = VideoWindow();
+    list_.ForgetEarlyConnect(window);
+    Play->Play(remoteHostId, channelId, window, codeType);
+    if (Play->Playing && list_.TakeEarlyConnect(window)) Play->Connected = true;
     if (Background) Background->hide();
 }
 
@@ -432,6 +440,11 @@ void TRTVContext::MouseMove(int x, int y) {
 }
 
 bool TRTVContext::eventFilter(QObject* watched, QEvent* event) {
+    // A press on the tag bar selects the pane.
+    if (watched == TagBar || watched == NameLabel || watched == RateLabel) {
+        if (event->type() == QEvent::MouseButtonPress) Select();
+        return false;
+    }
     if (watched != VideoPanel) return false;
     switch (event->type()) {
         case QEvent::MouseButtonDblClick: {

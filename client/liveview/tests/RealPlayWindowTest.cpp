@@ -571,6 +571,15 @@ TEST_F(RealPlayWindowTest, TagBarShowsStateAndRights) {
     EXPECT_TRUE(pane.RateLabel->text().isEmpty());
 }
 
+TEST_F(RealPlayWindowTest, PressOnTheTagBarSelectsThePane) {
+    Open();
+    form->Panes().SelectPane(0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), Pane(2).TagBar->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Pane(2).TagBar, &press);
+    EXPECT_EQ(form->Panes().SelectedIndex, 2);
+}
+
 TEST_F(RealPlayWindowTest, PictureSlidersFollowTheSelectedPane) {
     Open();
     form->Panes().SelectPane(0);
