@@ -118,6 +118,7 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
     layout->addWidget(RzPanel_Main_BK, 1);
     if (info_.IniFile.Main_IsStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
     info_.Windows.Set(TWindowTargets::Main, this);
+    info_.MainFullScreen = [this](bool on) { SetFullScreen(on); };
     Timer_hook.setInterval(1000);
     connect(&Timer_hook, &QTimer::timeout, this, [this] { IdleTick(Tick()); });
     Timer1.setInterval(1000);
@@ -127,6 +128,7 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
 
 TForm_Main::~TForm_Main() {
     qApp->removeEventFilter(this);
+    info_.MainFullScreen = nullptr;
     info_.Windows.Clear(TWindowTargets::Main, this);
 }
 

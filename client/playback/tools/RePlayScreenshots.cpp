@@ -6,6 +6,7 @@
 #include "client/playback/Unit_Form_RePlay_TimeAxis.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/model/Unit_Resource_DDKInfo.h"
+#include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
 #include <QApplication>
@@ -109,7 +110,7 @@ int main(int argc, char* argv[]) {
     module.Panes.Items(0)->Play.Position = 35;
     module.Panes.Select(0);
     form.UpkeepTick();
-    form.findChild<QTableWidget*>("ctGrid_FileList")->item(3, 0)->setText("-1");
+    form.Grid()->SetChecked(3, true);
     QApplication::processEvents();
     bool ok = form.grab().save(out.filePath("playback-file-list.png"));
 
