@@ -17,4 +17,9 @@ TForm_Manage::TForm_Manage(TPublicInfo& info, QWidget* parent)
     RegisterPage<TForm_Manage_Log>(5, [this] { return new TForm_Manage_Log(info_); });
 }
 
+void TForm_Manage::StopRefresh() {
+    for (auto* page : findChildren<TForm_Manage_Login*>()) page->StopRefresh();
+    for (auto* page : findChildren<TForm_Manage_State*>()) page->StopRefresh();
+}
+
 }  // namespace Client

@@ -10,6 +10,8 @@ class TForm_Manage : public TForm_AdminContainer {
     Q_OBJECT
 public:
     explicit TForm_Manage(TPublicInfo& info, QWidget* parent = nullptr);
+    // The refresh timers of the online-user and state pages stop (shut-down).
+    void StopRefresh();
 
 public slots:
     void RzBmpButton_StateClick() { PressPage(2); }

@@ -28,7 +28,7 @@ TForm_CloseChoose::TForm_CloseChoose(TMyIniFile& ini, QWidget* owner) : TForm_Ba
     RzBmpButton_OK->move(110, 128);
     RzBmpButton_Channel->move(200, 128);
     RzBmpButton_OK->setFocus();
-    resize(300, 170);
+    resize(300, 190);
 }
 
 void TForm_CloseChoose::OKClick() {

@@ -1,6 +1,12 @@
 #include "client/app/Unit_Form_Main.h"
 
+#include "client/app/Unit_Form_About.h"
 #include "client/app/Unit_Form_ChangePwd.h"
+#include "client/app/Unit_Form_CloseUsePwd.h"
+#include "client/app/Unit_Form_Config_Local.h"
+#include "client/app/Unit_Form_MainEx.h"
+#include "client/app/Unit_Form_MapHelp.h"
+#include "client/app/Unit_Form_Tool.h"
 #include "client/app/Unit_Form_CloseChoose.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
 #include "client/app/Unit_Form_Lock.h"
@@ -26,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,9 +54,15 @@ const ModuleInfo kModules[6] = {{"", ""},
                                 {"Image_Manage", "管理"},
                                 {"Image_Config", "配置"}};
 
-std::map<int, std::function<QWidget*()>>& Factories() {
-    static std::map<int, std::function<QWidget*()>> factories;
-    return factories;
+std::map<int, TModuleEntry>& Modules() {
+    static std::map<int, TModuleEntry> modules;
+    return modules;
+}
+
+const TModuleEntry& Entry(int module) {
+    static const TModuleEntry none;
+    auto at = Modules().find(module);
+    return at != Modules().end() ? at->second : none;
 }
 
 std::vector<std::function<void(TPublicInfo&)>>& LoaderSteps() {
@@ -61,14 +74,14 @@ uint32_t Tick() { return uint32_t(QDateTime::currentMSecsSinceEpoch()); }
 
 std::string TickText() { return std::to_string(Tick()); }
 
-// An empty module page until the module's own window is registered.
-class TModulePlaceholder : public QLabel {
+// The page of a module that has no window in this client.
+class TModuleUnavailable : public QLabel {
 public:
-    explicit TModulePlaceholder(int module) {
+    explicit TModuleUnavailable(int module) {
         setObjectName(QString("TForm_Module%1").arg(module));
         setAlignment(Qt::AlignCenter);
-        setText(QString::fromUtf8(kModules[module].caption));
-        setStyleSheet("QLabel { background: #0e2236; color: #3d6a94; font-size: 48px; }");
+        setText(QString::fromUtf8(kModules[module].caption) + QString::fromUtf8("：暂不可用"));
+        setStyleSheet("QLabel { background: #0e2236; color: #3d6a94; font-size: 32px; }");
     }
 };
 
@@ -92,8 +105,11 @@ bool MemoryStatus(double& totalMiB, int& loadPercent) {
 
 }  // namespace
 
-void TForm_Main::SetModuleFactory(int module, std::function<QWidget*()> factory) {
-    Factories()[module] = std::move(factory);
+void TForm_Main::SetModule(int module, TModuleEntry entry) { Modules()[module] = std::move(entry); }
+
+void TForm_Main::ClearModules() {
+    Modules().clear();
+    LoaderSteps().clear();
 }
 
 void TForm_Main::AddLoaderStep(std::function<void(TPublicInfo&)> step) { LoaderSteps().push_back(std::move(step)); }
@@ -119,6 +135,12 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
     if (info_.IniFile.Main_IsStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
     info_.Windows.Set(TWindowTargets::Main, this);
     info_.MainFullScreen = [this](bool on) { SetFullScreen(on); };
+    mainEx_ = new TForm_MainEx(this);
+    connect(mainEx_, &TForm_MainEx::Closed, this, [this](int kind) {
+        StopModulePanes(kind);
+        for (int m = 1; m <= 5; ++m) ModuleButtons[m]->setEnabled(true);
+    });
+    BuildMenus();
     Timer_hook.setInterval(1000);
     connect(&Timer_hook, &QTimer::timeout, this, [this] { IdleTick(Tick()); });
     Timer1.setInterval(1000);
@@ -172,21 +194,90 @@ void TForm_Main::BuildTitleStrip() {
         }
         lastInputTick_ = Tick();
     });
-    connect(Image_Menu, &QToolButton::clicked, this, [this] {
-        QMenu menu(this);
-        menu.setObjectName("PopupMenu1");
-        QAction* local = menu.addAction(QString::fromUtf8("本地配置"));
-        local->setEnabled(info_.CurrentUser->HasRight(10));
-        QAction* tool = menu.addAction(QString::fromUtf8("工具"));
-        tool->setEnabled(info_.CurrentUser->HasRight(11));
-        QAction* pwd = menu.addAction(QString::fromUtf8("修改密码"));
-        menu.addSeparator();
-        menu.addAction(QString::fromUtf8("关于"));
-        if (menu.exec(QCursor::pos()) == pwd) {
-            TForm_ChangePwd dialog(info_, this);
-            if (dialog.exec() == QDialog::Accepted) Zorvik::ShowMsnMessage("修改成功", 0);
+    connect(Image_Menu, &QToolButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+}
+
+void TForm_Main::BuildMenus() {
+    // Items by object name; the separator after 本地配置 and 工具 follows them.
+    struct Item {
+        const char* name;
+        const char* text;
+    };
+    auto fill = [this](QMenu* menu, std::initializer_list<Item> items) {
+        for (const Item& item : items) {
+            if (!*item.name) {
+                menu->addSeparator()->setObjectName(QString("Separator_%1").arg(menu->actions().size()));
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setObjectName(item.name);
+            QString name = item.name;
+            connect(action, &QAction::triggered, this, [this, name] { RunMenu(name); });
         }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { EnableMenuRights(menu); });
+    };
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    fill(PopupMenu1, {{"N_LocalConfig", "本地配置"},
+                      {"N_Tool", "工具"},
+                      {"N_ChangePwd", "修改密码"},
+                      {"", ""},
+                      {"N_About", "关于"}});
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    fill(PopupMenu2, {{"N_ShowMain", "显示主窗口"},
+                      {"", ""},
+                      {"N_LocalConfig", "本地配置"},
+                      {"N_Tool", "工具"},
+                      {"", ""},
+                      {"N_About", "关于"},
+                      {"", ""},
+                      {"N_Exit", "退出"}});
+    RzTrayIcon1 = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    RzTrayIcon1->setObjectName("RzTrayIcon1");
+    RzTrayIcon1->setToolTip(QString::fromUtf8(TStartup::kTitle));
+    RzTrayIcon1->setContextMenu(PopupMenu2);
+    connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) RunMenu("N_ShowMain");
     });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) RzTrayIcon1->show();
+}
+
+void TForm_Main::EnableMenuRights(QMenu* menu) {
+    const TUser& user = *info_.CurrentUser;
+    QList<QAction*> actions = menu->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        QAction* action = actions[i];
+        if (action->objectName() == "N_LocalConfig") action->setEnabled(user.HasRight(10));
+        if (action->objectName() == "N_Tool") {
+            action->setEnabled(user.HasRight(11));
+            if (menu == PopupMenu2 && i + 1 < actions.size() && actions[i + 1]->isSeparator())
+                actions[i + 1]->setEnabled(user.HasRight(10) || user.HasRight(11));
+        }
+    }
+}
+
+void TForm_Main::RunMenu(const QString& name) {
+    if (name == "N_LocalConfig") {
+        TForm_Config_Local dialog(info_, this);
+        dialog.exec();
+    } else if (name == "N_Tool") {
+        TForm_Tool dialog(info_, this);
+        dialog.exec();
+    } else if (name == "N_About") {
+        TForm_About dialog(info_.IniFile, kVersion, this);
+        dialog.exec();
+    } else if (name == "N_ChangePwd") {
+        TForm_ChangePwd dialog(info_, this);
+        if (dialog.exec() == QDialog::Accepted) Zorvik::ShowMsnMessage("修改成功", 0);
+    } else if (name == "N_ShowMain") {
+        showNormal();
+        raise();
+        activateWindow();
+    } else if (name == "N_Exit") {
+        exitFromTray_ = true;
+        close();
+    }
 }
 
 void TForm_Main::BuildTopBar() {
@@ -212,7 +303,12 @@ void TForm_Main::BuildTopBar() {
         button->setText(QString::fromUtf8(kModules[m].caption));
         button->setCheckable(true);
         button->setShortcut(QKeySequence(Qt::Key_F4 + m));
-        connect(button, &QToolButton::clicked, this, [this, m] { SwitchModule(m); });
+        connect(button, &QToolButton::pressed, this, [this, m] {
+            SwitchModule(m);
+            if (info_.IniFile.Main_IsFormMove && !mainEx_->Shown()) ModuleButtons[m]->setCursor(Qt::PointingHandCursor);
+        });
+        connect(button, &QToolButton::clicked, this, [this, m] { ModuleButtons[m]->setChecked(currentModule_ == m); });
+        connect(button, &QToolButton::released, this, [this, m] { ModuleButtonReleased(m); });
         ModuleButtons[m] = button;
         row->addWidget(button);
     }
@@ -288,21 +384,76 @@ void TForm_Main::LoadAllResources() {
     info_.CompetenceList.Retrieve();
     RetrieveResourceLists(info_);
     for (auto& step : LoaderSteps()) step(info_);
+    // Playback and map exist before the first switch.
+    for (int module : {TMainLogic::RePlay, TMainLogic::Map})
+        if (!modules_[module]) {
+            modules_[module] = CreateModuleForm(module);
+            DockForm(modules_[module]);
+            modules_[module]->hide();
+        }
+}
+
+QWidget* TForm_Main::CreateModuleForm(int module) {
+    const TModuleEntry& entry = Entry(module);
+    return entry.Create ? entry.Create() : new TModuleUnavailable(module);
+}
+
+void TForm_Main::DockForm(QWidget* form) {
+    info_.ModuleSwitching = true;
+    form->setParent(RzPanel_Main_BK);
+    RzPanel_Main_BK->layout()->addWidget(form);
+    info_.ModuleSwitching = false;
+}
+
+QWidget* TForm_Main::ModuleForm(int module) const {
+    auto at = modules_.find(module);
+    return at != modules_.end() ? at->second.data() : nullptr;
+}
+
+void TForm_Main::StopModulePanes(int module) {
+    QWidget* form = ModuleForm(module);
+    const TModuleEntry& entry = Entry(module);
+    if (form && entry.StopPanes) entry.StopPanes(form);
+}
+
+void TForm_Main::ModuleButtonReleased(int module) {
+    QToolButton* button = ModuleButtons[module];
+    button->unsetCursor();
+    if (!info_.IniFile.Main_IsFormMove || mainEx_->Shown()) return;
+    if (frameGeometry().contains(QCursor::pos())) return;
+    TakeOut(module);
+}
+
+void TForm_Main::TakeOut(int module) {
+    if (module < TMainLogic::RealPlay || module > TMainLogic::Config || mainEx_->Shown()) return;
+    QPointer<QWidget>& form = modules_[module];
+    if (!form) form = CreateModuleForm(module);
+    StopModulePanes(module);
+    ModuleButtons[module]->setEnabled(false);
+    info_.ModuleSwitching = true;
+    mainEx_->ShowModule(module, form, QString::fromStdString(info_.IniFile.Face_TitleString),
+                        QString::fromUtf8(kModules[module].caption));
+    info_.ModuleSwitching = false;
+    if (currentModule_ == module) currentModule_ = TMainLogic::None;
+    SwitchModule(module == TMainLogic::RealPlay ? TMainLogic::RePlay : TMainLogic::RealPlay);
 }
 
 void TForm_Main::SwitchModule(int module) {
-    if (!TMainLogic::CanSwitch(module, currentModule_, 0, *info_.CurrentUser, LocalCms())) return;
+    int held = mainEx_->Shown() ? mainEx_->ModuleKind() : 0;
+    if (!TMainLogic::CanSwitch(module, currentModule_, held, *info_.CurrentUser, LocalCms())) return;
     for (int m = 1; m <= 5; ++m) ModuleButtons[m]->setChecked(m == module);
     QPointer<QWidget>& form = modules_[module];
-    if (!form) {
-        auto at = Factories().find(module);
-        form = at != Factories().end() && at->second ? at->second() : new TModulePlaceholder(module);
-        form->setParent(RzPanel_Main_BK);
-        RzPanel_Main_BK->layout()->addWidget(form);
+    if (!form) form = CreateModuleForm(module);
+    if (form->parentWidget() != RzPanel_Main_BK) DockForm(form);
+    form->show();
+    const TModuleEntry& entry = Entry(module);
+    if (module == TMainLogic::Map && !info_.IniFile.Main_IsMapHelp && !(entry.HasContent && entry.HasContent()) &&
+        !TestMode) {
+        TForm_MapHelp help(info_.IniFile, this);
+        help.exec();
     }
     for (auto& [m, other] : modules_)
-        if (other && m != module) other->hide();
-    form->show();
+        if (other && m != module && other->parentWidget() == RzPanel_Main_BK) other->hide();
     currentModule_ = module;
     info_.CurrentModule = module;
 }
@@ -368,7 +519,10 @@ void TForm_Main::IdleTick(uint32_t now) {
     int minutes = info_.IniFile.RealPlay_AutoLockTime;
     if (!TMainLogic::IdleLockDue(lastInputTick_, now, minutes)) return;
     lastInputTick_ = now;
-    if (info_.LoggedIn && !info_.LockShown && !isMinimized()) lockPending_ = true;
+    if (!info_.LoggedIn || info_.LockShown || isMinimized()) return;
+    lockPending_ = true;
+    if (info_.IniFile.RealPlay_StopWhenLock) StopModulePanes(TMainLogic::RealPlay);
+    if (info_.IniFile.RePlay_StopWhenLock) StopModulePanes(TMainLogic::RePlay);
 }
 
 void TForm_Main::ShowLock() {
@@ -387,8 +541,25 @@ void TForm_Main::SetFullScreen(bool on) {
 
 void TForm_Main::keyPressEvent(QKeyEvent* event) {
     if (!info_.IniFile.HotKey_IsEnable) return;
+    if (event->key() == Qt::Key_Escape && info_.FullScreen)
+        for (int module : {TMainLogic::RealPlay, TMainLogic::RePlay}) {
+            QWidget* form = ModuleForm(module);
+            if (form && Entry(module).LeaveFullScreen) Entry(module).LeaveFullScreen(form);
+        }
     if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9) SwitchModule(event->key() - Qt::Key_F4);
-    QWidget::keyPressEvent(event);
+    KeyToModule(event, true);
+}
+
+void TForm_Main::keyReleaseEvent(QKeyEvent* event) {
+    if (!info_.IniFile.HotKey_IsEnable) return;
+    KeyToModule(event, false);
+}
+
+void TForm_Main::KeyToModule(QKeyEvent* event, bool down) {
+    if (currentModule_ < TMainLogic::RealPlay || currentModule_ > TMainLogic::Map) return;
+    QWidget* form = ModuleForm(currentModule_);
+    const TModuleEntry& entry = Entry(currentModule_);
+    if (form && entry.Key) entry.Key(form, event, down);
 }
 
 void TForm_Main::UpdateGauges() {
@@ -427,7 +598,13 @@ bool TForm_Main::ExitAllowed() {
         showMinimized();
         return false;
     }
-    if (loggedIn && ini.Main_IsCloseChoose && !info_.Closing &&
+    bool passwordAsked = false;
+    if (ini.Main_IsCloseUsePwd) {
+        TForm_CloseUsePwd password(info_, this);
+        if (password.exec() != QDialog::Accepted) return false;
+        passwordAsked = true;
+    }
+    if (loggedIn && ini.Main_IsCloseChoose && !passwordAsked && !info_.Closing &&
         ShowCommonDialog(this, QString::fromUtf8("退出提示"), QString::fromUtf8("确认退出？")) !=
             TForm_CommonDialog::kOK)
         return false;
@@ -444,16 +621,33 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TForm_Main::ForEachModule(void (*run)(const TModuleEntry&, QWidget*)) {
+    for (int module = TMainLogic::RealPlay; module <= TMainLogic::Config; ++module)
+        if (QWidget* form = ModuleForm(module)) run(Entry(module), form);
+}
+
 void TForm_Main::Shutdown() {
     if (shutDown_ || info_.Closing) return;
     shutDown_ = true;
     info_.Closing = true;
+    RzTrayIcon1->hide();
+    ForEachModule([](const TModuleEntry& entry, QWidget* form) {
+        if (entry.StopTimers) entry.StopTimers(form);
+    });
+    if (mainEx_->Shown()) mainEx_->close();
     Timer_hook.stop();
     Timer1.stop();
     info_.WriteLog("Exe", "程序退出：结束客户端线程 :" + TickText());
     if (info_.LoggedIn) {
         hide();
         info_.WriteLog("Exe", "程序退出：" + TickText());
+        ForEachModule([](const TModuleEntry& entry, QWidget* form) {
+            if (entry.SaveCurrentPlay) entry.SaveCurrentPlay(form);
+        });
+        for (int module : {TMainLogic::Map, TMainLogic::RealPlay, TMainLogic::RePlay}) StopModulePanes(module);
+        info_.WriteLog("Exe", "程序退出：" + TickText());
+        // No heartbeat may announce the operator again after the logout.
+        info_.ActorPool->Stop();
         info_.CurrentUser->Logout(info_);
         info_.WriteLog("Exe", "程序退出：" + TickText());
     }

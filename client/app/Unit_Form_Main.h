@@ -6,8 +6,8 @@
 // switch to the map, snapshots) and runs the shut-down when it closes.
 //
 // The module windows come from the live-view, playback, map, management and
-// configuration parts: each registers a factory with SetModuleFactory;
-// until then a module shows an empty page. GUI thread.
+// configuration parts; the application registers each with SetModule, so
+// that the main window knows none of them. GUI thread.
 
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/widgets/TitleDrag.h"
@@ -20,14 +20,37 @@
 #include <functional>
 #include <map>
 
+class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QMenu;
+class QSystemTrayIcon;
 class QProgressBar;
 class QToolButton;
 
 namespace Client {
 
 class TPublicInfo;
+class TForm_MainEx;
+
+// What the main window may ask of one module's window; every hook but
+// Create may be empty.
+struct TModuleEntry {
+    std::function<QWidget*()> Create;
+    // Shut-down: the window's timers stop.
+    std::function<void(QWidget*)> StopTimers;
+    // Taking the module out, the idle lock and the shut-down: its panes stop.
+    std::function<void(QWidget*)> StopPanes;
+    // Shut-down, before the panes stop: what plays now is saved for the next start.
+    std::function<void(QWidget*)> SaveCurrentPlay;
+    // Escape in full screen.
+    std::function<void(QWidget*)> LeaveFullScreen;
+    // A key the main window passes on (down or up); the module's hot keys.
+    std::function<void(QWidget*, QKeyEvent*, bool down)> Key;
+    // The map module: whether the client holds a map (the help prompt otherwise).
+    std::function<bool()> HasContent;
+};
 
 class TForm_Main : public QWidget {
     Q_OBJECT
@@ -37,8 +60,9 @@ public:
     explicit TForm_Main(TPublicInfo& info);
     ~TForm_Main() override;
 
-    // The window of module (1..5); created on first use.
-    static void SetModuleFactory(int module, std::function<QWidget*()> factory);
+    // The window of module (1..5) and its hooks; created on first use.
+    static void SetModule(int module, TModuleEntry entry);
+    static void ClearModules();
     // Extra steps of the loader, after the lists of the core (other lists' retrieves).
     static void AddLoaderStep(std::function<void(TPublicInfo&)> step);
 
@@ -57,6 +81,16 @@ public:
     void ApplyRights();
     // The shut-down sequence; runs once.
     void Shutdown();
+    // The module's window; null before its first use.
+    QWidget* ModuleForm(int module) const;
+    TForm_MainEx* MainEx() const { return mainEx_; }
+    // Takes module out into the second main window, as a drop of its button
+    // outside the main window does.
+    void TakeOut(int module);
+    // The menu items (title-strip menu and tray menu); object names as the actions.
+    void RunMenu(const QString& name);
+    QMenu* TrayMenu() const { return PopupMenu2; }
+    QSystemTrayIcon* TrayIcon() const { return RzTrayIcon1; }
     // Skip the wait box and the process killer (tests).
     bool TestMode = false;
 
@@ -66,6 +100,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void BuildTitleStrip();
@@ -74,6 +109,14 @@ private:
     void ShowLock();
     bool LocalCms() const;
     bool ExitAllowed();
+    void BuildMenus();
+    void EnableMenuRights(QMenu* menu);
+    QWidget* CreateModuleForm(int module);
+    void DockForm(QWidget* form);
+    void StopModulePanes(int module);
+    void ForEachModule(void (*run)(const TModuleEntry&, QWidget*));
+    void ModuleButtonReleased(int module);
+    void KeyToModule(QKeyEvent* event, bool down);
 
     TPublicInfo& info_;
     Zorvik::TZorvikDynamicFormList dynamicForms_;
@@ -103,6 +146,10 @@ private:
     QLabel* Image_TopBar_Logo;
     QLabel* RzLabel_Company;
     QFrame* RzPanel_Main_BK;
+    TForm_MainEx* mainEx_ = nullptr;
+    QMenu* PopupMenu1;
+    QMenu* PopupMenu2;
+    QSystemTrayIcon* RzTrayIcon1;
     QTimer Timer_hook;
     QTimer Timer1;
 };

@@ -1,22 +1,90 @@
 #include "client/app/Unit_Handler_Modules.h"
 
+#include "client/admin/Unit_Form_Config.h"
+#include "client/admin/Unit_Form_Manage.h"
 #include "client/app/Unit_Form_Main.h"
 #include "client/app/Unit_Handler_MainLogic.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
+#include <QKeyEvent>
+
 namespace Client {
 
+namespace {
+
+template <class TForm>
+TForm& As(QWidget* form) {
+    return *static_cast<TForm*>(form);
+}
+
+TModuleEntry LiveView(TPublicInfo& info) {
+    TModuleEntry entry;
+    entry.Create = [&info] { return new TForm_RealPlay(info); };
+    entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };
+    entry.StopPanes = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().StopAll(); };
+    entry.SaveCurrentPlay = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().SaveCurrentPlay(); };
+    entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RealPlay>(form).SetFullScreen(false); };
+    entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
+        auto& live = As<TForm_RealPlay>(form);
+        down ? live.HotKeyDown(key->key(), key->modifiers()) : live.HotKeyUp(key->key());
+    };
+    return entry;
+}
+
+TModuleEntry Playback() {
+    TModuleEntry entry;
+    entry.Create = [] { return new TForm_RePlay(*TRePlayModule::Installed()); };
+    entry.StopTimers = [](QWidget* form) { As<TForm_RePlay>(form).StopTimers(); };
+    entry.StopPanes = [](QWidget*) { TRePlayModule::Installed()->Panes.StopAll(); };
+    entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RePlay>(form).LeaveFullScreen(); };
+    entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
+        if (down) As<TForm_RePlay>(form).FormKeyDown(key->key(), key->modifiers());
+    };
+    return entry;
+}
+
+TModuleEntry Map(TPublicInfo& info) {
+    // The map window is not part of this client yet: the main window shows
+    // its "not available" page.
+    TModuleEntry entry;
+    entry.HasContent = [&info] { return info.MapInfoList.Count() > 0; };
+    return entry;
+}
+
+TModuleEntry Management(TPublicInfo& info) {
+    TModuleEntry entry;
+    entry.Create = [&info] { return new TForm_Manage(info); };
+    entry.StopTimers = [](QWidget* form) { As<TForm_Manage>(form).StopRefresh(); };
+    return entry;
+}
+
+TModuleEntry Configuration(TPublicInfo& info) {
+    TModuleEntry entry;
+    entry.Create = [&info] { return new TForm_Config(info); };
+    return entry;
+}
+
+}  // namespace
+
 void RegisterModules(TPublicInfo& info) {
-    TForm_Main::SetModuleFactory(TMainLogic::RealPlay, [&info] { return new TForm_RealPlay(info); });
     TRePlayModule::Install(info);
-    TForm_Main::SetModuleFactory(TMainLogic::RePlay, [] { return new TForm_RePlay(*TRePlayModule::Installed()); });
+    TForm_Main::SetModule(TMainLogic::RealPlay, LiveView(info));
+    TForm_Main::SetModule(TMainLogic::RePlay, Playback());
+    TForm_Main::SetModule(TMainLogic::Map, Map(info));
+    TForm_Main::SetModule(TMainLogic::Manage, Management(info));
+    TForm_Main::SetModule(TMainLogic::Config, Configuration(info));
     TForm_Main::AddLoaderStep([](TPublicInfo&) {
         if (TRePlayModule* replay = TRePlayModule::Installed()) replay->Downloads->Resume();
     });
 }
 
-void UnregisterModules() { TRePlayModule::Uninstall(); }
+void UnregisterModules() {
+    TForm_Main::ClearModules();
+    TRePlayModule::Uninstall();
+}
 
 }  // namespace Client

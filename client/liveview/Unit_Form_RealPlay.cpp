@@ -167,6 +167,16 @@ void TForm_RealPlay::BuildSidePanel(QWidget* side) {
     column->addWidget(control);
 }
 
+void TForm_RealPlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (firstShown_) return;
+    firstShown_ = true;
+    static constexpr int kStartLayouts[] = {1, 4, 6, 8, 9, 13, 16};
+    int mode = info_.IniFile.RealPlay_FormMode;
+    SetLayout(mode >= 0 && mode < int(std::size(kStartLayouts)) ? kStartLayouts[mode] : 4);
+    if (info_.IniFile.RealPlay_IsPlayLast) panes_->PlayList();
+}
+
 void TForm_RealPlay::SetLayout(int n) {
     panes_->Layout(n);
     if (auto* button = findChild<QToolButton*>(QString("Image_Screen%1").arg(n))) button->setChecked(true);

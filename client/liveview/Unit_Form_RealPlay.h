@@ -78,12 +78,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // First show: the start layout, then the channels of the last exit.
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    bool firstShown_ = false;
     void BuildSidePanel(QWidget* side);
     void BuildPaneMenu();
     void BuildAlarmStrip(QWidget* strip);
