@@ -887,7 +887,7 @@ void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
 void TForm_RePlay::UpdateProgress() {
     TVODContext* pane = CurrentPane();
     bool playing = pane && pane->Play.Playing;
-    const int width = playing ? std::clamp(pane->Play.Position, 0, 100) * progress_->width() / 100 : 0;
+    const int width = playing ? std::clamp(pane->Play.Position.load(), 0, 100) * progress_->width() / 100 : 0;
     progressDone_->setFixedWidth(width);
     progressNode_->move(progressDone_->x() + width, progressNode_->y());
     soundButton_->setProperty("picture", playing && pane->Play.SoundOpen ? "RePlay_Sound_1" : "RePlay_Sound_0");

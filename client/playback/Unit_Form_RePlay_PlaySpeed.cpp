@@ -83,6 +83,9 @@ void TForm_RePlay_PlaySpeed::Post() {
 
 bool TForm_RePlay_PlaySpeed::eventFilter(QObject* watched, QEvent* event) {
     if (watched != marker_ && watched != track_) return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int y = int(mouse->globalPosition().y());
     if (watched == marker_) {
@@ -108,8 +111,10 @@ bool TForm_RePlay_PlaySpeed::eventFilter(QObject* watched, QEvent* event) {
     const int at = int(mouse->position().y());
     const int* stop = std::find(std::begin(TVODSpeed::kStops), std::end(TVODSpeed::kStops), MarkerTop());
     if (stop != std::end(TVODSpeed::kStops)) {
-        if (at > MarkerTop() + kMarkerHeight && stop + 1 != std::end(TVODSpeed::kStops)) MoveMarker(stop[1]);
-        if (at < MarkerTop() && stop != std::begin(TVODSpeed::kStops)) MoveMarker(stop[-1]);
+        if (at > MarkerTop() + kMarkerHeight && stop + 1 != std::end(TVODSpeed::kStops))
+            MoveMarker(stop[1]);
+        else if (at < MarkerTop() && stop != std::begin(TVODSpeed::kStops))
+            MoveMarker(stop[-1]);
     }
     Post();
     return true;

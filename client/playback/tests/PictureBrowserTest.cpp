@@ -38,8 +38,9 @@ TEST(PictureStripTest, ScrollingBringsEveryPictureInTurnBothWays) {
         TVODPictureStrip strip(110);
         auto first = strip.Refill(821, c.count);
         int shown = 0;
-        for (int k = 0; k < 7; ++k)
+        for (int k = 0; k < 7; ++k) {
             if (first[k] >= 0) EXPECT_EQ(first[k], shown++) << "panel " << k;
+        }
         EXPECT_EQ(shown, std::min(c.count, 7));
         std::vector<int> loaded;
         for (int step = 0; step < 2000 && loaded.size() < c.forward.size(); ++step) {
