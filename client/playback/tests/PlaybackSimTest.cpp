@@ -3,7 +3,7 @@
 // sought, downloaded byte for byte, pictured and played from a picture;
 // the recorder's bound recording server travels with every search.
 
-#include "client/core/tests/CoreTestSupport.h"
+#include "client/playback/tests/PlaybackSimSupport.h"
 
 #include "client/core/Unit_Handler_ControlCallBack.h"
 #include "client/model/Unit_Resource_DDKInfo.h"
@@ -36,109 +36,8 @@ using namespace Client;
 using namespace ClientTest;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct SimPlayback {
-    SimPlayback() {
-        setenv("MARLUNE_HOME", home.Path().c_str(), 1);
-        setenv("KOVI_SIM_LOG", (home.Path() + "sim.log").c_str(), 1);
-        info = MakeInfo(home, 1);
-        TPublicInfo::SetInstance(info.get());
-        std::string error;
-        const std::string library = PELLIX_LIBRARY;
-        started = info->Control.Load(library, error) &&
-                  info->Control.QORN_Init(library.substr(0, library.rfind('/')), 0) == 1;
-        info->DDKList.LoadFromText(info->Control.QORN_GetDDKInfo());
-        info->Control.QORN_SetMessageCallBack(&TControlCallBack::ControlMessageCallBack);
-        info->Windows.Set(TWindowTargets::Main, &main);
-        info->IniFile.Path_Picture = home.Path() + "media/";
-        info->IniFile.RePlay_SearchMode = 1;  // the file list
-
-        auto branch = std::make_unique<TBranch>();
-        branch->BranchID = "B1";
-        branch->BranchName = "总部";
-        branch->ParentID = "-1";
-        info->BranchList.Append(std::move(branch));
-        auto server = std::make_unique<TSoftServer>();
-        server->SoftServerID = "V1";
-        server->IPAddress = "10.1.2.3";
-        server->TCP_Port = 7010;
-        info->SoftServerList.Append(std::move(server));
-        auto host = std::make_unique<TRemoteHost>();
-        host->RemoteHostID = "H1";
-        host->RemoteHostName = "模拟录像机";
-        host->BranchID = "B1";
-        std::lock_guard guard(info->DDKList.Mutex());
-        if (info->DDKList.Count() > 0) host->ProductorID = info->DDKList.Items(0)->DeviceID;
-        host->RemoteIP = "192.168.1.64";
-        host->RemotePort = 8000;
-        host->BindingVodSvrID = "V1";
-        info->RemoteHostList.Append(std::move(host));
-        auto channel = std::make_unique<TRemoteChannel>();
-        channel->ChannelID = "C1";
-        channel->ChannelName = "大门";
-        channel->RemoteHostID = "H1";
-        channel->ChannelIndex = 1;
-        info->RemoteChannelList.Append(std::move(channel));
-
-        module = std::make_unique<TRePlayModule>(*info);
-        module->Env.Popup = [this](const std::string& text, int kind) { popups.emplace_back(text, kind); };
-        module->Env.OpLog = nullptr;
-        module->Env.WriteLog = nullptr;
-        module->RegisterCallBacks();
-        module->Downloads->Resume();
-        form = std::make_unique<TForm_RePlay>(*module);
-        form->UseWaitBox = false;
-        form->resize(1063, 575);
-        form->show();
-        QApplication::processEvents();
-    }
-    ~SimPlayback() {
-        form.reset();
-        module.reset();
-        info->Control.QORN_DeInit();
-        TPublicInfo::SetInstance(nullptr);
-        unsetenv("KOVI_SIM_LOG");
-        unsetenv("MARLUNE_HOME");
-    }
-    template <class T>
-    T* Find(const char* name) {
-        return form->findChild<T*>(name);
-    }
-    // A search of today, 00:00:00 to 23:59:59, of the given location.
-    void Search(int locationIndex) {
-        auto* tree = Find<QTreeWidget>("RzTreeView_Remote");
-        auto channels = tree->findItems(QString::fromUtf8("大门"), Qt::MatchRecursive);
-        ASSERT_EQ(channels.size(), 1);
-        tree->setCurrentItem(channels[0]);
-        Find<QComboBox>("RzComboBox_Location")->setCurrentIndex(locationIndex);
-        form->findChild<QTimeEdit*>("RzDateTimePicker_StartTime")->setTime(QTime(0, 0, 0));
-        form->findChild<QDateEdit*>("RzDateTimePicker_EndDate")->setDate(QDate::currentDate());
-        form->findChild<QTimeEdit*>("RzDateTimePicker_EndTime")->setTime(QTime(23, 59, 59));
-        Find<QToolButton>("Image_Search")->click();
-    }
-    std::string Journal() { return ReadFile(home.Path() + "sim.log"); }
-
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
-    bool started = false;
-    MessageSink main;
-    std::unique_ptr<TRePlayModule> module;
-    std::unique_ptr<TForm_RePlay> form;
-    std::vector<std::pair<std::string, int>> popups;
-};
-
-}  // namespace
-
 TEST(PlaybackSimTest, DaySearchPlaysAndDownloadsTheRecordersFiles) {
-    SimPlayback s;
+    SimPlayback s(PELLIX_LIBRARY);
     ASSERT_TRUE(s.started);
     TCheckGrid* grid = s.form->Grid();
 
@@ -204,7 +103,7 @@ TEST(PlaybackSimTest, DaySearchPlaysAndDownloadsTheRecordersFiles) {
 }
 
 TEST(PlaybackSimTest, QuickPicturesOpenTheViewerAndPlayFromAPicture) {
-    SimPlayback s;
+    SimPlayback s(PELLIX_LIBRARY);
     ASSERT_TRUE(s.started);
     TCheckGrid* grid = s.form->Grid();
     s.Search(2);
