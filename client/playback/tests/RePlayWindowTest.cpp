@@ -13,6 +13,7 @@
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -531,4 +532,24 @@ TEST(RePlayWindowTest, QuickPictureDialogAndViewer) {
     EXPECT_EQ(w.calls[0].pack.FieldByName(1, "PlayStartTime").AsString(), "2011-04-28 10:30:00");
     viewer->findChild<QToolButton*>("RzBmpButton_Close")->click();
     EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST(RePlayWindowTest, PictureSearchFillsThePictureStrip) {
+    Window w;
+    w.Find<QToolButton>("Image_12")->click();
+    w.SelectChannel();
+    w.Find<QToolButton>("Image_Search")->click();
+    ASSERT_EQ(w.Commands(), std::vector<std::string>{"VOD_FindFile"});
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "FileType").AsString(), "1");
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "FileLocation").AsString(), "1");
+
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    std::string picture = w.home.Path() + "snap.jpg";
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    w.Answer({picture});
+    QLabel* first = w.Find<QLabel>("Image_Show_1");
+    EXPECT_EQ(first->toolTip().toStdString(), picture);
+    EXPECT_FALSE(first->pixmap().isNull());
+    EXPECT_TRUE(w.Find<QLabel>("Image_Show_2")->pixmap().isNull());
 }
