@@ -49,7 +49,7 @@ void CAlarmLinkage::Stop() {
     plans_->Stop();
     links_->Stop();
     pushes_->Stop();
-    rtu_->SetStopFlag();
+    rtu_->Abort();
     cms_->Stop();
     vod_->Stop();
     rtu_->Stop(30000);

@@ -13,6 +13,8 @@
 //   THeartBeat.OnlineUser         OnlineUsers().Heartbeat(code, ip, isAdmin, connection)
 //   THeartBeat.ReportPluginsInfo  PluginsInfo().ClearSeen(), then ReportServer(...) per row
 //   TMonitor.Retrieve_OnlineUser  OnlineUsers().WriteToPack(answer)
+// and the TCP server, when a connection closes:
+//                                 OnlineUsers().ConnectionClosed(connection)
 
 #include "service/alarm/LocalClock.h"
 

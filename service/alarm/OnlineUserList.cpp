@@ -82,12 +82,8 @@ std::vector<COnlineUser*> COnlineUserList::Unlink(const std::function<bool(const
     return gone;
 }
 
-void COnlineUserList::Remove(COnlineUser* user) {
-    // Freed outside the lock: freeing closes the user's connection.
-    for (COnlineUser* gone : Unlink([user](const COnlineUser& u) { return &u == user; }, false)) delete gone;
-}
-
 bool COnlineUserList::RemoveConnection(const Zorvik::CTCPClient* client) {
+    // Freed outside the lock: freeing closes the user's connection.
     auto gone = Unlink([client](const COnlineUser& u) { return u.Connection.get() == client; }, false);
     for (COnlineUser* user : gone) delete user;
     return !gone.empty();

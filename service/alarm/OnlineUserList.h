@@ -1,8 +1,9 @@
 #pragma once
 // The clients that sent a heartbeat in the last 30 seconds. Heartbeat
 // requests add and refresh users; the push thread purges the silent ones
-// and removes those whose connection refuses a push; the monitor request
-// lists them. The list owns its users.
+// and removes those whose connection refuses a push; the TCP server removes
+// those whose connection closes; the monitor request lists them. The list
+// owns its users.
 
 #include "service/alarm/OnlineUser.h"
 #include "zorvik/SafePtrVector.h"
@@ -48,9 +49,6 @@ public:
     // Any thread. The push connection of the first user at this address;
     // null when nobody is there.
     std::shared_ptr<Zorvik::CTCPClient> FindConnection(const std::string& ip);
-    // Any thread. Frees the user, which closes its connection; nothing when
-    // it is not listed.
-    void Remove(COnlineUser* user);
     // Any thread (the push thread after a refused push). Frees the user
     // whose push connection this is; false when none has it any more.
     bool RemoveConnection(const Zorvik::CTCPClient* client);

@@ -9,6 +9,7 @@ namespace Service::Alarm {
 CRTUTaskList::CRTUTaskList() : countLine_("CRTUTaskList", "g_RTUTaskList") { SetName("CRTUTaskList"); }
 
 CRTUTaskList::~CRTUTaskList() {
+    Abort();
     Stop(30000);
     for (CRTUTask* task : tasks_) delete task;
 }
@@ -36,6 +37,11 @@ void CRTUTaskList::Remove(CRTUTask* task) {
             return;
         }
     }
+}
+
+void CRTUTaskList::Abort() {
+    abort_ = true;
+    SetStopFlag();
 }
 
 void CRTUTaskList::Run() {
@@ -69,6 +75,7 @@ void CRTUTaskList::Step() {
         body_.GetText(request);
         std::unique_ptr<Zorvik::CTCPClient> client = Zorvik::CTCPClient::CreateWithSocket();
         client->SetTimeLimit(timeLimit_);
+        client->SetCancel(&abort_);
         if (!client->Connect(task.ServerIP, task.ServerPort, timeLimit_)) {
             WriteLog("rtualarminfo", "RTU服务器连接失败，IP =" + task.ServerIP);
         } else {

@@ -10,6 +10,7 @@
 #include "zorvik/Pack.h"
 #include "zorvik/Thread.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Service::Alarm {
@@ -25,6 +26,10 @@ public:
     // Frees the task and takes it out; nothing when it is not queued.
     void Remove(CRTUTask* task);
 
+    // Any thread. Asks the thread to end and cuts the exchange in progress
+    // short (a silent message server does not hold up the stop).
+    void Abort();
+
     // The list's thread (tests: while it does not run). One task.
     void Step();
     void SetTimeLimit(int ms) { timeLimit_ = ms; }
@@ -38,6 +43,7 @@ private:
     Zorvik::CPack body_;
     CCountLine countLine_;
     int timeLimit_ = 10000;
+    std::atomic<bool> abort_{false};
 };
 
 }  // namespace Service::Alarm

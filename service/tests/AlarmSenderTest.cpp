@@ -288,6 +288,25 @@ TEST(MessageServerSender, OneRequestPerTaskAndOneAttempt) {
     server->Stop();
 }
 
+TEST(MessageServerSender, StopCutsAnExchangeWithASilentServerShort) {
+    CRecordingPeer silent;
+    silent.Silent = 1;
+    auto server = TcpTest::StartServer(&silent);
+    ASSERT_TRUE(server);
+    CRTUTaskList list;
+    auto* task = new CRTUTask;
+    task->ServerIP = "127.0.0.1";
+    task->ServerPort = server->GetBoundPort();
+    list.Add(task);
+    list.Resume();
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return silent.Count() == 1; }));
+    auto start = std::chrono::steady_clock::now();
+    list.Abort();
+    EXPECT_TRUE(list.Stop(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    server->Stop();
+}
+
 // A service stand-in whose only request is the client heartbeat: it records
 // the user with the connection the heartbeat came on and answers at once.
 class CHeartbeatService : public Zorvik::INetRequestHandler {
