@@ -39,7 +39,8 @@ TEST(PictureStripTest, ScrollingBringsEveryPictureInTurnBothWays) {
         auto first = strip.Refill(821, c.count);
         int shown = 0;
         for (int k = 0; k < 7; ++k) {
-            if (first[k] >= 0) EXPECT_EQ(first[k], shown++) << "panel " << k;
+            if (first[k] < 0) continue;
+            EXPECT_EQ(first[k], shown++) << "panel " << k;
         }
         EXPECT_EQ(shown, std::min(c.count, 7));
         std::vector<int> loaded;
