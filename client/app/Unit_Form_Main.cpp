@@ -134,7 +134,6 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
     layout->addWidget(RzPanel_Main_BK, 1);
     if (info_.IniFile.Main_IsStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
     info_.Windows.Set(TWindowTargets::Main, this);
-    info_.MainFullScreen = [this](bool on) { SetFullScreen(on); };
     mainEx_ = new TForm_MainEx(this);
     connect(mainEx_, &TForm_MainEx::Closed, this, [this](int kind) {
         StopModulePanes(kind);
@@ -150,7 +149,6 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
 
 TForm_Main::~TForm_Main() {
     qApp->removeEventFilter(this);
-    info_.MainFullScreen = nullptr;
     info_.Windows.Clear(TWindowTargets::Main, this);
 }
 

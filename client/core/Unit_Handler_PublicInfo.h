@@ -45,7 +45,6 @@
 #include "client/model/Unit_Resource_Host.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -128,9 +127,6 @@ public:
     std::atomic<bool> Closing{false};
     std::atomic<bool> FullScreen{false};
     std::atomic<bool> LayoutEnabled{true};
-    // Hides or shows the main window's frame for full screen; set by the main
-    // window while it lives. GUI thread.
-    std::function<void(bool on)> MainFullScreen;
     std::atomic<bool> ModuleSwitching{false};
     std::atomic<int> CallbacksInFlight{0};
     // The module shown in the main window (0 none yet, 1 live view ... 5 configuration).

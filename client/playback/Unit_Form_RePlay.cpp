@@ -565,7 +565,8 @@ void TForm_RePlay::SwitchFullScreen(bool on) {
     TPublicInfo& info = module_.Info;
     info.LayoutEnabled = false;
     info.FullScreen = on;
-    if (info.MainFullScreen) info.MainFullScreen(on);
+    // The main window hides its frame; it is reached by name, not included.
+    if (QWidget* top = window(); top != this) QMetaObject::invokeMethod(top, "SetFullScreen", Q_ARG(bool, on));
     SetFullScreenLayout(on);
     info.LayoutEnabled = true;
     escape_->setEnabled(on);

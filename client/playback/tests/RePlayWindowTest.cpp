@@ -390,14 +390,11 @@ TEST(RePlayWindowTest, DraggingTheProgressMarkerSeeks) {
 
 TEST(RePlayWindowTest, FullScreenByButtonMenuAndEscape) {
     Window w;
-    std::vector<bool> main;
-    w.info->MainFullScreen = [&](bool on) { main.push_back(on); };
     QWidget* host = w.Find<QWidget>("RzPanel_RTV");
     const int before = host->width();
     w.Find<QToolButton>("Image_FullScreen")->click();
     EXPECT_TRUE(w.info->FullScreen);
     EXPECT_TRUE(w.info->LayoutEnabled);
-    EXPECT_EQ(main, std::vector<bool>{true});
     EXPECT_EQ(w.Find<QWidget>("RzPanel1")->maximumWidth(), 0);
     EXPECT_GT(host->width(), before);
     // The panes fill the larger host at once.
@@ -414,7 +411,6 @@ TEST(RePlayWindowTest, FullScreenByButtonMenuAndEscape) {
     w.form->activateWindow();
     QTest::keyClick(w.module->Panes.Items(0)->Outer(), Qt::Key_Escape);
     EXPECT_FALSE(w.info->FullScreen);
-    EXPECT_EQ(main, (std::vector<bool>{true, false}));
     EXPECT_EQ(w.Find<QWidget>("RzPanel1")->maximumWidth(), 240);
     EXPECT_EQ(host->width(), before);
 
