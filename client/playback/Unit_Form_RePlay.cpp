@@ -66,7 +66,7 @@ QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33"
 }  // namespace
 
 TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
-    : QWidget(parent), module_(module), search_(module.Env) {
+    : QWidget(parent), module_(module), search_(module.Env), orgTree_(module.Info) {
     setObjectName("TForm_RePlay");
     resize(1063, 575);
     setStyleSheet(
@@ -245,8 +245,7 @@ void TForm_RePlay::BuildRightColumn() {
     tree_ = new QTreeWidget(rightColumn_);
     tree_->setObjectName("RzTreeView_Remote");
     tree_->setHeaderHidden(true);
-    myTree_ = std::make_unique<TMyTree>(module_.Info);
-    myTree_->TreeView = tree_;
+    orgTree_.TreeView = tree_;
     column->addWidget(tree_, 1);
 
     auto* conditions = Panel("RzPanel8", rightColumn_, "#25282c");
@@ -598,8 +597,8 @@ void TForm_RePlay::StopTimers() {
 TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
 
 void TForm_RePlay::LoadTree() {
-    myTree_->Clear();
-    myTree_->LoadRemoteTree();
+    orgTree_.Clear();
+    orgTree_.LoadRemoteTree();
     if (QTreeWidgetItem* top = tree_->topLevelItem(0)) top->setExpanded(true);
 }
 
@@ -907,7 +906,7 @@ void TForm_RePlay::UpkeepTick() {
     if (!module_.Info.Closing) {
         if (!progressDragging_) UpdateProgress();
         if (!treeRefreshed_.isValid() || treeRefreshed_.elapsed() > 1000) {
-            myTree_->RefreshStates();
+            orgTree_.RefreshStates();
             treeRefreshed_.start();
         }
         QCoreApplication::processEvents();

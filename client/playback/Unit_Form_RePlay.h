@@ -7,6 +7,7 @@
 
 #include "client/playback/Unit_VOD_PlayFile.h"
 #include "client/playback/Unit_VOD_Search.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -35,7 +36,6 @@ namespace Client {
 
 class TRePlayModule;
 class TCheckGrid;
-class TMyTree;
 class TForm_RePlay_Picture;
 class TForm_RePlay_TimeAxis;
 class TVODContext;
@@ -127,6 +127,7 @@ private:
     QToolButton* tabTime_ = nullptr;
     QToolButton* tabList_ = nullptr;
     QTreeWidget* tree_ = nullptr;
+    TMyTree orgTree_;
     QComboBox* location_ = nullptr;
     QComboBox* kind_ = nullptr;
     QLineEdit* keyStr_ = nullptr;
@@ -169,7 +170,6 @@ private:
     class TForm_QuickPicture* viewer_ = nullptr;
     // The record behind each grid row (a copy: the list is refilled by the next answer).
     std::map<int, std::shared_ptr<TVODPlayFile>> rowFiles_;
-    std::unique_ptr<TMyTree> myTree_;
     QElapsedTimer treeRefreshed_;
     bool firstShow_ = true;
     bool ticking_ = false;

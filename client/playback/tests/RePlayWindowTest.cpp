@@ -38,12 +38,6 @@ struct Window : PlaybackFixture {
     Window(int formMode = 1, int searchMode = 1) {
         info->IniFile.RePlay_FormMode = formMode;
         info->IniFile.RePlay_SearchMode = searchMode;
-        auto branch = std::make_unique<TBranch>();
-        branch->BranchID = "B1";
-        branch->BranchName = "总部";
-        branch->ParentID = "-1";
-        info->BranchList.Append(std::move(branch));
-        host->BranchID = "B1";
         module = std::make_unique<TRePlayModule>(*info);
         module->Env.Call = env.Call;
         module->Env.Popup = env.Popup;
