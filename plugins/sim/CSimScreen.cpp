@@ -158,8 +158,15 @@ void CSimScreen::Loop() {
         XErrorHandler previous = XSetErrorHandler(OnXError);
         if (previous != OnXError) g_previousHandler = previous;
     }
+    // After each round the thread rests as long as the round took: with many
+    // panes pictures come less often, and the host keeps half a processor.
+    Clock::time_point restUntil = Clock::now();
     std::unique_lock lock(lock_);
     while (running_) {
+        if (retired_.empty() && Clock::now() < restUntil) {
+            changed_.wait_until(lock, restUntil);
+            continue;
+        }
         std::vector<std::shared_ptr<View>> retired;
         retired.swap(retired_);
         Clock::time_point next = Clock::now() + std::chrono::seconds(1);
@@ -196,6 +203,7 @@ void CSimScreen::Loop() {
             if (PutImage(display, window, view->gc, view->attributes, image)) ++drawn;
         }
         if (display) XFlush(display);
+        restUntil = Clock::now() + (Clock::now() - now);
         lock.lock();
         drawn_ += drawn;
         drawing_ = false;

@@ -281,11 +281,7 @@ void CSimDevice::EnableService(int, const std::string& address, int port) {
 }
 
 void CSimDevice::AddHostList(int, const std::string& text) {
-    Zorvik::CPack pack;
-    pack.LoadFromText(text);
-    int count = pack.GetRecordCount();
     std::lock_guard lock(lock_);
-    hostCount_ = count;
     if (alarms_) alarms_->SetHosts(text);
 }
 

@@ -56,9 +56,6 @@ public:
     void EnableService(int index, const std::string& address, int port);
     void AddHostList(int kind, const std::string& text);
 
-    // For tests: pictures drawn into windows so far.
-    uint64_t PicturesDrawn() const { return screen_.Drawn(); }
-
 private:
     CSimDevice();
     ~CSimDevice();
@@ -119,7 +116,6 @@ private:
     std::string folder_;
     std::string serviceAddress_;
     int servicePort_ = 0;
-    int hostCount_ = 0;
     std::string recordTasks_;
     std::chrono::seconds clockOffset_{0};
     std::map<std::string, std::string> params_;
