@@ -510,8 +510,14 @@ void TForm_Map::SetScreen(int screenCount, bool is5H) {
 }
 
 void TForm_Map::PlayResize() {
-    if (!EditMode()) panes_->Reapply();
-    if (images_->CurrentMap) images_->LoadMap(images_->CurrentMap);
+    if (!EditMode()) {
+        panes_->Reapply();
+        if (images_->CurrentMap) images_->LoadMap(images_->CurrentMap);
+        return;
+    }
+    // Icons placed in this edit session exist only on the picture until
+    // edit mode ends: a resize must not reload them from the list.
+    images_->Recentre();
 }
 
 bool TForm_Map::EditMode() const { return images_->EditMode; }
@@ -531,6 +537,7 @@ void TForm_Map::ToggleEditMode() {
         ShowScreenButtons(false);
         panes_->HideAll();
         images_->EditMode = true;
+        if (images_->CurrentMap) images_->LoadMap(images_->CurrentMap);
     } else {
         RzBmpButton_Edit->setText(QString::fromUtf8("地图编辑"));
         RzBmpButton_Edit->setToolTip(QString::fromUtf8("地图编辑"));
@@ -611,7 +618,8 @@ void TForm_Map::SignalTick() {
 
 bool TForm_Map::PlayAlarmChannel(TPublicInfo& info, const TRemoteChannel& channel) {
     TForm_Map* window = CurrentMapWindow();
-    if (!window || info.CurrentModule != kMapModule) return true;
+    // At shut-down the GUI thread may be waiting for the alarm thread.
+    if (!window || info.CurrentModule != kMapModule || info.Closing) return true;
     bool played = true;
     auto play = [window, &played, channel] {
         if (!CurrentMapWindow()) return;

@@ -11,6 +11,7 @@
 #include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -337,6 +338,13 @@ TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
     };
     form->AddChannelIcon();
     EXPECT_NE(form->Images().FindIcon(1, "C2"), nullptr);
+    // A resize keeps the unsaved icons on their picture points.
+    form->resize(900, 640);
+    QApplication::processEvents();
+    TMapImage* added = form->Images().FindIcon(0, "B3");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Image->pos(), form->Image_Map->pos() + QPoint(30, 30));
+    EXPECT_EQ(form->Images().FindIcon(1, "C2")->Image->pos(), form->Image_Map->pos() + QPoint(70, 80));
     form->ToggleEditMode();
     EXPECT_EQ(relates, 1);
     EXPECT_EQ(objects, (std::vector<std::string>{"B2", "C1", "B3", "C2"}));
