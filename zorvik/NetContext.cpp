@@ -10,6 +10,11 @@ namespace Zorvik {
 CNetContext::CNetContext(int socket, std::string peerIP)
     : CSocket(socket), PeerIP_(std::move(peerIP)), ConnectTime_(std::time(nullptr)) {
     localtime_r(&ConnectTime_, &ConnectLocalTime_);
+    // A fixed send buffer instead of one the kernel grows to megabytes: a
+    // peer that does not read is held at its bound after a few hundred
+    // answers, not thousands. (The outbox takes what the socket does not.)
+    int bytes = static_cast<int>(kSocketSendBuffer);
+    if (IsValid()) ::setsockopt(Socket_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
 }
 
 CNetContext::~CNetContext() { Close(); }

@@ -33,8 +33,10 @@ public:
 
     // Requests read and not yet answered, and bytes queued and not yet sent,
     // past which the connection is not read until it drains.
-    static constexpr int kMaxPendingAnswers = 16;
-    static constexpr size_t kMaxWaitingBytes = 1u << 20;
+    static constexpr int kMaxPendingAnswers = 4;
+    static constexpr size_t kMaxWaitingBytes = 256u << 10;
+    // The socket's own send buffer (the kernel doubles it).
+    static constexpr size_t kSocketSendBuffer = 128u << 10;
     // A frame that would make the outbox larger closes the connection.
     static constexpr size_t kMaxOutboxBytes = 16u << 20;
 

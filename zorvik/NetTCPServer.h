@@ -134,6 +134,10 @@ private:
     int SendTimeLimit_ = 10000;
     std::mutex StopLock_;
     bool Stopped_ = false;
+    // The server's own thread only.
+    static constexpr uint32_t kTrimIntervalMs = 1000;
+    bool TrimDue_ = false;
+    uint32_t LastTrim_ = 0;
 };
 
 }  // namespace Zorvik

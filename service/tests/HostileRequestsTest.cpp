@@ -4,9 +4,19 @@
 // users.
 
 #include "service/tests/ServiceTestClient.h"
+#include "zorvik/NetWire.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -220,6 +230,112 @@ TEST_F(HostileRequests, RepeatedFailedLoginsMakeTheAddressAndTheUserWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(guesser.Login("victim", ClientDigest("pw")), "1");
     EXPECT_EQ(elsewhere.Login("victim", ClientDigest("pw")), "1");
+}
+
+}  // namespace
+
+namespace {
+
+long ServiceResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    return -1;
+}
+
+int RawConnection(int port, int receiveBuffer) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string Frame(const std::string& funNo, const Record& record) {
+    Zorvik::CPack body;
+    body.SetFunNo(funNo);
+    for (const auto& [name, value] : record) body.AddFieldValue(name, 1, value);
+    return Zorvik::NetWire::BuildFrame(1, body);
+}
+
+// 60 peers trickling a frame and 20 asking for the user list without ever
+// reading it: an operator's requests are still answered at once, and the
+// service's memory stays within a few megabytes of what each connection may
+// have waiting (4 answers, 256 KiB), far from the hundreds of megabytes
+// unread answers used to take.
+TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounded) {
+    const long before = ServiceResidentKiB(service_.Process().Pid());
+    ASSERT_GT(before, 0);
+    std::vector<int> fds;
+    const std::string slow = Frame("TUser.Retrieve", {{"Code", "-1"}});
+    for (int i = 0; i < 60; ++i) {
+        fds.push_back(RawConnection(service_.Port(), 0));
+        ASSERT_GE(fds.back(), 0);
+        ASSERT_EQ(send(fds.back(), slow.data(), 10, MSG_NOSIGNAL), 10);
+    }
+    // Each non-reader sends until the service stops taking its requests.
+    std::string flood;
+    for (int i = 0; i < 20000; ++i) flood += slow;
+    std::atomic<int> stopped{0};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 20; ++i) {
+        int fd = RawConnection(service_.Port(), 4096);
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        senders.emplace_back([fd, &flood, &stopped] {
+            size_t sent = 0;
+            while (sent < flood.size()) {
+                pollfd p{fd, POLLOUT, 0};
+                if (poll(&p, 1, 1000) <= 0) break;  // held: it takes nothing more
+                ssize_t put = send(fd, flood.data() + sent, flood.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (put <= 0) break;
+                sent += static_cast<size_t>(put);
+            }
+            ++stopped;
+        });
+    }
+    for (int r = 0; r < 20; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "request " << r;
+    }
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(stopped.load(), 20);
+    const long during = ServiceResidentKiB(service_.Process().Pid());
+    std::printf("service memory: %ld KiB before, %ld KiB beside the hostile peers\n", before, during);
+    EXPECT_LT(during - before, 64 * 1024) << before << " KiB before, " << during << " KiB with the hostile peers";
+    for (int fd : fds) close(fd);
+    // Gone, they leave nothing waiting: the operator goes on as before.
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// Rows stored before the limit existed can still add up past a frame: the
+// retrieve is answered "41" in a frame of its own size, and the connection
+// stays in step for the next request.
+TEST_F(HostileRequests, AnAnswerLargerThanAFrameIsAnsweredWithAnError) {
+    for (int i = 0; i < 30; ++i)
+        service_.Rows("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')",
+                      {"{big-" + std::to_string(i) + "}", std::string(300 * 1024, 'n')});
+    Zorvik::CPack answer = admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}});
+    EXPECT_EQ(answer.GetErrNo(), "41");
+    EXPECT_EQ(answer.GetErrMsg(), "超过空间限制!");
+    EXPECT_EQ(answer.GetFunNo(), "TBranch.Retrieve");
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "{big-1}"}}}).GetErrNo(), "1");
 }
 
 }  // namespace
