@@ -110,6 +110,15 @@ TForm_Map::TForm_Map(TPublicInfo& info, QWidget* parent)
     BuildMenus();
 
     tree_->TreeView = RzTreeView_Remote;
+    tree_->ChannelState = [this](const std::string& channelId) {
+        TMyTree::TChannelState state;
+        if (TRTVContext_Map* pane = panes_->FindByChannelID(channelId)) {
+            state.Playing = true;
+            state.Recording = pane->Play->Recording;
+            state.PTZ = pane->Play->HasPTZ != 0;
+        }
+        return state;
+    };
     panes_->Init(RzPanel_RTV, PopupMenu_IN);
     images_->Init(RzPanel_RTV, Image_Map, PopupMenu_MapImage, PopupMenu_Map);
     images_->ShowError = [this](const std::string& text) { Notify(text, 2); };
