@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,15 +39,21 @@ std::vector<TPlayReport> ReadPlayReports(Zorvik::TZorvikPack& pack);
 std::vector<std::pair<long long, TStreamFigures>> ReadRateBitReports(Zorvik::TZorvikPack& pack);
 
 // Both reports delivered to the panes of a list (plug-ins' threads): find
-// gives the pane of a window under lock; an opened stream marks the pane
-// connected, a failed one stops the pane and new figures are copied, both
-// on the GUI thread.
+// gives the playing pane of a window under lock; an opened stream marks the
+// pane connected, a failed one stops the pane and new figures are copied,
+// both on the GUI thread. A stream that opens before its start command has
+// returned (no pane plays the window yet) is kept in early, for the pane to
+// take once the start returns.
 template <class TPane, class TFind>
-void DeliverPlayReport(Zorvik::TZorvikPack& pack, std::recursive_mutex& lock, TFind&& find) {
+void DeliverPlayReport(Zorvik::TZorvikPack& pack, std::recursive_mutex& lock, TFind&& find,
+                       std::set<long long>& early) {
     for (const TPlayReport& report : ReadPlayReports(pack)) {
         std::lock_guard guard(lock);
         TPane* pane = find(report.PlayWnd);
-        if (!pane) continue;
+        if (!pane) {
+            if (report.Opened) early.insert(report.PlayWnd);
+            continue;
+        }
         if (report.Opened) {
             pane->Play->Connected = true;
             continue;

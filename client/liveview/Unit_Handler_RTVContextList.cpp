@@ -292,7 +292,18 @@ void TRTVContextList::StopAll() {
 }
 
 void TRTVContextList::HandlePlayReport(Zorvik::TZorvikPack& pack) {
-    DeliverPlayReport<TRTVContext>(pack, lock_, [this](long long wnd) { return FindByWindow(wnd); });
+    DeliverPlayReport<TRTVContext>(
+        pack, lock_, [this](long long wnd) { return FindByWindow(wnd); }, earlyConnect_);
+}
+
+bool TRTVContextList::TakeEarlyConnect(long long handle) {
+    std::lock_guard guard(lock_);
+    return earlyConnect_.erase(handle) > 0;
+}
+
+void TRTVContextList::ForgetEarlyConnect(long long handle) {
+    std::lock_guard guard(lock_);
+    earlyConnect_.erase(handle);
 }
 
 void TRTVContextList::HandleRateBitReport(Zorvik::TZorvikPack& pack) {

@@ -142,7 +142,7 @@ void TRTVContextList_Map::ToggleFullScreenPane() {
 TRTVContext_Map* TRTVContextList_Map::FindByWindow(long long handle) {
     std::lock_guard guard(lock_);
     for (auto& pane : panes_)
-        if (pane->VideoPanel && pane->VideoWindow() == handle) return pane.get();
+        if (pane->Play->Playing && pane->Play->PlayWnd == handle) return pane.get();
     return nullptr;
 }
 
@@ -174,6 +174,16 @@ std::optional<QPoint> TRTVContextList_Map::PlaceNear(int x, int y, int w, int ar
 std::optional<QPoint> TRTVContextList_Map::PlaceNearIcon(int left, int top, int width, int) const {
     if (!MapArea) return std::nullopt;
     return PlaceNear(left, top, width, MapArea->width(), MapArea->height());
+}
+
+bool TRTVContextList_Map::TakeEarlyConnect(long long handle) {
+    std::lock_guard guard(lock_);
+    return earlyConnect_.erase(handle) > 0;
+}
+
+void TRTVContextList_Map::ForgetEarlyConnect(long long handle) {
+    std::lock_guard guard(lock_);
+    earlyConnect_.erase(handle);
 }
 
 void TRTVContextList_Map::StopAll() {
@@ -222,7 +232,8 @@ void TRTVContextList_Map::Swap(TRTVContext_Map* a, TRTVContext_Map* b) {
 }
 
 void TRTVContextList_Map::HandlePlayReport(Zorvik::TZorvikPack& pack) {
-    DeliverPlayReport<TRTVContext_Map>(pack, lock_, [this](long long wnd) { return FindByWindow(wnd); });
+    DeliverPlayReport<TRTVContext_Map>(
+        pack, lock_, [this](long long wnd) { return FindByWindow(wnd); }, earlyConnect_);
 }
 
 void TRTVContextList_Map::HandleRateBitReport(Zorvik::TZorvikPack& pack) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,11 @@ public:
     void Reapply();
     void Select(int index);
     void ToggleFullScreenPane();
+    // The playing pane whose video window is handle.
     TRTVContext_Map* FindByWindow(long long handle);
+    // A stream of handle reported open before its start returned: taken once.
+    bool TakeEarlyConnect(long long handle);
+    void ForgetEarlyConnect(long long handle);
     TRTVContext_Map* FindByChannelID(const std::string& channelId);
     bool FindByChannel(const std::string& channelId);
     TRTVContext_Map* FindIdle();
@@ -100,6 +105,7 @@ private:
     TPublicInfo& info_;
     std::recursive_mutex lock_;
     std::vector<std::unique_ptr<TRTVContext_Map>> panes_;
+    std::set<long long> earlyConnect_;
 };
 
 }  // namespace Client

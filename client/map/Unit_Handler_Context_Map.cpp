@@ -120,7 +120,10 @@ void TRTVContext_Map::PlayChannel(const std::string& hostId, const std::string& 
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     if (!info_.CompetenceList.CanPlay(code, 2, channelId)) return;
     if (list_.FindByChannel(channelId)) return;
-    Play->Play(hostId, channelId, VideoWindow(), codeType);
+    long long window = VideoWindow();
+    list_.ForgetEarlyConnect(window);
+    Play->Play(hostId, channelId, window, codeType);
+    if (Play->Playing && list_.TakeEarlyConnect(window)) Play->Connected = true;
     if (BackImage) BackImage->hide();
 }
 

@@ -103,8 +103,8 @@ TEST_F(MapServiceTest, APictureGoesUpInSegmentsAndReplacesTheBranchsMap) {
     ASSERT_EQ(AddMap(first, branches[0], &map), QDialog::Accepted) << (notes.empty() ? "" : notes.back());
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(TMapInfoList::SegmentCount(int64_t(std::filesystem::file_size(first))), 3);
-    EXPECT_TRUE(std::filesystem::path(map->MapFilePath).parent_path() ==
-                std::filesystem::path(service->Home() + "Map"));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(map->MapFilePath).parent_path(),
+                                            std::filesystem::path(service->Home()) / "Map"));
     EXPECT_EQ(ReadAll(map->MapFilePath), ReadAll(first));
     EXPECT_EQ(ReadAll(info->MapInfoList.LocalFile(map->MapFilePath)), ReadAll(first));
     EXPECT_EQ(MapOfBranch(branches[0]), map->MapID);
@@ -125,7 +125,7 @@ TEST_F(MapServiceTest, AFailedUploadKeepsTheBranchsMap) {
     ASSERT_EQ(AddMap(Picture("kept.bmp", 3), branches[1], &map), QDialog::Accepted);
     std::string kept = map->MapID;
     // The service cannot store pictures while its map folder is a file.
-    std::string folder = service->Home() + "Map";
+    std::string folder = (std::filesystem::path(service->Home()) / "Map").string();
     std::filesystem::rename(folder, folder + ".away");
     std::ofstream(folder).put('x');
     int result = AddMap(Picture("lost.bmp", 4), branches[1]);

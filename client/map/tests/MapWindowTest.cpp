@@ -500,6 +500,21 @@ TEST_F(MapWindowTest, ControlReportsMarkMapPanesConnectedOrStopThem) {
     EXPECT_TRUE(form->Panes().Items(0)->Play->Connected);
     WaitFor([&] { return !form->Panes().Items(1)->Play->Playing; });
     EXPECT_FALSE(form->Panes().Items(1)->Play->Playing);
+    // A stream reported open before its start returned still connects its pane.
+    TRTVPlay::SetCallFunction([this](const std::string&, const std::string& cmd, const std::string& text) {
+        sent.push_back({cmd, text});
+        if (!form || cmd != "RTV_Play") return 1;
+        Zorvik::TZorvikPack command, early;
+        command.LoadFromText(text);
+        early.SetFunNo("RTV_Play");
+        early.SetFieldValue(1, "PlayWnd", command.FieldByName(1, "PlayWnd").AsString());
+        early.SetFieldValue(1, "iRet", "1");
+        form->Panes().HandlePlayReport(early);
+        return 1;
+    });
+    form->Panes().Select(2);
+    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
+    EXPECT_TRUE(form->Panes().Items(2)->Play->Connected);
 }
 
 // ---- dialogs ----------------------------------------------------------------
