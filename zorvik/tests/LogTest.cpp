@@ -110,9 +110,11 @@ TEST_F(LogTest, EntriesLandInTheDayFolderOneFilePerName) {
 
     log.Resume();
     std::string file = dir_ + "/20101110/NetTcpServer.log";
-    ASSERT_TRUE(WaitUntil([&] { return log.Count() == 0 && LineCount(file) == 2; }));
+    // The queue empties before the writer has finished the last file.
+    std::string other = dir_ + "/20101110/Other.log";
+    ASSERT_TRUE(WaitUntil([&] { return log.Count() == 0 && LineCount(file) == 2 && LineCount(other) == 1; }));
     EXPECT_EQ(ReadAll(file), "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
-    EXPECT_EQ(ReadAll(dir_ + "/20101110/Other.log"), "2010-11-10 08:05:09 --- x\r\n");
+    EXPECT_EQ(ReadAll(other), "2010-11-10 08:05:09 --- x\r\n");
     EXPECT_TRUE(log.Stop());
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_ + "/20101110"), {}).size(), 2u);
 }
