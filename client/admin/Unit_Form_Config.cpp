@@ -1,6 +1,9 @@
 #include "client/admin/Unit_Form_Config.h"
 
+#include "client/admin/Unit_Form_Config_Alarm.h"
 #include "client/admin/Unit_Form_Config_Host.h"
+#include "client/admin/Unit_Form_Config_Record.h"
+#include "client/admin/Unit_Form_Config_Record_Server.h"
 #include "client/admin/Unit_Form_Config_User.h"
 
 namespace Client {
@@ -10,6 +13,9 @@ TForm_Config::TForm_Config(TPublicInfo& info, QWidget* parent)
     setObjectName("TForm_Config");
     RegisterPage<TForm_Config_Host>(1, [this] { return new TForm_Config_Host(info_); });
     RegisterPage<TForm_Config_User>(4, [this] { return new TForm_Config_User(info_); });
+    RegisterPage<TForm_Config_Alarm>(2, [this] { return new TForm_Config_Alarm(info_); });
+    RegisterPage<TForm_Config_Record>(3, [this] { return new TForm_Config_Record(info_); });
+    RegisterPage<TForm_Config_Record_Server>(6, [this] { return new TForm_Config_Record_Server(info_); });
 }
 
 void TForm_Config::AfterShow(int page, QWidget* form) {

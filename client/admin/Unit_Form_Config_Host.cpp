@@ -2,6 +2,7 @@
 
 #include "client/admin/Unit_Form_Branch_Add.h"
 #include "client/admin/Unit_Form_Branch_Update.h"
+#include "client/admin/Unit_Form_Config_Host_Search.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/admin/Unit_Form_RemoteChannel_Update.h"
 #include "client/admin/Unit_Form_RemoteHost_Add.h"
@@ -509,8 +510,8 @@ void TForm_Config_Host::RzBmpButton1Click() {
         Error("在线搜索功能需选择一个分支");
         return;
     }
-    // The device search dialog lists what the control finds; until it is
-    // available the branch is only listed again.
+    TForm_Config_Host_Search search(info_, SelectedBranch()->BranchID, this);
+    search.exec();
     LoadHosts(SelectedBranch());
 }
 
