@@ -31,10 +31,6 @@ QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int start) 
     return spin;
 }
 
-const TAlarmKind* ChosenKind(const QComboBox* box) {
-    return static_cast<const TAlarmKind*>(box->currentData().value<void*>());
-}
-
 void SetDays(TAlarmTask& task, const TForm_WeekList::Week& days) {
     task.Time_Monday = days[0];
     task.Time_Tuesday = days[1];
@@ -179,12 +175,17 @@ void TForm_Config_Alarm::RzTreeView_RemoteChange() {
     }
 }
 
+std::string TForm_Config_Alarm::ChosenKind() const {
+    return RzComboBox_AlarmKind->currentIndex() < 0 ? std::string()
+                                                    : RzComboBox_AlarmKind->currentData().toString().toStdString();
+}
+
 void TForm_Config_Alarm::LoadAlarmKinds(const std::string& deviceId, int type) {
     RzComboBox_AlarmKind->clear();
     info_.AlarmKindList.ForEach([&](TAlarmKind& kind) {
         if (kind.DeviceID == deviceId && kind.AlarmKindType == type)
             RzComboBox_AlarmKind->addItem(QString::fromStdString(kind.AlarmKindName),
-                                          QVariant::fromValue(static_cast<void*>(&kind)));
+                                          QString::fromStdString(kind.AlarmKindID));
     });
     if (RzComboBox_AlarmKind->count() == 0) return;
     RzComboBox_AlarmKind->setCurrentIndex(0);
@@ -194,9 +195,9 @@ void TForm_Config_Alarm::LoadAlarmKinds(const std::string& deviceId, int type) {
 void TForm_Config_Alarm::RzComboBox_AlarmKindChange() {
     std::string id;
     const int object = SelectedObject(id);
-    const TAlarmKind* kind = ChosenKind(RzComboBox_AlarmKind);
-    if (object < 0 || !kind) return;
-    const QString name = QString::fromStdString(kind->AlarmKindName);
+    const std::string kind = ChosenKind();
+    if (object < 0 || kind.empty()) return;
+    const QString name = RzComboBox_AlarmKind->currentText();
     RzLabel6->setText(name + QString::fromUtf8("_报警周期配置："));
     RzLabel2->setText(name + QString::fromUtf8("_报警联动配置："));
     RzComboBox_AlarmKind_Copy->clear();
@@ -205,7 +206,7 @@ void TForm_Config_Alarm::RzComboBox_AlarmKindChange() {
         if (i != RzComboBox_AlarmKind->currentIndex())
             RzComboBox_AlarmKind_Copy->addItem(RzComboBox_AlarmKind->itemText(i), RzComboBox_AlarmKind->itemData(i));
     RzComboBox_AlarmKind_Copy->setCurrentIndex(0);
-    ShowTask(info_.AlarmTaskList.Find(object, id, kind->AlarmKindID));
+    ShowTask(info_.AlarmTaskList.Find(object, id, kind));
 }
 
 void TForm_Config_Alarm::ShowTask(const TAlarmTask* task) {
@@ -231,8 +232,7 @@ void TForm_Config_Alarm::ShowTask(const TAlarmTask* task) {
 }
 
 void TForm_Config_Alarm::RzCheckBox_IsTextClick() {
-    if (const TAlarmKind* kind = ChosenKind(RzComboBox_AlarmKind))
-        RzEdit_IsText->setText(QString::fromStdString(kind->AlarmKindName));
+    if (!ChosenKind().empty()) RzEdit_IsText->setText(RzComboBox_AlarmKind->currentText());
 }
 
 void TForm_Config_Alarm::RzComboBox_PresetDropDown() {
@@ -271,10 +271,10 @@ bool TForm_Config_Alarm::TaskOfControls(const std::string& kindId, TAlarmTask& t
 }
 
 void TForm_Config_Alarm::RzBmpButton_SaveClick() {
-    const TAlarmKind* kind = ChosenKind(RzComboBox_AlarmKind);
+    const std::string kind = ChosenKind();
     TAlarmTask task;
-    if (!kind) return;
-    if (!TaskOfControls(kind->AlarmKindID, task)) {
+    if (kind.empty()) return;
+    if (!TaskOfControls(kind, task)) {
         std::string id;
         if (SelectedObject(id) >= 0) Error("请为每一天选择时间模板");
         return;
@@ -297,9 +297,8 @@ void TForm_Config_Alarm::RzBmpButton_CopyClick() {
     if (SelectedObject(id) < 0 || RzComboBox_AlarmKind->count() == 0) return;
     TAlarmTaskList tasks;
     auto add = [&](const QVariant& data) {
-        const auto* kind = static_cast<const TAlarmKind*>(data.value<void*>());
         auto task = std::make_unique<TAlarmTask>();
-        if (kind && TaskOfControls(kind->AlarmKindID, *task)) tasks.Append(std::move(task));
+        if (TaskOfControls(data.toString().toStdString(), *task)) tasks.Append(std::move(task));
     };
     if (RzComboBox_AlarmKind_Copy->currentIndex() > 0)
         add(RzComboBox_AlarmKind_Copy->currentData());
@@ -313,12 +312,12 @@ void TForm_Config_Alarm::RzComboBox_Channel_CopyCloseUp() {
     if (entry != ChosenTargets && entry != AllTargets) return;
     std::string id;
     const int object = SelectedObject(id);
-    const TAlarmKind* kind = ChosenKind(RzComboBox_AlarmKind);
-    if (object < 0 || !kind) {
+    const std::string kind = ChosenKind();
+    if (object < 0 || kind.empty()) {
         Error("请选择一个报警对象");
         return;
     }
-    const TAlarmTask* source = info_.AlarmTaskList.Find(object, id, kind->AlarmKindID);
+    const TAlarmTask* source = info_.AlarmTaskList.Find(object, id, kind);
     if (!source) {
         Error("当前报警对象没有配置");
         return;

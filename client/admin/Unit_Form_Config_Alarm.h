@@ -87,6 +87,8 @@ protected:
 private:
     // Object kind (0 recorder, 1 channel) and id of the selected node; -1 for none.
     int SelectedObject(std::string& id) const;
+    // The AlarmKindID of the kind box's entry; empty when none is chosen.
+    std::string ChosenKind() const;
     void ShowTask(const TAlarmTask* task);
     void LoadTree();
     // Sends tasks; the information or error of the result.

@@ -363,7 +363,8 @@ TEST_F(ScheduleTest, RecordPageWritesLocalSettingsAndKeepsOneDrive) {
     info->SaveRecord("Record_Path", "/d");
     page.ctGrid_Record->SetChecked(0, true);
 
-    page.ctGrid_RecordClick(1);
+    emit page.ctGrid_Record->cellClicked(1, 0);
+    EXPECT_TRUE(page.ctGrid_Record->Checked(1));
     EXPECT_EQ(info->IniFile.Record_Path, "/d|/e");
     page.ctGrid_RecordClick(0);
     EXPECT_EQ(info->IniFile.Record_Path, "/e");
