@@ -1,5 +1,6 @@
 #include "client/admin/Unit_Form_Config_Host.h"
 
+#include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/admin/Unit_Form_Branch_Add.h"
 #include "client/admin/Unit_Form_Branch_Update.h"
 #include "client/admin/Unit_Form_Config_Host_Search.h"
@@ -25,21 +26,18 @@
 
 namespace Client {
 
+using namespace PageWidgets;
+
 namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    return button;
-}
-
-void Warn(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kWarning); }
-void Error(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kError); }
-void Inform(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kInformation); }
 
 const char* HostState(int isLocked) {
     static const char* const texts[] = {"启用", "禁用", "报修", "报废"};
     return isLocked >= 0 && isLocked <= 3 ? texts[isLocked] : "";
+}
+
+TForm_Config_Host::TSearchDialog& SearchDialog() {
+    static TForm_Config_Host::TSearchDialog dialog;
+    return dialog;
 }
 
 const char* ChannelState(int isLocked) { return isLocked == 0 ? "启用" : isLocked == 1 ? "禁用" : ""; }
@@ -497,10 +495,18 @@ void TForm_Config_Host::RzBmpButton1Click() {
         Error("在线搜索功能需选择一个分支");
         return;
     }
-    TForm_Config_Host_Search search(info_, SelectedBranch()->BranchID, this);
-    search.exec();
-    LoadHosts(SelectedBranch());
+    TBranch* branch = SelectedBranch();
+    if (SearchDialog()) {
+        SearchDialog()(info_, branch->BranchID, this);
+    } else {
+        TForm_Config_Host_Search search(info_, branch->BranchID, this);
+        search.exec();
+    }
+    // Whatever the search added, the branch is listed again.
+    if ((branch = SelectedBranch())) LoadHosts(branch);
 }
+
+void TForm_Config_Host::SetSearchDialog(TSearchDialog dialog) { SearchDialog() = std::move(dialog); }
 
 void TForm_Config_Host::FitLastColumn() {
     ctGrid_RemoteHost->FitLastColumn();

@@ -2,15 +2,20 @@
 
 #include "client/admin/Unit_Form_Config.h"
 #include "client/admin/Unit_Form_Manage.h"
+#include "client/admin/Unit_Form_Manage_State.h"
 #include "client/app/Unit_Form_Main.h"
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/core/Unit_Handler_AlarmActorPool.h"
+#include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/map/Unit_Form_Map.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace Client {
 
@@ -21,9 +26,28 @@ TForm& As(QWidget* form) {
     return *static_cast<TForm*>(form);
 }
 
+// The live view the state page reads its panes' rates from.
+QPointer<TForm_RealPlay>& LiveForm() {
+    static QPointer<TForm_RealPlay> form;
+    return form;
+}
+
+std::vector<std::pair<bool, std::string>> PaneRates() {
+    std::vector<std::pair<bool, std::string>> rates;
+    if (!LiveForm()) return rates;
+    TRTVContextList& panes = LiveForm()->Panes();
+    for (int i = 0; i < panes.Count(); ++i)
+        if (TRTVContext* pane = panes.Items(i); pane && pane->Play)
+            rates.emplace_back(pane->Play->Playing, pane->Play->RateBit);
+    return rates;
+}
+
 TModuleEntry LiveView(TPublicInfo& info) {
     TModuleEntry entry;
-    entry.Create = [&info] { return new TForm_RealPlay(info); };
+    entry.Create = [&info] {
+        LiveForm() = new TForm_RealPlay(info);
+        return LiveForm().data();
+    };
     entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };
     entry.StopPanes = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().StopAll(); };
     entry.SaveCurrentPlay = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().SaveCurrentPlay(); };
@@ -48,10 +72,19 @@ TModuleEntry Playback() {
 }
 
 TModuleEntry Map(TPublicInfo& info) {
-    // The map window is not part of this client yet: the main window shows
-    // its "not available" page.
     TModuleEntry entry;
+    entry.Create = [&info] { return new TForm_Map(info); };
+    entry.StopTimers = [](QWidget* form) { As<TForm_Map>(form).StopTimers(); };
+    entry.StopPanes = [](QWidget* form) { As<TForm_Map>(form).Panes().StopAll(); };
+    entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
+        auto& map = As<TForm_Map>(form);
+        down ? map.FormKeyDown(key->key(), key->modifiers()) : map.FormKeyUp(key->key());
+    };
     entry.HasContent = [&info] { return info.MapInfoList.Count() > 0; };
+    if (info.AlarmActorPool)
+        info.AlarmActorPool->Actions.PlayInMapPane = [&info](const TRemoteChannel& channel) {
+            return TForm_Map::PlayAlarmChannel(info, channel);
+        };
     return entry;
 }
 
@@ -77,6 +110,7 @@ void RegisterModules(TPublicInfo& info) {
     TForm_Main::SetModule(TMainLogic::Map, Map(info));
     TForm_Main::SetModule(TMainLogic::Manage, Management(info));
     TForm_Main::SetModule(TMainLogic::Config, Configuration(info));
+    TForm_Manage_State::SetPaneSource(&PaneRates);
     TForm_Main::AddLoaderStep([](TPublicInfo&) {
         if (TRePlayModule* replay = TRePlayModule::Installed()) replay->Downloads->Resume();
     });
