@@ -8,11 +8,20 @@
 // frame.
 //
 //   ServiceBench [--seconds S] [--no-floor] [N ...]   (default: 1, 16 and 64 connections, 2 s)
+//
+// With --hostile it measures 16 clients instead, first alone, then beside 60
+// slow senders (a frame at one byte a second) and 20 non-readers (user
+// lists asked for and never read), each at least 12 s; it prints both
+// latencies and the process's memory before, at its peak and after the
+// hostile peers have gone.
 
 #include "service/PublicInfo.h"
 #include "zorvik/NetWire.h"
 #include "zorvik/Pack.h"
 #include "BenchDriver.h"
+#include "HostilePeers.h"
+#include "zorvik/Md5.h"
+#include "zorvik/TCPClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -50,21 +59,75 @@ Zorvik::CPack FloorAnswer() {
     return answer;
 }
 
+// A list of every user: what the non-readers ask for (it needs a session).
+Zorvik::CPack UserList() {
+    Zorvik::CPack request;
+    request.SetFunNo("TUser.Retrieve");
+    request.AddFieldValue("Code", 1, "-1");
+    return request;
+}
+
+// Opens the administrator's session for 127.0.0.1.
+bool LogIn(int port) {
+    auto client = Zorvik::CTCPClient::CreateWithSocket();
+    if (!client->Connect("127.0.0.1", port)) return false;
+    Zorvik::CPack login;
+    login.SetFunNo("TUser.Login");
+    login.AddFieldValue("Code", 1, "admin");
+    login.AddFieldValue("Pwd", 1, Zorvik::MD5LowerHex("809317"));
+    login.AddFieldValue("IP", 1, "127.0.0.1");
+    login.AddFieldValue("Mac", 1, "bench");
+    return client->Request(login) == 1 && login.GetErrNo() == "1";
+}
+
+int RunHostile(int port, double seconds) {
+    seconds = std::max(seconds, 12.0);
+    if (!LogIn(port)) {
+        std::fprintf(stderr, "ServiceBench: the administrator's login failed\n");
+        return 1;
+    }
+    const int clients = 16;
+    Bench::Result calm = Bench::Measure(port, clients, seconds, Request());
+    Bench::Print("alone", clients, calm);
+    const long before = Bench::ResidentKiB();
+    Bench::Result stormy;
+    long closed = 0;
+    {
+        Bench::CHostilePeers peers(port, 60, 20, UserList());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        stormy = Bench::Measure(port, clients, seconds, Request());
+        closed = peers.Closed();
+    }
+    Bench::Print("hostile", clients, stormy);
+    const long peak = Bench::PeakResidentKiB();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::printf(
+        "p99 beside 60 slow senders and 20 non-readers: %.2f x alone; hostile connections closed by the "
+        "service: %ld\n",
+        calm.p99 > 0 ? stormy.p99 / calm.p99 : 0.0, closed);
+    std::printf("resident memory: before %ld KiB, peak %ld KiB, after %ld KiB\n", before, peak, Bench::ResidentKiB());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 2;
     bool floor = true;
+    bool hostile = false;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-floor") == 0) {
             floor = false;
+        } else if (std::strcmp(argv[i], "--hostile") == 0) {
+            hostile = true;
         } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else {
             int n = std::atoi(argv[i]);
             if (n < 1 || n > 256) {
-                std::fprintf(stderr, "usage: ServiceBench [--seconds S] [--no-floor] [connections 1-256 ...]\n");
+                std::fprintf(stderr,
+                             "usage: ServiceBench [--seconds S] [--no-floor] [--hostile] [connections 1-256 ...]\n");
                 return 2;
             }
             counts.push_back(n);
@@ -90,6 +153,8 @@ int main(int argc, char** argv) {
         if (!service.Initialize() || !service.Start()) {
             std::fprintf(stderr, "ServiceBench: the service did not start\n");
             status = 1;
+        } else if (hostile) {
+            status = RunHostile(port, seconds);
         } else {
             for (int n : counts) {
                 if (floor) {

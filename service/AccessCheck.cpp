@@ -34,6 +34,17 @@ bool CAccessCheck::Allows(const RequestName& request, const std::string& peer,
     return false;
 }
 
+bool CAccessCheck::MayRegister(const std::string& peer, const std::string& address) const {
+    return !Enabled() || IsLoopback(peer) || peer == address;
+}
+
+bool CAccessCheck::MayLogOut(const std::string& peer, const std::string& code) {
+    if (!Enabled() || sessions_.Has(peer, code)) return true;
+    for (const std::string& user : sessions_.Users(peer))
+        if (MayAdminister(user, GlobalRight::UserConfig)) return true;
+    return false;
+}
+
 bool CAccessCheck::UserAllowed(const std::string& peer, const std::vector<std::string>& operators) const {
     if (!sessions_.Has(peer)) return false;
     for (const std::string& code : operators)

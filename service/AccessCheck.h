@@ -37,6 +37,15 @@ public:
     // records (several for list requests).
     bool Allows(const RequestName& request, const std::string& peer, const std::vector<std::string>& operators);
 
+    // Actor threads. TSoftServer.Register from `peer` for the program at
+    // `address`: a registration changes only the row of the address it
+    // comes from (a loopback peer registers any).
+    bool MayRegister(const std::string& peer, const std::string& address) const;
+    // Actor threads. TUser.Logout of `code` from `peer`: a session logs out
+    // only its own user; an administrator (IsAdmin, or the user
+    // configuration right) at the address may log out anyone.
+    bool MayLogOut(const std::string& peer, const std::string& code);
+
     static bool IsLoopback(const std::string& peer);
     // Flag k of a "1|0|1|..." rights text.
     static bool HasGlobalRight(const std::string& competence, GlobalRight right);

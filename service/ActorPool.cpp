@@ -142,6 +142,12 @@ void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
         Answer(packet, Zorvik::ErrNoRight);
         return;
     }
+    if (maxTextValue_ > 0 && packet->GetRequest().LongestValue() > maxTextValue_) {
+        WriteLog("CActor", "refused " + name + " from " + packet->GetClientIP() + ": a value over " +
+                               std::to_string(maxTextValue_) + " bytes");
+        Answer(packet, Zorvik::ErrParameter);
+        return;
+    }
     // A handler answers as its last act, so the packet is only looked at
     // again when the handler failed before answering.
     try {

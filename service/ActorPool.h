@@ -48,6 +48,10 @@ public:
     void SetPacketList(Zorvik::CPacketList* packets) { packets_.store(packets); }
     // Start-up thread, before Resume.
     void SetLivenessInterval(uint32_t ms) { livenessMs_ = ms; }
+    // Start-up thread, before Resume: a request with a value longer than
+    // this (bytes) is refused with the parameter error before its handler
+    // runs, so nothing that size is ever stored; 0: no limit.
+    void SetMaxTextValue(size_t bytes) { maxTextValue_ = bytes; }
 
     // Reader thread (INetRequestHandler).
     void OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) override;
@@ -76,6 +80,7 @@ private:
     CAccessCheck* access_;
     std::atomic<Zorvik::CPacketList*> packets_{nullptr};
     uint32_t livenessMs_ = 10000;
+    size_t maxTextValue_ = 0;
     uint32_t livenessTick_;
 
     std::mutex mutex_;  // guards actors_, idle_ and nextIndex_

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 #include "platform/HomeFolder.h"
 #include "platform/IniFile.h"
@@ -156,6 +157,31 @@ bool CInitDatabase::CompactFile(const std::string& path, const std::string& copy
     }
     SyncPath(DirectoryOf(path), true);
     return true;
+}
+
+bool CInitDatabase::IsLeftoverName(const std::string& name) {
+    // "{" 8-4-4-4-12 hexadecimal digits "}" ".db", then a journal's suffix.
+    static const std::regex pattern(
+        R"(\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}\.db(-wal|-shm|-journal)?)");
+    return std::regex_match(name, pattern);
+}
+
+int CInitDatabase::RemoveLeftovers() {
+    const std::string path = pool_.GetDataSource();
+    if (path.empty()) return 0;
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(DirectoryOf(path), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsLeftoverName(name) || !entry.is_regular_file(error)) continue;
+        if (::unlink(entry.path().c_str()) != 0) {
+            Log(SysError("unlink", entry.path().string()));
+            continue;
+        }
+        Log("removed the leftover copy " + entry.path().string());
+        ++removed;
+    }
+    return removed;
 }
 
 bool CInitDatabase::CompactDatabase() {

@@ -34,6 +34,13 @@ public:
     // file or a complete one. True when the file exists afterwards.
     bool CreateDatabase();
 
+    // Start-up thread, before CreateDatabase and CompactDatabase: removes the
+    // copies (with their journals) that a set-up or compaction killed on the
+    // way left in the database's folder. Only names of the copies' own
+    // pattern "{GUID}.db" go. Returns how many files went.
+    int RemoveLeftovers();
+    static bool IsLeftoverName(const std::string& name);
+
     // Start-up thread, only while no linker of the pool is open. Writes a
     // compact copy next to the file and renames it over the file. A failure
     // deletes the copy and leaves the file untouched.

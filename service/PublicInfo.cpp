@@ -1,6 +1,7 @@
 #include "service/PublicInfo.h"
 
 #include "service/AccessCheck.h"
+#include "service/LoginThrottle.h"
 #include "service/AccessDirectory.h"
 #include "service/ActorPool.h"
 #include "service/HandlerTable.h"
@@ -39,6 +40,7 @@ PublicInfo::PublicInfo()
       sessions_(std::make_unique<CUserSessions>()),
       directory_(std::make_unique<CDBAccessDirectory>(*dbPool_)),
       access_(std::make_unique<CAccessCheck>(*sessions_, *directory_)),
+      throttle_(std::make_unique<CLoginThrottle>()),
       handlers_(std::make_unique<CHandlerTable>()),
       actors_(std::make_unique<CActorPool>(*handlers_, access_.get())),
       server_(std::make_unique<Zorvik::CNetTCPServer>()),
@@ -61,6 +63,7 @@ void PublicInfo::LoadConfig() {
     config_ = CServiceConfig();
     config_.Load(CServiceConfig::DefaultPath());
     access_->SetEnabled(config_.AccessCheck);
+    throttle_->SetFirstWait(std::chrono::milliseconds(config_.LoginWaitMs));
     Zorvik::NetTrace::SetOn(config_.Trace);
     SetTraceOn(config_.Trace);
     service_->SetUnitFolder(config_.UnitFolder);
@@ -82,6 +85,7 @@ bool PublicInfo::ConnectDatabase() {
         dbPool_->SetUser(config_.DBUser);
         dbPool_->SetPassword(config_.DBPassword);
         CInitDatabase init(*dbPool_, config_.DefaultAdminPwd);
+        init.RemoveLeftovers();
         init.CreateDatabase();
         if (config_.CompressAtStart() && dbPool_->OpenCount() == 0) init.CompactDatabase();
         if (dbPool_->ConnectAll()) return true;
@@ -110,6 +114,7 @@ bool PublicInfo::Initialize() {
     server_->SetInitialWorkers(kInitialThreads);
     alarms_->Resume();
     actors_->SetLivenessInterval(static_cast<uint32_t>(config_.LivenessMs));
+    actors_->SetMaxTextValue(static_cast<size_t>(config_.MaxTextValue));
     actors_->Start();
     return true;
 }

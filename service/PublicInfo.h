@@ -30,6 +30,7 @@ class CAccessCheck;
 class CActorPool;
 class CDBAccessDirectory;
 class CHandlerTable;
+class CLoginThrottle;
 class CMyService;
 class CUserSessions;
 
@@ -72,6 +73,7 @@ public:
     CHandlerTable& Handlers() { return *handlers_; }
     CUserSessions& Sessions() { return *sessions_; }
     CAccessCheck& Access() { return *access_; }
+    CLoginThrottle& LoginThrottle() { return *throttle_; }
     CMyService& ServiceObject() { return *service_; }
     // The alarm linkage: intake, plans, dispatcher, online users, senders.
     Alarm::CAlarmLinkage& Alarms() { return *alarms_; }
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<CUserSessions> sessions_;
     std::unique_ptr<CDBAccessDirectory> directory_;
     std::unique_ptr<CAccessCheck> access_;
+    std::unique_ptr<CLoginThrottle> throttle_;
     std::unique_ptr<CHandlerTable> handlers_;
     std::unique_ptr<CActorPool> actors_;
     std::unique_ptr<Zorvik::CNetTCPServer> server_;

@@ -104,9 +104,9 @@ const RequestName kNames[] = {
     {"TSystem.ImportData", AccessClass::Administrator, GlobalRight::Tools},
     {"TSoftServer.RetrieveTmp", AccessClass::User, GlobalRight::None},
     {"TSoftServer.Retrieve", AccessClass::User, GlobalRight::None},
-    {"TSoftServer.Add", AccessClass::User, GlobalRight::None},
-    {"TSoftServer.Update", AccessClass::User, GlobalRight::None},
-    {"TSoftServer.Remove", AccessClass::User, GlobalRight::None},
+    {"TSoftServer.Add", AccessClass::Administrator, GlobalRight::ServerConfig},
+    {"TSoftServer.Update", AccessClass::Administrator, GlobalRight::ServerConfig},
+    {"TSoftServer.Remove", AccessClass::Administrator, GlobalRight::ServerConfig},
     {"TSoftServer.Register", AccessClass::Open, GlobalRight::None},
     {"TSoftServer.HeatBeat", AccessClass::Server, GlobalRight::None},
 };

@@ -20,9 +20,10 @@ enum class AccessClass { Open, User, Administrator, Server };
 // Global rights of a user: flag k of Employee.CompetenceString.
 enum class GlobalRight : int {
     None = -1,
-    Logs = 4,        // event management: the log pages
-    UserConfig = 9,  // user configuration
-    Tools = 11,      // whole-system tools
+    Logs = 4,          // event management: the log pages
+    ServerConfig = 6,  // server configuration: the server-program pages
+    UserConfig = 9,    // user configuration
+    Tools = 11,        // whole-system tools
 };
 
 struct RequestName {

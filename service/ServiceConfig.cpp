@@ -36,6 +36,10 @@ void CServiceConfig::Load(const std::string& path) {
     UnitUser = read("UnitUser", UnitUser);
     int liveness = ToInt(read("LivenessInterval", ""), LivenessMs);
     LivenessMs = liveness > 0 ? liveness : kDefaultLivenessMs;
+    int maxText = ToInt(read("MaxTextValue", ""), MaxTextValue);
+    MaxTextValue = maxText >= 0 ? maxText : kDefaultMaxTextValue;
+    int loginWait = ToInt(read("LoginWaitMs", ""), LoginWaitMs);
+    LoginWaitMs = loginWait > 0 ? loginWait : kDefaultLoginWaitMs;
 }
 
 std::string CServiceConfig::DefaultPath() { return Platform::HomePath(kFileName); }

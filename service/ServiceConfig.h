@@ -13,6 +13,8 @@ struct CServiceConfig {
     static constexpr const char* kSection = "BaseInfo";
     static constexpr int kDefaultPort = 18000;
     static constexpr int kDefaultLivenessMs = 10000;
+    static constexpr int kDefaultMaxTextValue = 4096;
+    static constexpr int kDefaultLoginWaitMs = 1000;
 
     std::string DataBaseName = "tavomarlune.db";
     std::string RunMode = "1";           // exactly "0": run under systemd
@@ -26,6 +28,12 @@ struct CServiceConfig {
     std::string UnitUser;                 // User= of the unit file; empty: root
     int LivenessMs = kDefaultLivenessMs;  // interval of the actor pool's liveness line
     bool Trace = true;                    // Trace=0: no per-request trace lines on standard output
+    // MaxTextValue: the longest text value a request may carry (bytes); a
+    // longer one is refused before anything is written. 0: no limit.
+    int MaxTextValue = kDefaultMaxTextValue;
+    // LoginWaitMs: the first wait after repeated failed logins (doubles
+    // with each further failure).
+    int LoginWaitMs = kDefaultLoginWaitMs;
 
     // Reads path; the defaults stay for whatever the file does not say.
     void Load(const std::string& path);

@@ -69,8 +69,10 @@ void CListener::Close() {
 void CListener::AcceptLoop() {
     while (m_running) {
         m_pool.JoinRetiredThreads();
-        // A full pool leaves new connections waiting in the listen backlog.
+        // A full pool leaves new connections waiting in the listen backlog;
+        // sessions that have said nothing for a while give their places up.
         if (m_pool.IsFull()) {
+            m_pool.QuitSilent();
             Pause(kFullPoolPause);
             continue;
         }

@@ -78,6 +78,7 @@ void CSession::Serve() {
         const ssize_t got = recv(m_socket, buffer.data() + size, buffer.size() - size, 0);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return;
+        m_heard = true;
         // A message may arrive in several segments: collect it whole.
         size += static_cast<std::size_t>(got);
         if (!IsMessageReady(buffer.data(), size)) continue;

@@ -39,6 +39,9 @@ public:
 
     // Any thread: the session ends at its next loop check.
     void Quit() { m_quit = true; }
+    // Any thread: true when the session began before `time` and has
+    // received no byte since.
+    bool IsSilentSince(std::chrono::steady_clock::time_point time) const { return !m_heard.load() && m_made < time; }
 
 protected:
     // Session thread: handles one whole message, sending at most one reply.
@@ -62,6 +65,8 @@ private:
     std::string m_peerAddress;
     std::uint16_t m_peerPort = 0;
     std::atomic<bool> m_quit{false};
+    const std::chrono::steady_clock::time_point m_made = std::chrono::steady_clock::now();
+    std::atomic<bool> m_heard{false};
 };
 
 }  // namespace wayhub

@@ -28,6 +28,19 @@ bool CSessionPool::IsFull() {
     return m_table.size() >= kLimit;
 }
 
+int CSessionPool::QuitSilent() {
+    const auto grace = std::chrono::milliseconds(m_silentGrace.load());
+    const auto now = std::chrono::steady_clock::now();
+    int told = 0;
+    std::lock_guard lock(m_mutex);
+    for (auto& [id, session] : m_table) {
+        if (!session->IsSilentSince(now - grace)) continue;
+        session->Quit();
+        ++told;
+    }
+    return told;
+}
+
 void CSessionPool::StopAll() {
     std::lock_guard lock(m_mutex);
     for (auto& [id, session] : m_table) session->Quit();

@@ -22,6 +22,7 @@ class CSessionPool {
 public:
     static constexpr std::size_t kLimit = 500;
     static constexpr std::chrono::milliseconds kDefaultSessionLife{20000};
+    static constexpr std::chrono::milliseconds kDefaultSilentGrace{3000};
 
     CSessionPool();
     virtual ~CSessionPool();
@@ -37,6 +38,12 @@ public:
 
     // Accept thread.
     bool IsFull();
+
+    // Accept thread, while the pool is full: tells every session that has
+    // sent nothing for longer than the silent grace to quit, so that idle
+    // connections cannot keep a peer with something to say waiting.
+    // Returns how many were told.
+    int QuitSilent();
 
     // Any thread: tells every session in the table to quit and forgets them;
     // they end on their own threads within about a second.
@@ -56,6 +63,7 @@ public:
     // Any thread; sessions read it when they start.
     void SetSessionLife(std::chrono::milliseconds life) { m_sessionLife = life.count(); }
     std::chrono::milliseconds SessionLife() const { return std::chrono::milliseconds(m_sessionLife.load()); }
+    void SetSilentGrace(std::chrono::milliseconds grace) { m_silentGrace = grace.count(); }
 
 protected:
     // Guards the table and every callback into the host.
@@ -65,6 +73,7 @@ private:
     std::map<std::int32_t, CSession*> m_table;
     std::int32_t m_nextId = 0;
     std::atomic<std::int64_t> m_sessionLife{kDefaultSessionLife.count()};
+    std::atomic<std::int64_t> m_silentGrace{kDefaultSilentGrace.count()};
 
     std::mutex m_threadsMutex;
     std::condition_variable m_threadsEnded;

@@ -12,6 +12,17 @@ namespace {
 // Tests shorten the sessions' life through this variable so that no test
 // waits the full 20 seconds.
 constexpr const char* kSessionLifeVariable = "WAYHUB_SESSION_LIFE_MS";
+// And how long a silent session keeps its place in a full pool.
+constexpr const char* kSilentGraceVariable = "WAYHUB_SILENT_GRACE_MS";
+
+std::chrono::milliseconds FromEnvironment(const char* variable, std::chrono::milliseconds fallback) {
+    if (const char* text = std::getenv(variable)) {
+        char* end = nullptr;
+        const long long value = std::strtoll(text, &end, 10);
+        if (end != text && *end == '\0' && value > 0) return std::chrono::milliseconds(value);
+    }
+    return fallback;
+}
 
 }  // namespace
 
@@ -48,14 +59,12 @@ void CWayhubServer::CloseListeners() {
 }
 
 void CWayhubServer::ApplySessionLife() {
-    auto life = CSessionPool::kDefaultSessionLife;
-    if (const char* text = std::getenv(kSessionLifeVariable)) {
-        char* end = nullptr;
-        const long long value = std::strtoll(text, &end, 10);
-        if (end != text && *end == '\0' && value > 0) life = std::chrono::milliseconds(value);
+    const auto life = FromEnvironment(kSessionLifeVariable, CSessionPool::kDefaultSessionLife);
+    const auto grace = FromEnvironment(kSilentGraceVariable, CSessionPool::kDefaultSilentGrace);
+    for (CSessionPool* pool : {static_cast<CSessionPool*>(&m_devicePool), static_cast<CSessionPool*>(&m_clientPool)}) {
+        pool->SetSessionLife(life);
+        pool->SetSilentGrace(grace);
     }
-    m_devicePool.SetSessionLife(life);
-    m_clientPool.SetSessionLife(life);
 }
 
 }  // namespace wayhub

@@ -26,8 +26,9 @@ CFrameReader::Event CFrameReader::Feed(std::string_view& input, Clock::time_poin
     return Event::Fatal;
 }
 
-CFrameReader::Event CFrameReader::Dropped(std::string reason) {
+CFrameReader::Event CFrameReader::Dropped(std::string reason, bool expired) {
     Reason_ = std::move(reason);
+    Expired_ = expired;
     Bytes_.clear();
     Bytes_.shrink_to_fit();
     Phase_ = Phase::Header;
@@ -42,7 +43,7 @@ void CFrameReader::TakeBytes(std::string_view& input, uint64_t wanted) {
 
 CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::time_point now) {
     if (!Bytes_.empty() && now - Started_ > Limits_.HeaderTime)
-        return Dropped("frame header incomplete after " + std::to_string(Limits_.HeaderTime.count()) + " ms");
+        return Dropped("frame header incomplete after " + std::to_string(Limits_.HeaderTime.count()) + " ms", true);
     if (input.empty()) return Event::NeedMore;
     if (Bytes_.empty()) Started_ = now;
     TakeBytes(input, FrameHeaderSize - Bytes_.size());
@@ -69,7 +70,7 @@ CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::tim
 
 CFrameReader::Event CFrameReader::ReadBody(std::string_view& input, Clock::time_point now) {
     if (now - Started_ > Limits_.BodyTime)
-        return Dropped("frame body incomplete after " + std::to_string(Limits_.BodyTime.count()) + " ms");
+        return Dropped("frame body incomplete after " + std::to_string(Limits_.BodyTime.count()) + " ms", true);
     if (input.empty()) return Event::NeedMore;
     TakeBytes(input, Wanted());
     if (Bytes_.size() < Header_.BodySize()) return Event::NeedMore;

@@ -56,12 +56,14 @@ public:
     bool Idle() const { return Phase_ == Phase::Header && Bytes_.empty(); }
     // Why the last Drop, SkipBlock or Fatal happened.
     const std::string& Reason() const { return Reason_; }
+    // True when the last Drop was a header or body out of time.
+    bool Expired() const { return Expired_; }
 
 private:
     enum class Phase { Header, Body, Failed };
     Event ReadHeader(std::string_view& input, Clock::time_point now);
     Event ReadBody(std::string_view& input, Clock::time_point now);
-    Event Dropped(std::string reason);
+    Event Dropped(std::string reason, bool expired = false);
     void TakeBytes(std::string_view& input, uint64_t wanted);
 
     FrameLimits Limits_;
@@ -71,6 +73,7 @@ private:
     Clock::time_point Started_{};
     Frame Ready_;
     std::string Reason_;
+    bool Expired_ = false;
 };
 
 }  // namespace Zorvik

@@ -2,6 +2,7 @@
 
 #include "zorvik/NetWakeup.h"
 
+#include <sys/epoll.h>
 #include <sys/socket.h>
 
 namespace Zorvik {
@@ -9,6 +10,11 @@ namespace Zorvik {
 CNetContext::CNetContext(int socket, std::string peerIP)
     : CSocket(socket), PeerIP_(std::move(peerIP)), ConnectTime_(std::time(nullptr)) {
     localtime_r(&ConnectTime_, &ConnectLocalTime_);
+    // A fixed send buffer instead of one the kernel grows to megabytes: a
+    // peer that does not read is held at its bound after a few hundred
+    // answers, not thousands. (The outbox takes what the socket does not.)
+    int bytes = static_cast<int>(kSocketSendBuffer);
+    if (IsValid()) ::setsockopt(Socket_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
 }
 
 CNetContext::~CNetContext() { Close(); }
@@ -35,7 +41,10 @@ void CNetContext::Shutdown(bool bothWays) {
     std::lock_guard<std::mutex> hold(SendLock_);
     if (!IsValid()) return;
     ::shutdown(Socket_, bothWays ? SHUT_RDWR : SHUT_RD);
-    if (bothWays) ShutDown_ = true;
+    if (!bothWays) return;
+    ShutDown_ = true;
+    Outbox_.Clear();
+    WaitingBytes_ = 0;
 }
 
 bool CNetContext::IsShutDown() const {
@@ -43,22 +52,101 @@ bool CNetContext::IsShutDown() const {
     return ShutDown_;
 }
 
-int CNetContext::SendFrame(const std::string& frame, int limitMs) {
-    std::lock_guard<std::mutex> hold(SendLock_);
-    if (ShutDown_ || !IsValid()) return kConnectionFailure;
-    int sent = SendAllOn(Socket_, frame.data(), frame.size(), limitMs);
-    if (sent != static_cast<int>(frame.size())) {
-        ::shutdown(Socket_, SHUT_RDWR);
-        ShutDown_ = true;
-        SetState(kCloseRequested);
-        WakeWorker();
+// Under SendLock_: the byte stream is out of step for good.
+void CNetContext::FailLocked() {
+    ::shutdown(Socket_, SHUT_RDWR);
+    ShutDown_ = true;
+    Outbox_.Clear();
+    WaitingBytes_ = 0;
+    SetState(kCloseRequested);
+    WakeWorker();
+}
+
+int CNetContext::SendFrame(std::string frame, int limitMs) {
+    const int size = static_cast<int>(frame.size());
+    bool waiting;
+    {
+        std::lock_guard<std::mutex> hold(SendLock_);
+        if (ShutDown_ || !IsValid()) return kConnectionFailure;
+        if (GetState() == kClosed) {
+            // Only the peer's side went and no worker watches any more: an
+            // answer still owed to it goes out if the socket takes it now
+            // (no thread waits for a peer that has gone).
+            int sent = SendAllOn(Socket_, frame.data(), frame.size(), 0);
+            if (sent != size) FailLocked();
+            return sent;
+        }
+        if (Outbox_.Bytes() + frame.size() > kMaxOutboxBytes) {
+            FailLocked();
+            return kConnectionFailure;
+        }
+        const bool first = Outbox_.Empty();
+        const auto now = Clock::now();
+        Outbox_.Push(std::move(frame), 0, std::chrono::milliseconds(limitMs), now);
+        if (first && Outbox_.Flush(Socket_, now) == kConnectionFailure) {
+            FailLocked();
+            return kConnectionFailure;
+        }
+        WaitingBytes_ = Outbox_.Bytes();
+        waiting = !Outbox_.Empty();
     }
+    if (waiting) Arm();
+    return size;
+}
+
+long CNetContext::FlushOutbox() {
+    long sent;
+    {
+        std::lock_guard<std::mutex> hold(SendLock_);
+        if (ShutDown_ || !IsValid()) return kConnectionFailure;
+        sent = Outbox_.Flush(Socket_, Clock::now());
+        if (sent == kConnectionFailure) {
+            FailLocked();
+            return sent;
+        }
+        WaitingBytes_ = Outbox_.Bytes();
+    }
+    ReleaseHold();
     return sent;
 }
 
-int CNetContext::Receive(size_t n, std::string& out, int limitMs) {
-    Touch();
-    return RecvExactOn(Socket_, n, out, limitMs);
+std::optional<CNetContext::Clock::time_point> CNetContext::SendDeadline() const {
+    std::lock_guard<std::mutex> hold(SendLock_);
+    return Outbox_.Deadline();
+}
+
+CFrameReader& CNetContext::Incoming(const FrameLimits& limits) {
+    if (!Incoming_) Incoming_ = std::make_unique<CFrameReader>(limits);
+    return *Incoming_;
+}
+
+void CNetContext::SetReadDeadline(std::optional<Clock::time_point> deadline) {
+    ReadDeadline_ = deadline ? deadline->time_since_epoch().count() : 0;
+}
+
+bool CNetContext::ReadIsLate(Clock::time_point now) const {
+    int64_t deadline = ReadDeadline_.load();
+    return deadline != 0 && now.time_since_epoch().count() > deadline;
+}
+
+bool CNetContext::AtSendBound() const {
+    return PendingAnswers_.load() >= kMaxPendingAnswers || WaitingBytes_.load() >= kMaxWaitingBytes;
+}
+
+bool CNetContext::Hold() {
+    Held_ = true;
+    // Drained between the test and the hold: whoever drained it saw no hold.
+    if (!AtSendBound() && Held_.exchange(false)) return false;
+    return true;
+}
+
+void CNetContext::ReleaseHold() {
+    if (Held_.load() && !AtSendBound() && Held_.exchange(false)) Arm();
+}
+
+void CNetContext::AnswerClosed() {
+    --PendingAnswers_;
+    ReleaseHold();
 }
 
 void CNetContext::SetWakeup(std::shared_ptr<CNetWakeup> wakeup) {
@@ -66,26 +154,27 @@ void CNetContext::SetWakeup(std::shared_ptr<CNetWakeup> wakeup) {
     Wakeup_ = std::move(wakeup);
 }
 
-void CNetContext::WakeWorker() {
-    std::shared_ptr<CNetWakeup> wakeup;
-    {
-        std::lock_guard<std::mutex> hold(WakeupLock_);
-        wakeup = Wakeup_;
-    }
-    if (wakeup) wakeup->Signal();
+std::shared_ptr<CNetWakeup> CNetContext::GetWakeup() {
+    std::lock_guard<std::mutex> hold(WakeupLock_);
+    return Wakeup_;
 }
 
-}  // namespace Zorvik
+void CNetContext::WakeWorker() {
+    if (std::shared_ptr<CNetWakeup> wakeup = GetWakeup()) wakeup->Signal();
+}
 
-namespace Zorvik {
-
-void CNetContext::WatchAgain() {
-    std::shared_ptr<CNetWakeup> wakeup;
-    {
-        std::lock_guard<std::mutex> hold(WakeupLock_);
-        wakeup = Wakeup_;
-    }
-    if (wakeup && IsValid()) wakeup->Rearm(Socket_, this);
+// Every change that matters here is made before the call, so the last call
+// (they are serialised) arms what the latest state asks for.
+void CNetContext::Arm() {
+    std::shared_ptr<CNetWakeup> wakeup = GetWakeup();
+    if (!wakeup || !IsValid()) return;
+    std::lock_guard<std::mutex> hold(ArmLock_);
+    const int state = GetState();
+    if (state == kClosed) return;
+    uint32_t events = 0;
+    if (state == kIdle && !Held_.load()) events |= EPOLLIN | EPOLLRDHUP;
+    if (WaitingBytes_.load() > 0) events |= EPOLLOUT;
+    wakeup->Rearm(Socket_, this, events);
 }
 
 }  // namespace Zorvik

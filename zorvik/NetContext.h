@@ -11,12 +11,16 @@
 // later sends fail at once, and every frame is written whole under the
 // connection's send lock.
 
+#include "zorvik/FrameReader.h"
+#include "zorvik/NetOutbox.h"
 #include "zorvik/Socket.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace Zorvik {
@@ -25,6 +29,17 @@ class CNetWakeup;
 
 class CNetContext : public CSocket {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // Requests read and not yet answered, and bytes queued and not yet sent,
+    // past which the connection is not read until it drains.
+    static constexpr int kMaxPendingAnswers = 4;
+    static constexpr size_t kMaxWaitingBytes = 256u << 10;
+    // The socket's own send buffer (the kernel doubles it).
+    static constexpr size_t kSocketSendBuffer = 128u << 10;
+    // A frame that would make the outbox larger closes the connection.
+    static constexpr size_t kMaxOutboxBytes = 16u << 20;
+
     enum State {
         kNew = 0,
         kIdle = 2,
@@ -55,15 +70,38 @@ public:
     void Shutdown(bool bothWays);
     bool IsShutDown() const;
 
-    // Any thread. Writes one whole frame under the send lock. A failed or
-    // cut-short send shuts the connection down and requests its close (its
-    // byte stream is out of step). Returns the bytes sent or
-    // kConnectionFailure (also when the connection is shut down already).
-    int SendFrame(const std::string& frame, int limitMs = kTimeLimitMs);
+    // Any thread. Queues one whole frame behind those waiting; the socket
+    // takes what it can at once, the worker sends the rest. The frame must be
+    // taken within `limitMs` of reaching the head of the queue, or the
+    // connection closes. A failed send, or an outbox over kMaxOutboxBytes,
+    // shuts the connection down and requests its close. Returns the frame's
+    // size or kConnectionFailure (also when the connection is shut down).
+    int SendFrame(std::string frame, int limitMs = kTimeLimitMs);
+    // Worker thread: sends what waits as far as the socket takes it.
+    // kConnectionFailure when the connection failed (it is shut down).
+    long FlushOutbox();
+    // Bytes waiting to be sent.
+    size_t WaitingBytes() const { return WaitingBytes_.load(); }
+    // When the head of the outbox is late; none when nothing waits.
+    std::optional<Clock::time_point> SendDeadline() const;
 
-    // Reader thread: the receive rule on this connection; never closes the
-    // socket (the worker does, see above).
-    int Receive(size_t n, std::string& out, int limitMs);
+    // Reader thread: the frame reader that keeps a frame arriving in pieces.
+    CFrameReader& Incoming(const FrameLimits& limits);
+    // Reader thread: when the partial frame it holds expires (none: nothing
+    // partial). Worker: whether that time has passed.
+    void SetReadDeadline(std::optional<Clock::time_point> deadline);
+    bool ReadIsLate(Clock::time_point now) const;
+
+    // A packet of this connection was made / deleted (any thread).
+    void AnswerOpened() { ++PendingAnswers_; }
+    void AnswerClosed();
+    int PendingAnswers() const { return PendingAnswers_.load(); }
+    // True when the connection has as much waiting as it may.
+    bool AtSendBound() const;
+    // Reader thread, at the bound: holds the connection (not read until it
+    // drains). False when it drained meanwhile and is not held.
+    bool Hold();
+    bool IsHeld() const { return Held_.load(); }
 
     const std::string& GetPeerIP() const { return PeerIP_; }
     time_t GetConnectTime() const { return ConnectTime_; }
@@ -72,9 +110,12 @@ public:
     // The worker watching the connection; set by the worker.
     void SetWakeup(std::shared_ptr<CNetWakeup> wakeup);
     void WakeWorker();
-    // Reader thread, after putting the connection back to idle: the worker
-    // watches it for data again.
-    void WatchAgain();
+    // Any thread, after a change of the state, the hold or the outbox: the
+    // worker watches the connection for data when it is idle and not held,
+    // and for room to send when bytes wait.
+    void Arm();
+    // Reader thread, after putting the connection back to idle.
+    void WatchAgain() { Arm(); }
 
     std::atomic<bool> Taken{false};
     std::atomic<int> ReaderId{-1};
@@ -87,11 +128,23 @@ private:
 
     std::atomic<int> State_{kNew};
 
+    void FailLocked();
+    void ReleaseHold();
+    std::shared_ptr<CNetWakeup> GetWakeup();
+
     mutable std::mutex SendLock_;
     bool ShutDown_ = false;  // under SendLock_
+    CNetOutbox Outbox_;      // under SendLock_
+    std::atomic<size_t> WaitingBytes_{0};
+
+    std::atomic<int> PendingAnswers_{0};
+    std::atomic<bool> Held_{false};
+    std::unique_ptr<CFrameReader> Incoming_;
+    std::atomic<int64_t> ReadDeadline_{0};  // steady clock ticks; 0: none
 
     std::mutex WakeupLock_;
     std::shared_ptr<CNetWakeup> Wakeup_;
+    std::mutex ArmLock_;
 };
 
 }  // namespace Zorvik

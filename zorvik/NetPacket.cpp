@@ -1,6 +1,8 @@
 #include "zorvik/NetPacket.h"
 
+#include "zorvik/ErrorCodes.h"
 #include "zorvik/NetContext.h"
+#include "zorvik/NetTCPServer.h"
 #include "zorvik/NetTrace.h"
 #include "zorvik/NetWire.h"
 #include "zorvik/PacketList.h"
@@ -15,9 +17,12 @@ CNetPacket::CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNum
     localtime_r(&ArrivalTime_, &ArrivalLocalTime_);
     Request_.Reset();
     Answer_.Reset();
+    if (Connection_) Connection_->AnswerOpened();
 }
 
-CNetPacket::~CNetPacket() = default;
+CNetPacket::~CNetPacket() {
+    if (Connection_) Connection_->AnswerClosed();
+}
 
 void CNetPacket::NotifyOwner() {
     int status = Status_.load();
@@ -50,13 +55,32 @@ void CNetPacket::SetReplyError(std::string_view code, std::string_view message) 
 
 std::string CNetPacket::BuildAnswerFrame() {
     Answer_.SetFunNo(Request_.GetFunNo());
-    return NetWire::BuildFrame(FrameNumber_, Answer_, AnswerPart2_, AnswerPart3_);
+    std::string frame = NetWire::BuildFrame(FrameNumber_, Answer_, AnswerPart2_, AnswerPart3_);
+    if (frame.size() - NetWire::kHeaderSize <= NetWire::kMaxBody) return frame;
+    // No reader takes a frame this large (and its lengths may not even fit
+    // their fields): the request is answered with an error instead.
+    if (Owner_ != nullptr && Owner_->GetServer() != nullptr)
+        Owner_->GetServer()->Log("NetTcpServer", "answer to " + Request_.GetFunNo() + " from " + ClientIP_ + " of " +
+                                                     std::to_string(frame.size()) +
+                                                     " bytes refused: over the frame limit");
+    Answer_.Reset();
+    Answer_.SetFunNo(Request_.GetFunNo());
+    Answer_.SetErrNo(ErrSpaceLimit.Code);
+    Answer_.SetErrMsg(ErrSpaceLimit.Message);
+    AnswerPart2_.clear();
+    AnswerPart3_.clear();
+    return NetWire::BuildFrame(FrameNumber_, Answer_);
+}
+
+int CNetPacket::SendLimit() const {
+    if (Owner_ != nullptr && Owner_->GetServer() != nullptr) return Owner_->GetServer()->GetSendTimeLimit();
+    return CSocket::kTimeLimitMs;
 }
 
 int CNetPacket::SendAnswer() {
     std::string frame = BuildAnswerFrame();
     if (!Connection_) return CSocket::kConnectionFailure;
-    return Connection_->SendFrame(frame);
+    return Connection_->SendFrame(std::move(frame), SendLimit());
 }
 
 bool CNetPacket::SendReplyNow() {
@@ -68,7 +92,7 @@ bool CNetPacket::SendReplyNow() {
             Answer_.GetText(text);
             NetTrace::Line("返回报文：\n" + frame.substr(0, NetWire::kHeaderSize) + "\n" + text);
         }
-        if (Connection_) sent = Connection_->SendFrame(frame);
+        if (Connection_) sent = Connection_->SendFrame(std::move(frame), SendLimit());
     } catch (...) {
     }
     SetStatus(kDiscard);

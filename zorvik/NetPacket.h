@@ -81,10 +81,11 @@ public:
     // connection) counts as sent.
     bool SendReplyNow();
     // The answer frame: the request's frame number and name, the answer's
-    // text and parts 2 and 3.
+    // text and parts 2 and 3. An answer over the frame limit is replaced by
+    // the error "41" (logged): no frame over the limit is ever written.
     std::string BuildAnswerFrame();
-    // Writes the answer frame whole on the connection; bytes sent or
-    // CSocket::kConnectionFailure.
+    // Queues the answer frame whole on the connection (see
+    // CNetContext::SendFrame); its size or CSocket::kConnectionFailure.
     int SendAnswer();
 
     std::atomic<int> ActorId{-1};
@@ -97,6 +98,7 @@ public:
 private:
     friend class CPacketList;
     void NotifyOwner();
+    int SendLimit() const;
 
     std::shared_ptr<CNetContext> Connection_;
     int Socket_;

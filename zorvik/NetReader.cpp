@@ -7,6 +7,10 @@
 #include "zorvik/NetTrace.h"
 #include "zorvik/NetWire.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -57,53 +61,69 @@ void CNetReader::Finish(const std::shared_ptr<CNetContext>& context, int result)
     }
 }
 
+// Reads what has arrived, up to the end of one frame, into the connection's
+// frame reader; a frame still arriving stays there and the reader goes on.
 int CNetReader::ReadFrame(const std::shared_ptr<CNetContext>& context) {
-    using Clock = std::chrono::steady_clock;
     CNetTCPServer* server = Pool_->GetServer();
     if (!context || server == nullptr) return 0;
-    const int limit = server->GetReadTimeLimit();
-    const auto start = Clock::now();
+    // As much waiting as it may: not read again until it drains.
+    if (context->AtSendBound() && context->Hold()) return 0;
+    const std::chrono::milliseconds limit(server->GetReadTimeLimit());
+    CFrameReader& incoming = context->Incoming(FrameLimits{limit, limit, NetWire::kMaxBody});
 
-    NetWire::Header header;
-    for (;;) {
-        std::string bytes;
-        int got = context->Receive(NetWire::kHeaderSize, bytes, limit);
-        if (got == CSocket::kConnectionFailure) return CSocket::kConnectionFailure;
-        if (got > 0) {
-            if (NetTrace::IsOn()) {
-                NetTrace::Line("XML Pack Head Message : \n" + bytes);
-                NetTrace::Line("_Line Length = " + std::to_string(got));
+    int result = 0;
+    std::string& buffer = Buffer_;
+    // Garbage streaming in fast does not keep the reader for ever.
+    size_t budget = kReadBudget;
+    while (result == 0 && budget > 0) {
+        const auto now = CFrameReader::Clock::now();
+        // Never more than the frame still needs: the next frame's bytes stay
+        // in the socket, which reports them again once the connection is idle.
+        size_t want = static_cast<size_t>(std::min<uint64_t>(incoming.Wanted(), CSocket::kChunk));
+        buffer.resize(std::max<size_t>(want, 1));
+        ssize_t got = ::recv(context->GetSocket(), buffer.data(), want, MSG_DONTWAIT);
+        if (got == 0) break;  // the peer's close; its worker sees it
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            return CSocket::kConnectionFailure;
+        }
+        budget -= std::min(budget, static_cast<size_t>(got));
+        std::string_view input(buffer.data(), static_cast<size_t>(got));
+        for (bool more = true; more;) {
+            switch (incoming.Feed(input, now)) {
+                case CFrameReader::Event::NeedMore:
+                    more = false;
+                    break;
+                case CFrameReader::Event::FrameReady:
+                    QueueFrame(context, incoming.TakeFrame());
+                    result = 1;
+                    more = false;
+                    break;
+                case CFrameReader::Event::Fatal:
+                    return CSocket::kConnectionFailure;
+                case CFrameReader::Event::Drop:
+                    // Incomplete in time: the stream is out of step for good.
+                    if (incoming.Expired()) return CSocket::kConnectionFailure;
+                    break;
+                case CFrameReader::Event::SkipBlock:
+                    break;
             }
         }
-        if (got == 0) return 0;
-        // A header cut short leaves the stream out of step for good.
-        if (got < static_cast<int>(NetWire::kHeaderSize)) return CSocket::kConnectionFailure;
-        if (NetWire::ParseHeader(bytes, header)) break;
-        // Not a header: skip these 64 bytes and try the next ones, for at
-        // most the time limit from the start of the read.
-        if (Clock::now() - start > std::chrono::milliseconds(limit)) return 0;
     }
+    context->SetReadDeadline(incoming.Deadline());
+    if (buffer.capacity() > CSocket::kChunk) std::string().swap(buffer);
+    return result;
+}
 
-    const int64_t total = header.BodySize();
-    if (total == 0) return 0;
-    if (total < 0 || static_cast<uint64_t>(total) > NetWire::kMaxBody) return CSocket::kConnectionFailure;
-    std::string body;
-    int got = context->Receive(static_cast<size_t>(total), body, limit);
-    if (got == CSocket::kConnectionFailure) return CSocket::kConnectionFailure;
-    if (got > 0 && NetTrace::IsOn())
-        NetTrace::Line("Normal XML: \n" + body.substr(0, static_cast<size_t>(header.length1)));
-    // A body cut short leaves the stream out of step for good.
-    if (got < total) return CSocket::kConnectionFailure;
-
-    auto* packet = new CNetPacket(context, header.number);
+void CNetReader::QueueFrame(const std::shared_ptr<CNetContext>& context, Frame frame) {
+    if (NetTrace::IsOn()) NetTrace::Line("Normal XML: \n" + frame.Body);
+    auto* packet = new CNetPacket(context, static_cast<int32_t>(frame.Number));
     packet->SetClientIP(context->GetPeerIP());
-    const size_t l1 = static_cast<size_t>(header.length1);
-    const size_t l2 = static_cast<size_t>(header.length2);
-    NetWire::LoadBody(packet->GetRequest(), std::string_view(body).substr(0, l1));
-    if (header.length2 > 0) packet->GetRequestPart2() = body.substr(l1, l2);
-    if (header.length3 > 0) packet->GetRequestPart3() = body.substr(l1 + l2);
-    server->QueueRequest(packet);
-    return 1;
+    packet->GetRequest().LoadFromText(frame.Body);
+    packet->GetRequestPart2() = std::move(frame.Part2);
+    packet->GetRequestPart3() = std::move(frame.Part3);
+    Pool_->GetServer()->QueueRequest(packet);
 }
 
 }  // namespace Zorvik

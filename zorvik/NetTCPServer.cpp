@@ -8,6 +8,8 @@
 #include "zorvik/NetWorkerPool.h"
 #include "zorvik/NetWriterPool.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 namespace Zorvik {
@@ -85,7 +87,16 @@ void CNetTCPServer::Stop() {
     Contexts_.RemoveAll();
 }
 
-void CNetTCPServer::Run() { Contexts_.RemoveClosed(); }
+// Connections that went may have held answers nobody read: their memory
+// goes back to the system, not only to the heap, at most once a second.
+void CNetTCPServer::Run() {
+    if (Contexts_.RemoveClosed() > 0) TrimDue_ = true;
+    const uint32_t now = CSocket::Tick();
+    if (!TrimDue_ || now - LastTrim_ < kTrimIntervalMs) return;
+    TrimDue_ = false;
+    LastTrim_ = now;
+    ::malloc_trim(0);
+}
 
 void CNetTCPServer::WakeReaders() { ReaderPool_->Dispatch(); }
 

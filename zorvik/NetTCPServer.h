@@ -68,6 +68,10 @@ public:
     // Time limit of each header and body receive (10,000 ms).
     void SetReadTimeLimit(int ms) { ReadTimeLimit_ = ms; }
     int GetReadTimeLimit() const { return ReadTimeLimit_; }
+    // Time a peer has to take each answer frame (10,000 ms) before its
+    // connection is closed.
+    void SetSendTimeLimit(int ms) { SendTimeLimit_ = ms; }
+    int GetSendTimeLimit() const { return SendTimeLimit_; }
 
     // Owner's thread, once: starts the reader and writer pools, sets up the
     // listening socket, starts the workers and the worker pool. A failing
@@ -127,8 +131,13 @@ private:
     int InitialWriters_ = kDefaultThreads;
     int InitialWorkers_ = kDefaultThreads;
     int ReadTimeLimit_ = 10000;
+    int SendTimeLimit_ = 10000;
     std::mutex StopLock_;
     bool Stopped_ = false;
+    // The server's own thread only.
+    static constexpr uint32_t kTrimIntervalMs = 1000;
+    bool TrimDue_ = false;
+    uint32_t LastTrim_ = 0;
 };
 
 }  // namespace Zorvik

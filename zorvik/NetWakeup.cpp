@@ -43,9 +43,9 @@ bool CNetWakeup::Watch(int socket, void* context) {
     return ::epoll_ctl(Poll_, EPOLL_CTL_ADD, socket, &e) == 0;
 }
 
-bool CNetWakeup::Rearm(int socket, void* context) {
+bool CNetWakeup::Rearm(int socket, void* context, uint32_t events) {
     epoll_event e{};
-    e.events = kArmed;
+    e.events = events | EPOLLONESHOT;
     e.data.ptr = context;
     return ::epoll_ctl(Poll_, EPOLL_CTL_MOD, socket, &e) == 0;
 }

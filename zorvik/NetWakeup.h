@@ -10,6 +10,8 @@
 
 #include <sys/epoll.h>
 
+#include <cstdint>
+
 namespace Zorvik {
 
 class CNetWakeup {
@@ -25,9 +27,11 @@ public:
     void Drain();
 
     // Arms `socket` for one report of incoming data or of its close;
-    // `context` comes back with the report. Watch adds it, Rearm arms it again.
+    // `context` comes back with the report. Watch adds it; Rearm arms it
+    // again for one report of `events` (EPOLLIN, EPOLLRDHUP, EPOLLOUT; none:
+    // only an error or hang-up is reported).
     bool Watch(int socket, void* context);
-    bool Rearm(int socket, void* context);
+    bool Rearm(int socket, void* context, uint32_t events = EPOLLIN | EPOLLRDHUP);
     void Forget(int socket);
 
     // Worker thread: waits up to `timeoutMs`; a report with a null context

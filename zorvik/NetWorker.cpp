@@ -68,20 +68,12 @@ void CNetWorker::WriteStatistics() {
 
 void CNetWorker::Run() {
     WriteStatistics();
+    CloseRequestedAndLate();
 
-    // Close requests first, whatever else is pending on them.
-    std::vector<std::shared_ptr<CNetContext>> closing;
-    {
-        std::lock_guard<std::mutex> hold(Lock_);
-        if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
-        for (int i = 0; i < Count_; ++i)
-            if (Contexts_[i]->GetState() == CNetContext::kCloseRequested) closing.push_back(Contexts_[i]);
-    }
-    for (auto& context : closing) CloseContext(context, false, true);
-
-    // Only idle connections are armed: one being read belongs to its reader,
-    // which arms it again when it is idle; what arrived meanwhile is then
-    // reported at once.
+    // Idle connections are armed for data; one being read belongs to its
+    // reader, which arms it again when it is idle (what arrived meanwhile is
+    // then reported at once); a connection with bytes waiting is armed for
+    // room to send.
     epoll_event events[kMaxSockets + 1];
     int ready = Wakeup_->Wait(events, kMaxSockets + 1, kPollMs);
     if (ready < 0) {
@@ -93,12 +85,59 @@ void CNetWorker::Run() {
             Wakeup_->Drain();
             continue;
         }
-        std::shared_ptr<CNetContext> context = Find(static_cast<CNetContext*>(events[i].data.ptr));
-        if (!context) continue;
-        if (events[i].events & EPOLLERR) {
-            CloseContext(context, true, true);
-            continue;
+        if (std::shared_ptr<CNetContext> context = Find(static_cast<CNetContext*>(events[i].data.ptr)))
+            Serve(context, events[i].events);
+    }
+}
+
+// Close requests first, whatever else is pending on them; then connections
+// whose partial frame or waiting answer is late.
+void CNetWorker::CloseRequestedAndLate() {
+    const auto now = CNetContext::Clock::now();
+    std::vector<std::shared_ptr<CNetContext>> requested, late;
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
+        for (int i = 0; i < Count_; ++i) {
+            const std::shared_ptr<CNetContext>& context = Contexts_[i];
+            if (context->GetState() == CNetContext::kCloseRequested)
+                requested.push_back(context);
+            else if (IsLate(*context, now))
+                late.push_back(context);
         }
+    }
+    for (auto& context : requested) CloseContext(context, false, true);
+    for (auto& context : late) {
+        Log("NetTcpServer", "closing " + context->GetPeerIP() + ": " +
+                                (context->WaitingBytes() > 0 ? "answer not taken" : "frame incomplete") + " in time");
+        CloseContext(context, true, true);
+    }
+}
+
+// A frame that stopped arriving (while the connection is read, not held),
+// or a waiting answer the peer does not take.
+bool CNetWorker::IsLate(const CNetContext& context, CNetContext::Clock::time_point now) {
+    if (context.GetState() == CNetContext::kIdle && !context.IsHeld() && context.ReadIsLate(now)) return true;
+    if (context.WaitingBytes() == 0) return false;
+    std::optional<CNetContext::Clock::time_point> deadline = context.SendDeadline();
+    return deadline && now > *deadline;
+}
+
+void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t events) {
+    if (events & EPOLLERR) {
+        CloseContext(context, true, true);
+        return;
+    }
+    if ((events & EPOLLOUT) && context->FlushOutbox() == CSocket::kConnectionFailure) {
+        CloseContext(context, true, true);
+        return;
+    }
+    const bool idle = context->GetState() == CNetContext::kIdle;
+    if ((events & EPOLLHUP) && !idle) {
+        CloseContext(context, false, true);
+        return;
+    }
+    if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) && idle && !context->IsHeld()) {
         // Data waiting before a hang-up is read first; the close is seen
         // once nothing is left.
         char probe;
@@ -111,13 +150,16 @@ void CNetWorker::Run() {
                 }
             }
         } else if (got == 0) {
-            CloseContext(context, false, false);
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-            Wakeup_->Rearm(context->GetSocket(), context.get());
-        } else {
+            // The peer closed its side: answers still owed to it go out,
+            // unless some are queued already (nobody would send them).
+            CloseContext(context, false, context->WaitingBytes() > 0);
+            return;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             CloseContext(context, true, true);
+            return;
         }
     }
+    context->Arm();
 }
 
 std::shared_ptr<CNetContext> CNetWorker::Find(const CNetContext* context) {

@@ -1,13 +1,16 @@
 #pragma once
 // A connection worker of the TCP server: watches up to 16 connections
-// (epoll, each idle connection armed for one report), marks idle connections
-// readable for the reader pool, and closes connections (the peer's close, a
-// failure, or a close request). It waits at most 10 ms at a time and is woken
+// (epoll, each connection armed for one report), marks idle connections
+// readable for the reader pool, sends what waits in their outboxes as the
+// peers take it, and closes connections (the peer's close, a failure, a
+// close request, a frame that stopped arriving or an answer not taken within
+// its time limit). It waits at most 10 ms at a time and is woken
 // at once when a connection has data or asks to be closed.
 
 #include "zorvik/Thread.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,6 +44,9 @@ private:
     void WriteStatistics();
     void Log(const std::string& name, const std::string& text);
     std::shared_ptr<CNetContext> Find(const CNetContext* context);
+    void CloseRequestedAndLate();
+    static bool IsLate(const CNetContext& context, std::chrono::steady_clock::time_point now);
+    void Serve(const std::shared_ptr<CNetContext>& context, uint32_t events);
     void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays);
 
     CNetWorkerPool* Pool_;

@@ -201,6 +201,24 @@ std::string CPack::LineAt(int64_t index) const {
     return Lines_[static_cast<size_t>(index)];
 }
 
+size_t CPack::LongestValue() {
+    const int records = GetRecordCount();
+    size_t longest = 0;
+    for (int row = 1; row <= records; ++row) {
+        const std::string line = LineAt(int64_t{row} + 6);
+        // No value is longer than its line.
+        if (line.size() <= longest) continue;
+        const std::string content = GetTagValue(TagRecordSet, line);
+        for (size_t start = 0; start <= content.size();) {
+            size_t end = content.find(PackSeparator, start);
+            if (end == std::string::npos) end = content.size();
+            longest = std::max(longest, end - start);
+            start = end + 1;
+        }
+    }
+    return longest;
+}
+
 std::string CPack::GetFieldValue(std::string_view name, int row) {
     EndRecord();
     const std::string_view separator(&PackSeparator, 1);

@@ -69,6 +69,8 @@ public:
     // Name at `index` (from 0); "" when out of range.
     std::string GetFieldName(int index) const;
     int GetFieldCount() const { return static_cast<int>(Names_.size()); }
+    // Bytes of the longest value in any record; 0 without records.
+    size_t LongestValue();
 
 private:
     void RewriteFieldsLine();

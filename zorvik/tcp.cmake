@@ -4,5 +4,6 @@ marlune_add_test(zorvik_tcp_tests
         tests/TcpTestSupport.cpp
         tests/NetContextTest.cpp
         tests/NetTCPServerTest.cpp
+        tests/NetHostilePeersTest.cpp
         tests/TCPClientTest.cpp
     LIBS zorvik)

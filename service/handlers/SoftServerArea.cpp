@@ -4,9 +4,11 @@
 // attempt in tmp_SoftServer for 30 seconds, where the administrator's add
 // dialog finds it.
 
+#include "service/AccessCheck.h"
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
 #include "service/OperateLog.h"
+#include "service/PublicInfo.h"
 #include "service/ServiceLog.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/SoftServerPurge.h"
@@ -171,6 +173,12 @@ bool TSoftServer_Register(Zorvik::CNetPacket* packet) {
     std::string kind = h.Field("SoftServerKind"), plugins = h.Field("PluginsKind"), ip = h.Field("IP");
     std::string port = h.Field("Port"), drivers = h.Field("DriverInfo"), firstRun = h.Field("FirstRun");
     if (kind.empty() || plugins.empty() || ip.empty() || port.empty() || drivers.empty()) return h.FailParameter();
+    // Another address may not rewrite a registered program's port and drivers.
+    PublicInfo* info = PublicInfo::Instance();
+    if (info != nullptr && !info->Access().MayRegister(h.PeerAddress(), ip)) {
+        WriteLog("Register", "refused registration of " + ip + " from " + h.PeerAddress());
+        return h.Fail(Zorvik::ErrNoRight);
+    }
 
     Zorvik::CDBLinkerPool& pool = h.Pool();
     const std::string forget = "DELETE FROM tmp_SoftServer WHERE IP = ? AND SoftServerKind = ? AND PluginsKind = ?";

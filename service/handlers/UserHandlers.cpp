@@ -2,6 +2,7 @@
 
 #include "service/AccessCheck.h"
 #include "service/HandlerContext.h"
+#include "service/LoginThrottle.h"
 #include "service/OperateLog.h"
 #include "service/PublicInfo.h"
 #include "service/ServiceLog.h"
@@ -188,15 +189,33 @@ bool TUserLogin(Zorvik::CNetPacket* packet) {
     if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("Pwd", pwd) ||
         !h.RequireField("IP", ip))
         return false;
+    PublicInfo* info = PublicInfo::Instance();
+    CLoginThrottle* throttle = info != nullptr ? &info->LoginThrottle() : nullptr;
+    const auto now = CLoginThrottle::Clock::now();
+    const std::string& peer = h.PeerAddress();
+    if (throttle != nullptr && throttle->Wait(peer, code, now).count() > 0) {
+        WriteLog("Login", "login of " + code + " from " + peer + " not checked: waiting after failed logins");
+        return h.Fail(ErrWrongPassword);
+    }
+    auto failed = [&](bool knownUser, const AnswerCode& answer) {
+        if (throttle != nullptr) {
+            auto wait = throttle->Failed(peer, code, knownUser, now);
+            if (wait.count() > 0)
+                WriteLog("Login", "failed logins of " + code + " from " + peer + ": no check for " +
+                                      std::to_string(wait.count()) + " ms");
+        }
+        return h.Fail(answer);
+    };
     CDBRows rows;
     if (!h.Pool().Select("SELECT * FROM Employee WHERE Code = ?", {code}, rows) || rows.rows.size() != 1)
-        return h.Fail(ErrUnknownUser);
+        return failed(false, ErrUnknownUser);
     // Digests compare without regard to case: the client sends upper case,
     // the service stores its own in lower case.
     rows = {};
     if (!h.Pool().Select("SELECT * FROM Employee WHERE Code = ? AND Pwd = ? COLLATE NOCASE", {code, pwd}, rows) ||
         rows.rows.size() != 1)
-        return h.Fail(ErrWrongPassword);
+        return failed(true, ErrWrongPassword);
+    if (throttle != nullptr) throttle->Succeeded(peer, code);
     PutRows(h.Answer(), rows);
     if (rows.Value(0, "IsLocked") == "0") return h.Fail(ErrUserLocked);
     if (!h.Pool().Execute(kLoginRowInsert, {code, ip, h.Field("Mac")})) {
@@ -216,6 +235,11 @@ bool TUserLogout(Zorvik::CNetPacket* packet) {
     if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("IP", ip) ||
         !h.RequireField("Mac", mac))
         return false;
+    PublicInfo* info = PublicInfo::Instance();
+    if (info != nullptr && !info->Access().MayLogOut(h.PeerAddress(), code)) {
+        WriteLog("AccessCheck", "refused logout of " + code + " from " + h.PeerAddress());
+        return h.Fail(Zorvik::ErrNoRight);
+    }
     // Only the latest login row is closed, also when two logins fall in the
     // same second.
     CDBRows closed;

@@ -2,6 +2,7 @@
 // addresses, and the switch for old peers.
 
 #include "service/AccessCheck.h"
+#include "service/LoginThrottle.h"
 #include "service/UserSessions.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ TEST(AccessCheck, DecidesByClassSessionAndRights) {
     directory.users["admin"] = {"1", "0|0|0|0|0|0|0|0|0|0|0|0"};
     directory.users["usercfg"] = {"0", "0|0|0|0|0|0|0|0|0|1|0|0"};
     directory.users["logs"] = {"0", "0|0|0|0|1|0|0|0|0|0|0|0"};
-    directory.users["plain"] = {"0", "1|1|1|1|0|1|1|1|1|0|1|0"};
+    directory.users["plain"] = {"0", "1|1|1|1|0|1|0|1|1|0|1|0"};
+    directory.users["srvcfg"] = {"0", "0|0|0|0|0|0|1|0|0|0|0|0"};
     directory.servers.insert("10.0.0.9");
     sessions.Open("10.0.0.1", "admin");
     sessions.Open("10.0.0.2", "usercfg");
@@ -44,6 +46,7 @@ TEST(AccessCheck, DecidesByClassSessionAndRights) {
     sessions.Open("10.0.0.4", "plain");
     sessions.Open("10.0.0.5", "plain");
     sessions.Open("10.0.0.5", "usercfg");
+    sessions.Open("10.0.0.6", "srvcfg");
     Service::CAccessCheck check(sessions, directory);
 
     struct Case {
@@ -58,6 +61,9 @@ TEST(AccessCheck, DecidesByClassSessionAndRights) {
         {"TBranch.Retrieve", "127.0.0.1", {}, false},  // loopback is no session
         {"TBranch.Retrieve", "10.0.0.4", {}, true},
         {"TBranch.Add", "10.0.0.4", {"plain"}, true},
+        {"TSoftServer.Add", "10.0.0.4", {"plain"}, false},  // server configuration right missing
+        {"TSoftServer.Add", "10.0.0.6", {"srvcfg"}, true},
+        {"TSoftServer.Remove", "10.0.0.1", {"admin"}, true},
         {"TBranch.Add", "10.0.0.4", {"admin"}, false},  // UCode without a session there
         {"TBranch.Add", "10.0.0.4", {"plain", "admin"}, false},
         {"TUser.Add", "10.0.0.1", {"admin"}, true},    // IsAdmin
@@ -86,6 +92,38 @@ TEST(AccessCheck, DecidesByClassSessionAndRights) {
     EXPECT_TRUE(check.Allows(*Service::FindRequestName("TUser.Add"), "10.9.9.9", {"nobody"}));
 }
 
+// A registration changes only its own address's row; a logout closes only
+// the session's own user, unless an administrator asks.
+TEST(AccessCheck, RegistrationAndLogoutStayWithTheirOwner) {
+    Service::CUserSessions sessions;
+    FakeDirectory directory;
+    directory.users["admin"] = {"1", "0|0|0|0|0|0|0|0|0|0|0|0"};
+    directory.users["usercfg"] = {"0", "0|0|0|0|0|0|0|0|0|1|0|0"};
+    directory.users["plain"] = {"0", "1|1|1|1|1|1|1|1|1|0|1|1"};
+    sessions.Open("10.0.0.1", "admin");
+    sessions.Open("10.0.0.2", "usercfg");
+    sessions.Open("10.0.0.4", "plain");
+    Service::CAccessCheck check(sessions, directory);
+
+    EXPECT_TRUE(check.MayRegister("10.0.0.9", "10.0.0.9"));
+    EXPECT_FALSE(check.MayRegister("10.0.0.8", "10.0.0.9"));
+    EXPECT_TRUE(check.MayRegister("127.0.0.1", "10.0.0.9"));
+
+    struct Case {
+        const char* peer;
+        const char* code;
+        bool allowed;
+    } cases[] = {
+        {"10.0.0.4", "plain", true}, {"10.0.0.4", "admin", false}, {"10.0.0.1", "plain", true},
+        {"10.0.0.2", "plain", true}, {"10.9.9.9", "plain", false}, {"127.0.0.1", "plain", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(check.MayLogOut(c.peer, c.code), c.allowed) << c.code << " from " << c.peer;
+
+    check.SetEnabled(false);
+    EXPECT_TRUE(check.MayRegister("10.0.0.8", "10.0.0.9"));
+    EXPECT_TRUE(check.MayLogOut("10.9.9.9", "admin"));
+}
+
 TEST(UserSessions, OpenCloseAndLookUp) {
     Service::CUserSessions sessions;
     sessions.Open("10.0.0.1", "a");
@@ -97,6 +135,48 @@ TEST(UserSessions, OpenCloseAndLookUp) {
     EXPECT_TRUE(sessions.Has("10.0.0.1"));
     EXPECT_TRUE(sessions.Close("10.0.0.1", "b"));
     EXPECT_FALSE(sessions.Has("10.0.0.1"));
+}
+
+}  // namespace
+
+namespace {
+
+using Service::CLoginThrottle;
+using std::chrono::milliseconds;
+
+// The fifth failure in a row starts a wait that doubles with each further
+// one, up to the cap; the wait holds for the address and (without regard to
+// case) the user; a success clears both; an unknown user counts for the
+// address only.
+TEST(LoginThrottle, WaitsGrowAfterFailuresAndEndWithASuccess) {
+    CLoginThrottle throttle;
+    const CLoginThrottle::Clock::time_point t0{};
+    auto at = [&](int ms) { return t0 + milliseconds(ms); };
+    for (int i = 1; i < CLoginThrottle::kFailuresBeforeWait; ++i)
+        EXPECT_EQ(throttle.Failed("10.0.0.1", "Victim", true, t0), milliseconds(0)) << i;
+    EXPECT_EQ(throttle.Failed("10.0.0.1", "Victim", true, t0), milliseconds(1000));
+    EXPECT_EQ(throttle.Wait("10.0.0.1", "other", at(400)), milliseconds(600));
+    EXPECT_EQ(throttle.Wait("10.0.0.2", "VICTIM", at(400)), milliseconds(600));
+    EXPECT_EQ(throttle.Wait("10.0.0.2", "other", at(400)), milliseconds(0));
+    EXPECT_EQ(throttle.Wait("10.0.0.1", "victim", at(1000)), milliseconds(0));
+
+    const milliseconds expected[] = {milliseconds(2000),  milliseconds(4000),       milliseconds(8000),
+                                     milliseconds(16000), CLoginThrottle::kMaxWait, CLoginThrottle::kMaxWait};
+    int now = 1000;
+    for (milliseconds wait : expected) {
+        EXPECT_EQ(throttle.Failed("10.0.0.1", "victim", true, at(now)), wait);
+        now += static_cast<int>(wait.count());
+    }
+    for (int i = 0; i < 40; ++i) throttle.Failed("10.0.0.1", "victim", true, at(now));
+    EXPECT_EQ(throttle.Wait("10.0.0.1", "victim", at(now)), CLoginThrottle::kMaxWait);
+
+    throttle.Succeeded("10.0.0.1", "VICTIM");
+    EXPECT_EQ(throttle.Wait("10.0.0.1", "victim", at(now)), milliseconds(0));
+    EXPECT_EQ(throttle.Failed("10.0.0.1", "victim", true, at(now)), milliseconds(0));
+
+    for (int i = 0; i < CLoginThrottle::kFailuresBeforeWait; ++i) throttle.Failed("10.0.0.3", "ghost", false, t0);
+    EXPECT_GT(throttle.Wait("10.0.0.3", "anyone", t0), milliseconds(0));
+    EXPECT_EQ(throttle.Wait("10.0.0.4", "ghost", t0), milliseconds(0));
 }
 
 }  // namespace

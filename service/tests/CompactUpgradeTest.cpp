@@ -60,6 +60,26 @@ TEST_F(CompactTest, DeletedRowsGiveASmallerValidFile) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TaskTemplate"), 12);
 }
 
+// The copies a killed set-up or compaction left (with their journals) go;
+// nothing else in the folder is touched.
+TEST_F(CompactTest, LeftoversOfAKilledCompactionAreRemoved) {
+    pool_.CloseAll();
+    const std::string guid = "{0A1B2C3D-1111-2222-3333-444455556666}";
+    const std::vector<std::string> leftovers = {guid + ".db", guid + ".db-wal", guid + ".db-shm", guid + ".db-journal",
+                                                "{0a1b2c3d-aaaa-bbbb-cccc-ddddeeeeffff}.db"};
+    const std::vector<std::string> kept = {"notes.db", guid + ".db.bak", "{0A1B2C3D-1111-2222-3333-44445555666}.db",
+                                           "x" + guid + ".db", guid};
+    std::vector<std::string> expected = DbFolder();
+    for (const auto& name : leftovers) std::ofstream(home_ + "/db/" + name) << "partial copy";
+    for (const auto& name : kept) std::ofstream(home_ + "/db/" + name) << "mine";
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+
+    EXPECT_EQ(init_->RemoveLeftovers(), static_cast<int>(leftovers.size()));
+    EXPECT_EQ(DbFolder(), expected);
+    EXPECT_EQ(init_->RemoveLeftovers(), 0);
+}
+
 TEST_F(CompactTest, RefusedWhileLinkersAreOpen) {
     auto before = Bytes(dbPath_);
     EXPECT_FALSE(init_->CompactDatabase());

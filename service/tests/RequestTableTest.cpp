@@ -144,7 +144,10 @@ const std::set<std::string> kAdministrator = {"TUser.Add",
                                               "TLog.Remove_LoginLog",
                                               "TLog.Remove_OperationLog",
                                               "TLog.Remove_AlarmLog",
-                                              "TLog.Remove_RealVideoPlayLog"};
+                                              "TLog.Remove_RealVideoPlayLog",
+                                              "TSoftServer.Add",
+                                              "TSoftServer.Update",
+                                              "TSoftServer.Remove"};
 
 TEST(RequestNames, ListTheProtocolInOrderWithTheirClasses) {
     auto names = Service::RequestNames();
@@ -163,6 +166,7 @@ TEST(RequestNames, ListTheProtocolInOrderWithTheirClasses) {
     EXPECT_EQ(Service::FindRequestName("TUser.Add")->Right, Service::GlobalRight::UserConfig);
     EXPECT_EQ(Service::FindRequestName("TSystem.ImportData")->Right, Service::GlobalRight::Tools);
     EXPECT_EQ(Service::FindRequestName("TLog.Remove_AlarmLog")->Right, Service::GlobalRight::Logs);
+    EXPECT_EQ(Service::FindRequestName("TSoftServer.Update")->Right, Service::GlobalRight::ServerConfig);
 }
 
 bool AnswerOk(Zorvik::CNetPacket* packet) {

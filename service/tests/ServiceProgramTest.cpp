@@ -54,6 +54,20 @@ TEST(ServiceProgram, StartsCreatesItsDatabaseAndAnswers) {
     EXPECT_EQ(service.Stop(), 0);
 }
 
+// A compaction killed on the way leaves its copy behind: the next start
+// removes it before anything else.
+TEST(ServiceProgram, StartRemovesTheCopiesOfAKilledCompaction) {
+    CServiceProcess service;
+    ASSERT_TRUE(service.Start()) << service.Output();
+    EXPECT_EQ(service.Stop(), 0);
+    const std::string copy = service.Home() + "/db/{5D3C2B1A-0000-4000-8000-00000000ABCD}.db";
+    for (const char* suffix : {"", "-wal", "-journal"}) std::ofstream(copy + suffix) << "cut short";
+    ASSERT_TRUE(service.Start()) << service.Output();
+    for (const char* suffix : {"", "-wal", "-journal"}) EXPECT_FALSE(Exists(copy + suffix)) << suffix;
+    EXPECT_TRUE(Exists(service.Home() + "/db/tavomarlune.db"));
+    EXPECT_EQ(service.Stop(), 0);
+}
+
 // A second start over the same home folder changes nothing; a start on a
 // taken port says so and fails.
 TEST(ServiceProgram, SecondStartAndTakenPortFail) {

@@ -5,6 +5,8 @@
 #include "zorvik/Md5.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +27,11 @@ bool FillAddress(const std::string& text, int port, sockaddr_in& addr) {
 }
 
 }  // namespace
+
+Record Join(Record a, const Record& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 std::string ClientDigest(const std::string& password) {
     std::string digest = Zorvik::MD5LowerHex(password);
@@ -76,7 +83,11 @@ int CTestService::Count(const std::string& sql, const Zorvik::DBValues& values) 
 CTestClient::CTestClient(int port, const std::string& localAddress) : address_(localAddress) {
     sockaddr_in local{};
     sockaddr_in remote{};
-    if (!FillAddress(localAddress, 0, local) || !FillAddress("127.0.0.1", port, remote)) return;
+    // From a loopback address to 127.0.0.1; from another address of this
+    // machine to that address itself.
+    const bool loopback = localAddress.rfind("127.", 0) == 0;
+    if (!FillAddress(localAddress, 0, local) || !FillAddress(loopback ? "127.0.0.1" : localAddress, port, remote))
+        return;
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0) return;
     if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
@@ -85,6 +96,20 @@ CTestClient::CTestClient(int port, const std::string& localAddress) : address_(l
         close(fd_);
         fd_ = -1;
     }
+}
+
+std::string NonLoopbackAddress() {
+    std::string found;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return found;
+    for (ifaddrs* a = list; a != nullptr && found.empty(); a = a->ifa_next) {
+        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+        found = text;
+    }
+    freeifaddrs(list);
+    return found;
 }
 
 CTestClient::~CTestClient() {

@@ -33,6 +33,8 @@ namespace Service::Test {
 
 // One record of a request: field names with their values, in order.
 using Record = std::vector<std::pair<std::string, std::string>>;
+// The fields of a followed by those of b.
+Record Join(Record a, const Record& b);
 
 inline constexpr const char* kAdminCode = "admin";
 inline constexpr const char* kDefaultAdminPassword = "809317";
@@ -71,9 +73,14 @@ private:
     std::unique_ptr<Zorvik::CDBLinkerPool> db_;
 };
 
+// An IPv4 address of this machine that is not a loopback address; "" when
+// it has none.
+std::string NonLoopbackAddress();
+
 class CTestClient {
 public:
-    // Connects to 127.0.0.1:port from localAddress (any 127.x.y.z).
+    // Connects to 127.0.0.1:port from localAddress (any 127.x.y.z), or from
+    // another address of this machine (NonLoopbackAddress) to itself.
     explicit CTestClient(int port, const std::string& localAddress = "127.0.0.1");
     ~CTestClient();
     CTestClient(const CTestClient&) = delete;

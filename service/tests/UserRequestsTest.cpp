@@ -13,6 +13,7 @@
 using Service::Test::ClientDigest;
 using Service::Test::CTestClient;
 using Service::Test::CTestService;
+using Service::Test::Join;
 using Service::Test::Record;
 
 namespace {
@@ -20,11 +21,6 @@ namespace {
 const std::string kAllRights = "1|1|1|1|1|1|1|1|1|1|1|1";
 const std::string kNoRights = "0|0|0|0|0|0|0|0|0|0|0|0";
 const std::string kUserConfigOnly = "0|0|0|0|0|0|0|0|0|1|0|0";
-
-Record Join(Record a, const Record& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class UserRequestsTest : public ::testing::Test {
 protected:

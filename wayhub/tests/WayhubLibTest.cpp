@@ -131,6 +131,7 @@ protected:
             setenv("WAYHUB_SESSION_LIFE_MS", life, 1);
         else
             unsetenv("WAYHUB_SESSION_LIFE_MS");
+        setenv("WAYHUB_SILENT_GRACE_MS", SilentGraceMs(), 1);
         m_handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_handle, nullptr) << dlerror();
         Init = Symbol<decltype(Init)>(m_handle, "InitWayhubLib");
@@ -153,6 +154,8 @@ protected:
     void TearDown() override { Unload(); }
 
     virtual const char* SessionLifeMs() const { return nullptr; }
+    // Long by default, so that slow set-ups of a full pool evict nothing.
+    virtual const char* SilentGraceMs() const { return "60000"; }
 
     bool StartOnFreePorts() {
         // Another program may take a free port before we bind it: retry.
@@ -436,6 +439,41 @@ TEST_F(WayhubLib, FullDevicePortMakesTheNextDeviceWait) {
     EXPECT_EQ(Stop(), 0);
     for (std::size_t i = 1; i < idle.size(); ++i)
         ASSERT_TRUE(idle[i].WaitForClose(Remaining(deadline))) << "session " << i << " still open";
+}
+
+Bytes Piece(const Bytes& bytes, std::size_t from, std::size_t to) {
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+class WayhubLibShortGrace : public WayhubLib {
+protected:
+    const char* SilentGraceMs() const override { return "500"; }
+};
+
+// A full pool of connections that never say anything does not keep a device
+// with an announcement out: the silent ones give their places up, one that
+// has begun a message keeps its own.
+TEST_F(WayhubLibShortGrace, SilentSessionsGiveUpTheirPlacesInAFullPool) {
+    if (!RaiseDescriptorLimit(1200)) GTEST_SKIP() << "needs 1200 file descriptors";
+    std::vector<WayhubPeer> idle;
+    const Bytes slow = Announcement(2, "slow", "sn", kMac, 1);
+    WayhubPeer talking(m_devicePort);
+    ASSERT_TRUE(talking.Send(Piece(slow, 0, 3)));
+    for (int i = 0; i < 499; ++i) {
+        idle.emplace_back(m_devicePort);
+        ASSERT_TRUE(idle.back().Connected()) << "connection " << i;
+        if (i % 25 == 24) {
+            ASSERT_TRUE(WaitForAcceptQueue(m_devicePort, 0));
+        }
+    }
+    WayhubPeer waiting(m_devicePort);
+    ASSERT_TRUE(waiting.Send(Announcement(1, "late", "sn", kMac, 1)));
+    EXPECT_EQ(waiting.Read(17, 5s), StatusReply(1, 0));
+    EXPECT_TRUE(idle.front().WaitForClose(2s));
+    // The session that had begun its message is still there to finish it.
+    ASSERT_TRUE(talking.Send(Piece(slow, 3, slow.size())));
+    EXPECT_EQ(talking.Read(17, 2s), StatusReply(1, 0));
+    EXPECT_EQ(Stop(), 0);
 }
 
 }  // namespace

@@ -29,17 +29,6 @@ using Zorvik::CTCPClient;
 
 namespace {
 
-std::string Expected(const std::string& name, const std::string& value) {
-    CPack answer;
-    answer.SetFunNo(name);
-    answer.SetErrNo("1");
-    answer.SetErrMsg("成功");
-    answer.AddFieldValue("Value", 1, value);
-    std::string text;
-    answer.GetText(text);
-    return text;
-}
-
 class AnswerModes : public ::testing::TestWithParam<CEchoHandler::Mode> {};
 
 // Each of many concurrent clients gets the answers to its own requests:
@@ -86,7 +75,7 @@ TEST_P(AnswerModes, EachAnswerIsDeliveredOnce) {
         auto frame = peer.ReadFrame();
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->number, n);
-        EXPECT_EQ(frame->text, Expected("TTest.Once", std::to_string(n)));
+        EXPECT_EQ(frame->text, EchoAnswer("TTest.Once", std::to_string(n)));
     }
     EXPECT_EQ(handler.Requests.load(), 50);
 }
@@ -154,7 +143,7 @@ TEST(NetTCPServer, SkipsWrongHeadersAndReadsTheFrameBehind) {
     auto frame = peer.ReadFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->number, 9);
-    EXPECT_EQ(frame->text, Expected("TTest.Skip", "s"));
+    EXPECT_EQ(frame->text, EchoAnswer("TTest.Skip", "s"));
 }
 
 // Several frames sent in one go are all answered, without waiting for more data.

@@ -51,8 +51,20 @@ std::string RequestFrame(int32_t number, const std::string& name, const std::str
     return Zorvik::NetWire::BuildFrame(number, body);
 }
 
-CRawPeer::CRawPeer(int port) {
+std::string EchoAnswer(const std::string& name, const std::string& value) {
+    Zorvik::CPack answer;
+    answer.SetFunNo(name);
+    answer.SetErrNo("1");
+    answer.SetErrMsg("成功");
+    answer.AddFieldValue("Value", 1, value);
+    std::string text;
+    answer.GetText(text);
+    return text;
+}
+
+CRawPeer::CRawPeer(int port, int receiveBuffer) {
     Fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) ::setsockopt(Fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -136,7 +148,7 @@ void CEchoHandler::OnRequest(Zorvik::CNetTCPServer&, Zorvik::CNetPacket& packet)
 }
 
 std::unique_ptr<Zorvik::CNetTCPServer> StartServer(Zorvik::INetRequestHandler* handler, int readLimitMs,
-                                                   Zorvik::CLog* log) {
+                                                   Zorvik::CLog* log, int sendLimitMs) {
     Zorvik::NetTrace::SetOn(false);
     auto server = std::make_unique<Zorvik::CNetTCPServer>();
     server->SetLog(log);
@@ -147,6 +159,7 @@ std::unique_ptr<Zorvik::CNetTCPServer> StartServer(Zorvik::INetRequestHandler* h
     server->SetInitialWorkers(3);
     server->SetRequestHandler(handler);
     server->SetReadTimeLimit(readLimitMs);
+    server->SetSendTimeLimit(sendLimitMs);
     if (!server->Start()) return nullptr;
     server->Resume();
     return server;

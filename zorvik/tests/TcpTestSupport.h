@@ -31,11 +31,14 @@ struct RawFrame {
 
 // A request frame whose body has FunNo `name` and one field Value.
 std::string RequestFrame(int32_t number, const std::string& name, const std::string& value);
+// The body text CEchoHandler answers such a request with.
+std::string EchoAnswer(const std::string& name, const std::string& value);
 
 // A peer connection driven byte by byte.
 class CRawPeer {
 public:
-    explicit CRawPeer(int port);
+    // `receiveBuffer` > 0: the socket's receive buffer (a peer slow to read).
+    explicit CRawPeer(int port, int receiveBuffer = 0);
     // Adopts a connected socket.
     explicit CRawPeer(int socket, bool adopt);
     ~CRawPeer();
@@ -70,6 +73,6 @@ private:
 
 // A started server on a free port of 127.0.0.1.
 std::unique_ptr<Zorvik::CNetTCPServer> StartServer(Zorvik::INetRequestHandler* handler, int readLimitMs = 10000,
-                                                   Zorvik::CLog* log = nullptr);
+                                                   Zorvik::CLog* log = nullptr, int sendLimitMs = 10000);
 
 }  // namespace TcpTest

@@ -1,0 +1,44 @@
+#pragma once
+// Peers that misbehave beside the measured clients: slow senders that
+// trickle their frame one byte a second, and non-readers that send request
+// after request and never read an answer. Each one that the server closes
+// connects again, so the load holds for the whole run. Plus the process's
+// memory, to show what they cost the server.
+
+#include "zorvik/Pack.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Bench {
+
+class CHostilePeers {
+public:
+    // Starts `slow` slow senders and `nonReaders` non-readers on 127.0.0.1:port;
+    // the non-readers send `request`.
+    CHostilePeers(int port, int slow, int nonReaders, const Zorvik::CPack& request);
+    // Stops and disconnects them all.
+    ~CHostilePeers();
+
+    // Connections the server has closed so far (each is made again).
+    long Closed() const { return Closed_.load(); }
+
+private:
+    void Trickle(int count);
+    void Flood();
+
+    int Port_;
+    std::string Slow_;
+    std::string Request_;
+    std::atomic<bool> Done_{false};
+    std::atomic<long> Closed_{0};
+    std::vector<std::thread> Threads_;
+};
+
+// Resident memory of this process now, and its peak so far (KiB).
+long ResidentKiB();
+long PeakResidentKiB();
+
+}  // namespace Bench

@@ -1,0 +1,341 @@
+// Requests that reach past what their sender may do, against the real
+// service with the access check on: server programs changed by users
+// without the right, registrations for another address, logouts of other
+// users.
+
+#include "service/tests/ServiceTestClient.h"
+#include "zorvik/NetWire.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+using Service::Test::ClientDigest;
+using Service::Test::CTestClient;
+using Service::Test::CTestService;
+using Service::Test::Join;
+using Service::Test::Record;
+
+namespace {
+
+const std::string kNoRights = "0|0|0|0|0|0|0|0|0|0|0|0";
+const std::string kServerConfigOnly = "0|0|0|0|0|0|1|0|0|0|0|0";
+const std::string kAllButServerConfig = "1|1|1|1|1|1|0|1|1|1|1|1";
+
+Record ServerRow(const std::string& name, const std::string& address) {
+    return {{"SoftServerName", name},
+            {"SoftServerKind", "2"},
+            {"IPAddress", address},
+            {"TCP_Port", "9000"},
+            {"PluginsKind", "HK"},
+            {"WhetherUseMediaService", "0"},
+            {"WhetherUseVodService", "1"},
+            {"WhetherUseDeviceStateService", "0"},
+            {"WhetherUseAlarmService", "1"},
+            {"DriverInfo", "C"},
+            {"StorageWhere", "rec"},
+            {"StorageHow", "1024_1_0"},
+            {"FileSize", "30"},
+            {"Comments", "c"}};
+}
+
+Record Registration(const std::string& ip, const std::string& port) {
+    return {{"SoftServerKind", "2"}, {"PluginsKind", "HK"}, {"IP", ip},
+            {"Port", port},          {"DriverInfo", "X:Y"}, {"FirstRun", "0"}};
+}
+
+class HostileRequests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service_.SetSetting("LoginWaitMs", "300");
+        ASSERT_TRUE(service_.Start());
+        admin_ = std::make_unique<CTestClient>(service_.Port());
+        ASSERT_TRUE(admin_->LoginAdmin());
+    }
+
+    void AddUser(const std::string& code, const std::string& rights, const std::string& isAdmin = "0") {
+        Zorvik::CPack answer =
+            admin_->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", code},
+                                                                 {"EmployeeName", code},
+                                                                 {"Pwd", ClientDigest("pw")},
+                                                                 {"IsAdmin", isAdmin},
+                                                                 {"IsLocked", "1"},  // "1": not locked
+                                                                 {"CompetenceString", rights}})});
+        ASSERT_EQ(answer.GetErrNo(), "1") << code;
+    }
+    // A client logged in as `code` from 127.0.0.`host`.
+    std::unique_ptr<CTestClient> LoggedIn(const std::string& code, int host) {
+        auto client = std::make_unique<CTestClient>(service_.Port(), "127.0.0." + std::to_string(host));
+        EXPECT_EQ(client->Login(code, ClientDigest("pw")), "1") << code;
+        return client;
+    }
+    std::string AddServer(CTestClient& client, const std::string& code, const std::string& address) {
+        return client.Call("TSoftServer.Add", {Join(client.Operator(code), ServerRow("s-" + address, address))})
+            .GetErrNo();
+    }
+
+    CTestService service_;
+    std::unique_ptr<CTestClient> admin_;
+};
+
+// Adding, changing and removing server programs make an address a server
+// address (which may read the recorders' logins): administrators and the
+// server-configuration right only.
+TEST_F(HostileRequests, ServerProgramsNeedTheServerConfigurationRight) {
+    struct Case {
+        std::string code;
+        std::string rights;
+        std::string isAdmin;
+        std::string errNo;
+    };
+    const std::vector<Case> cases = {
+        {"plain", kNoRights, "0", "51"},
+        {"most", kAllButServerConfig, "0", "51"},
+        {"srvcfg", kServerConfigOnly, "0", "1"},
+        {"boss", kNoRights, "1", "1"},
+    };
+    int host = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        AddUser(c.code, c.rights, c.isAdmin);
+        auto client = LoggedIn(c.code, host);
+        const std::string address = "10.1.0." + std::to_string(host++);
+        const int before = service_.Count("SELECT COUNT(*) FROM SoftServer");
+        Zorvik::CPack add =
+            client->Call("TSoftServer.Add", {Join(client->Operator(c.code), ServerRow("s-" + address, address))});
+        EXPECT_EQ(add.GetErrNo(), c.errNo);
+        EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM SoftServer"), before + (c.errNo == "1" ? 1 : 0));
+    }
+    // A row the administrator made can be neither changed nor removed by a
+    // user without the right.
+    ASSERT_EQ(AddServer(*admin_, "admin", "10.1.9.9"), "1");
+    const std::string id = service_.One("SELECT SoftServerID FROM SoftServer WHERE IPAddress = '10.1.9.9'");
+    auto plain = LoggedIn("plain", 20);
+    Record update = Join(Join(plain->Operator("plain"), {{"SoftServerID", id}}), ServerRow("renamed", "10.1.9.8"));
+    EXPECT_EQ(plain->Call("TSoftServer.Update", {update}).GetErrNo(), "51");
+    EXPECT_EQ(plain
+                  ->Call("TSoftServer.Remove",
+                         {Join(plain->Operator("plain"), {{"SoftServerID", id}, {"SoftServerName", "s"}})})
+                  .GetErrNo(),
+              "51");
+    EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM SoftServer WHERE SoftServerID = ? AND IPAddress = '10.1.9.9'", {id}),
+              1);
+    // An address the user tried to make a server's reads no recorder logins.
+    const std::string own = Service::Test::NonLoopbackAddress();
+    if (own.empty()) return;
+    EXPECT_EQ(AddServer(*plain, "plain", own), "51");
+    CTestClient stranger(service_.Port(), own);
+    EXPECT_EQ(stranger.Call("TRemoteHost.RetrieveForServer", {{{"PluginsKind", "HK"}}}).GetErrNo(), "51");
+}
+
+// A registration sent from another address changes nothing of a registered
+// program's row; from its own address it goes through.
+TEST_F(HostileRequests, RegistrationChangesOnlyItsOwnAddressRow) {
+    const std::string own = Service::Test::NonLoopbackAddress();
+    if (own.empty()) GTEST_SKIP() << "no address but loopback on this machine";
+    ASSERT_EQ(AddServer(*admin_, "admin", "10.0.0.9"), "1");
+    ASSERT_EQ(AddServer(*admin_, "admin", own), "1");
+
+    CTestClient program(service_.Port(), own);
+    ASSERT_TRUE(program.Connected());
+    EXPECT_EQ(program.Call("TSoftServer.Register", {Registration("10.0.0.9", "1")}).GetErrNo(), "51");
+    EXPECT_EQ(service_.One("SELECT TCP_Port || '|' || DriverInfo FROM SoftServer WHERE IPAddress = '10.0.0.9'"),
+              "9000|C");
+    EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM tmp_SoftServer WHERE IP = '10.0.0.9'"), 0);
+
+    EXPECT_EQ(program.Call("TSoftServer.Register", {Registration(own, "9300")}).GetErrNo(), "1");
+    EXPECT_EQ(service_.One("SELECT TCP_Port FROM SoftServer WHERE IPAddress = ?", {own}), "9300");
+    // Loopback (the programs on the service's own machine) registers any.
+    EXPECT_EQ(admin_->Call("TSoftServer.Register", {Registration("10.0.0.9", "9400")}).GetErrNo(), "1");
+}
+
+// A session logs out only its own user; an administrator logs out anyone.
+TEST_F(HostileRequests, LogoutClosesOnlyTheSessionsOwnUser) {
+    AddUser("plain", kNoRights);
+    AddUser("other", kNoRights);
+    auto plain = LoggedIn("plain", 2);
+    auto other = LoggedIn("other", 3);
+    // An old date, so that the logout's change shows whatever the clock says.
+    service_.Rows("UPDATE log_login SET LoginDate = '2000-01-01 00:00:00', LogoutDate = '2000-01-01 00:00:00'");
+    const std::string openRows =
+        "SELECT COUNT(*) FROM log_login WHERE Code = 'other' AND LogoutDate = '2000-01-01 00:00:00'";
+    ASSERT_EQ(service_.Count(openRows), 1);
+
+    Record logout{{"Code", "other"}, {"IP", "127.0.0.3"}, {"Mac", "m"}};
+    Zorvik::CPack refused = plain->Call("TUser.Logout", {logout});
+    EXPECT_EQ(refused.GetErrNo(), "51");
+    EXPECT_EQ(refused.GetErrMsg(), "没有权限!");
+    EXPECT_EQ(service_.Count(openRows), 1);
+    EXPECT_EQ(other->Call("TUser.Retrieve", {{{"Code", "other"}}}).GetErrNo(), "1");
+
+    EXPECT_EQ(admin_->Call("TUser.Logout", {logout}).GetErrNo(), "1");
+    EXPECT_EQ(service_.Count(openRows), 0);
+    EXPECT_EQ(plain->Call("TUser.Logout", {{{"Code", "plain"}, {"IP", "127.0.0.2"}, {"Mac", "m"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// A text value longer than the limit (4,096 bytes by default) is refused
+// "21" before anything is written, so no retrieve can grow past a frame.
+TEST_F(HostileRequests, LongTextValuesAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        size_t length;
+        std::string errNo;
+    };
+    const std::vector<Case> cases = {{4096, "1"}, {4097, "21"}, {1u << 20, "21"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const int before = service_.Count("SELECT COUNT(*) FROM Branch");
+        Zorvik::CPack answer =
+            admin_->Call("TBranch.Add",
+                         {Join(admin_->Operator(), {{"BranchName", std::string(c.length, 'n')}, {"ParentID", "-1"}})});
+        EXPECT_EQ(answer.GetErrNo(), c.errNo);
+        EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM Branch"), before + (c.errNo == "1" ? 1 : 0));
+    }
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// Failed logins are limited per address and per user: after five in a row
+// even the right password is answered as a wrong one until the wait is
+// over, from that address and for that user; then it works again.
+TEST_F(HostileRequests, RepeatedFailedLoginsMakeTheAddressAndTheUserWait) {
+    AddUser("victim", kNoRights);
+    CTestClient guesser(service_.Port(), "127.0.0.5");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(guesser.Login("victim", ClientDigest("guess" + std::to_string(i))), "001002");
+
+    EXPECT_EQ(guesser.Login("victim", ClientDigest("pw")), "001002");
+    CTestClient elsewhere(service_.Port(), "127.0.0.6");
+    EXPECT_EQ(elsewhere.Login("victim", ClientDigest("pw")), "001002");
+    EXPECT_EQ(guesser.Login("admin", ClientDigest(Service::Test::kDefaultAdminPassword)), "001002");
+    CTestClient bystander(service_.Port(), "127.0.0.7");
+    EXPECT_TRUE(bystander.LoginAdmin());
+    EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM log_login WHERE Code = 'victim'"), 0);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(guesser.Login("victim", ClientDigest("pw")), "1");
+    EXPECT_EQ(elsewhere.Login("victim", ClientDigest("pw")), "1");
+}
+
+}  // namespace
+
+namespace {
+
+long ServiceResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    return -1;
+}
+
+int RawConnection(int port, int receiveBuffer) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string Frame(const std::string& funNo, const Record& record) {
+    Zorvik::CPack body;
+    body.SetFunNo(funNo);
+    for (const auto& [name, value] : record) body.AddFieldValue(name, 1, value);
+    return Zorvik::NetWire::BuildFrame(1, body);
+}
+
+// 60 peers trickling a frame and 20 asking for the user list without ever
+// reading it: an operator's requests are still answered at once, and the
+// service's memory stays within a few megabytes of what each connection may
+// have waiting (4 answers, 256 KiB), far from the hundreds of megabytes
+// unread answers used to take.
+TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounded) {
+    const long before = ServiceResidentKiB(service_.Process().Pid());
+    ASSERT_GT(before, 0);
+    std::vector<int> fds;
+    const std::string slow = Frame("TUser.Retrieve", {{"Code", "-1"}});
+    for (int i = 0; i < 60; ++i) {
+        fds.push_back(RawConnection(service_.Port(), 0));
+        ASSERT_GE(fds.back(), 0);
+        ASSERT_EQ(send(fds.back(), slow.data(), 10, MSG_NOSIGNAL), 10);
+    }
+    // Each non-reader sends until the service stops taking its requests.
+    std::string flood;
+    for (int i = 0; i < 20000; ++i) flood += slow;
+    std::atomic<int> stopped{0};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 20; ++i) {
+        int fd = RawConnection(service_.Port(), 4096);
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        senders.emplace_back([fd, &flood, &stopped] {
+            size_t sent = 0;
+            while (sent < flood.size()) {
+                pollfd p{fd, POLLOUT, 0};
+                if (poll(&p, 1, 1000) <= 0) break;  // held: it takes nothing more
+                ssize_t put = send(fd, flood.data() + sent, flood.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (put <= 0) break;
+                sent += static_cast<size_t>(put);
+            }
+            ++stopped;
+        });
+    }
+    for (int r = 0; r < 20; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "request " << r;
+    }
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(stopped.load(), 20);
+    const long during = ServiceResidentKiB(service_.Process().Pid());
+    std::printf("service memory: %ld KiB before, %ld KiB beside the hostile peers\n", before, during);
+    EXPECT_LT(during - before, 64 * 1024) << before << " KiB before, " << during << " KiB with the hostile peers";
+    for (int fd : fds) close(fd);
+    // Gone, they leave nothing waiting: the operator goes on as before.
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// Rows stored before the limit existed can still add up past a frame: the
+// retrieve is answered "41" in a frame of its own size, and the connection
+// stays in step for the next request.
+TEST_F(HostileRequests, AnAnswerLargerThanAFrameIsAnsweredWithAnError) {
+    for (int i = 0; i < 30; ++i)
+        service_.Rows("INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')",
+                      {"{big-" + std::to_string(i) + "}", std::string(300 * 1024, 'n')});
+    Zorvik::CPack answer = admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}});
+    EXPECT_EQ(answer.GetErrNo(), "41");
+    EXPECT_EQ(answer.GetErrMsg(), "超过空间限制!");
+    EXPECT_EQ(answer.GetFunNo(), "TBranch.Retrieve");
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "{big-1}"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
