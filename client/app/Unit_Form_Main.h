@@ -76,7 +76,8 @@ public:
     bool LockPending() const { return lockPending_; }
     // One tick of the idle-lock timer (tests call it with their own ticks).
     void IdleTick(uint32_t now);
-    void SetFullScreen(bool on);
+    // Hides the menu and title bars in full screen (the live view calls it by name).
+    Q_INVOKABLE void SetFullScreen(bool on);
     // The button bar as the operator's rights show it.
     void ApplyRights();
     // The shut-down sequence; runs once.

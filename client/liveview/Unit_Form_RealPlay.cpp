@@ -1,23 +1,19 @@
 #include "client/liveview/Unit_Form_RealPlay.h"
 
 #include "client/core/Unit_Handler_ControlCallBack.h"
-#include "client/liveview/Unit_Handler_Pinyin.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/liveview/Unit_Handler_Pinyin.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
-
-#include "client/lib/ZorvikWithUIUtility.h"
+#include "client/widgets/Unit_Form_CommonDialog.h"
 
 #include <QComboBox>
-#include <QLabel>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QKeyEvent>
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QResizeEvent>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -32,6 +28,9 @@ namespace {
 
 constexpr int kSideWidth = 240;
 constexpr int kBottomHeight = 41;
+constexpr int kAlarmHeight = 144;
+constexpr int kControlHeight = 264;
+constexpr int kControlStrip = 8;
 
 QWidget* Panel(QWidget* parent, const char* name, const QString& style) {
     auto* panel = new QWidget(parent);
@@ -39,6 +38,20 @@ QWidget* Panel(QWidget* parent, const char* name, const QString& style) {
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(style);
     return panel;
+}
+
+// A tab of a vertical tab strip: text top to bottom, checked while active.
+QToolButton* Tab(QWidget* parent, int number, const char* caption) {
+    auto* tab = new QToolButton(parent);
+    tab->setObjectName(QString("Image_%1").arg(number));
+    QString vertical;
+    for (QChar c : QString::fromUtf8(caption)) vertical += QString(c) + "\n";
+    tab->setText(vertical.trimmed());
+    tab->setCheckable(true);
+    tab->setStyleSheet(
+        "QToolButton{background-color:rgb(107,108,110); color:white; border:0px;}"
+        "QToolButton:checked{background-color:rgb(72,191,223); color:black;}");
+    return tab;
 }
 
 }  // namespace
@@ -54,6 +67,7 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     setStyleSheet("QWidget#Form_RealPlay{background-color:silver;}");
     setAttribute(Qt::WA_StyledBackground);
     setFont(QFont(QString::fromUtf8("宋体"), 9));
+    setFocusPolicy(Qt::StrongFocus);
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +79,7 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     playArea_ =
         Panel(playSide, "RzPanel_Play", "QWidget#RzPanel_Play{background-color:grey; border:1px solid #4F535C;}");
     liveArea_ = Panel(playArea_, "RzPanel_RTV", "QWidget#RzPanel_RTV{background-color:#202020;}");
+    liveArea_->installEventFilter(this);
     auto* playLayout = new QVBoxLayout(playArea_);
     playLayout->setContentsMargins(1, 1, 1, 1);
     playLayout->addWidget(liveArea_);
@@ -83,8 +98,12 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     BuildSidePanel(sidePanel_);
     root->addWidget(sidePanel_);
 
-    Ask = [](const std::string& text) { return Zorvik::AskYesNo(text); };
+    Ask = [this](const std::string& title, const std::string& text) {
+        return ShowCommonDialog(this, QString::fromStdString(title), QString::fromStdString(text)) ==
+               TForm_CommonDialog::kOK;
+    };
     BuildPaneMenu();
+    BuildTreeMenus();
 
     panes_->Init(liveArea_, paneMenu_);
     panes_->HookReports();
@@ -100,8 +119,6 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     alarmTimer_->setInterval(1000);
     connect(alarmTimer_, &QTimer::timeout, this, &TForm_RealPlay::AlarmTick);
     alarmTimer_->start();
-
-    LoadRemoteTree();
 }
 
 TForm_RealPlay::~TForm_RealPlay() {
@@ -117,19 +134,22 @@ TForm_RealPlay::~TForm_RealPlay() {
 
 void TForm_RealPlay::BuildBottomBar(QWidget* bar) {
     static constexpr int kX[10] = {328, 360, 392, 424, 456, 488, 520, 552, 584, 616};
+    bar->setStyleSheet(bar->styleSheet() +
+                       "QToolButton{background-color:rgb(107,108,110); color:white; border:0px;}"
+                       "QToolButton:hover{background-color:rgb(72,191,223); color:black;}"
+                       "QToolButton:checked{background-color:rgb(234,157,1); color:black;}");
     auto* alarm = new QToolButton(bar);
     alarm->setObjectName("Image_Alarm");
     alarm->setText(QString::fromUtf8("报警"));
+    alarm->setCheckable(true);
     alarm->setGeometry(4, 10, 55, 21);
-    connect(alarm, &QToolButton::clicked, this,
-            [this] { alarmPanel_->setFixedHeight(alarmPanel_->height() > 0 ? 0 : 144); });
+    connect(alarm, &QToolButton::clicked, this, &TForm_RealPlay::ToggleAlarmStrip);
     for (int i = 0; i < 10; ++i) {
         int n = TRTVContextList::kLayouts[i];
         auto* button = new QToolButton(bar);
         button->setObjectName(QString("Image_Screen%1").arg(n));
         button->setText(QString::number(n));
         button->setCheckable(true);
-        button->setAutoExclusive(true);
         button->setToolTip(QString::fromUtf8("%1画面").arg(n));
         button->setGeometry(kX[i], 10, 21, 21);
         connect(button, &QToolButton::clicked, this, [this, n] { SetLayout(n); });
@@ -138,13 +158,52 @@ void TForm_RealPlay::BuildBottomBar(QWidget* bar) {
     full->setObjectName("Image_FullScreen");
     full->setText(QString::fromUtf8("全屏"));
     full->setGeometry(650, 10, 40, 21);
-    connect(full, &QToolButton::clicked, this, [this] { SetFullScreen(!info_.FullScreen); });
+    connect(full, &QToolButton::clicked, this, &TForm_RealPlay::FullScreenClick);
 }
 
 void TForm_RealPlay::BuildSidePanel(QWidget* side) {
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(9, 0, 0, 0);
-    search_ = new QComboBox(side);
+    column->setSpacing(0);
+    auto* treeArea = Panel(side, "RzPanel9", "QWidget#RzPanel9{background-color:rgb(143,151,154);}");
+    BuildTreeArea(treeArea);
+    column->addWidget(treeArea, 1);
+    controlPanel_ = Panel(side, "RzPanel8", "QWidget#RzPanel8{background-color:rgb(143,151,154);}");
+    controlPanel_->setFixedHeight(kControlHeight);
+    BuildControlPanel(controlPanel_);
+    column->addWidget(controlPanel_);
+}
+
+QTreeWidget* TForm_RealPlay::NewTree(QWidget* parent, const char* name, int which) {
+    auto* view = new QTreeWidget(parent);
+    view->setObjectName(name);
+    view->setHeaderHidden(true);
+    view->setDragEnabled(true);
+    view->setDragDropMode(QAbstractItemView::DragOnly);
+    view->setStyleSheet("QTreeWidget{background-color:rgb(107,108,110); color:white;}");
+    view->viewport()->installEventFilter(this);
+    view->viewport()->setProperty("treeIndex", which);
+    connect(view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { TreeDoubleClick(node); });
+    trees_[which] = std::make_unique<TMyTree>(info_);
+    trees_[which]->TreeView = view;
+    trees_[which]->ChannelState = [this](const std::string& channelId) {
+        TMyTree::TChannelState state;
+        panes_->GetChannelState(channelId, state.Playing, state.Recording);
+        for (int i = 0; i < panes_->Count(); ++i)
+            if (panes_->Items(i)->Play->Playing && panes_->Items(i)->Play->ChannelID == channelId)
+                state.PTZ = state.PTZ || panes_->Items(i)->Play->HasPTZ != 0;
+        return state;
+    };
+    return view;
+}
+
+void TForm_RealPlay::BuildTreeArea(QWidget* area) {
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    search_ = new QComboBox(area);
     search_->setObjectName("RzComboBox_Search");
     search_->setEditable(true);
     search_->setFixedSize(206, 20);
@@ -155,87 +214,237 @@ void TForm_RealPlay::BuildSidePanel(QWidget* side) {
         if (!text.isEmpty() && search_->findText(text) < 0) Search(text);
     });
     column->addWidget(search_);
-    remoteTree_ = new QTreeWidget(side);
-    remoteTree_->setObjectName("RzTreeView_Remote");
-    remoteTree_->setHeaderHidden(true);
-    remoteTree_->setDragEnabled(true);
-    connect(remoteTree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { PlayNode(node); });
-    column->addWidget(remoteTree_, 1);
-    auto* control = Panel(side, "RzPanel8", "QWidget#RzPanel8{background-color:rgb(143,151,154);}");
-    control->setFixedHeight(264);
-    BuildControlPanel(control);
-    column->addWidget(control);
+    treePages_ = new QStackedWidget(area);
+    column->addWidget(treePages_, 1);
+    row->addLayout(column, 1);
+
+    auto* devicePage = new QWidget(treePages_);
+    devicePage->setObjectName("RzPanel_11");
+    auto* deviceColumn = new QVBoxLayout(devicePage);
+    deviceColumn->setContentsMargins(0, 0, 0, 0);
+    deviceColumn->setSpacing(0);
+    auto* subTabs = new QHBoxLayout;
+    const char* subCaptions[] = {"常用", "设备", "自定义"};
+    for (int i = 0; i < 3; ++i) {
+        auto* tab = new QToolButton(devicePage);
+        tab->setObjectName(QString("Image_%1").arg(31 + i));
+        tab->setText(QString::fromUtf8(subCaptions[i]));
+        tab->setCheckable(true);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        tab->setStyleSheet(
+            "QToolButton{background-color:rgb(107,108,110); color:white; border:0px; height:20px;}"
+            "QToolButton:checked{background-color:rgb(72,191,223); color:black;}");
+        connect(tab, &QToolButton::clicked, this, [this, i] { ClickTab(31 + i); });
+        subTabs->addWidget(tab);
+    }
+    deviceColumn->addLayout(subTabs);
+    devicePages_ = new QStackedWidget(devicePage);
+    const char* deviceTrees[][2] = {{"RzPanel_31", "RzTreeView_OftenUse"},
+                                    {"RzPanel_32", "RzTreeView_Remote"},
+                                    {"RzPanel_33", "RzTreeView_SelfDefine"}};
+    // A page of a stack that holds one tree.
+    auto treePage = [this](QStackedWidget* stack, const char* page, const char* tree, int which) {
+        auto* holder = new QWidget(stack);
+        holder->setObjectName(page);
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(NewTree(holder, tree, which));
+        stack->addWidget(holder);
+    };
+    for (int i = 0; i < 3; ++i) treePage(devicePages_, deviceTrees[i][0], deviceTrees[i][1], TreeOftenUse + i);
+    deviceColumn->addWidget(devicePages_, 1);
+    treePages_->addWidget(devicePage);
+    const char* groupTrees[][2] = {{"RzPanel_12", "RzTreeView_Preview"}, {"RzPanel_13", "RzTreeView_Scene"}};
+    for (int i = 0; i < 2; ++i) treePage(treePages_, groupTrees[i][0], groupTrees[i][1], TreePreview + i);
+
+    auto* strip = Panel(area, "RzPanel12", "QWidget#RzPanel12{background-color:rgb(143,151,154);}");
+    strip->setFixedWidth(20);
+    auto* tabs = new QVBoxLayout(strip);
+    tabs->setContentsMargins(0, 22, 0, 0);
+    tabs->setSpacing(2);
+    const char* captions[] = {"设备", "轮循组", "场景"};
+    for (int i = 0; i < 3; ++i) {
+        QToolButton* tab = Tab(strip, 11 + i, captions[i]);
+        tab->setFixedSize(20, 64);
+        connect(tab, &QToolButton::clicked, this, [this, i] { ClickTab(11 + i); });
+        tabs->addWidget(tab);
+    }
+    tabs->addStretch();
+    row->addWidget(strip);
+    currentTree_ = trees_[TreeRemote]->TreeView;
+}
+
+void TForm_RealPlay::ClickTab(int tab) {
+    int group = tab / 10, index = tab % 10 - 1;
+    for (int i = 1; i <= 3; ++i)
+        if (auto* other = findChild<QToolButton*>(QString("Image_%1").arg(group * 10 + i))) {
+            other->setChecked(i - 1 == index);
+            other->setProperty("Tag", i - 1 == index ? 1 : 0);
+        }
+    switch (group) {
+        case 1:
+            treePages_->setCurrentIndex(index);
+            if (index == 1)
+                currentTree_ = trees_[TreePreview]->TreeView;
+            else if (index == 2)
+                currentTree_ = trees_[TreeScene]->TreeView;
+            else
+                currentTree_ = trees_[devicePages_->currentIndex()]->TreeView;
+            break;
+        case 2:
+            controlPages_->setCurrentIndex(index);
+            break;
+        case 3:
+            devicePages_->setCurrentIndex(index);
+            currentTree_ = trees_[index]->TreeView;
+            if (index == 0) {
+                trees_[TreeOftenUse]->LoadOftenUse();
+                trees_[TreeOftenUse]->RefreshStates();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool TForm_RealPlay::TabActive(int tab) {
+    auto* button = findChild<QToolButton*>(QString("Image_%1").arg(tab));
+    return button && button->property("Tag").toInt() == 1;
+}
+
+void TForm_RealPlay::ToggleControlPanel() {
+    auto* button = findChild<QToolButton*>("Image_Map_Up");
+    bool collapsed = button->property("Tag").toInt() == 1;
+    controlPanel_->setFixedHeight(collapsed ? kControlHeight : kControlStrip);
+    button->setArrowType(collapsed ? Qt::DownArrow : Qt::UpArrow);
+    button->setProperty("Tag", collapsed ? 0 : 1);
+}
+
+void TForm_RealPlay::ToggleAlarmStrip() {
+    auto* button = findChild<QToolButton*>("Image_Alarm");
+    bool show = alarmPanel_->height() < 2;
+    alarmPanel_->setFixedHeight(show ? kAlarmHeight : 0);
+    button->setChecked(show);
+    button->setProperty("Tag", show ? 1 : 0);
+}
+
+void TForm_RealPlay::LoadTrees() {
+    trees_[TreeOftenUse]->LoadOftenUse();
+    trees_[TreeRemote]->ShowAll = info_.IniFile.RealPlay_IsShowAll;
+    trees_[TreeRemote]->LoadRemoteTree();
+    trees_[TreeSelfDefine]->LoadFavorites();
+    trees_[TreeScene]->LoadScenes();
+    trees_[TreePreview]->LoadPreviewGroups();
+}
+
+void TForm_RealPlay::ExpandFirstNodes() {
+    if (QTreeWidgetItem* first = trees_[TreeOftenUse]->TreeView->topLevelItem(0)) {
+        first->setExpanded(true);
+        std::function<void(QTreeWidgetItem*)> all = [&](QTreeWidgetItem* node) {
+            node->setExpanded(true);
+            for (int i = 0; i < node->childCount(); ++i) all(node->child(i));
+        };
+        all(first);
+    }
+    if (QTreeWidgetItem* first = trees_[TreeRemote]->TreeView->topLevelItem(0)) first->setExpanded(true);
 }
 
 void TForm_RealPlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (firstShown_) return;
-    firstShown_ = true;
-    static constexpr int kStartLayouts[] = {1, 4, 6, 8, 9, 13, 16};
+    FormShow();
+}
+
+void TForm_RealPlay::FormShow() {
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    if (auto* speed = findChild<QSlider*>("RzTrackBar_CtrlSpeed")) ptz_->Speed = speed->value();
+    LoadTrees();
+    ExpandFirstNodes();
+    layout()->activate();
+    static const int kStart[] = {1, 4, 6, 8, 9, 13, 16};
     int mode = info_.IniFile.RealPlay_FormMode;
-    SetLayout(mode >= 0 && mode < int(std::size(kStartLayouts)) ? kStartLayouts[mode] : 4);
+    SetLayout(mode >= 0 && mode <= 6 ? kStart[mode] : 4);
+    if (!info_.IniFile.RealPlay_IsShowTag)
+        for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->Arrange(false);
+    // The device sub-tab first, so that the search box searches the page shown.
+    ClickTab(32);
+    ClickTab(21);
+    int treeMode = info_.IniFile.RealPlay_TreeMode;
+    ClickTab(treeMode == 1 ? 12 : treeMode == 2 ? 13 : 11);
+    FillPresetBox();
     if (info_.IniFile.RealPlay_IsPlayLast) panes_->PlayList();
 }
 
 void TForm_RealPlay::SetLayout(int n) {
-    panes_->Layout(n);
-    if (auto* button = findChild<QToolButton*>(QString("Image_Screen%1").arg(n))) button->setChecked(true);
+    if (panes_->LayoutMode != n) panes_->Layout(n);
+    // A click toggles the button itself; the current layout's stays marked.
+    for (int count : TRTVContextList::kLayouts)
+        if (auto* button = findChild<QToolButton*>(QString("Image_Screen%1").arg(count)))
+            button->setChecked(count == panes_->LayoutMode);
 }
 
-void TForm_RealPlay::LoadRemoteTree() {
-    remoteTree_->clear();
-    std::map<std::string, QTreeWidgetItem*> branches, hosts;
-    auto node = [](QTreeWidgetItem* item, int kind, const std::string& id, const std::string& text) {
-        item->setText(0, QString::fromStdString(text));
-        item->setData(0, kNodeKindRole, kind);
-        item->setData(0, kNodeIdRole, QString::fromStdString(id));
-        return item;
-    };
-    info_.BranchList.ForEach([&](TBranch& branch) {
-        branches[branch.BranchID] =
-            node(new QTreeWidgetItem(remoteTree_), NodeBranch, branch.BranchID, branch.BranchName);
-    });
-    info_.RemoteHostList.ForEach([&](TRemoteHost& host) {
-        auto at = branches.find(host.BranchID);
-        auto* item = at != branches.end() ? new QTreeWidgetItem(at->second) : new QTreeWidgetItem(remoteTree_);
-        hosts[host.RemoteHostID] = node(item, NodeRecorder, host.RemoteHostID, host.RemoteHostName);
-    });
-    info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
-        if (channel.IsLocked) return;
-        auto at = hosts.find(channel.RemoteHostID);
-        if (at != hosts.end())
-            node(new QTreeWidgetItem(at->second), NodeChannel, channel.ChannelID, channel.ChannelName);
-    });
+void TForm_RealPlay::ChooseLayoutFor(int k) {
+    if (k <= panes_->LayoutMode || k > 16) return;
+    static const std::pair<int, int> kFits[] = {{1, 1}, {4, 4}, {6, 6}, {8, 8}, {9, 9}, {13, 13}, {16, 16}};
+    for (auto [most, layout] : kFits)
+        if (k <= most) {
+            SetLayout(layout);
+            return;
+        }
+}
+
+void TForm_RealPlay::RebuildTrees() {
+    for (auto& tree : trees_) tree->Clear();
+    trees_[TreeOftenUse]->LoadOftenUse();
+    trees_[TreeRemote]->LoadRemoteTree();
+    trees_[TreeSelfDefine]->LoadFavorites();
+    trees_[TreeScene]->LoadScenes();
+    trees_[TreePreview]->LoadPreviewGroups();
+    ExpandFirstNodes();
+    SyncTours();
+    // A channel's pan-tilt head may have changed with the lists.
+    info_.RemoteChannelList.ForEach(
+        [&](TRemoteChannel& channel) { panes_->SetChannelHasPTZ(channel.ChannelID, channel.IsHaveCradleHead); });
+}
+
+void TForm_RealPlay::PaneSelected() {
+    TRTVContext* pane = panes_->SelectedPane();
+    if (!pane || !pane->Play->Playing || !TabActive(11) || !TabActive(32)) return;
+    std::vector<QTreeWidgetItem*> nodes = trees_[TreeRemote]->AllNodes();
+    for (auto at = nodes.rbegin(); at != nodes.rend(); ++at) {
+        if (TMyTree::StateIndex(*at) != TMyTree::ChannelNode) continue;
+        std::string id = TMyTree::NodeID(*at);
+        if (id.empty()) return;
+        if (id != pane->Play->ChannelID) continue;
+        if ((*at)->parent()) (*at)->parent()->setExpanded(true);
+        trees_[TreeRemote]->TreeView->setCurrentItem(*at);
+        return;
+    }
 }
 
 int TForm_RealPlay::Search(const QString& text) {
     QSignalBlocker block(search_);
     search_->clear();
+    if (!currentTree_) return 0;
     std::string wanted = text.toStdString();
     std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
         if (PinyinMatches(item->text(0).toStdString(), wanted))
             search_->addItem(item->text(0), QVariant::fromValue<void*>(item));
         for (int i = 0; i < item->childCount(); ++i) visit(item->child(i));
     };
-    for (int i = 0; i < remoteTree_->topLevelItemCount(); ++i) visit(remoteTree_->topLevelItem(i));
+    for (int i = 0; i < currentTree_->topLevelItemCount(); ++i) visit(currentTree_->topLevelItem(i));
     search_->setEditText(text);
     if (search_->count() > 0 && search_->isVisible()) search_->showPopup();
     return search_->count();
 }
 
 void TForm_RealPlay::ChooseSearchItem(int index) {
-    if (index < 0 || index >= search_->count()) return;
+    if (index < 0 || index >= search_->count() || !currentTree_) return;
     auto* item = static_cast<QTreeWidgetItem*>(search_->itemData(index).value<void*>());
     if (!item) return;
-    remoteTree_->setCurrentItem(item);
+    currentTree_->setCurrentItem(item);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
     search_->setFocus();
-}
-
-void TForm_RealPlay::PlayNode(QTreeWidgetItem* node) {
-    if (!node || node->data(0, kNodeKindRole).toInt() != NodeChannel) return;
-    TRTVContext* pane = panes_->SelectedPane();
-    if (pane) pane->DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
 }
 
 void TForm_RealPlay::SignalTick() { SignalTickAt(TRTVPlay::TickCount()); }
@@ -246,22 +455,50 @@ void TForm_RealPlay::SignalTickAt(uint32_t now) {
     ticking_ = true;
     if (!info_.Closing) {
         for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->UpdateTag();
+        SyncSliders(now);
+        if (now - lastTreeRefresh_ > 1000u) {
+            for (auto& tree : trees_) tree->RefreshStates();
+            lastTreeRefresh_ = now;
+        }
+        SyncTours();
         tours_.Step(*panes_, now);
+        PaintHints();
     }
     ticking_ = false;
 }
 
-void TForm_RealPlay::SetFullScreen(bool on) {
+void TForm_RealPlay::FullScreenClick() {
+    bool on = !info_.FullScreen;
+    // The panes follow the new size once, after the switch.
     info_.LayoutEnabled = false;
     info_.FullScreen = on;
-    sidePanel_->setVisible(!on);
-    bottomBar_->setVisible(!on);
-    if (on)
-        showFullScreen();
-    else
-        showNormal();
+    SetFullScreenLayout(on);
+    // The main window hides its own bars; the top window fills the screen.
+    QWidget* top = window();
+    if (top != this) QMetaObject::invokeMethod(top, "SetFullScreen", Q_ARG(bool, on));
+    if (on) {
+        wasMaximized_ = top->isMaximized();
+        top->showFullScreen();
+    } else if (top->isFullScreen()) {
+        wasMaximized_ ? top->showMaximized() : top->showNormal();
+    }
+    emit FullScreenChanged(on);
+    layout()->activate();
     info_.LayoutEnabled = true;
     panes_->ApplyLayout();
+}
+
+void TForm_RealPlay::SetFullScreenLayout(bool on) {
+    sidePanel_->setFixedWidth(on ? 0 : kSideWidth);
+    sidePanel_->setVisible(!on);
+    bottomBar_->setFixedHeight(on ? 0 : kBottomHeight);
+    bottomBar_->setVisible(!on);
+    bool strip = !on && findChild<QToolButton*>("Image_Alarm")->property("Tag").toInt() == 1;
+    alarmPanel_->setFixedHeight(strip ? kAlarmHeight : 0);
+}
+
+void TForm_RealPlay::SetFullScreen(bool on) {
+    if (info_.FullScreen != on) FullScreenClick();
 }
 
 void TForm_RealPlay::StopTimers() {
@@ -269,391 +506,19 @@ void TForm_RealPlay::StopTimers() {
     alarmTimer_->stop();
 }
 
-void TForm_RealPlay::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (info_.LayoutEnabled && panes_->LayoutMode > 0) {
-        layout()->activate();
-        panes_->ApplyLayout();
-    }
-}
+void TForm_RealPlay::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 bool TForm_RealPlay::event(QEvent* event) {
-    if (TWindowMessage::NumberOf(event) == TRTVContext::kPaneSelected) return true;
-    return QWidget::event(event);
-}
-
-}  // namespace Client
-
-namespace Client {
-
-QAction* TForm_RealPlay::Item(const char* name) { return paneMenu_->findChild<QAction*>(name); }
-
-TRTVContext* TForm_RealPlay::Pane() { return panes_->SelectedPane(); }
-
-bool TForm_RealPlay::CanOnPane(int right) {
-    TRTVContext* pane = Pane();
-    std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
-    return pane && info_.CompetenceList.Can(right, code, 2, pane->Play->ChannelID);
-}
-
-void TForm_RealPlay::BuildPaneMenu() {
-    paneMenu_ = new QMenu(this);
-    paneMenu_->setObjectName("PopupMenu_IN");
-    connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RealPlay::PreparePaneMenu);
-    auto add = [this](QMenu* menu, const char* name, const char* caption, std::function<void()> action) {
-        QAction* item = menu->addAction(QString::fromUtf8(caption));
-        item->setObjectName(name);
-        item->setParent(paneMenu_);
-        if (action) connect(item, &QAction::triggered, this, [action] { action(); });
-        return item;
-    };
-    auto playing = [this] { return Pane() && Pane()->Play->Playing; };
-    add(paneMenu_, "Menu_Picture", "抓图", [this, playing] {
-        if (playing()) Pane()->Play->Picture();
-    });
-    add(paneMenu_, "Menu_RecordToLocal", "录像到本地", [this] {
-        if (TRTVContext* pane = Pane())
-            pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
-    });
-    add(paneMenu_, "Menu_RecordToVOD", "录像到点播", [this] {
-        if (TRTVContext* pane = Pane(); pane && pane->Play->RecordingToVOD) pane->StopRecordToVOD();
-    });
-    add(paneMenu_, "Menu_ChangeCodeType", "切换到子码流", [this] { ChangeCodeType(); });
-    QMenu* window = paneMenu_->addMenu(QString::fromUtf8("切换窗口模式"));
-    window->menuAction()->setObjectName("N8");
-    window->menuAction()->setParent(paneMenu_);
-    add(window, "Menu_FullXY", "全画面", [this] { SetAspect(0); });
-    add(window, "Menu_4X3Y", " 4：3", [this] { SetAspect(1); });
-    add(window, "Menu_16X9Y", "16：9", [this] { SetAspect(2); });
-    QMenu* extra = paneMenu_->addMenu(QString::fromUtf8("高级功能"));
-    extra->menuAction()->setObjectName("N6");
-    extra->menuAction()->setParent(paneMenu_);
-    add(extra, "Menu_Sound", "监听开", [this] {
-        if (TRTVContext* pane = Pane()) pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
-    });
-    add(extra, "Menu_Rain", "雨刷开", [this] {
-        if (TRTVContext* pane = Pane()) pane->Play->WiperOn ? pane->Play->StopRain() : pane->Play->Rain();
-    });
-    add(extra, "Menu_Light", "灯光开", [this] {
-        if (TRTVContext* pane = Pane()) pane->Play->LightOn ? pane->Play->StopLight() : pane->Play->Light();
-    });
-    add(extra, "Menu_Zoom", "电子放大", [this, playing] {
-        if (playing()) Pane()->ZoomMode ? Pane()->ZoomOff() : Pane()->ZoomOn();
-    });
-    paneMenu_->addSeparator();
-    add(paneMenu_, "Menu_Close", "关闭", [this] { CloseSelected(); });
-    add(paneMenu_, "Menu_CloseAll", "关闭全部", [this] { panes_->StopAll(); });
-    add(paneMenu_, "Menu_Tag", "隐藏标题框", [this] {
-        if (TRTVContext* pane = Pane()) pane->Arrange(!pane->ShowTag);
-    });
-    add(paneMenu_, "Menu_TagAll", "显示所有标题框", [this] { ToggleAllTags(); });
-    paneMenu_->addSeparator();
-    add(paneMenu_, "Menu_AllFullScreen", "全屏", [this] { SetFullScreen(!info_.FullScreen); });
-    add(paneMenu_, "Menu_StopScroll", "停止轮巡", [this] {
-        TRTVContext* pane = Pane();
-        if (!pane || !pane->Play->InTour || !tours_.Find(pane->Play->TourGroupID)) return;
-        std::string group = pane->Play->TourGroupID;
-        for (int i = 0; i < panes_->Count(); ++i)
-            if (panes_->Items(i)->Play->InTour && panes_->Items(i)->Play->TourGroupID == group)
-                panes_->Items(i)->Play->StopTour();
-        tours_.Stop(group);
-    });
-}
-
-void TForm_RealPlay::PreparePaneMenu() {
-    TRTVContext* pane = Pane();
-    if (!pane) return;
-    TRTVPlay& play = *pane->Play;
-    bool anyTag = false;
-    for (int i = 0; i < panes_->LayoutMode && i < panes_->Count(); ++i) anyTag = anyTag || panes_->Items(i)->ShowTag;
-    auto caption = [this](const char* name, bool on, const char* whenOn, const char* whenOff) {
-        Item(name)->setText(QString::fromUtf8(on ? whenOn : whenOff));
-    };
-    caption("Menu_TagAll", anyTag, "隐藏所有标题框", "显示所有标题框");
-    caption("Menu_RecordToLocal", play.Recording, "停止录像到本地", "录像到本地");
-    caption("Menu_RecordToVOD", play.RecordingToVOD, "停止录像到点播", "录像到点播");
-    caption("Menu_Sound", play.SoundOn, "声音关", "声音开");
-    caption("Menu_Rain", play.WiperOn, "雨刷关", "雨刷开");
-    caption("Menu_Light", play.LightOn, "灯光关", "灯光开");
-    caption("Menu_Tag", pane->ShowTag, "隐藏标题框", "显示标题框");
-    caption("Menu_ChangeCodeType", play.CodeType == 1, "切换到主码流", "切换到子码流");
-    caption("Menu_AllFullScreen", info_.FullScreen, "退出全屏", "全屏");
-    static const char* const kTop[] = {
-        "Menu_Picture",  "Menu_RecordToLocal", "Menu_RecordToVOD", "Menu_ChangeCodeType", "N8", "N6", "Menu_Close",
-        "Menu_CloseAll", "Menu_Tag",           "Menu_TagAll",      "Menu_AllFullScreen"};
-    static const char* const kIdle[] = {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll", "Menu_AllFullScreen"};
-    for (const char* name : kTop) {
-        bool enabled = play.Playing || std::any_of(std::begin(kIdle), std::end(kIdle),
-                                                   [&](const char* idle) { return std::string(idle) == name; });
-        Item(name)->setEnabled(enabled);
-        Item(name)->setVisible(!play.InTour);
-    }
-    if (play.Playing) {
-        // VOD recording needs the recorder's VOD server, which this client
-        // does not list: the item only stops a running recording.
-        Item("Menu_RecordToVOD")->setEnabled(play.RecordingToVOD);
-        Item("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));
-        Item("Menu_RecordToLocal")->setEnabled(CanOnPane(TCompetenceList::Record));
-    }
-    Item("Menu_StopScroll")->setVisible(play.InTour);
-    Item("Menu_StopScroll")->setEnabled(play.InTour);
-}
-
-void TForm_RealPlay::CloseSelected() {
-    TRTVContext* pane = Pane();
-    if (!pane || !pane->Play->Playing) return;
-    if (pane->Play->Recording && !Ask("通道正在录像，关闭播放将关闭录像")) return;
-    pane->StopPlay();
-}
-
-void TForm_RealPlay::ChangeCodeType() {
-    TRTVContext* pane = Pane();
-    if (!pane || !pane->Play->Playing) return;
-    if (pane->Play->Recording && !Ask("此操作会关闭录像，\r\n是否继续？")) return;
-    pane->Play->Replay(pane->Play->CodeType == 1 ? 0 : 1);
-}
-
-void TForm_RealPlay::SetAspect(int mode) {
-    TRTVContext* pane = Pane();
-    if (!pane || pane->AspectMode == mode) return;
-    pane->AspectMode = mode;
-    pane->Arrange(pane->ShowTag);
-}
-
-void TForm_RealPlay::ToggleAllTags() {
-    bool hide = Item("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
-    for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->Arrange(!hide);
-}
-
-bool TForm_RealPlay::HotKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    TRTVContext* pane = Pane();
-    bool ctrl = modifiers & Qt::ControlModifier, alt = modifiers & Qt::AltModifier;
-    bool playing = pane && pane->Play->Playing;
-    static const std::pair<int, int> kArrows[] = {
-        {Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
-    for (auto [arrow, kind] : kArrows)
-        if (key == arrow) {
-            if (playing && CanOnPane(TCompetenceList::PTZ)) pane->Play->PTZTurn(kind, 0, ptz_->Speed);
+    switch (TWindowMessage::NumberOf(event)) {
+        case TRTVContext::kPaneSelected:
+            PaneSelected();
             return true;
-        }
-    if (ctrl && key == Qt::Key_0) {
-        SetFullScreen(!info_.FullScreen);
-        return true;
-    }
-    static const int kDigitLayouts[] = {1, 4, 6, 8, 9, 13, 16};
-    if (ctrl && key >= Qt::Key_1 && key <= Qt::Key_7) {
-        SetLayout(kDigitLayouts[key - Qt::Key_1]);
-        return true;
-    }
-    if (!alt) return false;
-    switch (key) {
-        case Qt::Key_C:
-            if (playing) pane->Play->Stop();
-            return true;
-        case Qt::Key_P:
-            if (playing && CanOnPane(TCompetenceList::Snapshot)) pane->Play->Picture();
-            return true;
-        case Qt::Key_Q:
-            if (playing) pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
-            return true;
-        case Qt::Key_V:
-            if (playing && CanOnPane(TCompetenceList::Record))
-                pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
+        case WM_REFRESHFORMS:
+            RebuildTrees();
             return true;
         default:
-            return false;
+            return QWidget::event(event);
     }
-}
-
-bool TForm_RealPlay::HotKeyUp(int key) {
-    static const std::pair<int, int> kArrows[] = {
-        {Qt::Key_Left, 2}, {Qt::Key_Up, 0}, {Qt::Key_Right, 3}, {Qt::Key_Down, 1}};
-    TRTVContext* pane = Pane();
-    for (auto [arrow, kind] : kArrows)
-        if (key == arrow) {
-            if (pane && pane->Play->Playing) pane->Play->PTZTurn(kind, 1, ptz_->Speed);
-            return true;
-        }
-    return false;
-}
-
-void TForm_RealPlay::keyPressEvent(QKeyEvent* event) {
-    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyDown(event->key(), event->modifiers())) return;
-    QWidget::keyPressEvent(event);
-}
-
-void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event) {
-    if (info_.IniFile.HotKey_IsEnable && !event->isAutoRepeat() && HotKeyUp(event->key())) return;
-    QWidget::keyReleaseEvent(event);
-}
-
-}  // namespace Client
-
-namespace Client {
-
-void TForm_RealPlay::BuildControlPanel(QWidget* control) {
-    auto* row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 8, 0, 0);
-    auto* pages = new QStackedWidget(control);
-    row->addWidget(pages, 1);
-    auto* tabs = new QVBoxLayout;
-    row->addLayout(tabs);
-    const char* tabNames[][2] = {{"Image_21", "云台"}, {"Image_22", "图像"}, {"Image_23", "巡航"}};
-    for (int i = 0; i < 3; ++i) {
-        auto* tab = new QToolButton(control);
-        tab->setObjectName(tabNames[i][0]);
-        tab->setText(QString::fromUtf8(tabNames[i][1]));
-        tab->setFixedWidth(20);
-        tab->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(tab, &QToolButton::clicked, pages, [pages, i] { pages->setCurrentIndex(i); });
-        tabs->addWidget(tab);
-    }
-    tabs->addStretch();
-
-    // PTZ page: the direction pad, the lens buttons and the speed.
-    auto* ptzPage = new QWidget(pages);
-    ptzPage->setObjectName("RzPanel_21");
-    auto* pad = new QLabel(ptzPage);
-    pad->setObjectName("Image_Direction");
-    pad->setGeometry(10, 4, 120, 120);
-    pad->setStyleSheet("background-color:#6B6C6E; border-radius:60px;");
-    pad->installEventFilter(this);
-    const char* lenses[][2] = {{"Image_Zoom_Down", "调焦"}, {"Image_Zoom_Up", "调焦"},   {"Image_Fouce_Down", "聚焦"},
-                               {"Image_Fouce_Up", "聚焦"},  {"Image_Iris_Down", "光圈"}, {"Image_Iris_Up", "光圈"}};
-    for (int kind = 0; kind < 6; ++kind) {
-        auto* lens = new QToolButton(ptzPage);
-        lens->setObjectName(lenses[kind][0]);
-        lens->setToolTip(QString::fromUtf8(lenses[kind][1]));
-        lens->setText(kind % 2 ? "-" : "+");
-        lens->setGeometry(140 + (kind % 2) * 30, 10 + (kind / 2) * 30, 24, 24);
-        connect(lens, &QToolButton::pressed, this, [this, kind] { ptz_->LensPress(kind); });
-        connect(lens, &QToolButton::released, this, [this, kind] { ptz_->LensRelease(kind); });
-    }
-    auto* speedLabel = new QLabel(QString::fromUtf8("云台转速："), ptzPage);
-    speedLabel->setGeometry(10, 132, 70, 20);
-    auto* speed = new QSlider(Qt::Horizontal, ptzPage);
-    speed->setObjectName("RzTrackBar_CtrlSpeed");
-    speed->setRange(0, 10);
-    speed->setValue(ptz_->Speed);
-    speed->setGeometry(80, 132, 120, 20);
-    connect(speed, &QSlider::sliderReleased, this, [this, speed] { ptz_->Speed = speed->value(); });
-    connect(speed, &QSlider::valueChanged, this, [this](int value) { ptz_->Speed = value; });
-    pages->addWidget(ptzPage);
-
-    // Picture page: four picture sliders and the volume.
-    auto* picturePage = new QWidget(pages);
-    picturePage->setObjectName("RzPanel_22");
-    const char* sliders[][2] = {{"RzTrackBar_Bright", "亮度"},
-                                {"RzTrackBar_Contrast", "对比度"},
-                                {"RzTrackBar_Saturation", "饱和度"},
-                                {"RzTrackBar_Hue", "色度"},
-                                {"RzTrackBar_Sound", "音量"}};
-    const int design[] = {50, 50, 51, 51, 50};
-    QSlider* made[5];
-    for (int i = 0; i < 5; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(sliders[i][1]), picturePage);
-        label->setGeometry(6, 8 + i * 30, 50, 20);
-        made[i] = new QSlider(Qt::Horizontal, picturePage);
-        made[i]->setObjectName(sliders[i][0]);
-        made[i]->setRange(0, 100);
-        made[i]->setValue(design[i]);
-        made[i]->setGeometry(56, 8 + i * 30, 140, 20);
-        connect(made[i], &QSlider::sliderPressed, this, [this] { ptz_->SliderDragging = true; });
-    }
-    auto pictureRelease = [this, made] {
-        ptz_->PictureRelease(made[0]->value(), made[1]->value(), made[2]->value(), made[3]->value());
-    };
-    for (int i = 0; i < 4; ++i) connect(made[i], &QSlider::sliderReleased, this, pictureRelease);
-    connect(made[4], &QSlider::sliderReleased, this, [this, made] { ptz_->VolumeRelease(made[4]->value()); });
-    auto* defaults = new QToolButton(picturePage);
-    defaults->setObjectName("RzToolButton_SetDefault");
-    defaults->setText(QString::fromUtf8("默认"));
-    defaults->setGeometry(56, 160, 60, 22);
-    connect(defaults, &QToolButton::clicked, this, [this, made, pictureRelease] {
-        TRTVContext* pane = panes_->SelectedPane();
-        if (!pane || !pane->Play->Playing) return;
-        for (QSlider* slider : made) slider->setValue(60);
-        pictureRelease();
-    });
-    pages->addWidget(picturePage);
-
-    auto* cruisePage = new QWidget(pages);
-    cruisePage->setObjectName("RzPanel_23");
-    pages->addWidget(cruisePage);
-}
-
-bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched->objectName() == "Image_Direction") {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            ptz_->PadPress(int(mouse->position().x()), int(mouse->position().y()));
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            ptz_->PadRelease();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-}  // namespace Client
-
-namespace Client {
-
-void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* buttons = new QVBoxLayout;
-    buttons->setContentsMargins(2, 2, 2, 2);
-    const char* defs[][3] = {{"Image_Alarm_Deal", "处理", "处"},
-                             {"Image_Alarm_Play", "播放", "播"},
-                             {"Image_Alarm_Distort", "误报", "误"},
-                             {"Image_Alarm_Lock", "锁定", "锁"}};
-    for (auto& def : defs) {
-        auto* button = new QToolButton(strip);
-        button->setObjectName(def[0]);
-        button->setToolTip(QString::fromUtf8(def[1]));
-        button->setText(QString::fromUtf8(def[2]));
-        button->setFixedSize(28, 28);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    row->addLayout(buttons);
-    // While locked the strip neither takes new alarms nor drops old ones.
-    connect(strip->findChild<QToolButton*>("Image_Alarm_Lock"), &QToolButton::clicked, this, [this] {
-        if (alarmTimer_->isActive())
-            alarmTimer_->stop();
-        else
-            alarmTimer_->start();
-    });
-    alarmGrid_ = new QTableWidget(0, 5, strip);
-    alarmGrid_->setObjectName("ctGrid_Alarm");
-    alarmGrid_->setHorizontalHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("报警内容"),
-                                           QString::fromUtf8("报警类型"), QString::fromUtf8("报警源"),
-                                           QString::fromUtf8("状态")});
-    alarmGrid_->verticalHeader()->hide();
-    alarmGrid_->horizontalHeader()->setStretchLastSection(true);
-    alarmGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    alarmGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    row->addWidget(alarmGrid_, 1);
-}
-
-void TForm_RealPlay::AlarmTick() { AlarmTickAt(std::time(nullptr)); }
-
-void TForm_RealPlay::AlarmTickAt(std::time_t now) {
-    int current = alarmGrid_->currentRow();
-    alarmStrip_.Tick(now, current);
-    const auto& rows = alarmStrip_.Rows();
-    alarmGrid_->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < 5; ++c)
-            alarmGrid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[r].Cells[c])));
-    if (current >= 0)
-        alarmGrid_->setCurrentCell(current, 0);
-    else
-        alarmGrid_->setCurrentItem(nullptr);
 }
 
 }  // namespace Client

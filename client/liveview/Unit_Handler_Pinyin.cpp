@@ -2,7 +2,13 @@
 
 #include "platform/TextCodec.h"
 
+#include <unicode/translit.h>
+#include <unicode/ucnv.h>
+#include <unicode/uchar.h>
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cctype>
 
 namespace Client {
@@ -65,11 +71,55 @@ char WholeRowLetter(unsigned char lead) {
 }
 
 // The level-2 initials, row by lead byte 0xD8..0xF7, column by trail byte
-// 0xA1..0xFE; a blank where no initial is known.
+// 0xA1..0xFE; a blank where GB2312 has no character. Level-2 characters are
+// ordered by radical, not by reading, so the table comes from ICU's Han to
+// Latin transliteration, built once on first use.
+class TLevel2Table {
+public:
+    static constexpr int kRows = 32, kColumns = 94;
+
+    TLevel2Table() {
+        std::memset(cells_, ' ', sizeof cells_);
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* gb = ucnv_open("GB18030", &status);
+        std::unique_ptr<icu::Transliterator> latin(
+            icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        if (U_FAILURE(status) || !gb || !latin) {
+            if (gb) ucnv_close(gb);
+            return;
+        }
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+                cells_[row][column] = Initial(gb, *latin, char(0xD8 + row), char(0xA1 + column));
+        ucnv_close(gb);
+    }
+
+    char At(unsigned char lead, unsigned char trail) const { return cells_[lead - 0xD8][trail - 0xA1]; }
+
+private:
+    static char Initial(UConverter* gb, icu::Transliterator& latin, char lead, char trail) {
+        const char bytes[2] = {lead, trail};
+        UChar wide[4];
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t n = ucnv_toUChars(gb, wide, 4, bytes, 2, &status);
+        // Positions without a character decode to the substitution character
+        // or to a private-use code point.
+        if (U_FAILURE(status) || n != 1 || !u_hasBinaryProperty(wide[0], UCHAR_IDEOGRAPHIC)) return ' ';
+        icu::UnicodeString text(wide, n);
+        latin.transliterate(text);
+        if (text.isEmpty()) return ' ';
+        UChar first = text.charAt(0);
+        if (first >= u'a' && first <= u'z') return char(first - u'a' + 'A');
+        if (first >= u'A' && first <= u'Z') return char(first);
+        return ' ';
+    }
+
+    char cells_[kRows][kColumns];
+};
+
 char Level2(unsigned char lead, unsigned char trail) {
-    (void)lead;
-    (void)trail;
-    return ' ';
+    static const TLevel2Table table;
+    return table.At(lead, trail);
 }
 
 }  // namespace

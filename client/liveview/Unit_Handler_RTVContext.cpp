@@ -4,7 +4,11 @@
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDateTime>
+#include <QDrag>
+#include <QMimeData>
 #include <QDropEvent>
 #include <QEvent>
 #include <QTreeWidget>
@@ -70,6 +74,7 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     for (auto& def : buttons) {
         auto* button = new QToolButton(TagBar);
         button->setText(QString::fromUtf8(def.glyph));
+        button->setProperty("Picture", 0);
         button->setObjectName(def.name);
         button->setToolTip(QString::fromUtf8(def.hint));
         button->setAutoRaise(true);
@@ -84,19 +89,24 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     VideoPanel->setContextMenuPolicy(Qt::NoContextMenu);
     VideoPanel->setAcceptDrops(true);
     VideoPanel->installEventFilter(this);
+    for (QWidget* tag : {TagBar, static_cast<QWidget*>(NameLabel), static_cast<QWidget*>(RateLabel)})
+        tag->installEventFilter(this);
     Background = new QLabel(VideoPanel);
     Background->setObjectName("Background");
     Background->setStyleSheet("background-color:#202020;");
     Background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Caption = new QLabel(VideoPanel);
+    Caption->setObjectName("Caption");
+    Caption->setAlignment(Qt::AlignCenter);
+    Caption->setStyleSheet("color:#48BFDF; background:transparent;");
+    Caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Caption->hide();
     ZoomBar = new QSlider(Qt::Vertical, Frame);
     ZoomBar->setObjectName("ZoomBar");
     ZoomBar->setPageStep(5);
     ZoomBar->setFocusPolicy(Qt::NoFocus);
     ZoomBar->hide();
-    connect(ZoomBar, &QSlider::sliderReleased, this, [this] {
-        int k = ZoomBar->value() + 2;
-        VideoPanel->resize(Frame->width() / 2 * k, (Frame->height() - TagBar->height()) / 2 * k);
-    });
+    connect(ZoomBar, &QSlider::sliderReleased, this, [this] { ApplyZoomLevel(ZoomBar->value()); });
     VODTimer = new QTimer(this);
     VODTimer->setInterval(10000);
     connect(VODTimer, &QTimer::timeout, this, &TRTVContext::VODTick);
@@ -125,7 +135,10 @@ void TRTVContext::PlayChannel(const std::string& remoteHostId, const std::string
     if (!Play->InTour && list_.FindByChannel(channelId)) return;
     int codeType =
         info_.IniFile.RealPlay_IsAutoChangeCodeType && list_.LayoutMode > info_.IniFile.RealPlay_CodeType ? 1 : 0;
-    Play->Play(remoteHostId, channelId, VideoWindow(), codeType);
+    long long window = VideoWindow();
+    list_.ForgetEarlyConnect(window);
+    Play->Play(remoteHostId, channelId, window, codeType);
+    if (Play->Playing && list_.TakeEarlyConnect(window)) Play->Connected = true;
     if (Background) Background->hide();
 }
 
@@ -175,28 +188,66 @@ void TRTVContext::Arrange(bool showTag) {
     Frame->update();
 }
 
+int TRTVContext::PictureOf(const QToolButton* button) { return button ? button->property("Picture").toInt() : -1; }
+
+// Pictures: idle 0/3/6/12/15, playing 1/4/7/13/16, recording 5, sound on 8.
+void TRTVContext::SetPicture(QToolButton* button, int picture) {
+    if (PictureOf(button) == picture) return;
+    button->setProperty("Picture", picture);
+    static const char* const kStyles[] = {"color:#6B6C6E;", "color:#48BFDF;", "color:#FF4040; font-weight:bold;",
+                                          "color:#40FF40; font-weight:bold;"};
+    int style = picture == 5 ? 2 : picture == 8 ? 3 : picture % 3 == 1 ? 1 : 0;
+    button->setStyleSheet(QString("QToolButton{background:transparent; border:0px; %1}").arg(kStyles[style]));
+}
+
 void TRTVContext::UpdateTag() {
     if (!Frame) return;
     if (Play->Playing) {
-        VideoPanel->setToolTip(QString::fromUtf8("正在连接视频。。。"));
+        SetPicture(PictureButton, Can(TCompetenceList::Snapshot) ? 1 : 0);
+        SetPicture(RecordButton, Can(TCompetenceList::Record) ? 4 : 3);
+        SetPicture(SoundButton, 7);
+        SetPicture(FullScreenButton, 13);
+        SetPicture(CloseButton, 16);
+        if (!Play->Connected) {
+            SetPicture(PictureButton, 0);
+            SetPicture(RecordButton, 3);
+            SetPicture(SoundButton, 6);
+        }
+        Caption->setText(QString::fromUtf8("正在连接视频。。。"));
+        Caption->setGeometry(VideoPanel->rect());
+        Caption->setVisible(!Play->Connected);
         if (TRemoteChannel* channel = info_.RemoteChannelList.FindByID(Play->ChannelID)) {
             NameLabel->setText(QString::fromStdString(channel->ChannelName));
             NameLabel->adjustSize();
+            NameLabel->move(10, (TagBar->height() - NameLabel->height()) / 2 + 1);
         }
-        if (list_.LayoutMode >= 8 || Play->RateBit == "0kbps")
+        if (list_.LayoutMode >= 8 || Play->RateBit.empty() || Play->RateBit == "0kbps")
             RateLabel->clear();
         else {
             RateLabel->setText(QString::fromStdString(Play->RateBit));
             RateLabel->adjustSize();
-            RateLabel->move(NameLabel->x() + NameLabel->width() + 10, 1);
+            RateLabel->move(NameLabel->x() + NameLabel->width() + 10, (TagBar->height() - RateLabel->height()) / 2 + 1);
         }
     } else {
-        VideoPanel->setToolTip(QString());
+        SetPicture(PictureButton, 0);
+        SetPicture(RecordButton, 3);
+        SetPicture(SoundButton, 6);
+        SetPicture(FullScreenButton, 12);
+        SetPicture(CloseButton, 15);
+        Caption->clear();
+        Caption->hide();
         NameLabel->clear();
         RateLabel->clear();
     }
-    RecordButton->setChecked(Play->Recording);
-    SoundButton->setChecked(Play->SoundOn);
+    if (Play->Recording) SetPicture(RecordButton, 5);
+    if (Play->SoundOn) SetPicture(SoundButton, 8);
+    if (Play->InTour) {
+        SetPicture(PictureButton, 0);
+        SetPicture(RecordButton, 3);
+        SetPicture(SoundButton, 6);
+        SetPicture(FullScreenButton, 12);
+        SetPicture(CloseButton, 15);
+    }
     if (ZoomMode) {
         int h = Frame->height() - TagBar->height() - 30;
         ZoomBar->setGeometry(Frame->width() - 30, Frame->height() - TagBar->height() - h - 10, 20, h);
@@ -232,6 +283,20 @@ void TRTVContext::ZoomOn() {
     ZoomMode = true;
 }
 
+void TRTVContext::ApplyZoomLevel(int position) {
+    int k = position + 2;
+    VideoPanel->resize(Frame->width() / 2 * k, (Frame->height() - TagBar->height()) / 2 * k);
+    Pan(0, 0);
+}
+
+void TRTVContext::Pan(int dx, int dy) {
+    int w = VideoPanel->width(), h = VideoPanel->height();
+    int left = std::min(0, std::max(Frame->width() - w, VideoPanel->x() + dx));
+    int top = std::min(0, std::max(Frame->height() - TagBar->height() - h, VideoPanel->y() + dy));
+    VideoPanel->move(left, top);
+    VideoPanel->lower();
+}
+
 void TRTVContext::ZoomOff() {
     if (!ZoomMode) return;
     ZoomMode = false;
@@ -257,6 +322,26 @@ void TRTVContext::DropChannel(const std::string& channelId) {
     PlayChannel(hostId, channelId);
 }
 
+void TRTVContext::DropPane() {
+    TRTVContext* source = list_.SelectedPane();
+    if (!source) return;
+    source->DragArmed = false;
+    if (source == this)
+        MouseRelease(Qt::LeftButton);
+    else
+        list_.Swap(source, this);
+}
+
+void TRTVContext::StartPaneDrag() {
+    // Qt starts a drag once the mouse moved past the platform's threshold;
+    // the move that arrives here is that one.
+    auto* drag = new QDrag(Frame);
+    auto* data = new QMimeData;
+    data->setData(kPaneMime, QByteArray::number(WindowIndex));
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+}
+
 int TRTVContext::ZoneAt(int x, int y, int w, int h) {
     if (w < 200 || h < 150) return ZoneNone;
     int a = std::min(w / 5, 55), b = std::min(h / 5, 55), c = std::min(w / 6, 45), d = std::min(h / 6, 45);
@@ -276,7 +361,13 @@ void TRTVContext::MousePress(Qt::MouseButton button, int x, int y) {
         return;
     }
     if (button == Qt::LeftButton) {
-        if (!ZoomMode) DragArmed = true;
+        if (ZoomMode) {
+            Panning = true;
+            LastCursor = QCursor::pos();
+        } else {
+            DragArmed = true;
+            LastCursor = QCursor::pos();
+        }
         if (Play->Playing) {
             switch (CursorZone) {
                 case ZoneUp:
@@ -302,6 +393,7 @@ void TRTVContext::MousePress(Qt::MouseButton button, int x, int y) {
 
 void TRTVContext::MouseRelease(Qt::MouseButton button) {
     DragArmed = false;
+    Panning = false;
     if (button == Qt::LeftButton && Play->Playing) {
         if (MousePTZState >= 1 && MousePTZState <= 4)
             Play->PTZTurn(MousePTZState - 1, 1, 1);
@@ -313,12 +405,19 @@ void TRTVContext::MouseRelease(Qt::MouseButton button) {
 
 void TRTVContext::MouseMove(int x, int y) {
     CursorZone = ZoneNone;
+    if (Panning) {
+        QPoint now = QCursor::pos();
+        Pan(now.x() - LastCursor.x(), now.y() - LastCursor.y());
+        LastCursor = now;
+    }
     if (!Play->Playing) {
         VideoPanel->unsetCursor();
         return;
     }
     if (DragArmed) {
+        if ((QCursor::pos() - LastCursor).manhattanLength() < QApplication::startDragDistance()) return;
         DragArmed = false;
+        StartPaneDrag();
         return;
     }
     if (!Can(TCompetenceList::PTZ) || Play->HasPTZ == 0) {
@@ -338,13 +437,24 @@ void TRTVContext::MouseMove(int x, int y) {
 }
 
 bool TRTVContext::eventFilter(QObject* watched, QEvent* event) {
+    // A press on the tag bar selects the pane.
+    if (watched == TagBar || watched == NameLabel || watched == RateLabel) {
+        if (event->type() == QEvent::MouseButtonPress) Select();
+        return false;
+    }
     if (watched != VideoPanel) return false;
     switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonDblClick: {
+            // Qt delivers the second press of a double click as this event:
+            // it toggles the enlargement and starts neither a drag nor a
+            // pan-tilt movement.
+            auto* mouse = static_cast<QMouseEvent*>(event);
             Select();
             DblClickMark = true;
             list_.FullScreenPane();
+            MousePress(mouse->button(), int(mouse->position().x()), int(mouse->position().y()));
             return true;
+        }
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             MousePress(mouse->button(), int(mouse->position().x()), int(mouse->position().y()));
@@ -360,11 +470,17 @@ bool TRTVContext::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::DragEnter: {
             auto* drag = static_cast<QDragEnterEvent*>(event);
-            if (qobject_cast<QTreeWidget*>(drag->source())) drag->acceptProposedAction();
+            if (qobject_cast<QTreeWidget*>(drag->source()) || drag->mimeData()->hasFormat(kPaneMime))
+                drag->acceptProposedAction();
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasFormat(kPaneMime)) {
+                drop->acceptProposedAction();
+                DropPane();
+                return true;
+            }
             auto* tree = qobject_cast<QTreeWidget*>(drop->source());
             QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
             if (node && node->data(0, kNodeKindRole).toInt() == kChannelNode) {

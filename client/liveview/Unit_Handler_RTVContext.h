@@ -55,10 +55,21 @@ public:
     void ZoomOff();
     // A channel of the tree dropped on the pane (with its checks and messages).
     void DropChannel(const std::string& channelId);
+    // The selected pane (where a pane drag began) dropped on this one: on
+    // itself it ends a mouse pan-tilt movement, else the two panes swap.
+    void DropPane();
+    // MIME type of a pane drag.
+    static constexpr const char* kPaneMime = "application/x-marlune-pane";
     // Mouse pan-tilt on the video panel (coordinates in the panel).
     void MousePress(Qt::MouseButton button, int x, int y);
     void MouseRelease(Qt::MouseButton button);
     void MouseMove(int x, int y);
+    // Moves the zoomed video panel by (dx, dy), kept inside the frame.
+    void Pan(int dx, int dy);
+    // The digital zoom level of the slider (0: the picture at frame size).
+    void ApplyZoomLevel(int position);
+    // The picture index a tag-bar button shows (0 picture ... 15 close idle).
+    static int PictureOf(const QToolButton* button);
 
     // The pan-tilt zone of a point of a w x h video panel (ZoneNone outside).
     static int ZoneAt(int x, int y, int w, int h);
@@ -71,6 +82,8 @@ public:
     QWidget* VideoArea = nullptr;
     QWidget* VideoPanel = nullptr;
     QLabel* Background = nullptr;
+    // "正在连接视频。。。" while the stream is asked for and nothing is drawn.
+    QLabel* Caption = nullptr;
     QWidget* TagBar = nullptr;
     QLabel* NameLabel = nullptr;
     QLabel* RateLabel = nullptr;
@@ -90,6 +103,8 @@ public:
     bool ZoomMode = false;
     bool DblClickMark = false;
     bool DragArmed = false;
+    bool Panning = false;
+    QPoint LastCursor;
     // The zone the last mouse move chose (the cursor shown).
     int CursorZone = ZoneNone;
 
@@ -103,6 +118,8 @@ private:
     void SoundClick();
     void FullScreenClick();
     void VODTick();
+    void SetPicture(QToolButton* button, int picture);
+    void StartPaneDrag();
     bool Can(int right) const;
 
     TPublicInfo& info_;

@@ -296,7 +296,10 @@ void TRTVContextList::HandlePlayReport(Zorvik::TZorvikPack& pack) {
         bool ok = pack.FieldByName(rec, "iRet").AsInteger() == 1;
         std::lock_guard guard(lock_);
         TRTVContext* pane = FindByWindow(wnd);
-        if (!pane) continue;
+        if (!pane) {
+            if (ok) earlyConnect_.insert(wnd);
+            continue;
+        }
         if (ok) {
             pane->Play->Connected = true;
             continue;
@@ -309,6 +312,16 @@ void TRTVContextList::HandlePlayReport(Zorvik::TZorvikPack& pack) {
             },
             Qt::QueuedConnection);
     }
+}
+
+bool TRTVContextList::TakeEarlyConnect(long long handle) {
+    std::lock_guard guard(lock_);
+    return earlyConnect_.erase(handle) > 0;
+}
+
+void TRTVContextList::ForgetEarlyConnect(long long handle) {
+    std::lock_guard guard(lock_);
+    earlyConnect_.erase(handle);
 }
 
 void TRTVContextList::HandleRateBitReport(Zorvik::TZorvikPack& pack) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ public:
     // "RTV_GetRateBit" copies the stream figures on the GUI thread.
     void HandlePlayReport(Zorvik::TZorvikPack& pack);
     void HandleRateBitReport(Zorvik::TZorvikPack& pack);
+    // A device may report a start before the command that started it has
+    // returned: such a report is kept by window until the pane takes it.
+    // Any thread.
+    bool TakeEarlyConnect(long long handle);
+    void ForgetEarlyConnect(long long handle);
     // Registers the two handlers with the control callback. GUI thread.
     void HookReports();
     // The recorder of a channel of the channel list; empty when unknown.
@@ -94,6 +100,7 @@ private:
     TPublicInfo& info_;
     std::recursive_mutex lock_;
     std::vector<std::unique_ptr<TRTVContext>> panes_;
+    std::set<long long> earlyConnect_;
 };
 
 }  // namespace Client

@@ -102,6 +102,16 @@ void TRTVPlay::SetNotifier(Notifier notifier) {
     g_notify = std::move(notifier);
 }
 
+bool TRTVPlay::FindServer(const std::string& id, TSoftServerInfo& server) {
+    if (auto find = Hook(g_findServer)) return find(id, server);
+    TSoftServer* found = info_.SoftServerList.FindByID(id);
+    if (!found) return false;
+    server.ID = found->SoftServerID;
+    server.IP = found->IPAddress;
+    server.Port = found->TCP_Port;
+    return true;
+}
+
 uint32_t TRTVPlay::TickCount() {
     auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
@@ -174,8 +184,7 @@ int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long
     block.TransmitSvrID = block.TransmitSvrIP = "NULL";
     block.TransmitSvrPort = 0;
     TSoftServerInfo media;
-    auto find = Hook(g_findServer);
-    if (find && !host->BindingMediaSvrID.empty() && find(host->BindingMediaSvrID, media)) {
+    if (!host->BindingMediaSvrID.empty() && FindServer(host->BindingMediaSvrID, media)) {
         block.PlayKind = 1;
         block.MediaSvrID = media.ID;
         block.MediaSvrIP = media.IP;
@@ -450,8 +459,7 @@ int TRTVPlay::RecordToVOD(int minutes, const std::string& keyStr) {
     if (!Playing || RecordingToVOD || !Connected) return 0;
     TRemoteHost* host = info_.RemoteHostList.FindByID(HostID);
     TSoftServerInfo vod;
-    auto find = Hook(g_findServer);
-    if (!host || !find || host->BindingVodSvrID.empty() || !find(host->BindingVodSvrID, vod)) return 0;
+    if (!host || host->BindingVodSvrID.empty() || !FindServer(host->BindingVodSvrID, vod)) return 0;
     std::time_t now = std::time(nullptr);
     Body body;
     body.Short(*this);

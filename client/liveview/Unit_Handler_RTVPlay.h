@@ -39,7 +39,8 @@ public:
     TRTVPlay(const TRTVPlay&) = delete;
     TRTVPlay& operator=(const TRTVPlay&) = delete;
 
-    // Process-wide hooks; empty means the control, no soft servers, the pop-up.
+    // Process-wide hooks; empty means the control, the client's soft-server
+    // list, the pop-up.
     static void SetCallFunction(CallFunction call);
     static void SetSoftServerFinder(SoftServerFinder finder);
     static void SetNotifier(Notifier notifier);
@@ -119,6 +120,7 @@ private:
     void Log(const std::string& action, const std::string& suffix = {});
     std::string FilePath() const;
     void Notify(const std::string& text);
+    bool FindServer(const std::string& id, TSoftServerInfo& server);
     bool Live() const { return Playing && Connected; }
 
     TPublicInfo& info_;

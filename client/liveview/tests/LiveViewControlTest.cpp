@@ -65,3 +65,121 @@ TEST(LiveViewControl, SimulatedDeviceConnectsThePane) {
 }
 
 }  // namespace
+
+#include "client/liveview/Unit_Form_RealPlay.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <mutex>
+
+namespace {
+
+// The live-view window against the real control and the simulated device:
+// a preview group's tour, a preset set and gone to, a cruise route called.
+class LiveViewWindowControl : public ::testing::Test {
+protected:
+    LiveViewWindowControl() {
+        std::filesystem::create_directories(home.Path() + "/Plug-Ins/Sim");
+        std::filesystem::copy_file(SIM_PLUGIN, home.Path() + "/Plug-Ins/Sim/Kovi_Sim.so");
+        EnsureApp();
+        info = std::make_unique<TPublicInfo>(home.Path());
+        TPublicInfo::SetInstance(info.get());
+        info->IniFile.RealPlay_IsPlayLast = false;
+        std::string error;
+        loaded = info->Control.Load(PELLIX_LIBRARY, error) && info->Control.QORN_Init(home.Path() + "/", 0) == 1u;
+        if (!loaded) return;
+        info->Control.QORN_SetMessageCallBack(&TControlCallBack::ControlMessageCallBack);
+        info->DDKList.LoadFromText(info->Control.QORN_GetDDKInfo());
+        auto host = std::make_unique<TRemoteHost>();
+        host->RemoteHostID = "H1";
+        host->ProductorID = info->DDKList.Items(0)->DeviceID;
+        host->ChannelCount = 3;
+        info->RemoteHostList.Append(std::move(host));
+        for (int i = 1; i <= 3; ++i) {
+            auto channel = std::make_unique<TRemoteChannel>();
+            channel->ChannelID = "C" + std::to_string(i);
+            channel->RemoteHostID = "H1";
+            channel->ChannelIndex = i;
+            channel->IsHaveCradleHead = 1;
+            info->RemoteChannelList.Append(std::move(channel));
+        }
+        for (const char* command : {"RTV_PTZPreset", "RTV_PTZCruise"})
+            info->CallBack->SetHandler(command, [this](Zorvik::TZorvikPack& pack) {
+                std::lock_guard guard(lock);
+                reports.push_back(pack.FunNo() + " " + pack.FieldByName(1, "ChannelID").AsString());
+            });
+    }
+    ~LiveViewWindowControl() override {
+        form.reset();
+        if (loaded) info->Control.QORN_DeInit();
+        TPublicInfo::SetInstance(nullptr);
+    }
+    bool Reported(const std::string& line) {
+        return WaitFor([&] {
+            std::lock_guard guard(lock);
+            return std::find(reports.begin(), reports.end(), line) != reports.end();
+        });
+    }
+
+    TempHome home;
+    std::unique_ptr<TPublicInfo> info;
+    bool loaded = false;
+    std::unique_ptr<TForm_RealPlay> form;
+    std::mutex lock;
+    std::vector<std::string> reports;
+};
+
+TEST_F(LiveViewWindowControl, TourPresetAndCruiseReachTheDevice) {
+    ASSERT_TRUE(loaded);
+    auto group = std::make_unique<TPreviewGroup>();
+    group->PreviewGroupID = "G1";
+    group->PreviewGroupName = "巡视";
+    group->Intervals = 1;
+    info->PreviewGroupList.Append(std::move(group));
+    for (const char* id : {"C1", "C2", "C3"}) {
+        auto item = std::make_unique<TPreviewGroupItem>();
+        item->PreviewGroupID = "G1";
+        item->ChannelID = id;
+        info->PreviewGroupItemList.Append(std::move(item));
+    }
+    form = std::make_unique<TForm_RealPlay>(*info);
+    form->show();
+    // The test drives the status ticks with its own clock.
+    form->StopTimers();
+    form->Dialogs.PreviewGroupPlay = [](TPreviewGroup&, std::vector<int>& panes) {
+        panes = {0};
+        return true;
+    };
+    form->StartTourMenu("G1");
+    TRTVContext& pane = *form->Panes().Items(0);
+    uint32_t now = TRTVPlay::TickCount();
+    // The pane shows the group's channels in turn, each connected by the device.
+    for (const char* channel : {"C1", "C2", "C3", "C1"}) {
+        now += 1001;
+        form->SignalTickAt(now);
+        EXPECT_EQ(pane.Play->ChannelID, channel);
+        EXPECT_TRUE(WaitFor([&] { return pane.Play->Connected.load(); })) << channel;
+    }
+    form->StopTour("G1");
+    EXPECT_FALSE(pane.Play->InTour);
+
+    form->Panes().SelectPane(0);
+    form->findChild<QComboBox*>("RzComboBox_PreviewNode")->setCurrentIndex(6);
+    form->Dialogs.PresetAdd = [](const std::string&, int n, std::string& name) {
+        name = "门口" + std::to_string(n);
+        return true;
+    };
+    form->findChild<QToolButton*>("RzToolButton1")->click();
+    EXPECT_EQ(form->findChild<QComboBox*>("RzComboBox_PreviewNode")->itemText(6), QString::fromUtf8("门口7"));
+    form->findChild<QToolButton*>("RzToolButton3")->click();
+    form->findChild<QTableWidget*>("ctGrid_Cruise")->setCurrentCell(2, 0);
+    form->findChild<QToolButton*>("RzToolButton4")->click();
+    EXPECT_TRUE(Reported("RTV_PTZPreset C1"));
+    EXPECT_TRUE(Reported("RTV_PTZCruise C1"));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "RTV_PTZPreset C1"), 2);
+}
+
+}  // namespace

@@ -231,6 +231,36 @@ TEST_F(PaneListTest, ReportsConnectOrStopThePaneOfTheWindow) {
     EXPECT_EQ(Pane(0).Play->Volume, 9);
 }
 
+// A device may report the start from its own thread before the command
+// that started it returns: the pane still becomes connected, and a report
+// kept for a window does not connect a later play of it.
+TEST_F(PaneListTest, StartReportedBeforeTheCommandReturnsConnects) {
+    auto reportFor = [](long long window) {
+        Zorvik::TZorvikPack report;
+        report.SetFieldAsInteger(1, "iRet", 1);
+        report.SetFieldAsInteger(1, "PlayWnd", window);
+        report.Post();
+        Zorvik::TZorvikPack received;
+        received.LoadFromText(report.GetText());
+        return received;
+    };
+    TRTVPlay::SetCallFunction([&](const std::string&, const std::string& cmd, const std::string&) {
+        if (cmd == "RTV_Play") {
+            Zorvik::TZorvikPack early = reportFor(Pane(0).VideoWindow());
+            list.HandlePlayReport(early);
+        }
+        return 1;
+    });
+    Pane(0).PlayChannel("H1", "C1");
+    EXPECT_TRUE(Pane(0).Play->Connected);
+    Pane(0).StopPlay();
+    TRTVPlay::SetCallFunction([](const std::string&, const std::string&, const std::string&) { return 1; });
+    Zorvik::TZorvikPack stale = reportFor(Pane(0).VideoWindow());
+    list.HandlePlayReport(stale);
+    Pane(0).PlayChannel("H1", "C1");
+    EXPECT_FALSE(Pane(0).Play->Connected);
+}
+
 TEST(PaneZones, PanTiltZonesOfTheVideoPanel) {
     struct Case {
         int x, y, w, h, zone;

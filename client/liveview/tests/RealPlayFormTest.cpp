@@ -25,6 +25,7 @@ protected:
         auto branch = std::make_unique<TBranch>();
         branch->BranchID = "B1";
         branch->BranchName = "浙江";
+        branch->ParentID = "-1";
         f.Info->BranchList.Append(std::move(branch));
         f.Info->RemoteHostList.FindByID("H1")->BranchID = "B1";
         form = std::make_unique<TForm_RealPlay>(*f.Info);
@@ -56,8 +57,9 @@ TEST_F(RealPlayFormTest, TreeHoldsBranchRecorderAndChannelsAndPlaysANode) {
     ASSERT_EQ(host->childCount(), 4);
     form->SetLayout(4);
     form->Panes().SelectPane(2);
-    form->PlayNode(host->child(1));
+    form->TreeDoubleClick(host->child(1));
     EXPECT_EQ(form->Panes().Items(2)->Play->ChannelID, "C2");
+    EXPECT_EQ(form->Panes().SelectedIndex, 3);
     form->SignalTick();
     EXPECT_EQ(form->Panes().Items(2)->NameLabel->text(), QString::fromUtf8("通道2"));
     // The close button of the tag bar stops it again.
@@ -125,12 +127,11 @@ TEST_F(PaneMenuTest, PlayingPaneCaptionsFollowItsState) {
 
 TEST_F(PaneMenuTest, TourPaneShowsStopTourAlone) {
     form->SetLayout(4);
-    TTourGroup group;
-    group.PreviewGroupID = "G1";
-    group.ChannelIDs = {"C1"};
-    form->Tours().SetGroups({group});
-    form->Tours().Start("G1", 0);
-    Pane(2).Play->StartTour("G1");
+    auto group = std::make_unique<TPreviewGroup>();
+    group->PreviewGroupID = "G1";
+    group->Intervals = 10;
+    f.Info->PreviewGroupList.Append(std::move(group));
+    form->StartTour("G1", {2}, false);
     form->Panes().SelectPane(2);
     form->PreparePaneMenu();
     EXPECT_TRUE(Item("Menu_StopScroll")->isVisible());
@@ -146,16 +147,16 @@ TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst) {
     Pane(0).Play->Record("");
     std::vector<std::string> asked;
     bool answer = false;
-    form->Ask = [&](const std::string& text) {
-        asked.push_back(text);
+    form->Ask = [&](const std::string& title, const std::string& text) {
+        asked.push_back(title + "|" + text);
         return answer;
     };
     Item("Menu_Close")->trigger();
     EXPECT_TRUE(Pane(0).Play->Playing && Pane(0).Play->Recording);
     Item("Menu_ChangeCodeType")->trigger();
     EXPECT_EQ(Pane(0).Play->CodeType, 0);
-    EXPECT_EQ(asked,
-              (std::vector<std::string>{"通道正在录像，关闭播放将关闭录像", "此操作会关闭录像，\r\n是否继续？"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"|通道正在录像，关闭播放将关闭录像",
+                                               "码流切换|此操作会关闭录像，\r\n是否继续？"}));
     answer = true;
     Item("Menu_ChangeCodeType")->trigger();
     EXPECT_EQ(Pane(0).Play->CodeType, 1);

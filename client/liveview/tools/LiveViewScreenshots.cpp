@@ -27,6 +27,7 @@ void FillLists(TPublicInfo& info) {
         auto branch = std::make_unique<TBranch>();
         branch->BranchID = b[0];
         branch->BranchName = b[1];
+        branch->ParentID = "-1";
         info.BranchList.Append(std::move(branch));
     }
     const char* hosts[][3] = {{"H1", "B1", "大门口录像机"}, {"H2", "B2", "仓库录像机"}};

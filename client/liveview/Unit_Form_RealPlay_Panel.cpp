@@ -1,0 +1,382 @@
+// The live-view window's control panel (PTZ, picture and cruise pages), its
+// alarm strip, the tree hints and the window's event filter.
+
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
+#include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/liveview/Unit_Handler_RTVContext.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace Client {
+
+namespace {
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const char* caption, QRect bounds) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QString::fromUtf8(caption));
+    button->setGeometry(bounds);
+    return button;
+}
+
+// The pad picture: a ring of eight arrows around the auto-scan centre; the
+// pressed direction (or the centre, -1) is lit.
+QPixmap PadPicture(int lit) {
+    QPixmap picture(120, 120);
+    picture.fill(Qt::transparent);
+    QPainter paint(&picture);
+    paint.setRenderHint(QPainter::Antialiasing);
+    paint.setPen(Qt::NoPen);
+    paint.setBrush(QColor(107, 108, 110));
+    paint.drawEllipse(QPoint(60, 60), 50, 50);
+    paint.setBrush(lit == TPTZPanel::kPadCentre ? QColor(72, 191, 223) : QColor(70, 72, 75));
+    paint.drawEllipse(QPoint(60, 60), 25, 25);
+    // Turn codes by angle (0 degrees right, counter-clockwise).
+    static const int kCodeAt[8] = {3, 6, 0, 4, 2, 5, 1, 7};
+    for (int k = 0; k < 8; ++k) {
+        paint.save();
+        paint.translate(60, 60);
+        paint.rotate(-45.0 * k);
+        paint.setBrush(kCodeAt[k] == lit ? QColor(72, 191, 223) : QColor(220, 220, 220));
+        const QPointF arrow[3] = {QPointF(46, 0), QPointF(34, -7), QPointF(34, 7)};
+        paint.drawPolygon(arrow, 3);
+        paint.restore();
+    }
+    return picture;
+}
+
+}  // namespace
+
+void TForm_RealPlay::BuildControlPanel(QWidget* control) {
+    auto* column = new QVBoxLayout(control);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* strip = new QWidget(control);
+    strip->setObjectName("RzPanel10");
+    strip->setFixedHeight(8);
+    auto* collapse = new QToolButton(strip);
+    collapse->setObjectName("Image_Map_Up");
+    collapse->setArrowType(Qt::DownArrow);
+    collapse->setGeometry(90, 0, 40, 8);
+    collapse->setProperty("Tag", 0);
+    connect(collapse, &QToolButton::clicked, this, &TForm_RealPlay::ToggleControlPanel);
+    column->addWidget(strip);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+    controlPages_ = new QStackedWidget(control);
+    row->addWidget(controlPages_, 1);
+    auto* tabs = new QVBoxLayout;
+    tabs->setSpacing(2);
+    row->addLayout(tabs);
+    const char* captions[] = {"云台", "图像", "巡航"};
+    for (int i = 0; i < 3; ++i) {
+        auto* tab = new QToolButton(control);
+        tab->setObjectName(QString("Image_%1").arg(21 + i));
+        tab->setText(QString::fromUtf8(captions[i]).split("").join("\n").trimmed());
+        tab->setCheckable(true);
+        tab->setFixedSize(20, 56);
+        tab->setStyleSheet(
+            "QToolButton{background-color:rgb(107,108,110); color:white; border:0px;}"
+            "QToolButton:checked{background-color:rgb(72,191,223); color:black;}");
+        connect(tab, &QToolButton::clicked, this, [this, i] { ClickTab(21 + i); });
+        tabs->addWidget(tab);
+    }
+    tabs->addStretch();
+    const char* pageNames[] = {"RzPanel_21", "RzPanel_22", "RzPanel_23"};
+    QWidget* pages[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = new QWidget(controlPages_);
+        pages[i]->setObjectName(pageNames[i]);
+        controlPages_->addWidget(pages[i]);
+    }
+    BuildPTZPage(pages[0]);
+    BuildPicturePage(pages[1]);
+    BuildCruisePage(pages[2]);
+}
+
+void TForm_RealPlay::BuildPTZPage(QWidget* page) {
+    auto* pad = new QLabel(page);
+    pad->setObjectName("Image_Direction");
+    pad->setGeometry(4, 4, 120, 120);
+    pad->setPixmap(PadPicture(-2));
+    pad->installEventFilter(this);
+    const char* lenses[][3] = {{"Image_Zoom_Down", "调焦", "+"},  {"Image_Zoom_Up", "调焦", "-"},
+                               {"Image_Fouce_Down", "聚焦", "+"}, {"Image_Fouce_Up", "聚焦", "-"},
+                               {"Image_Iris_Down", "光圈", "+"},  {"Image_Iris_Up", "光圈", "-"}};
+    for (int kind = 0; kind < 6; ++kind) {
+        auto* lens = ToolButton(page, lenses[kind][0], lenses[kind][2],
+                                QRect(132 + (kind % 2) * 38, 8 + (kind / 2) * 36, 32, 28));
+        lens->setToolTip(QString::fromUtf8(lenses[kind][1]));
+        lens->setAutoRaise(true);
+        lens->setStyleSheet(
+            "QToolButton{color:white; background-color:rgb(107,108,110);}"
+            "QToolButton:hover{background-color:rgb(72,191,223); color:black;}");
+        connect(lens, &QToolButton::pressed, this, [this, kind] { ptz_->LensPress(kind); });
+        connect(lens, &QToolButton::released, this, [this, kind] { ptz_->LensRelease(kind); });
+    }
+    auto* speedLabel = new QLabel(QString::fromUtf8("云台转速："), page);
+    speedLabel->setGeometry(4, 132, 70, 20);
+    auto* speed = new QSlider(Qt::Horizontal, page);
+    speed->setObjectName("RzTrackBar_CtrlSpeed");
+    speed->setRange(0, 10);
+    speed->setValue(5);
+    speed->setGeometry(74, 132, 130, 20);
+    connect(speed, &QSlider::sliderReleased, this, [this, speed] { ptz_->Speed = speed->value(); });
+    connect(speed, &QSlider::valueChanged, this, [this](int value) { ptz_->Speed = value; });
+    auto* presetLabel = new QLabel(QString::fromUtf8("预置点："), page);
+    presetLabel->setGeometry(4, 162, 56, 20);
+    presetBox_ = new QComboBox(page);
+    presetBox_->setObjectName("RzComboBox_PreviewNode");
+    presetBox_->setGeometry(60, 162, 144, 20);
+    presetBox_->installEventFilter(this);
+    const char* presetButtons[][2] = {{"RzToolButton1", "设置"}, {"RzToolButton2", "删除"}, {"RzToolButton3", "调用"}};
+    for (int kind = 0; kind < 3; ++kind) {
+        auto* button =
+            ToolButton(page, presetButtons[kind][0], presetButtons[kind][1], QRect(60 + kind * 48, 190, 44, 22));
+        connect(button, &QToolButton::clicked, this, [this, kind] { PresetClick(kind); });
+    }
+}
+
+void TForm_RealPlay::BuildPicturePage(QWidget* page) {
+    const char* names[][2] = {{"RzTrackBar_Bright", "亮度"},
+                              {"RzTrackBar_Contrast", "对比度"},
+                              {"RzTrackBar_Saturation", "饱和度"},
+                              {"RzTrackBar_Hue", "色度"},
+                              {"RzTrackBar_Sound", "音量"}};
+    const int design[] = {50, 50, 51, 51, 50};
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(names[i][1]), page);
+        label->setToolTip(QString::fromUtf8(names[i][1]));
+        label->setGeometry(6, 8 + i * 30, 50, 20);
+        sliders_[i] = new QSlider(Qt::Horizontal, page);
+        sliders_[i]->setObjectName(names[i][0]);
+        sliders_[i]->setRange(0, 100);
+        sliders_[i]->setValue(design[i]);
+        sliders_[i]->setGeometry(56, 8 + i * 30, 140, 20);
+        connect(sliders_[i], &QSlider::sliderPressed, this, [this] { ptz_->SliderDragging = true; });
+    }
+    auto pictureRelease = [this] {
+        ptz_->PictureRelease(sliders_[0]->value(), sliders_[1]->value(), sliders_[2]->value(), sliders_[3]->value());
+    };
+    for (int i = 0; i < 4; ++i) connect(sliders_[i], &QSlider::sliderReleased, this, pictureRelease);
+    connect(sliders_[4], &QSlider::sliderReleased, this, [this] { ptz_->VolumeRelease(sliders_[4]->value()); });
+    auto* defaults = ToolButton(page, "RzToolButton_SetDefault", "默认", QRect(56, 160, 60, 22));
+    connect(defaults, &QToolButton::clicked, this, [this, pictureRelease] {
+        TRTVContext* pane = panes_->SelectedPane();
+        if (!pane || !pane->Play->Playing) return;
+        for (QSlider* slider : sliders_) slider->setValue(60);
+        pictureRelease();
+    });
+}
+
+void TForm_RealPlay::BuildCruisePage(QWidget* page) {
+    cruiseGrid_ = new QTableWidget(0, 2, page);
+    cruiseGrid_->setObjectName("ctGrid_Cruise");
+    cruiseGrid_->setGeometry(2, 4, 202, 180);
+    cruiseGrid_->setHorizontalHeaderLabels({QString::fromUtf8("序号"), QString::fromUtf8("巡航路径名称")});
+    cruiseGrid_->verticalHeader()->hide();
+    cruiseGrid_->horizontalHeader()->setStretchLastSection(true);
+    cruiseGrid_->setColumnWidth(0, 40);
+    cruiseGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cruiseGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cruiseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(ToolButton(page, "RzToolButton4", "调用", QRect(10, 192, 56, 22)), &QToolButton::clicked, this,
+            [this] { ptz_->CruiseCall(cruiseGrid_->currentRow()); });
+    connect(ToolButton(page, "RzToolButton5", "停止", QRect(74, 192, 56, 22)), &QToolButton::clicked, this,
+            [this] { ptz_->CruiseStop(); });
+    connect(ToolButton(page, "RzToolButton6", "配置", QRect(138, 192, 56, 22)), &QToolButton::clicked, this, [this] {
+        TRTVContext* pane = panes_->SelectedPane();
+        if (!pane || !pane->Play->Playing || !Dialogs.CruiseConfig) return;
+        Dialogs.CruiseConfig(std::max(0, cruiseGrid_->currentRow()), *pane->Play);
+    });
+}
+
+void TForm_RealPlay::FillPresetBox() {
+    presetBox_->clear();
+    for (int n = 1; n <= TPTZPanel::kPresetCount; ++n) presetBox_->addItem(QString::number(n));
+    presetBox_->setCurrentIndex(-1);
+    cruiseGrid_->setRowCount(16);
+    for (int n = 1; n <= 16; ++n) {
+        cruiseGrid_->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
+        cruiseGrid_->setItem(n - 1, 1, new QTableWidgetItem(QString::fromUtf8("巡航路径%1").arg(n)));
+    }
+}
+
+// Opening the box shows the stored names of the playing channel's presets.
+void TForm_RealPlay::PresetNames() {
+    TRTVContext* pane = panes_->SelectedPane();
+    bool playing = pane && pane->Play->Playing;
+    for (int n = 1; n <= TPTZPanel::kPresetCount; ++n) {
+        TPreset* preset = playing ? info_.PresetList.Find(pane->Play->ChannelID, n) : nullptr;
+        presetBox_->setItemText(n - 1, preset ? QString::fromStdString(preset->PresetName) : QString::number(n));
+    }
+}
+
+void TForm_RealPlay::PresetClick(int kind) {
+    int n = presetBox_->currentIndex() + 1;
+    if (n < 1) {
+        Zorvik::ShowMsnMessage("请选择一个预置点", 2);
+        return;
+    }
+    TRTVContext* pane = panes_->SelectedPane();
+    if (kind != 0 || !pane || !pane->Play->Playing) {
+        ptz_->Preset(kind, n);
+        return;
+    }
+    std::string name = presetBox_->currentText().toStdString();
+    if (!Dialogs.PresetAdd || !Dialogs.PresetAdd(pane->Play->ChannelID, n, name)) return;
+    ptz_->Preset(0, n);
+    Zorvik::ShowMsnMessage("保存成功", 0);
+    presetBox_->setItemText(n - 1, QString::fromStdString(name));
+}
+
+void TForm_RealPlay::SyncSliders(uint32_t now) {
+    if (!TabActive(22) || ptz_->SliderDragging || panes_->Count() == 0) return;
+    TRTVContext* pane = panes_->SelectedPane();
+    if (!pane || now - pane->Play->ChangeTick <= 5000u) return;
+    TRTVPlay& play = *pane->Play;
+    const int values[5] = {play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume};
+    for (int i = 0; i < 5; ++i) {
+        QSignalBlocker quiet(sliders_[i]);
+        sliders_[i]->setValue(play.Playing ? values[i] : 50);
+    }
+}
+
+void TForm_RealPlay::PaintHints() {
+    // An empty group or scene tree tells how to fill it.
+    struct Hint {
+        int tree;
+        bool empty;
+        const char* text;
+    } hints[] = {
+        {TreeSelfDefine, info_.FavoriteList.Count() == 0, "右键可新建一个自定义组"},
+        {TreePreview, info_.PreviewGroupList.Count() == 0, "右键可新建一个轮循组"},
+        {TreeScene, info_.SceneList.Count() == 0, "请在\"常规\"或\"轮循\"状态下保存场景"},
+    };
+    for (const Hint& hint : hints) {
+        QTreeWidget* view = trees_[hint.tree]->TreeView;
+        QString text = hint.empty ? QString::fromUtf8(hint.text) : QString();
+        if (view->viewport()->property("hint").toString() == text) continue;
+        view->viewport()->setProperty("hint", text);
+        view->viewport()->update();
+    }
+}
+
+void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(2, 2, 2, 2);
+    const char* defs[][3] = {{"Image_Alarm_Deal", "处理", "处"},
+                             {"Image_Alarm_Play", "播放", "播"},
+                             {"Image_Alarm_Distort", "误报", "误"},
+                             {"Image_Alarm_Lock", "锁定", "锁"}};
+    for (auto& def : defs) {
+        auto* button = new QToolButton(strip);
+        button->setObjectName(def[0]);
+        button->setToolTip(QString::fromUtf8(def[1]));
+        button->setText(QString::fromUtf8(def[2]));
+        button->setFixedSize(28, 28);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    row->addLayout(buttons);
+    // While locked the strip neither takes new alarms nor drops old ones.
+    connect(strip->findChild<QToolButton*>("Image_Alarm_Lock"), &QToolButton::clicked, this, [this] {
+        if (alarmTimer_->isActive())
+            alarmTimer_->stop();
+        else
+            alarmTimer_->start();
+    });
+    alarmGrid_ = new QTableWidget(0, 5, strip);
+    alarmGrid_->setObjectName("ctGrid_Alarm");
+    alarmGrid_->setHorizontalHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("报警内容"),
+                                           QString::fromUtf8("报警类型"), QString::fromUtf8("报警源"),
+                                           QString::fromUtf8("状态")});
+    alarmGrid_->verticalHeader()->hide();
+    alarmGrid_->horizontalHeader()->setStretchLastSection(true);
+    alarmGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    alarmGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    row->addWidget(alarmGrid_, 1);
+}
+
+void TForm_RealPlay::AlarmTick() { AlarmTickAt(std::time(nullptr)); }
+
+void TForm_RealPlay::AlarmTickAt(std::time_t now) {
+    int current = alarmGrid_->currentRow();
+    alarmStrip_.Tick(now, current);
+    const auto& rows = alarmStrip_.Rows();
+    alarmGrid_->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 5; ++c)
+            alarmGrid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[r].Cells[c])));
+    if (current >= 0)
+        alarmGrid_->setCurrentCell(current, 0);
+    else
+        alarmGrid_->setCurrentItem(nullptr);
+}
+
+bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
+    QVariant treeIndex = watched->property("treeIndex");
+    if (treeIndex.isValid()) {
+        if (event->type() == QEvent::MouseButtonPress) TreePress(treeIndex.toInt(), static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::Paint) {
+            QString hint = watched->property("hint").toString();
+            if (!hint.isEmpty()) {
+                auto* view = static_cast<QWidget*>(watched);
+                // The tree paints first; the hint goes on top.
+                view->removeEventFilter(this);
+                QCoreApplication::sendEvent(view, event);
+                view->installEventFilter(this);
+                QPainter paint(view);
+                paint.setPen(Qt::white);
+                paint.drawText(QPoint(10, 20), hint);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (watched == liveArea_ && event->type() == QEvent::Resize) {
+        if (info_.LayoutEnabled && panes_->LayoutMode > 0) panes_->ApplyLayout();
+        return false;
+    }
+    if (watched == presetBox_ && event->type() == QEvent::MouseButtonPress) {
+        PresetNames();
+        return false;
+    }
+    if (watched->objectName() == "Image_Direction") {
+        auto* pad = static_cast<QLabel*>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            int x = int(mouse->position().x()), y = int(mouse->position().y());
+            int sector = TPTZPanel::PadSector(x, y);
+            if (sector != TPTZPanel::kPadOutside) pad->setPixmap(PadPicture(sector));
+            ptz_->PadPress(x, y);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            pad->setPixmap(PadPicture(-2));
+            ptz_->PadRelease();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace Client

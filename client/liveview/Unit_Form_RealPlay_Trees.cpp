@@ -1,0 +1,565 @@
+// The live-view window's trees: presses and double clicks, opening hosts,
+// custom groups and scenes in several panes, the four tree menus, adding to
+// groups, arming, host talk and preview-group tours.
+
+#include "client/core/Unit_Handler_LogPool.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
+#include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/liveview/Unit_Handler_RTVContext.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <set>
+
+namespace Client {
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* item = menu->addAction(QString::fromUtf8(caption));
+    item->setObjectName(name);
+    return item;
+}
+
+// A checkable group of items: checking one unchecks the others.
+void CheckOne(const std::vector<QAction*>& items, QAction* chosen) {
+    for (QAction* item : items) item->setChecked(item == chosen);
+}
+
+void Log(TPublicInfo& info, const std::string& text) {
+    if (info.LogPool) info.LogPool->Add("", "", 0, text);
+}
+
+}  // namespace
+
+bool TForm_RealPlay::CanChannel(int right, const std::string& channelId) {
+    std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
+    return info_.CompetenceList.Can(right, code, 2, channelId);
+}
+
+void TForm_RealPlay::TreePress(int which, QMouseEvent* mouse) {
+    QTreeWidget* view = trees_[which]->TreeView;
+    QTreeWidgetItem* node = view->itemAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton) {
+        nodeUnderMouse_ = node;
+        if (node) view->setCurrentItem(node);
+        if (TMyTree::StateIndex(node) == TMyTree::ChannelNode && treeDblClick_) treeDblClick_ = false;
+        return;
+    }
+    if (mouse->button() != Qt::RightButton || which == TreeOftenUse) return;
+    if (node) view->setCurrentItem(node);
+    PrepareTreeMenu(which, node);
+    treeMenus_[which]->popup(view->viewport()->mapToGlobal(mouse->position().toPoint()));
+}
+
+void TForm_RealPlay::TreeDoubleClick(QTreeWidgetItem* node) {
+    if (!node) return;
+    treeDblClick_ = true;
+    QTreeWidget* view = node->treeWidget();
+    TMyTree* tree = nullptr;
+    for (auto& t : trees_)
+        if (t->TreeView == view) tree = t.get();
+    if (!tree) return;
+    std::string id = TMyTree::NodeID(node);
+    switch (TMyTree::StateIndex(node)) {
+        case TMyTree::ChannelNode: {
+            TRemoteChannel* channel = info_.RemoteChannelList.FindByID(id);
+            if (!channel) return;
+            if (!CanChannel(TCompetenceList::Play, id)) {
+                Zorvik::ShowMsnMessage("此通道无播放权限", 2);
+                return;
+            }
+            if (panes_->FindByChannel(id)) {
+                Zorvik::ShowMsnMessage("此通道已在播放", 2);
+                return;
+            }
+            TRTVContext* pane = panes_->SelectedPane();
+            if (!pane) return;
+            std::string hostId = channel->RemoteHostID;
+            pane->StopPlay();
+            pane->PlayChannel(hostId, id);
+            int count = std::max(1, panes_->LayoutMode);
+            panes_->SelectPane((panes_->SelectedIndex + 1) % count);
+            break;
+        }
+        case TMyTree::HostNode:
+            PlayHost(info_.RemoteHostList.FindByID(id));
+            break;
+        case TMyTree::FavoriteNode:
+            PlayFavorite(info_.FavoriteList.FindByID(id));
+            break;
+        case TMyTree::SceneNode:
+            if (TScene* scene = info_.SceneList.FindByID(id)) {
+                std::string name = scene->SceneName;
+                PlayScene(scene);
+                Log(info_, "播放场景 （场景）" + name);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm_RealPlay::PlayHost(TRemoteHost* host) {
+    if (!host) return;
+    int busy = 0, own = 0;
+    for (int i = 0; i < panes_->Count(); ++i) {
+        TRTVPlay& play = *panes_->Items(i)->Play;
+        if (!play.Playing) continue;
+        ++busy;
+        if (play.HostID == host->RemoteHostID) ++own;
+    }
+    if (own == host->ChannelCount) return;
+    ChooseLayoutFor(host->ChannelCount + busy - own);
+    panes_->PlayGroup(host);
+}
+
+void TForm_RealPlay::PlayFavorite(TFavorite* favorite) {
+    if (!favorite) return;
+    std::vector<std::string> channels;
+    info_.FavoriteItemList.ForEach([&](TFavoriteItem& item) {
+        if (item.PreviewGroupID == favorite->PreviewGroupID) channels.push_back(item.ChannelID);
+    });
+    int busy = 0;
+    for (int i = 0; i < panes_->Count(); ++i)
+        if (panes_->Items(i)->Play->Playing && !panes_->Items(i)->Play->InTour) ++busy;
+    int k = busy;
+    for (const std::string& id : channels)
+        if (!panes_->FindByChannel(id)) ++k;
+    ChooseLayoutFor(k);
+    int cursor = 0;
+    for (const std::string& id : channels) {
+        TRemoteChannel* channel = info_.RemoteChannelList.FindByID(id);
+        if (panes_->FindByChannel(id) || !channel) continue;
+        while (cursor < panes_->Count() &&
+               (panes_->Items(cursor)->Play->Playing || panes_->Items(cursor)->Play->InTour))
+            ++cursor;
+        if (cursor >= panes_->Count()) return;
+        panes_->Items(cursor)->PlayChannel(channel->RemoteHostID, id);
+        ++cursor;
+    }
+}
+
+void TForm_RealPlay::PlayScene(TScene* scene) {
+    if (!scene) return;
+    std::string sceneId = scene->SceneID;
+    int mode = scene->WindowsMode;
+    panes_->StopAll();
+    if (std::find(std::begin(TRTVContextList::kLayouts), std::end(TRTVContextList::kLayouts), mode) !=
+        std::end(TRTVContextList::kLayouts))
+        SetLayout(mode);
+    std::vector<TSceneItem> items;
+    info_.SceneItemList.ForEach([&](TSceneItem& item) {
+        if (item.SceneID == sceneId) items.push_back(item);
+    });
+    for (const TSceneItem& item : items) {
+        TRTVContext* pane = panes_->Items(item.WindowsIndex);
+        if (!pane) continue;
+        if (item.ObjectKind == 0) {
+            if (TRemoteChannel* channel = info_.RemoteChannelList.FindByID(item.ObjectID))
+                pane->PlayChannel(channel->RemoteHostID, channel->ChannelID);
+        } else if (item.ObjectKind == 1) {
+            SyncTours();
+            if (!tours_.Find(item.ObjectID)) continue;
+            if (!tours_.Find(item.ObjectID)->Touring) tours_.Start(item.ObjectID, TRTVPlay::TickCount());
+            pane->Play->StartTour(item.ObjectID);
+        }
+    }
+}
+
+void TForm_RealPlay::SyncTours() {
+    // The groups follow the preview-group list; a group's run state stays
+    // while the group exists.
+    std::vector<TTourGroup> groups;
+    info_.PreviewGroupList.ForEach([&](TPreviewGroup& group) {
+        TTourGroup tour;
+        if (TTourGroup* old = tours_.Find(group.PreviewGroupID)) tour = *old;
+        tour.PreviewGroupID = group.PreviewGroupID;
+        tour.Intervals = group.Intervals;
+        tour.ChannelIDs.clear();
+        groups.push_back(tour);
+    });
+    info_.PreviewGroupItemList.ForEach([&](TPreviewGroupItem& item) {
+        for (TTourGroup& tour : groups)
+            if (tour.PreviewGroupID == item.PreviewGroupID) tour.ChannelIDs.push_back(item.ChannelID);
+    });
+    tours_.SetGroups(std::move(groups));
+}
+
+void TForm_RealPlay::StartTour(const std::string& groupId, const std::vector<int>& panes, bool log) {
+    SyncTours();
+    if (!tours_.Start(groupId, TRTVPlay::TickCount())) return;
+    for (int index : panes)
+        if (TRTVContext* pane = panes_->Items(index)) pane->Play->StartTour(groupId);
+    if (!log) return;
+    if (TPreviewGroup* group = info_.PreviewGroupList.FindByID(groupId))
+        Log(info_, "开始轮巡 （轮巡组）" + group->PreviewGroupName);
+}
+
+void TForm_RealPlay::StopTour(const std::string& groupId) {
+    for (int i = 0; i < panes_->Count(); ++i) {
+        TRTVPlay& play = *panes_->Items(i)->Play;
+        if (play.InTour && play.TourGroupID == groupId) play.StopTour();
+    }
+    tours_.Stop(groupId);
+}
+
+void TForm_RealPlay::BuildTreeMenus() {
+    // Device tree.
+    QMenu* cascade = new QMenu(this);
+    cascade->setObjectName("PopupMenu_Cascade");
+    treeMenus_[TreeRemote] = cascade;
+    QAction* showAll = AddItem(cascade, "Menu_Tree_ShowAll", "显示全部");
+    QAction* showOnline = AddItem(cascade, "Menu_Tree_ShowOnline", "只显示在线");
+    for (QAction* item : {showAll, showOnline}) item->setCheckable(true);
+    showAll->setChecked(true);
+    auto showMode = [this, showAll, showOnline](QAction* chosen, bool all) {
+        if (chosen->isChecked() && trees_[TreeRemote]->ShowAll == all) return;
+        CheckOne({showAll, showOnline}, chosen);
+        trees_[TreeRemote]->ShowAll = all;
+        trees_[TreeRemote]->LoadRemoteTree();
+        trees_[TreeRemote]->RefreshStates();
+    };
+    connect(showAll, &QAction::triggered, this, [showMode, showAll] { showMode(showAll, true); });
+    connect(showOnline, &QAction::triggered, this, [showMode, showOnline] { showMode(showOnline, false); });
+    QMenu* display = cascade->addMenu(QString::fromUtf8("节点显示"));
+    display->menuAction()->setObjectName("Menu_Tree_Display");
+    std::vector<QAction*> texts = {AddItem(display, "Menu_Tree_ShowName", "显示名称"),
+                                   AddItem(display, "Menu_Tree_ShowCodeName", "显示编码"),
+                                   AddItem(display, "Menu_Tree_ShowNameCodeName", "显示全部")};
+    for (int mode = 0; mode < 3; ++mode) {
+        texts[mode]->setCheckable(true);
+        connect(texts[mode], &QAction::triggered, this, [this, texts, mode] {
+            CheckOne(texts, texts[mode]);
+            trees_[TreeRemote]->SetTextMode(mode);
+        });
+    }
+    texts[0]->setChecked(true);
+    QMenu* sort = cascade->addMenu(QString::fromUtf8("排列主机"));
+    sort->menuAction()->setObjectName("Menu_Tree_Sort");
+    std::vector<QAction*> sorts = {AddItem(sort, "Menu_SortByName", "名称"), AddItem(sort, "Menu_SortByCode", "编码"),
+                                   AddItem(sort, "Menu_SortByTime", "创建时间"),
+                                   AddItem(sort, "Menu_SortByChannelCount", "通道数量"),
+                                   AddItem(sort, "Menu_SortByState", "在线")};
+    for (int mode = 0; mode < 5; ++mode) {
+        sorts[mode]->setCheckable(true);
+        connect(sorts[mode], &QAction::triggered, this, [this, sorts, mode] {
+            CheckOne(sorts, sorts[mode]);
+            trees_[TreeRemote]->Sort(mode + 1);
+        });
+    }
+    sorts[0]->setChecked(true);
+    cascade->addSeparator();
+    QMenu* addPreview = cascade->addMenu(QString::fromUtf8("加入轮循组"));
+    addPreview->menuAction()->setObjectName("Menu_Tree_AddPreviewGroup");
+    QMenu* addFavorite = cascade->addMenu(QString::fromUtf8("加入自定义组"));
+    addFavorite->menuAction()->setObjectName("Menu_Tree_AddFavorite");
+    cascade->addSeparator();
+    connect(AddItem(cascade, "Menu_SetAlarmOn", "布防"), &QAction::triggered, this, [this] { ArmNode(true); });
+    connect(AddItem(cascade, "Menu_SetAlarmOff", "撤防"), &QAction::triggered, this, [this] { ArmNode(false); });
+    connect(AddItem(cascade, "Menu_RemoteHostTalk", "对讲"), &QAction::triggered, this, [this] { HostTalk(); });
+    connect(AddItem(cascade, "Menu_Broadcast", "广播"), &QAction::triggered, this, [this] {
+        if (Dialogs.Broadcast) Dialogs.Broadcast();
+    });
+    connect(AddItem(cascade, "Menu_Data", "属性"), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
+        if (TMyTree::StateIndex(node) != TMyTree::HostNode) return;
+        TRemoteHost* host = info_.RemoteHostList.FindByID(TMyTree::NodeID(node));
+        if (host && Dialogs.HostAttribute) Dialogs.HostAttribute(*host);
+    });
+
+    // Preview groups.
+    QMenu* preview = new QMenu(this);
+    preview->setObjectName("PopupMenu_PreviewGroup");
+    treeMenus_[TreePreview] = preview;
+    connect(AddItem(preview, "Menu_PreviewGroup_Add", "新增"), &QAction::triggered, this, [this] {
+        if (Dialogs.PreviewGroupAdd) Dialogs.PreviewGroupAdd();
+        trees_[TreePreview]->LoadPreviewGroups();
+        SyncTours();
+    });
+    connect(AddItem(preview, "Menu_PreviewGroup_Update", "修改"), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = trees_[TreePreview]->TreeView->currentItem();
+        TPreviewGroup* group = info_.PreviewGroupList.FindByID(TMyTree::NodeID(node));
+        if (!group || TMyTree::StateIndex(node) != TMyTree::GroupNode) return;
+        if (Dialogs.PreviewGroupUpdate) Dialogs.PreviewGroupUpdate(*group);
+        trees_[TreePreview]->LoadPreviewGroups();
+        SyncTours();
+    });
+    connect(AddItem(preview, "Menu_PreviewGroup_Del", "删除"), &QAction::triggered, this,
+            [this] { DeleteNode(TreePreview); });
+    connect(AddItem(preview, "Menu_PreviewGroup_Scroll", "开始轮循"), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = trees_[TreePreview]->TreeView->currentItem();
+        if (TMyTree::StateIndex(node) != TMyTree::GroupNode) return;
+        std::string id = TMyTree::NodeID(node);
+        SyncTours();
+        TTourGroup* tour = tours_.Find(id);
+        TPreviewGroup* group = info_.PreviewGroupList.FindByID(id);
+        if (!tour || !group) return;
+        if (tour->Touring) {
+            StopTour(id);
+            Log(info_, "停止轮巡 （轮巡组）" + group->PreviewGroupName);
+            return;
+        }
+        std::vector<int> chosen;
+        if (Dialogs.PreviewGroupPlay && Dialogs.PreviewGroupPlay(*group, chosen)) StartTour(id, chosen, true);
+    });
+
+    // Custom groups.
+    QMenu* favorite = new QMenu(this);
+    favorite->setObjectName("PopupMenu_Favorite");
+    treeMenus_[TreeSelfDefine] = favorite;
+    connect(AddItem(favorite, "Menu_Favorite_Add", "新增"), &QAction::triggered, this, [this] {
+        if (Dialogs.FavoriteAdd) Dialogs.FavoriteAdd();
+        trees_[TreeSelfDefine]->LoadFavorites();
+    });
+    connect(AddItem(favorite, "Menu_Favorite_Update", "修改"), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = trees_[TreeSelfDefine]->TreeView->currentItem();
+        TFavorite* group = info_.FavoriteList.FindByID(TMyTree::NodeID(node));
+        if (!group || TMyTree::StateIndex(node) != TMyTree::FavoriteNode) return;
+        if (Dialogs.FavoriteUpdate) Dialogs.FavoriteUpdate(*group);
+        trees_[TreeSelfDefine]->LoadFavorites();
+    });
+    connect(AddItem(favorite, "Menu_Favorite_Del", "删除"), &QAction::triggered, this,
+            [this] { DeleteNode(TreeSelfDefine); });
+
+    // Scenes.
+    QMenu* scene = new QMenu(this);
+    scene->setObjectName("PopupMenu_Screen");
+    treeMenus_[TreeScene] = scene;
+    connect(AddItem(scene, "Menu_Scene_Update", "重命名"), &QAction::triggered, this, [this] {
+        QTreeWidgetItem* node = trees_[TreeScene]->TreeView->currentItem();
+        TScene* found = info_.SceneList.FindByID(TMyTree::NodeID(node));
+        if (!found || TMyTree::StateIndex(node) != TMyTree::SceneNode) return;
+        if (Dialogs.SceneUpdate && Dialogs.SceneUpdate(*found))
+            node->setText(0, QString::fromStdString(found->SceneName));
+    });
+    connect(AddItem(scene, "Menu_Scene_Del", "删除"), &QAction::triggered, this, [this] { DeleteNode(TreeScene); });
+}
+
+void TForm_RealPlay::PrepareTreeMenu(int which, QTreeWidgetItem* node) {
+    QMenu* menu = treeMenus_[which];
+    auto item = [menu](const char* name) { return menu->findChild<QAction*>(name); };
+    int kind = TMyTree::StateIndex(node);
+    std::string id = TMyTree::NodeID(node);
+    switch (which) {
+        case TreeRemote: {
+            item("Menu_SetAlarmOn")->setEnabled(node);
+            item("Menu_SetAlarmOff")->setEnabled(node);
+            item("Menu_Data")->setEnabled(false);
+            item("Menu_RemoteHostTalk")->setEnabled(false);
+            QMenu* addPreview = item("Menu_Tree_AddPreviewGroup")->menu();
+            QMenu* addFavorite = item("Menu_Tree_AddFavorite")->menu();
+            addPreview->clear();
+            addFavorite->clear();
+            bool member = kind == TMyTree::HostNode || kind == TMyTree::ChannelNode;
+            if (member) {
+                info_.PreviewGroupList.ForEach([&](TPreviewGroup& group) {
+                    std::string groupId = group.PreviewGroupID;
+                    connect(addPreview->addAction(QString::fromStdString(group.PreviewGroupName)), &QAction::triggered,
+                            this, [this, groupId] { AddToPreviewGroupMenu(groupId); });
+                });
+                info_.FavoriteList.ForEach([&](TFavorite& group) {
+                    std::string groupId = group.PreviewGroupID;
+                    connect(addFavorite->addAction(QString::fromStdString(group.PreviewGroupName)), &QAction::triggered,
+                            this, [this, groupId] { AddToFavoriteMenu(groupId); });
+                });
+            }
+            item("Menu_Tree_AddPreviewGroup")->setEnabled(member && !addPreview->isEmpty());
+            item("Menu_Tree_AddFavorite")->setEnabled(member && !addFavorite->isEmpty());
+            if (kind == TMyTree::HostNode) {
+                item("Menu_Data")->setEnabled(true);
+                item("Menu_RemoteHostTalk")->setEnabled(true);
+                TRemoteHost* host = info_.RemoteHostList.FindByID(id);
+                item("Menu_RemoteHostTalk")->setText(QString::fromUtf8(host && host->Talking ? "关闭对讲" : "对讲"));
+            }
+            break;
+        }
+        case TreePreview: {
+            TTourGroup* tour = nullptr;
+            if (kind == TMyTree::GroupNode) {
+                SyncTours();
+                tour = tours_.Find(id);
+            }
+            bool touring = tour && tour->Touring;
+            item("Menu_PreviewGroup_Update")->setVisible(tour && !touring);
+            item("Menu_PreviewGroup_Del")->setVisible(tour && !touring);
+            item("Menu_PreviewGroup_Scroll")->setVisible(tour);
+            item("Menu_PreviewGroup_Scroll")->setText(QString::fromUtf8(touring ? "停止轮循" : "开始轮循"));
+            break;
+        }
+        case TreeSelfDefine:
+            item("Menu_Favorite_Update")->setVisible(kind == TMyTree::FavoriteNode);
+            item("Menu_Favorite_Del")->setVisible(kind == TMyTree::FavoriteNode);
+            break;
+        case TreeScene:
+            item("Menu_Scene_Update")->setVisible(kind == TMyTree::SceneNode);
+            item("Menu_Scene_Del")->setVisible(kind == TMyTree::SceneNode);
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm_RealPlay::DeleteNode(int which) {
+    QTreeWidgetItem* node = trees_[which]->TreeView->currentItem();
+    static const int kKinds[TreeCount] = {-1, -1, TMyTree::FavoriteNode, TMyTree::GroupNode, TMyTree::SceneNode};
+    if (!node || TMyTree::StateIndex(node) != kKinds[which]) return;
+    if (!Ask("提示", "确认删除？")) return;
+    std::string id = TMyTree::NodeID(node);
+    int result = 0;
+    if (which == TreePreview) {
+        StopTour(id);
+        if (TPreviewGroup* group = info_.PreviewGroupList.FindByID(id)) result = info_.PreviewGroupList.Remove(group);
+    } else if (which == TreeSelfDefine) {
+        if (TFavorite* group = info_.FavoriteList.FindByID(id)) result = info_.FavoriteList.Remove(group);
+    } else if (TScene* scene = info_.SceneList.FindByID(id)) {
+        result = info_.SceneList.Remove(scene);
+    }
+    if (result != 1) {
+        Zorvik::ShowMsnMessage("删除失败", 2);
+        return;
+    }
+    Zorvik::ShowMsnMessage("删除成功", 0);
+    delete node;
+    if (which == TreePreview) SyncTours();
+}
+
+void TForm_RealPlay::ArmNode(bool on) {
+    QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
+    std::string id = TMyTree::NodeID(node);
+    std::set<std::string> hosts;
+    switch (TMyTree::StateIndex(node)) {
+        case TMyTree::BranchNode:
+            info_.RemoteHostList.ForEach([&](TRemoteHost& host) {
+                if (host.BranchID == id) hosts.insert(host.RemoteHostID);
+            });
+            break;
+        case TMyTree::HostNode:
+            hosts.insert(id);
+            break;
+        case TMyTree::ChannelNode:
+            if (TRemoteChannel* channel = info_.RemoteChannelList.FindByID(id)) channel->AlarmEnabled = on;
+            break;
+        default:
+            break;
+    }
+    info_.RemoteHostList.ForEach([&](TRemoteHost& host) {
+        if (hosts.count(host.RemoteHostID)) host.AlarmEnabled = on;
+    });
+    info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
+        if (hosts.count(channel.RemoteHostID)) channel.AlarmEnabled = on;
+    });
+    Zorvik::ShowMsnMessage(on ? "通道已布防" : "通道已撤防", 0);
+}
+
+void TForm_RealPlay::HostTalk() {
+    QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
+    if (TMyTree::StateIndex(node) != TMyTree::HostNode) return;
+    TRemoteHost* host = info_.RemoteHostList.FindByID(TMyTree::NodeID(node));
+    if (!host) return;
+    if (host->Talking) {
+        if (host->StopTalk(info_) == 1) Zorvik::ShowMsnMessage("已关闭对讲", 0);
+        return;
+    }
+    int rate = 0;
+    if (Dialogs.Talk && Dialogs.Talk(rate) && host->Talk(info_, rate) == 1) Zorvik::ShowMsnMessage("已开启对讲", 0);
+}
+
+namespace {
+
+// The texts of adding to a custom group (first) or a preview group.
+struct TAddTexts {
+    const char* hostNothingNew;
+    const char* hostAdded;
+    const char* channelThere;
+    const char* channelAdded;
+    const char* failed;
+};
+constexpr TAddTexts kFavoriteTexts = {"自定义组已有此主机全部通道", "已将当前主机的通道加到自定义组中",
+                                      "自定义组中已有这个通道", "已将当前通道加到自定义组中",
+                                      "在自定义组中增加通道失败"};
+constexpr TAddTexts kPreviewTexts = {"预览组已有此主机全部通道", "已将当前主机的通道加到预览组中", "预览组已有这个通道",
+                                     "已将当前通道加到预览组中", "在预览组中增加通道失败"};
+
+// The channels to append for a host or channel node, or an error text.
+template <class ItemList>
+std::vector<std::string> NewMembers(TPublicInfo& info, ItemList& items, const std::string& groupId,
+                                    QTreeWidgetItem* node, const TAddTexts& texts, const char*& error) {
+    std::set<std::string> held;
+    items.ForEach([&](auto& item) {
+        if (item.PreviewGroupID == groupId) held.insert(item.ChannelID);
+    });
+    std::vector<std::string> added;
+    std::string id = TMyTree::NodeID(node);
+    if (TMyTree::StateIndex(node) == TMyTree::HostNode) {
+        info.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
+            if (channel.RemoteHostID == id && !held.count(channel.ChannelID)) added.push_back(channel.ChannelID);
+        });
+        if (added.empty()) error = texts.hostNothingNew;
+    } else if (held.count(id)) {
+        error = texts.channelThere;
+    } else {
+        added.push_back(id);
+    }
+    return added;
+}
+
+// Sends the group's items plus added; the service's result.
+template <class ItemList, class Item>
+int SendMembers(ItemList& items, const std::string& groupId, const std::vector<std::string>& added) {
+    ItemList members;
+    items.ForEach([&](Item& item) {
+        if (item.PreviewGroupID == groupId) members.Append(std::make_unique<Item>(item));
+    });
+    for (const std::string& channelId : added) {
+        auto item = std::make_unique<Item>();
+        item->PreviewGroupID = groupId;
+        item->ChannelID = channelId;
+        members.Append(std::move(item));
+    }
+    return items.UpdateItems(members, groupId);
+}
+
+}  // namespace
+
+namespace {
+
+// Adds a host's or channel's node to a group: the message shown, and
+// whether the group changed.
+template <class ItemList, class Item>
+bool AddNodeToGroup(TPublicInfo& info, ItemList& items, const std::string& groupId, QTreeWidgetItem* node,
+                    const TAddTexts& texts) {
+    int kind = TMyTree::StateIndex(node);
+    if (kind != TMyTree::HostNode && kind != TMyTree::ChannelNode) return false;
+    const char* error = nullptr;
+    auto added = NewMembers(info, items, groupId, node, texts, error);
+    if (!error && SendMembers<ItemList, Item>(items, groupId, added) != 1) error = texts.failed;
+    if (error) {
+        Zorvik::ShowMsnMessage(error, 2);
+        return false;
+    }
+    Zorvik::ShowMsnMessage(kind == TMyTree::HostNode ? texts.hostAdded : texts.channelAdded, 0);
+    return true;
+}
+
+}  // namespace
+
+void TForm_RealPlay::AddToPreviewGroupMenu(const std::string& groupId) {
+    if (!AddNodeToGroup<TPreviewGroupItemList, TPreviewGroupItem>(
+            info_, info_.PreviewGroupItemList, groupId, trees_[TreeRemote]->TreeView->currentItem(), kPreviewTexts))
+        return;
+    trees_[TreePreview]->LoadPreviewGroups();
+    SyncTours();
+}
+
+void TForm_RealPlay::AddToFavoriteMenu(const std::string& groupId) {
+    if (AddNodeToGroup<TFavoriteItemList, TFavoriteItem>(info_, info_.FavoriteItemList, groupId,
+                                                         trees_[TreeRemote]->TreeView->currentItem(), kFavoriteTexts))
+        trees_[TreeSelfDefine]->LoadFavorites();
+}
+
+}  // namespace Client
