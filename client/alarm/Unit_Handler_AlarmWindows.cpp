@@ -3,15 +3,15 @@
 #include "client/alarm/Unit_Form_AlarmDel.h"
 #include "client/alarm/Unit_Form_AlarmPlay.h"
 #include "client/alarm/Unit_Form_Manage_Alarm.h"
-#include "client/liveview/Unit_Handler_AlarmStrip.h"
+#include "client/liveview/Unit_Handler_RealPlayDialogs.h"
 
 #include <QPointer>
 
 namespace Client {
 
-void ConnectAlarmStrip(TPublicInfo& info, TAlarmStrip& strip, QWidget* owner) {
+void ConnectAlarmDialogs(TPublicInfo& info, TRealPlayDialogs& dialogs, QWidget* owner) {
     QPointer<QWidget> parent(owner);
-    strip.OpenDeal = [&info, parent](const TAlarmDealRequest& request) {
+    dialogs.AlarmDeal = [&info, parent](const TAlarmDealRequest& request) {
         TForm_AlarmDeal dialog(info, parent);
         dialog.AlarmInfoID = request.AlarmInfoID;
         dialog.KindText = request.KindText;
@@ -22,7 +22,7 @@ void ConnectAlarmStrip(TPublicInfo& info, TAlarmStrip& strip, QWidget* owner) {
         dialog.ChannelID = request.ChannelID;
         dialog.exec();
     };
-    strip.OpenPlay = [&info, parent](const std::string& hostId, const std::string& channelId) {
+    dialogs.AlarmPlay = [&info, parent](const std::string& hostId, const std::string& channelId) {
         TForm_AlarmPlay play(info, parent);
         play.HostID = hostId;
         play.ChannelID = channelId;

@@ -8,10 +8,10 @@
 namespace Client {
 
 class TPublicInfo;
-class TAlarmStrip;
+struct TRealPlayDialogs;
 
-// The strip's deal and play buttons open their modal windows over owner.
-void ConnectAlarmStrip(TPublicInfo& info, TAlarmStrip& strip, QWidget* owner);
+// The live-view window's alarm strip opens the deal and play windows over owner.
+void ConnectAlarmDialogs(TPublicInfo& info, TRealPlayDialogs& dialogs, QWidget* owner);
 // The alarm history page for the management window's alarm slot.
 QWidget* CreateAlarmHistoryPage(TPublicInfo& info);
 

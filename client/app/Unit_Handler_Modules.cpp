@@ -2,6 +2,7 @@
 
 #include "client/admin/Unit_Form_Config.h"
 #include "client/admin/Unit_Form_Manage.h"
+#include "client/alarm/Unit_Handler_AlarmWindows.h"
 #include "client/app/Unit_Form_Main.h"
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
@@ -23,7 +24,11 @@ TForm& As(QWidget* form) {
 
 TModuleEntry LiveView(TPublicInfo& info) {
     TModuleEntry entry;
-    entry.Create = [&info] { return new TForm_RealPlay(info); };
+    entry.Create = [&info] {
+        auto* form = new TForm_RealPlay(info);
+        ConnectAlarmDialogs(info, form->Dialogs, form);
+        return form;
+    };
     entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };
     entry.StopPanes = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().StopAll(); };
     entry.SaveCurrentPlay = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().SaveCurrentPlay(); };

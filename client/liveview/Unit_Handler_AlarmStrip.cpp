@@ -97,8 +97,7 @@ bool TAlarmStrip::ChannelOf(int row, std::string& hostId, std::string& channelId
         return false;
     }
     std::lock_guard guard(info_.RemoteChannelList.Mutex());
-    TRemoteChannel* channel =
-        info_.RemoteChannelList.FindByHostIndex(rows_[row].RemoteHostID, rows_[row].ChannelIndex);
+    TRemoteChannel* channel = info_.RemoteChannelList.FindByHostIndex(rows_[row].RemoteHostID, rows_[row].ChannelIndex);
     if (!channel) {
         TAdminPrompts::Current().Message("找不到报警通道信息", TAdminPrompts::kError);
         return false;
@@ -119,7 +118,7 @@ bool TAlarmStrip::ReadQueued(const TAlarmStripRow& row, TAlarmObject& copy) {
     return false;
 }
 
-void TAlarmStrip::Deal(int row) {
+void TAlarmStrip::Deal(int row, const DealOpener& open) {
     TAlarmDealRequest request;
     if (!ChannelOf(row, request.HostID, request.ChannelID)) return;
     const TAlarmStripRow& shown = rows_[row];
@@ -129,7 +128,7 @@ void TAlarmStrip::Deal(int row) {
     request.KindText = shown.Cells[2];
     request.SourceText = shown.Cells[3];
     const TAlarmObject* alarm = shown.Alarm;
-    if (OpenDeal) OpenDeal(request);
+    if (open) open(request);
     // The dialog may have let the tick run: find the row of the alarm again.
     for (TAlarmStripRow& r : rows_) {
         TAlarmObject copy;
@@ -137,9 +136,9 @@ void TAlarmStrip::Deal(int row) {
     }
 }
 
-void TAlarmStrip::PlayAlarm(int row) {
+void TAlarmStrip::PlayAlarm(int row, const PlayOpener& open) {
     std::string hostId, channelId;
-    if (ChannelOf(row, hostId, channelId) && OpenPlay) OpenPlay(hostId, channelId);
+    if (ChannelOf(row, hostId, channelId) && open) open(hostId, channelId);
 }
 
 void TAlarmStrip::Distort(int row) {

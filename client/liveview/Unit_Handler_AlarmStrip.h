@@ -44,14 +44,14 @@ public:
     void Tick(std::time_t now, int& current);
     const std::vector<TAlarmStripRow>& Rows() const { return rows_; }
 
-    // The alarm windows the strip opens (modal); the application sets them.
-    std::function<void(const TAlarmDealRequest&)> OpenDeal;
-    std::function<void(const std::string& hostId, const std::string& channelId)> OpenPlay;
+    // The modal alarm windows the buttons open; empty opens nothing.
+    using DealOpener = std::function<void(const TAlarmDealRequest&)>;
+    using PlayOpener = std::function<void(const std::string& hostId, const std::string& channelId)>;
 
     // The buttons on the selected row (negative: none). Deal and false
     // alarm give the row its alarm's new status text.
-    void Deal(int row);
-    void PlayAlarm(int row);
+    void Deal(int row, const DealOpener& open);
+    void PlayAlarm(int row, const PlayOpener& open);
     void Distort(int row);
 
     // "未处理", "误报", "处理", or empty for another status.

@@ -116,11 +116,11 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     TAdminPrompts::Install(&prompts);
     std::vector<TAlarmDealRequest> deals;
     std::vector<std::string> plays;
-    strip.OpenPlay = [&](const std::string& host, const std::string& channel) { plays.push_back(host + "/" + channel); };
+    auto openPlay = [&](const std::string& host, const std::string& channel) { plays.push_back(host + "/" + channel); };
     TAlarmObject* known = Push("K", now);
     known->DealMan = "张三";
     known->Comment = "看过";
-    strip.OpenDeal = [&](const TAlarmDealRequest& request) {
+    auto openDeal = [&](const TAlarmDealRequest& request) {
         deals.push_back(request);
         known->Status = 2;
     };
@@ -129,8 +129,8 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
 
     for (int row : {-1, 0}) {
         prompts.Texts.clear();
-        strip.Deal(row);
-        strip.PlayAlarm(row);
+        strip.Deal(row, openDeal);
+        strip.PlayAlarm(row, openPlay);
         std::string expected = row < 0 ? "请选择一条报警信息" : "找不到报警通道信息";
         EXPECT_EQ(prompts.Texts, (std::vector<std::string>{expected, expected})) << row;
     }
@@ -138,9 +138,9 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     EXPECT_EQ(prompts.Texts.back(), "请选择一条报警信息");
     EXPECT_TRUE(deals.empty() && plays.empty());
 
-    strip.PlayAlarm(1);
+    strip.PlayAlarm(1, openPlay);
     EXPECT_EQ(plays, (std::vector<std::string>{"H1/C1"}));
-    strip.Deal(1);
+    strip.Deal(1, openDeal);
     ASSERT_EQ(deals.size(), 1u);
     EXPECT_EQ(deals[0].AlarmInfoID, "K");
     EXPECT_EQ(deals[0].SourceText, "通道1(大门)");
