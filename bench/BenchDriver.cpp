@@ -16,9 +16,6 @@
 #include <cstdlib>
 
 namespace Bench {
-namespace {
-
-using Clock = std::chrono::steady_clock;
 
 bool ReadExact(int fd, char* buffer, size_t n) {
     size_t got = 0;
@@ -51,17 +48,27 @@ bool ReadFrame(int fd, std::string& scratch, int32_t& number) {
     return ReadExact(fd, scratch.data(), scratch.size());
 }
 
-int Connect(int port) {
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+int Connect(int port, int waitSeconds) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
     int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (waitSeconds > 0) {
+        timeval wait{waitSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
-        std::perror("connect");
-        std::exit(1);
+        ::close(fd);
+        return -1;
     }
     return fd;
 }
@@ -72,8 +79,6 @@ double CpuSeconds() {
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-}  // namespace
 
 int FreePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -123,7 +128,7 @@ void CBareServer::Serve(int fd) {
     ::close(fd);
 }
 
-Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request) {
+Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request, ThreadCounter threads) {
     std::atomic<bool> measuring{false}, done{false};
     std::atomic<long> failures{0};
     std::vector<std::vector<float>> latencies(connections);
@@ -131,6 +136,10 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&, c] {
             int fd = Connect(port);
+            if (fd < 0) {
+                std::perror("connect");
+                std::exit(1);
+            }
             Zorvik::CPack own = request;  // a pack is one thread's at a time
             std::string scratch;
             auto& mine = latencies[c];
@@ -149,14 +158,16 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
             ::close(fd);
         });
     }
-    // A short warm-up lets the pools reach their working size.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first second lets the pools reach their working size.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     measuring = true;
     auto begin = Clock::now();
     double cpuBegin = CpuSeconds();
+    uint64_t threadsBegin = threads != nullptr ? threads() : 0;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     measuring = false;
     double cpu = CpuSeconds() - cpuBegin;
+    long started = threads != nullptr ? static_cast<long>(threads() - threadsBegin) : -1;
     double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     done = true;
     for (auto& client : clients) client.join();
@@ -165,6 +176,7 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
     for (auto& mine : latencies) all.insert(all.end(), mine.begin(), mine.end());
     Result result;
     result.failures = failures;
+    result.threadsStarted = started;
     if (all.empty()) return result;
     std::sort(all.begin(), all.end());
     result.perSecond = static_cast<double>(all.size()) / elapsed;
@@ -175,8 +187,10 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
 }
 
 void Print(const char* what, int connections, const Result& r) {
-    std::printf("%-8s connections=%-4d requests/s=%10.0f  p50=%8.1f us  p99=%8.1f us  cpu/request=%6.1f us%s\n", what,
-                connections, r.perSecond, r.p50, r.p99, r.cpuPerRequest, r.failures ? "  (failures!)" : "");
+    char threads[48] = "";
+    if (r.threadsStarted >= 0) std::snprintf(threads, sizeof threads, "  threads started=%ld", r.threadsStarted);
+    std::printf("%-8s connections=%-4d requests/s=%10.0f  p50=%8.1f us  p99=%8.1f us  cpu/request=%6.1f us%s%s\n", what,
+                connections, r.perSecond, r.p50, r.p99, r.cpuPerRequest, threads, r.failures ? "  (failures!)" : "");
     std::fflush(stdout);
 }
 

@@ -5,6 +5,7 @@
 
 #include "zorvik/Pack.h"
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +17,11 @@ struct Result {
     double perSecond = 0;
     double p50 = 0, p99 = 0;  // microseconds
     long failures = 0;
+    long threadsStarted = -1;  // by the server during the measurement; -1: not counted
 };
+
+// How many threads the measured server has started so far (null: not counted).
+using ThreadCounter = uint64_t (*)();
 
 // The floor: answers every frame with answer.
 class CBareServer {
@@ -34,11 +39,25 @@ private:
     std::vector<std::thread> Workers_;
 };
 
+// Whole reads and writes on a blocking socket; false when the connection
+// ended (or a receive time-out passed).
+bool ReadExact(int fd, char* buffer, size_t n);
+bool WriteAll(int fd, const std::string& bytes);
+// Reads one frame: its number, and its body (all three parts) into scratch.
+bool ReadFrame(int fd, std::string& scratch, int32_t& number);
+
+// A connection to 127.0.0.1:port without Nagle's delay; waitSeconds > 0
+// bounds every receive and send. -1 when it could not be made.
+int Connect(int port, int waitSeconds = 0);
+
 // A port of 127.0.0.1 that was free a moment ago.
 int FreePort();
 
-// connections clients send request for seconds after a 300 ms warm-up.
-Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request);
+// connections clients send request for seconds after a one-second warm-up.
+Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request,
+               ThreadCounter threads = nullptr);
+// CPU time of this process, in seconds.
+double CpuSeconds();
 void Print(const char* what, int connections, const Result& r);
 
 }  // namespace Bench

@@ -5,9 +5,20 @@
 // "13") one after the other, each waiting for its answer. Prints requests per
 // second and p50/p99 latency, beside the floor of the same run: a bare server
 // (one blocking thread per connection) that answers each frame with a fixed
-// frame.
+// frame; also the threads the service started after the first second of each
+// run, and its CPU while idle at the end.
 //
 //   ServiceBench [--seconds S] [--no-floor] [N ...]   (default: 1, 16 and 64 connections, 2 s)
+//
+// The soak mode runs the mixed load of SoakLoad.h for M minutes against the
+// service with its default settings (trace on; send standard output
+// elsewhere), or against a service already running on port P:
+//
+//   ServiceBench --soak M [--phase S] [--port P]
+//
+// The retrieve mode measures a big answer (RetrieveLoad.h):
+//
+//   ServiceBench --retrieve ROWS [--rounds K]
 //
 // With --hostile it measures 16 clients instead, first alone, then beside 60
 // slow senders (a frame at one byte a second) and 20 non-readers (user
@@ -16,12 +27,15 @@
 // hostile peers have gone.
 
 #include "service/PublicInfo.h"
+#include "zorvik/Md5.h"
 #include "zorvik/NetWire.h"
 #include "zorvik/Pack.h"
+#include "zorvik/TCPClient.h"
+#include "zorvik/Thread.h"
 #include "BenchDriver.h"
 #include "HostilePeers.h"
-#include "zorvik/Md5.h"
-#include "zorvik/TCPClient.h"
+#include "RetrieveLoad.h"
+#include "SoakLoad.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -57,6 +71,15 @@ Zorvik::CPack FloorAnswer() {
     answer.SetErrNo("13");
     answer.SetErrMsg("远程对象不存在!");
     return answer;
+}
+
+// The service's CPU while no client is connected, after a second to settle.
+void PrintIdleCpu() {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double seconds = 5;
+    double begin = Bench::CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    std::printf("service idle: cpu=%.2f %% of a core\n", (Bench::CpuSeconds() - begin) * 100 / seconds);
 }
 
 // A list of every user: what the non-readers ask for (it needs a session).
@@ -114,11 +137,25 @@ int RunHostile(int port, double seconds) {
 int main(int argc, char** argv) {
     double seconds = 2;
     bool floor = true;
+    bool soak = false;
+    int retrieveRows = 0, rounds = 20;
+    Bench::SoakSettings soakSettings;
     bool hostile = false;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-floor") == 0) {
             floor = false;
+        } else if (std::strcmp(argv[i], "--soak") == 0 && i + 1 < argc) {
+            soak = true;
+            soakSettings.minutes = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--retrieve") == 0 && i + 1 < argc) {
+            retrieveRows = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--phase") == 0 && i + 1 < argc) {
+            soakSettings.phaseSeconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+            soakSettings.port = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--hostile") == 0) {
             hostile = true;
         } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
@@ -127,13 +164,16 @@ int main(int argc, char** argv) {
             int n = std::atoi(argv[i]);
             if (n < 1 || n > 256) {
                 std::fprintf(stderr,
-                             "usage: ServiceBench [--seconds S] [--no-floor] [--hostile] [connections 1-256 ...]\n");
+                             "usage: ServiceBench [--seconds S] [--no-floor] [--hostile] [connections 1-256 ...]\n"
+                             "       ServiceBench --soak M [--phase S] [--port P]\n"
+                             "       ServiceBench --retrieve ROWS [--rounds K]\n");
                 return 2;
             }
             counts.push_back(n);
         }
     }
     if (counts.empty()) counts = {1, 16, 64};
+    if (soak && soakSettings.port != 0) return Bench::RunSoak(soakSettings) == 0 ? 0 : 1;
 
     char pattern[] = "/tmp/marlune-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -143,8 +183,11 @@ int main(int argc, char** argv) {
     std::string home = pattern;
     setenv("MARLUNE_HOME", home.c_str(), 1);
     int port = Bench::FreePort();
+    // The soak keeps the default settings (the trace too); speed runs turn
+    // the trace off.
     std::ofstream(home + "/MarluneServiceConfig.ini")
-        << "[BaseInfo]\r\nPort=" << port << "\r\nTrace=0\r\nStartRunCompress=0\r\n";
+        << "[BaseInfo]\r\nPort=" << port << "\r\n"
+        << (soak ? "" : "Trace=0\r\nStartRunCompress=0\r\n") << (retrieveRows > 0 ? "AccessCheck=0\r\n" : "");
 
     int status = 0;
     {
@@ -153,6 +196,11 @@ int main(int argc, char** argv) {
         if (!service.Initialize() || !service.Start()) {
             std::fprintf(stderr, "ServiceBench: the service did not start\n");
             status = 1;
+        } else if (retrieveRows > 0) {
+            if (!Bench::RunRetrieve(port, service.Config().DatabasePath(), retrieveRows, rounds)) status = 1;
+        } else if (soak) {
+            soakSettings.port = port;
+            if (Bench::RunSoak(soakSettings) != 0) status = 1;
         } else if (hostile) {
             status = RunHostile(port, seconds);
         } else {
@@ -161,8 +209,9 @@ int main(int argc, char** argv) {
                     Bench::CBareServer bare(FloorAnswer());
                     Bench::Print("floor", n, Bench::Measure(bare.Port(), n, seconds, Request()));
                 }
-                Bench::Print("service", n, Bench::Measure(port, n, seconds, Request()));
+                Bench::Print("service", n, Bench::Measure(port, n, seconds, Request(), &Zorvik::CThread::StartedCount));
             }
+            PrintIdleCpu();
         }
         service.Shutdown();
     }

@@ -8,7 +8,11 @@
 namespace Platform {
 
 // UTF-8 to GB18030 bytes. A byte that is not valid UTF-8 becomes "?".
+// Any thread.
 std::string Utf8ToGb(std::string_view utf8);
+// The same, appended to out: ASCII is copied as it is, every other
+// character converted as it comes (no second buffer).
+void AppendUtf8AsGb(std::string& out, std::string_view utf8);
 
 // GB18030 (GB2312) bytes to UTF-8. A byte sequence that is not valid GB18030
 // becomes "?".

@@ -1,18 +1,16 @@
 #pragma once
 // One actor: a thread that runs requests handed to it by the actor pool. It
-// serves its packet, then any request still waiting, then parks until the
-// pool (or a reader thread through the pool) hands it the next one. Above 30
-// actors it retires instead of parking.
+// serves its packet, then any request still waiting, then parks in the pool
+// until the pool (or a reader thread through the pool) hands it the next one.
+// An actor parked for a while when the pool holds more than 30 retires.
+//
+// Where an actor is parked, and whether it was handed work, is kept by the
+// pool under the pool's lock (see CActorPool::Park): an actor is in the
+// pool's parked list at most once, and never after it has retired.
 
 #include "zorvik/Thread.h"
 
-#include <atomic>
 #include <condition_variable>
-#include <mutex>
-
-namespace Zorvik {
-class CNetPacket;
-}
 
 namespace Service {
 
@@ -21,28 +19,20 @@ class CActorPool;
 class CActor : public Zorvik::CThread {
 public:
     CActor(CActorPool* pool, int index);
+    // Any thread but its own, once it has left the pool (StopAll, Reap).
     ~CActor() override;
-
-    // Pool or reader thread: a request waits; the parked actor goes and
-    // takes it from the packet list.
-    // Starts the thread on its first call.
-    void Notify();
-    // Shut-down thread: ends the actor's loop (then CThread::Stop).
-    void Quit();
 
 protected:
     void Run() override;
 
 private:
-    // Own thread: parks until Notify or Quit.
-    void WaitForWork();
-
+    friend class CActorPool;
     CActorPool* pool_;
-    std::mutex mutex_;
+    // The rest under the pool's lock.
     std::condition_variable work_;
-    bool notified_ = false;
-    bool quit_ = false;
-    std::atomic<bool> started_{false};
+    bool parked_ = false;   // in the pool's parked list, waiting for work
+    bool started_ = false;  // its thread was started
+    bool coming_ = false;   // woken for a request it has not looked for yet
 };
 
 }  // namespace Service

@@ -50,6 +50,7 @@ bool CActorPool::Start() {
     for (int i = 0; i < kStartActors; ++i) {
         CActor* actor = NewActor();
         std::lock_guard<std::mutex> lock(mutex_);
+        actor->parked_ = true;  // parked before its thread ever runs
         idle_.push_back(actor);
     }
     return ActorCount() == kStartActors;
@@ -71,7 +72,11 @@ CActor* CActorPool::NewActor() {
 }
 
 void CActorPool::StopAll() {
-    stopping_.store(true);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_.store(true);
+        for (CActor* actor : actors_) actor->work_.notify_all();
+    }
     Stop();
     std::vector<CActor*> actors;
     {
@@ -80,7 +85,6 @@ void CActorPool::StopAll() {
         idle_.clear();
         count_.store(0);
     }
-    for (CActor* actor : actors) actor->Quit();
     for (CActor* actor : actors) {
         actor->Stop();
         delete actor;
@@ -93,31 +97,66 @@ void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& pa
     (void)server;
     (void)packet;
     if (stopping_.load()) return;
-    if (CActor* actor = PopIdle())
-        actor->Notify();
-    else
-        Wake();
+    if (!HandOut()) Wake();
 }
 
-CActor* CActorPool::PopIdle() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (idle_.empty()) return nullptr;
-    CActor* actor = idle_.back();
-    idle_.pop_back();
-    return actor;
-}
-
-bool CActorPool::Park(CActor* actor) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (static_cast<int>(actors_.size() - retired_) > kMaxParked) {
-        ++retired_;
-        return false;
+bool CActorPool::HandOut() {
+    CActor* start = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.empty() || stopping_.load()) return false;
+        // The actor parked last: actors that a load no longer needs stay
+        // parked and retire.
+        CActor* actor = idle_.back();
+        idle_.pop_back();
+        actor->parked_ = false;
+        actor->coming_ = true;
+        ++coming_;
+        if (actor->started_) {
+            // Under the lock: the actor cannot leave the pool before it is
+            // woken.
+            actor->work_.notify_one();
+        } else {
+            actor->started_ = true;
+            start = actor;
+        }
     }
-    idle_.push_back(actor);
+    // An actor never started cannot have left the pool either.
+    if (start != nullptr) start->Resume();
     return true;
 }
 
-Zorvik::CNetPacket* CActorPool::TakeWaiting() {
+int CActorPool::ParkedCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(idle_.size());
+}
+
+bool CActorPool::Park(CActor* actor) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopping_.load()) return false;
+    actor->parked_ = true;
+    idle_.push_back(actor);
+    for (;;) {
+        bool woken = actor->work_.wait_for(lock, std::chrono::milliseconds(retireIdleMs_),
+                                           [&] { return !actor->parked_ || stopping_.load(); });
+        if (woken && !actor->parked_) return true;
+        // Parked long enough, or stopping: above 30 actors it leaves.
+        if (!stopping_.load() && static_cast<int>(actors_.size() - retired_) <= kMaxParked) continue;
+        idle_.erase(std::remove(idle_.begin(), idle_.end(), actor), idle_.end());
+        actor->parked_ = false;
+        ++retired_;
+        return false;
+    }
+}
+
+Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (actor->coming_) {
+            actor->coming_ = false;
+            --coming_;
+        }
+    }
     Zorvik::CPacketList* packets = packets_.load();
     if (packets == nullptr || stopping_.load()) return nullptr;
     return packets->TakeByStatus(Zorvik::CNetPacket::kNew, Zorvik::CNetPacket::kAtActor);
@@ -188,7 +227,7 @@ void CActorPool::Reap() {
                 finished.push_back(*it);
                 idle_.erase(std::remove(idle_.begin(), idle_.end(), *it), idle_.end());
                 it = actors_.erase(it);
-                --retired_;
+                if (retired_ > 0) --retired_;
             } else {
                 ++it;
             }
@@ -200,27 +239,53 @@ void CActorPool::Reap() {
 
 // One pass: liveness line, retired actors deleted, and a waiting request
 // that no parked actor was told about gets one (a new actor when none is
-// parked).
+// parked, at most one a pass interval). With nothing in flight the pool
+// rests until its next liveness line; a request wakes it.
 void CActorPool::Run() {
     try {
         WriteLiveness();
         Reap();
         Zorvik::CPacketList* packets = packets_.load();
-        if (packets == nullptr || stopping_.load() || packets->FindByStatus(Zorvik::CNetPacket::kNew) == nullptr)
-            return;
-        if (CActor* actor = PopIdle()) {
-            actor->Notify();
+        if (packets == nullptr || stopping_.load() || packets->FindByStatus(Zorvik::CNetPacket::kNew) == nullptr) {
+            Rest();
             return;
         }
+        if (HandOut()) return;
+        uint32_t now = TickNow();
+        if (now - grownTick_ < static_cast<uint32_t>(Interval())) return;
+        {
+            // An actor on its way takes the request.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (coming_ > 0) return;
+        }
+        grownTick_ = now;
         TraceLine("Find idle actorthread and create new actorthread.\n\n");
         CActor* actor = NewActor();
         TraceLine("new actor thread" + std::to_string(actor->Index()));
-        actor->Notify();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            actor->started_ = true;
+            actor->coming_ = true;
+            ++coming_;
+        }
+        actor->Resume();
     } catch (const Zorvik::CThreadKilled&) {
         throw;
     } catch (...) {
         // A failed pass ends only this pass; the request waits for the next.
     }
+}
+
+void CActorPool::Rest() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (retired_ > 0) return;  // retired actors to delete on the next pass
+    }
+    Zorvik::CPacketList* packets = packets_.load();
+    if (packets != nullptr && packets->Count() > 0) return;
+    uint32_t elapsed = TickNow() - livenessTick_;
+    uint32_t due = elapsed < livenessMs_ ? livenessMs_ - elapsed + 1 : 1;
+    RestFor(static_cast<int>(std::max<uint32_t>(due, static_cast<uint32_t>(Interval()))));
 }
 
 }  // namespace Service

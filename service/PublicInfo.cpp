@@ -29,6 +29,7 @@ namespace {
 
 std::atomic<PublicInfo*> g_instance{nullptr};
 constexpr int kInitialThreads = 3;
+constexpr const char* kTraceLogName = "Trace";
 
 }  // namespace
 
@@ -66,6 +67,13 @@ void PublicInfo::LoadConfig() {
     throttle_->SetFirstWait(std::chrono::milliseconds(config_.LoginWaitMs));
     Zorvik::NetTrace::SetOn(config_.Trace);
     SetTraceOn(config_.Trace);
+    // Run by the system, the service has no one reading its standard output
+    // (the journal would fill up): the trace goes to the log files.
+    Zorvik::CLog* log = log_.get();
+    if (config_.ServiceMode())
+        Zorvik::NetTrace::SetSink([log](std::string_view chunk) { log->AppendChunk(kTraceLogName, chunk); });
+    else
+        Zorvik::NetTrace::SetSink(nullptr);
     service_->SetUnitFolder(config_.UnitFolder);
     service_->SetUnitUser(config_.UnitUser);
 }
@@ -143,6 +151,7 @@ void PublicInfo::Shutdown() {
     alarms_->Stop();
     server_->Stop();
     dbPool_->CloseAll();
+    Zorvik::NetTrace::SetSink(nullptr);  // the trace's last lines written, away from the log
     SetLogSink(nullptr);
     Zorvik::SetDBLog(nullptr);
     log_->Stop();  // writes every entry still queued

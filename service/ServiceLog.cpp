@@ -1,5 +1,7 @@
 #include "service/ServiceLog.h"
 
+#include "zorvik/NetTrace.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -32,11 +34,7 @@ void SetTraceOn(bool on) { g_trace.store(on); }
 bool TraceOn() { return g_trace.load(std::memory_order_relaxed); }
 
 void TraceLine(const std::string& text) {
-    if (!TraceOn()) return;
-    std::string line = text;
-    if (line.empty() || line.back() != '\n') line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    if (TraceOn()) Zorvik::NetTrace::Line(text);
 }
 
 }  // namespace Service

@@ -15,8 +15,10 @@ void SetLogSink(LogSink sink);
 // Any thread.
 void WriteLog(const std::string& name, const std::string& text);
 
-// Trace lines on standard output (the "CActor Thread ..." lines); on unless
-// the settings turn them off. Any thread.
+// Trace lines (the "CActor Thread ..." lines), buffered with the server's
+// own (Zorvik::NetTrace): on standard output, or in the log files when the
+// service runs under the system; on unless the settings turn them off. Any
+// thread.
 void SetTraceOn(bool on);
 bool TraceOn();
 void TraceLine(const std::string& text);

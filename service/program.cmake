@@ -14,5 +14,6 @@ add_dependencies(service_program_tests MarluneService)
 
 # The whole service's speed beside the bare floor (run by hand, not a test).
 add_executable(ServiceBench ${CMAKE_SOURCE_DIR}/bench/ServiceBench.cpp ${CMAKE_SOURCE_DIR}/bench/BenchDriver.cpp
+                            ${CMAKE_SOURCE_DIR}/bench/SoakLoad.cpp ${CMAKE_SOURCE_DIR}/bench/RetrieveLoad.cpp
                             ${CMAKE_SOURCE_DIR}/bench/HostilePeers.cpp)
 target_link_libraries(ServiceBench PRIVATE service_core Threads::Threads)

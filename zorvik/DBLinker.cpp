@@ -45,9 +45,9 @@ bool CDBLinker::Select(const std::string& sql, const DBValues& values, CDBRows& 
     bool ok = false;
     try {
         ok = DoQuery(sql, values,
-                     [&rows](int, const std::vector<std::string>& columns, const std::vector<std::string>& row) {
+                     [&rows](int, const std::vector<std::string>& columns, const std::vector<std::string_view>& row) {
                          if (rows.columns.empty()) rows.columns = columns;
-                         rows.rows.push_back(row);
+                         rows.rows.emplace_back(row.begin(), row.end());
                      });
     } catch (...) {
         ok = false;
@@ -63,13 +63,13 @@ bool CDBLinker::Query(const std::string& sql, const DBValues& values, CPack& pac
     bool ok = false;
     try {
         // Rows already copied stay in the pack when a later row fails.
-        ok = DoQuery(
-            sql, values,
-            [this, &pack](int row, const std::vector<std::string>& columns, const std::vector<std::string>& rowValues) {
-                if (columnNames_.empty()) columnNames_ = columns;
-                for (size_t i = 0; i < columns.size() && i < rowValues.size(); ++i)
-                    pack.AddFieldValue(columnNames_[i], row, rowValues[i]);
-            });
+        ok = DoQuery(sql, values,
+                     [this, &pack](int row, const std::vector<std::string>& columns,
+                                   const std::vector<std::string_view>& rowValues) {
+                         if (columnNames_.empty()) columnNames_ = columns;
+                         for (size_t i = 0; i < columns.size() && i < rowValues.size(); ++i)
+                             pack.AddFieldValue(columnNames_[i], row, rowValues[i]);
+                     });
         pack.EndRecord();
     } catch (...) {
         ok = false;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zorvik {
@@ -32,9 +33,10 @@ public:
     static constexpr int KindBase = 0;
     static constexpr int KindSqlite = 6;
 
-    // Called with the column names and the values of one row (row from 1).
-    using RowSink =
-        std::function<void(int row, const std::vector<std::string>& columns, const std::vector<std::string>& values)>;
+    // Called with the column names and the values of one row (row from 1);
+    // the values are valid during the call only.
+    using RowSink = std::function<void(int row, const std::vector<std::string>& columns,
+                                       const std::vector<std::string_view>& values)>;
 
     CDBLinker();
     virtual ~CDBLinker();

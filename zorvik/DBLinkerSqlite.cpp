@@ -58,7 +58,7 @@ bool Run(sqlite3* db, const std::string& sql, const DBValues& values, const CDBL
     sqlite3_stmt* stmt = Prepare(db, sql, values);
     if (!stmt) return false;
     std::vector<std::string> columns;
-    std::vector<std::string> row;
+    std::vector<std::string_view> row;
     int count = sqlite3_column_count(stmt);
     for (int i = 0; i < count; ++i) {
         const char* name = sqlite3_column_name(stmt, i);
@@ -70,10 +70,11 @@ bool Run(sqlite3* db, const std::string& sql, const DBValues& values, const CDBL
         if (!sink) continue;
         row.clear();
         for (int i = 0; i < count; ++i) {
+            // Valid until the next step: the sink copies what it keeps.
             const unsigned char* text = sqlite3_column_text(stmt, i);
-            row.emplace_back(text ? std::string(reinterpret_cast<const char*>(text),
-                                                static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
-                                  : std::string());
+            row.emplace_back(text ? std::string_view(reinterpret_cast<const char*>(text),
+                                                     static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
+                                  : std::string_view());
         }
         sink(rowNumber++, columns, row);
     }

@@ -72,11 +72,14 @@ HeaderCheck ParseFrameHeader(std::string_view bytes, FrameHeader& header) {
 
 std::string EncodeFrame(int64_t number, std::string_view utf8Body, std::string_view part2, std::string_view part3,
                         NumberCut cut) {
-    std::string body = Platform::Utf8ToGb(utf8Body);
-    FrameHeader header{number, body.size(), part2.size(), part3.size()};
-    std::string frame = BuildFrameHeader(header, cut);
-    frame.reserve(frame.size() + body.size() + part2.size() + part3.size());
-    frame.append(body).append(part2).append(part3);
+    // The body is converted straight into the frame, behind room for the
+    // header, which is written once the converted length is known.
+    std::string frame(FrameHeaderSize, '0');
+    frame.reserve(FrameHeaderSize + utf8Body.size() + part2.size() + part3.size());
+    Platform::AppendUtf8AsGb(frame, utf8Body);
+    FrameHeader header{number, frame.size() - FrameHeaderSize, part2.size(), part3.size()};
+    frame.append(part2).append(part3);
+    frame.replace(0, FrameHeaderSize, BuildFrameHeader(header, cut));
     return frame;
 }
 

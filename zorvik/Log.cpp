@@ -2,6 +2,7 @@
 
 #include "zorvik/AutoLock.h"
 #include "zorvik/FileUtils.h"
+#include "zorvik/NetTrace.h"
 #include "zorvik/TimeUtils.h"
 #include "platform/HomeFolder.h"
 
@@ -75,6 +76,8 @@ void CLog::Run() {
         WriteFormat("SelfInfo", " LOG::Run       目前个数=%d ", Count());
     }
     WriteQueued();
+    // The trace's lines are written out at least once a pass.
+    NetTrace::Flush();
 }
 
 void CLog::OnEnd() { WriteQueued(); }
@@ -98,17 +101,33 @@ void CLog::WriteQueued() {
     }
 }
 
+std::string CLog::PrepareFile(const std::string& name) {
+    std::string dayFolder = IncludeTrailingSlash(directory_) + DayText(TimeRecordOf(Now()));
+    if (!ForceDirectories(dayFolder)) return {};
+    std::string path = dayFolder + "/" + name + ".log";
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxFileSize && !CreateEmptyFile(path)) return {};
+    return path;
+}
+
 void CLog::Append(const Entry& entry) {
     if (entry.time.empty() || entry.name.empty() || entry.text.empty()) return;
-    std::string dayFolder = IncludeTrailingSlash(directory_) + DayText(TimeRecordOf(Now()));
-    if (!ForceDirectories(dayFolder)) return;
-    std::string path = dayFolder + "/" + entry.name + ".log";
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && st.st_size > kMaxFileSize && !CreateEmptyFile(path)) return;
+    std::string path = PrepareFile(entry.name);
+    if (path.empty()) return;
     FILE* file = std::fopen(path.c_str(), "ab");
     if (file == nullptr) return;
     std::string line = entry.time + entry.text + "\r\n";
     std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+}
+
+void CLog::AppendChunk(const std::string& name, std::string_view bytes) {
+    if (!enabled_.load() || name.empty() || bytes.empty()) return;
+    std::string path = PrepareFile(name);
+    if (path.empty()) return;
+    FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Zorvik {
 
@@ -45,6 +46,10 @@ public:
     void WriteText(const std::string& text, const std::string& name);
     // Any thread: entries waiting to be written.
     int Count() const;
+    // Any thread: appends bytes made into lines already (the trace) to the
+    // day's file of `name` now, with the folder and size rules of entries.
+    // One writer a name: concurrent chunks of one name may interleave.
+    void AppendChunk(const std::string& name, std::string_view bytes);
 
     // Any thread.
     void SetEnabled(bool enabled) { enabled_.store(enabled); }
@@ -66,6 +71,8 @@ private:
     time_t Now() const;
     void WriteQueued();
     void Append(const Entry& entry);
+    // The day's file of `name`, made ready for appending; "" when it cannot be.
+    std::string PrepareFile(const std::string& name);
 
     std::string directory_;
     LogClock clock_;

@@ -7,6 +7,7 @@
 #include "zorvik/NetTrace.h"
 #include "zorvik/Socket.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -46,6 +47,11 @@ void CNetReaderPool::StopReaders() {
 int CNetReaderPool::ParkedCount() {
     std::lock_guard<std::mutex> hold(Lock_);
     return static_cast<int>(Parked_.size());
+}
+
+int CNetReaderPool::UntilLiveness() const {
+    uint32_t elapsed = CSocket::Tick() - LivenessTick_;
+    return elapsed < kLivenessMs ? static_cast<int>(kLivenessMs - elapsed) + 1 : 1;
 }
 
 void CNetReaderPool::WriteLiveness() {
@@ -94,6 +100,8 @@ void CNetReaderPool::Dispatch() {
             if (Parked_.empty() || IsStopRequested()) return;
             std::shared_ptr<CNetContext> context = TakeReadable();
             if (!context) return;
+            // The one parked last: the ones a load no longer needs stay
+            // parked and retire.
             reader = Parked_.back();
             Parked_.pop_back();
             AssignLocked(reader, std::move(context));
@@ -114,14 +122,22 @@ bool CNetReaderPool::NextJob(CNetReader* reader) {
             AssignLocked(reader, std::move(context));
             return true;
         }
-        if (Living_ >= kParkBelow) {
-            --Living_;
-            reader->SetStopFlag();  // surplus: retire; the pass deletes it
-            return false;
-        }
         Parked_.push_back(reader);
     }
     if (NetTrace::IsOn()) NetTrace::Line("Read Thread " + std::to_string(reader->Index()) + " Suspend-------->>>>\n");
+    // Parked; a reader parked for RetireIdle while the pool is surplus (16 or more) retires.
+    for (;;) {
+        if (reader->Signal_.WaitFor(RetireIdleMs_)) return !reader->IsStopRequested();
+        std::lock_guard<std::mutex> hold(Lock_);
+        auto parked = std::find(Parked_.begin(), Parked_.end(), reader);
+        if (parked == Parked_.end()) break;  // handed a job just now: its signal is on its way
+        if (!(Living_ >= kParkBelow)) continue;
+        Parked_.erase(parked);
+        --Living_;
+        reader->SetStopFlag();
+        CThread::Wake();  // the pool's next pass deletes it
+        return false;
+    }
     reader->WaitForWork();
     return !reader->IsStopRequested();
 }
@@ -136,7 +152,13 @@ void CNetReaderPool::Run() {
     CNetReader* added = nullptr;
     {
         std::lock_guard<std::mutex> hold(Lock_);
-        if (!Parked_.empty() || IsStopRequested()) return;
+        if (!Parked_.empty()) {
+            // Every job goes straight to a parked reader: nothing for the
+            // passes to do until the next liveness line (or a retiree).
+            if (Readers_.Count() == Living_) RestFor(UntilLiveness());
+            return;
+        }
+        if (IsStopRequested()) return;
         std::shared_ptr<CNetContext> context = TakeReadable();
         if (!context) return;
         NetTrace::Line("CNetReader* _Reader= GetIdle(); 找不到读线程  ");

@@ -24,6 +24,7 @@ public:
     static constexpr int kMaxReaders = 20;
     static constexpr int kParkBelow = 16;
     static constexpr uint32_t kLivenessMs = 20000;
+    static constexpr int kRetireIdleMs = 10000;
 
     CNetReaderPool();
     ~CNetReaderPool() override;
@@ -34,6 +35,9 @@ public:
 
     // Owner, before the pool runs: `count` parked readers 0 ... count-1.
     bool CreateReaders(int count);
+    // Owner, before the pool runs (tests): how long a parked reader waits
+    // before it may retire.
+    void SetRetireIdle(int ms) { RetireIdleMs_ = ms; }
     // Owner: stops and deletes every reader.
     void StopReaders();
 
@@ -54,6 +58,8 @@ protected:
 
 private:
     void WriteLiveness();
+    // Milliseconds until the next liveness line is due.
+    int UntilLiveness() const;
     std::shared_ptr<CNetContext> TakeReadable();
     // Under Lock_: gives `context` to `reader`; the caller wakes it.
     void AssignLocked(CNetReader* reader, std::shared_ptr<CNetContext> context);
@@ -61,11 +67,12 @@ private:
 
     CThreadList Readers_;
     CNetTCPServer* Server_ = nullptr;
-    std::mutex Lock_;  // guards Parked_ and every hand-out
-    std::vector<CNetReader*> Parked_;
+    std::mutex Lock_;                  // guards Parked_ and every hand-out
+    std::vector<CNetReader*> Parked_;  // the last parked at the back
     // Readers not retiring (a retired one stays in the list until the pass
     // deletes it, and must not make others retire too).
     int Living_ = 0;
+    int RetireIdleMs_ = kRetireIdleMs;
     uint32_t LivenessTick_ = 0;
     bool LivenessWritten_ = false;
 };

@@ -26,10 +26,20 @@ int32_t WrittenNumber(int32_t number) {
     return header.number;
 }
 
+// One pass: the body's lines are converted into the frame as they are
+// copied, behind room for the header, which is written once the length of
+// the converted text is known.
 std::string BuildFrame(int32_t number, CPack& body, std::string_view part2, std::string_view part3) {
-    std::string text;
-    body.GetText(text);
-    return EncodeFrame(number, text, part2, part3);
+    std::string frame(kHeaderSize, '0');
+    frame.reserve(kHeaderSize + body.TextSize() + part2.size() + part3.size());
+    body.ForEachLine([&frame](std::string_view line) {
+        Platform::AppendUtf8AsGb(frame, line);
+        frame.append("\r\n");
+    });
+    const size_t length1 = frame.size() - kHeaderSize;
+    frame.append(part2).append(part3);
+    frame.replace(0, kHeaderSize, BuildHeader(number, length1, part2.size(), part3.size()));
+    return frame;
 }
 
 void LoadBody(CPack& body, std::string_view wireText) { body.LoadFromText(Platform::GbToUtf8(wireText)); }

@@ -6,6 +6,7 @@
 #include "zorvik/NetWriter.h"
 #include "zorvik/Socket.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -45,6 +46,11 @@ void CNetWriterPool::StopWriters() {
 int CNetWriterPool::ParkedCount() {
     std::lock_guard<std::mutex> hold(Lock_);
     return static_cast<int>(Parked_.size());
+}
+
+int CNetWriterPool::UntilLiveness() const {
+    uint32_t elapsed = CSocket::Tick() - LivenessTick_;
+    return elapsed < kLivenessMs ? static_cast<int>(kLivenessMs - elapsed) + 1 : 1;
 }
 
 void CNetWriterPool::WriteLiveness() {
@@ -92,6 +98,8 @@ void CNetWriterPool::Dispatch() {
             if (Parked_.empty() || IsStopRequested()) return;
             CNetPacket* packet = TakeAnswer();
             if (packet == nullptr) return;
+            // The one parked last: the ones a load no longer needs stay
+            // parked and retire.
             writer = Parked_.back();
             Parked_.pop_back();
             AssignLocked(writer, packet);
@@ -117,15 +125,23 @@ bool CNetWriterPool::NextJob(CNetWriter* writer) {
             AssignLocked(writer, packet);
             return true;
         }
-        if (Living_ > kParkUpTo) {
-            --Living_;
-            writer->SetStopFlag();  // surplus: retire; the pass deletes it
-            return false;
-        }
         Parked_.push_back(writer);
     }
     if (NetTrace::IsOn())
         NetTrace::Line("Write Thread :" + std::to_string(writer->Index()) + " Suspend------->>>>>> \n");
+    // Parked; a writer parked for RetireIdle while the pool is surplus (more than 50) retires.
+    for (;;) {
+        if (writer->Signal_.WaitFor(RetireIdleMs_)) return !writer->IsStopRequested();
+        std::lock_guard<std::mutex> hold(Lock_);
+        auto parked = std::find(Parked_.begin(), Parked_.end(), writer);
+        if (parked == Parked_.end()) break;  // handed a job just now: its signal is on its way
+        if (!(Living_ > kParkUpTo)) continue;
+        Parked_.erase(parked);
+        --Living_;
+        writer->SetStopFlag();
+        Wake();  // the pool's next pass deletes it
+        return false;
+    }
     writer->WaitForWork();
     return !writer->IsStopRequested();
 }
@@ -140,7 +156,13 @@ void CNetWriterPool::Run() {
     CNetWriter* added = nullptr;
     {
         std::lock_guard<std::mutex> hold(Lock_);
-        if (!Parked_.empty() || IsStopRequested() || Writers_.Count() >= kMaxWriters) return;
+        if (!Parked_.empty()) {
+            // Every job goes straight to a parked writer: nothing for the
+            // passes to do until the next liveness line (or a retiree).
+            if (Writers_.Count() == Living_) RestFor(UntilLiveness());
+            return;
+        }
+        if (IsStopRequested() || Writers_.Count() >= kMaxWriters) return;
         CNetPacket* packet = TakeAnswer();
         if (packet == nullptr) return;
         CThread* last = Writers_.Last();

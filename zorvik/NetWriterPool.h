@@ -24,6 +24,7 @@ public:
     static constexpr int kMaxWriters = 100;
     static constexpr int kParkUpTo = 50;
     static constexpr uint32_t kLivenessMs = 20000;
+    static constexpr int kRetireIdleMs = 10000;
 
     CNetWriterPool();
     ~CNetWriterPool() override;
@@ -34,6 +35,9 @@ public:
 
     // Owner, before the pool runs: `count` parked writers 0 ... count-1.
     bool CreateWriters(int count);
+    // Owner, before the pool runs (tests): how long a parked writer waits
+    // before it may retire.
+    void SetRetireIdle(int ms) { RetireIdleMs_ = ms; }
     // Owner: stops and deletes every writer.
     void StopWriters();
 
@@ -55,6 +59,8 @@ protected:
 
 private:
     void WriteLiveness();
+    // Milliseconds until the next liveness line is due.
+    int UntilLiveness() const;
     void DeleteDiscarded();
     // The oldest answer (success path first), taken with status 4; or null.
     CNetPacket* TakeAnswer();
@@ -62,11 +68,12 @@ private:
 
     CThreadList Writers_;
     CNetTCPServer* Server_ = nullptr;
-    std::mutex Lock_;  // guards Parked_ and every hand-out
-    std::vector<CNetWriter*> Parked_;
+    std::mutex Lock_;                  // guards Parked_ and every hand-out
+    std::vector<CNetWriter*> Parked_;  // the last parked at the back
     // Writers not retiring (a retired one stays in the list until the pass
     // deletes it, and must not make others retire too).
     int Living_ = 0;
+    int RetireIdleMs_ = kRetireIdleMs;
     uint32_t LivenessTick_ = 0;
     bool LivenessWritten_ = false;
 };

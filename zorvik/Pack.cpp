@@ -38,21 +38,23 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 }
 
 // A value or header text must stay on its line and inside its slot: every
-// CR LF, CR, LF (and, for values, 0x01) becomes one blank.
+// CR LF, CR, LF (and, for values, 0x01) becomes one blank. Appended to out.
+void AppendFlattened(std::string& out, std::string_view text, bool separatorToo) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\r' && c != '\n' && !(separatorToo && c == PackSeparator)) continue;
+        out.append(text.substr(from, i - from)).push_back(' ');
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        from = i + 1;
+    }
+    out.append(text.substr(from));
+}
+
 std::string Flatten(std::string_view text, bool separatorToo) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += ' ';
-        } else if (c == '\n' || (separatorToo && c == PackSeparator)) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
+    AppendFlattened(out, text, separatorToo);
     return out;
 }
 
@@ -69,6 +71,8 @@ std::string Joined(const std::vector<std::string>& items) {
     return text;
 }
 
+constexpr std::string_view kRecordOpen = "    <RecordSet>";
+constexpr std::string_view kRecordClose = "</RecordSet>";
 constexpr size_t FunNoLine = 2;
 constexpr size_t ErrNoLine = 3;
 constexpr size_t ErrMsgLine = 4;
@@ -89,6 +93,7 @@ CPack::CPack() { Reset(); }
 void CPack::Reset() {
     Names_.clear();
     Values_.clear();
+    Pending_.clear();
     Row_ = 1;
     Closed_ = true;
     Cached_ = false;
@@ -140,8 +145,15 @@ void CPack::AddFieldValue(std::string_view name, int row, std::string_view value
         EndRecord();
         Row_ = row;
     }
-    Values_.push_back(Flatten(value, true));
-    Closed_ = false;
+    // The record's line is written as its values come.
+    if (Closed_) {
+        Values_.clear();
+        Cached_ = false;
+        Pending_.assign(kRecordOpen);
+        Closed_ = false;
+    }
+    AppendFlattened(Pending_, value, true);
+    Pending_.push_back(PackSeparator);
 }
 
 void CPack::AddFieldValueInt(std::string_view name, int row, int32_t number) {
@@ -154,8 +166,10 @@ void CPack::EndRecord() {
     // header lines and is not written; a row past the end is appended.
     if (Lines_.size() > 6 && Row_ >= 1) {
         size_t at = std::min(static_cast<size_t>(Row_) + 6, Lines_.size());
-        Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(at), Tagged("    ", TagRecordSet, Joined(Values_)));
+        Pending_.append(kRecordClose);
+        Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(Pending_));
     }
+    Pending_.clear();
     Closed_ = true;
     Row_ = 1;
     Values_.clear();
@@ -167,9 +181,16 @@ int CPack::GetRecordCount() {
     return lines > FixedLines ? lines - FixedLines : 0;
 }
 
-bool CPack::GetText(std::string& text) {
+size_t CPack::TextSize() {
     EndRecord();
+    size_t size = 0;
+    for (const std::string& line : Lines_) size += line.size() + 2;
+    return size;
+}
+
+bool CPack::GetText(std::string& text) {
     text.clear();
+    text.reserve(TextSize());
     for (const std::string& line : Lines_) text.append(line).append("\r\n");
     return !text.empty();
 }

@@ -55,6 +55,16 @@ public:
     int GetRecordCount();
     // Every line followed by CR LF; false when the text is empty.
     bool GetText(std::string& text);
+    // Calls fn(line) for every line in order, without its CR LF, once the
+    // record being built is written; for writers that convert the text as
+    // they copy it.
+    template <class Fn>
+    void ForEachLine(Fn&& fn) {
+        EndRecord();
+        for (const std::string& line : Lines_) fn(std::string_view(line));
+    }
+    // Bytes of the text GetText gives.
+    size_t TextSize();
 
     // Replaces the lines with `text` split at LF (each line keeps its CR)
     // and reads the header; false when it is not a body with field names
@@ -82,7 +92,8 @@ private:
     std::string ErrMsg_;
     std::vector<std::string> Lines_;
     std::vector<std::string> Names_;
-    std::vector<std::string> Values_;  // the record being built, or the record last read
+    std::vector<std::string> Values_;  // the record last read
+    std::string Pending_;              // the line of the record being built
     int Row_ = 1;
     bool Closed_ = true;
     bool Cached_ = false;

@@ -9,6 +9,11 @@
 #include <cstdio>
 
 namespace Zorvik {
+namespace {
+std::atomic<uint64_t> g_started{0};
+}
+
+uint64_t CThread::StartedCount() { return g_started.load(); }
 
 CThread::CThread() : lastRunTick_(GetTickCount()), suspendTick_(GetTickCount()), resumeTick_(GetTickCount()) {}
 
@@ -40,6 +45,7 @@ bool CThread::Resume() {
             return false;
         }
         started_ = true;
+        ++g_started;
     }
     suspended_.store(false);
     resumeTick_.store(GetTickCount());
@@ -192,7 +198,8 @@ void CThread::Execute() {
 
 void CThread::WaitForNextPass() {
     std::unique_lock<std::mutex> lock(mutex_);
-    int interval = interval_.load();
+    int interval = rest_.exchange(-1);
+    if (interval < 0) interval = interval_.load();
     if (interval > 0) {
         changed_.wait_for(lock, std::chrono::milliseconds(interval),
                           [this] { return wake_ || stop_.load() || killed_; });

@@ -73,6 +73,10 @@ public:
     // Either way IsFinished() stays false.
     void Kill();
 
+    // Any thread: how many threads have been started so far in this process
+    // (the benchmarks' look at thread churn).
+    static uint64_t StartedCount();
+
     // Any thread but this one's own. Deletes thread now when its body has
     // ended or never started; otherwise the thread deletes itself when its
     // body ends. Null is ignored.
@@ -102,6 +106,12 @@ public:
     uint32_t ResumeTick() const { return resumeTick_.load(); }
 
 protected:
+    // Own thread (from Run): the wait before the next pass lasts ms instead
+    // of the interval, still cut short by Wake, Resume and Stop. For a thread
+    // that is woken when its work arrives, so an idle pass need not come back
+    // every interval.
+    void RestFor(int ms) { rest_.store(ms); }
+
     // Run on the thread: once before the first pass, once after the last.
     virtual void OnBegin() {}
     virtual void OnEnd() {}
@@ -124,6 +134,7 @@ private:
     std::atomic<std::thread::id> ownId_{};
     std::string name_;
     std::atomic<int> interval_{kDefaultInterval};
+    std::atomic<int> rest_{-1};  // one-off wait before the next pass; -1: the interval
     std::atomic<uint32_t> lastRunTick_;
     std::atomic<uint32_t> suspendTick_;
     std::atomic<uint32_t> resumeTick_;

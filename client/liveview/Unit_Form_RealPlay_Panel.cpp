@@ -293,6 +293,9 @@ void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
         button->setToolTip(QString::fromUtf8(def[1]));
         button->setText(QString::fromUtf8(def[2]));
         button->setFixedSize(28, 28);
+        button->setStyleSheet(
+            "QToolButton{background-color:rgb(107,108,110); color:white; border:0px;}"
+            "QToolButton:hover{background-color:rgb(72,191,223); color:black;}");
         buttons->addWidget(button);
     }
     buttons->addStretch();

@@ -103,6 +103,9 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     Caption->hide();
     ZoomBar = new QSlider(Qt::Vertical, Frame);
     ZoomBar->setObjectName("ZoomBar");
+    // Ten steps: the last shows the picture at six times the frame size
+    // (a larger native window is refused by the display).
+    ZoomBar->setRange(0, 10);
     ZoomBar->setPageStep(5);
     ZoomBar->setFocusPolicy(Qt::NoFocus);
     ZoomBar->hide();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cstdint>
+
 using Platform::GbLength;
 using Platform::GbToUtf8;
 using Platform::Utf8ToGb;
@@ -27,4 +31,56 @@ TEST(TextCodec, BrokenInputBecomesQuestionMarksWithoutLosingTheRest) {
               "a?b");
     EXPECT_EQ(GbToUtf8(std::string("a\xCD")), "a?");
     EXPECT_EQ(Utf8ToGb(""), "");
+}
+
+// The conversion by table gives iconv's bytes for every character of the
+// Basic Multilingual Plane, and beyond it too.
+TEST(TextCodec, EveryCharacterConvertsAsIconvDoes) {
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto reference = [&](const std::string& utf8) {
+        char out[16];
+        char* src = const_cast<char*>(utf8.data());
+        size_t srcLeft = utf8.size();
+        char* dst = out;
+        size_t dstLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return std::string("?");
+        return std::string(out, sizeof out - dstLeft);
+    };
+    auto utf8Of = [](uint32_t cp) {
+        std::string s;
+        if (cp < 0x80) {
+            s += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            s += static_cast<char>(0xC0 | (cp >> 6));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += static_cast<char>(0xE0 | (cp >> 12));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | (cp >> 18));
+            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        return s;
+    };
+    int wrong = 0;
+    for (uint32_t cp = 1; cp <= 0x10FFFF; cp += cp < 0x10000 ? 1 : 97) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        std::string utf8 = utf8Of(cp);
+        std::string expected = reference(utf8);
+        if (Utf8ToGb(utf8) != expected || GbLength(utf8) != expected.size()) {
+            if (++wrong <= 5) ADD_FAILURE() << "U+" << std::hex << cp;
+        }
+    }
+    iconv_close(cd);
+    EXPECT_EQ(wrong, 0);
+    // Mixed text keeps its order; bad bytes and cut sequences become "?".
+    EXPECT_EQ(Utf8ToGb("a通\x80"
+                       "b\xE9\x80"),
+              std::string("a\xCD\xA8?b??"));
+    EXPECT_EQ(Utf8ToGb("\xC0\xAF"), "??");  // an overlong "/"
 }

@@ -1,5 +1,6 @@
 // The actor pool: answers of the dispatch itself, handler failures, growth
-// while requests wait and retirement above 30 actors.
+// while requests wait, parking, and retirement of actors parked for a while
+// above 30 actors.
 
 #include "service/AccessCheck.h"
 #include "service/ActorPool.h"
@@ -106,13 +107,29 @@ TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode) {
     }
 }
 
+void Release() {
+    {
+        std::lock_guard<std::mutex> lock(g_gateMutex);
+        g_open = true;
+    }
+    g_gate.notify_all();
+}
+
+void Hold() {
+    std::lock_guard<std::mutex> lock(g_gateMutex);
+    g_open = false;
+    g_inside = 0;
+}
+
 // Requests that wait while every actor is busy make new actors; once the
-// burst is over, actors above 30 retire.
+// burst is over, actors above 30 retire after they have been parked a while.
 TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
+    Hold();
     Zorvik::CNetTCPServer server;  // never started: only its packet list is used
     Zorvik::CPacketList& packets = server.Packets();
     Service::CActorPool pool(table, nullptr);
     pool.SetPacketList(&packets);
+    pool.SetRetireIdle(300);
     ASSERT_TRUE(pool.Start());
     EXPECT_EQ(pool.ActorCount(), 3);
     pool.Resume();
@@ -125,17 +142,53 @@ TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
     }
     EXPECT_TRUE(WaitFor([&] { return g_inside.load() == burst; })) << g_inside.load();
     EXPECT_GE(pool.ActorCount(), burst);
-    {
-        std::lock_guard<std::mutex> lock(g_gateMutex);
-        g_open = true;
-    }
-    g_gate.notify_all();
+    Release();
     // Answered packets go to the server's writers, which drop them unsent.
     EXPECT_TRUE(WaitFor([&] {
         return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
                packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr;
     }));
+    EXPECT_EQ(pool.ActorCount(), burst) << "retired before being parked a while";
     EXPECT_TRUE(WaitFor([&] { return pool.ActorCount() == 30; })) << pool.ActorCount();
+    pool.StopAll();
+}
+
+// Each actor is parked once at most, also one the pool made for a waiting
+// request: an actor listed twice could be woken through its second entry
+// after it had retired and been deleted.
+TEST_F(ActorPoolTest, ParksEachActorOnce) {
+    Hold();
+    Zorvik::CNetTCPServer server;
+    Zorvik::CPacketList& packets = server.Packets();
+    Service::CActorPool pool(table, nullptr);
+    pool.SetPacketList(&packets);
+    ASSERT_TRUE(pool.Start());
+    pool.Resume();
+    const int burst = 5;  // two more than the actors made at start
+    for (int i = 0; i < burst; ++i) {
+        Zorvik::CNetPacket* packet = Make("TCruise.Retrieve");
+        packets.Push(packet);
+        pool.OnRequest(server, *packet);
+    }
+    ASSERT_TRUE(WaitFor([&] { return g_inside.load() == burst; })) << g_inside.load();
+    Release();
+    ASSERT_TRUE(WaitFor([&] { return pool.ParkedCount() >= burst; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pool.ParkedCount(), pool.ActorCount());
+
+    // Parked actors are woken in turn; requests one at a time find one
+    // parked and make no new actor.
+    for (int i = 0; i < 20; ++i) {
+        Zorvik::CNetPacket* packet = Make("TPreset.Update");
+        packets.Push(packet);
+        pool.OnRequest(server, *packet);
+        ASSERT_TRUE(WaitFor([&] {
+            return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
+                   packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr;
+        }));
+    }
+    EXPECT_TRUE(WaitFor([&] { return pool.ParkedCount() == burst; })) << pool.ParkedCount();
+    EXPECT_EQ(pool.ActorCount(), burst);
     pool.StopAll();
 }
 

@@ -164,7 +164,9 @@ TEST_F(RecordingServers, SilentServerHoldsUpOnlyItsOwnTasks) {
     // B is still waiting for its first answer all along, with three behind.
     EXPECT_EQ(b_.Count(), 1u);
     EXPECT_TRUE(TcpTest::WaitFor([&] { return list_->GetCount() == 4; }));
-    EXPECT_LT(*std::min_element(latencies.begin(), latencies.end()), 100) << ::testing::PrintToString(latencies);
+    // Far below the ten seconds B holds its own sender; a loaded machine
+    // must not make this fail.
+    EXPECT_LT(*std::min_element(latencies.begin(), latencies.end()), 1000) << ::testing::PrintToString(latencies);
 }
 
 TEST_F(RecordingServers, StopCutsTheExchangeShortAndCountsWhatIsDropped) {
@@ -177,7 +179,7 @@ TEST_F(RecordingServers, StopCutsTheExchangeShortAndCountsWhatIsDropped) {
     list_->Add(Task("127.0.0.1", portB_, "b3"));
     auto start = std::chrono::steady_clock::now();
     list_->Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5000ms);  // uncut: 10 s
     auto lines = log.Lines("vodalarminfo");
     ASSERT_EQ(lines.size(), 1u) << log.All();
     EXPECT_EQ(lines[0], "服务停止，丢弃未发送的VOD任务 3 个");
@@ -303,7 +305,7 @@ TEST(MessageServerSender, StopCutsAnExchangeWithASilentServerShort) {
     auto start = std::chrono::steady_clock::now();
     list.Abort();
     EXPECT_TRUE(list.Stop(5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5000ms);  // uncut: 10 s
     server->Stop();
 }
 

@@ -1,5 +1,6 @@
 #include "zorvik/Log.h"
 #include "zorvik/LogDelete.h"
+#include "zorvik/NetTrace.h"
 
 #include "TestWait.h"
 
@@ -110,9 +111,11 @@ TEST_F(LogTest, EntriesLandInTheDayFolderOneFilePerName) {
 
     log.Resume();
     std::string file = dir_ + "/20101110/NetTcpServer.log";
-    ASSERT_TRUE(WaitUntil([&] { return log.Count() == 0 && LineCount(file) == 2; }));
+    // The queue empties before the writer has finished the last file.
+    std::string other = dir_ + "/20101110/Other.log";
+    ASSERT_TRUE(WaitUntil([&] { return log.Count() == 0 && LineCount(file) == 2 && LineCount(other) == 1; }));
     EXPECT_EQ(ReadAll(file), "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
-    EXPECT_EQ(ReadAll(dir_ + "/20101110/Other.log"), "2010-11-10 08:05:09 --- x\r\n");
+    EXPECT_EQ(ReadAll(other), "2010-11-10 08:05:09 --- x\r\n");
     EXPECT_TRUE(log.Stop());
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_ + "/20101110"), {}).size(), 2u);
 }
@@ -198,6 +201,37 @@ TEST_F(LogTest, StopWritesEverythingQueuedByManyThreadsInOrder) {
         ++total;
     }
     EXPECT_EQ(total, kThreads * kEach);
+}
+
+// The trace is gathered and written in chunks: on Flush (the log writer's
+// pass), and by itself once 64 KiB wait; a service run by the system sends
+// the chunks to its log folder instead of standard output.
+TEST_F(LogTest, TraceLinesGoOutInChunksToTheirSink) {
+    std::vector<std::string> chunks;
+    NetTrace::SetOn(true);
+    NetTrace::SetSink([&chunks](std::string_view chunk) { chunks.emplace_back(chunk); });
+    NetTrace::Line("Read Thread 0 Start");
+    NetTrace::Line("  <Fields>Code\x01Pwd\x01</Fields>\n    <RecordSet>admin\x01secret\x01</RecordSet>\n");
+    EXPECT_TRUE(chunks.empty());
+    NetTrace::Flush();
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(
+        chunks[0],
+        "Read Thread 0 Start\n  <Fields>Code\x01Pwd\x01</Fields>\n    <RecordSet>admin\x01******\x01</RecordSet>\n");
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 70; ++i) NetTrace::Line(line);
+    EXPECT_EQ(chunks.size(), 2u);  // 64 KiB went out without a Flush
+    NetTrace::Flush();
+    EXPECT_EQ(chunks.size(), 3u);
+
+    clock_.now = At(2010, 11, 10, 8, 5, 9);
+    {
+        CLog log(dir_, clock_.Get());
+        NetTrace::SetSink([&log](std::string_view chunk) { log.AppendChunk("Trace", chunk); });
+        NetTrace::Line("CActor Thread : 0 start");
+        NetTrace::SetSink(nullptr);  // what was gathered goes out first, to the log
+    }
+    EXPECT_EQ(ReadAll(dir_ + "/20101110/Trace.log"), "CActor Thread : 0 start\n");
 }
 
 TEST_F(LogTest, TheDefaultFolderIsLogInTheHomeFolder) {

@@ -5,7 +5,10 @@
 #include "zorvik/Log.h"
 #include "zorvik/NetContext.h"
 #include "zorvik/NetWorkerPool.h"
+#include "zorvik/NetReaderPool.h"
+#include "zorvik/NetTrace.h"
 #include "zorvik/NetWire.h"
+#include "zorvik/NetWriterPool.h"
 #include "zorvik/Pack.h"
 #include "zorvik/TCPClient.h"
 
@@ -237,6 +240,36 @@ TEST(NetTCPServer, AddsAWorkerWhenEveryWorkerIsFull) {
     auto frame = peers.back()->ReadFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->number, 2);
+}
+
+// A reader that finishes while the pool holds 16 readers or more, and a
+// writer while it holds more than 50, retire only after they have been
+// parked a while, so a steady load keeps a steady set of threads.
+TEST(NetTCPServer, SurplusReadersAndWritersRetireAfterAWhileParked) {
+    CEchoHandler handler;
+    Zorvik::NetTrace::SetOn(false);
+    Zorvik::CNetTCPServer server;
+    server.SetPort(0);
+    server.SetBindAddress("127.0.0.1");
+    server.SetInitialReaders(17);
+    server.SetInitialWriters(52);
+    server.SetRequestHandler(&handler);
+    server.ReaderPool().SetRetireIdle(400);
+    server.WriterPool().SetRetireIdle(400);
+    ASSERT_TRUE(server.Start());
+    server.Resume();
+    CRawPeer peer(server.GetBoundPort());
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(peer.Send(RequestFrame(i, "TTest.Steady", "v")));
+        ASSERT_TRUE(peer.ReadFrame());
+    }
+    EXPECT_EQ(server.ReaderPool().Count(), 17);
+    EXPECT_EQ(server.WriterPool().Count(), 52);
+    EXPECT_TRUE(WaitFor([&] { return server.ReaderPool().Count() < 17 && server.WriterPool().Count() < 52; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(server.ReaderPool().Count(), 15);
+    EXPECT_GE(server.WriterPool().Count(), 50);
+    server.Stop();
 }
 
 // A port that is taken makes Start fail with the logged line.

@@ -136,12 +136,21 @@ TEST(SimDevice, LivePaneShowsAMovingPictureUntilStoppedAndSnapshotsIt) {
     EXPECT_EQ(report.GetFieldValue("iRet", 1), "1");
     EXPECT_EQ(report.GetFieldValue("PlayWnd", 1), std::to_string(window));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<char> first = Grab(display, window, width, height);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<char> second = Grab(display, window, width, height);
+    // A loaded machine may delay the drawing thread: wait for a picture,
+    // then for a different one.
+    std::vector<char> first;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        first = Grab(display, window, width, height);
+    } while ((first.empty() || Uniform(first)) && std::chrono::steady_clock::now() < deadline);
     ASSERT_FALSE(first.empty());
     EXPECT_FALSE(Uniform(first));
+    std::vector<char> second;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        second = Grab(display, window, width, height);
+    } while (second == first && std::chrono::steady_clock::now() < deadline);
     EXPECT_NE(first, second);
 
     // The bit rate comes unasked while it plays.
