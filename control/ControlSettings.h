@@ -1,9 +1,14 @@
 #pragma once
-// The control's settings file Pellix.ini in the home folder. A missing file
-// or key gives the default.
+// The control's settings. The service its links talk to is the one the
+// client logged in to: the client keeps that address in the registry file
+// Marlune.reg of the home folder (\Software\Marlune\Host and Port), so the
+// control reads it from there. The control's own file Pellix.ini may name
+// another service for the links, and sets the public-address lookup:
 //
-//   [Service]   Host=127.0.0.1  Port=18000   the service the links talk to
-//   [PublicIP]  Host=  Address=  Port=80     the public-address lookup
+//   [Service]   Host=  Port=
+//   [PublicIP]  Host=  Address=  Port=80
+//
+// A missing file or key gives the default.
 
 #include <string>
 
@@ -16,9 +21,10 @@ struct CControlSettings {
     std::string PublicIPAddress;
     int PublicIPPort = 80;
 
-    // Any thread: reads <home>/Pellix.ini.
+    // Any thread: reads <home>/Marlune.reg and <home>/Pellix.ini.
     static CControlSettings Load();
     static std::string FilePath();
+    static std::string RegistryPath();
 };
 
 }  // namespace Control

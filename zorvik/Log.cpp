@@ -14,6 +14,8 @@
 namespace Zorvik {
 namespace {
 
+constexpr int kIdleRestMs = 100;
+
 constexpr uint32_t kLivenessEvery = 60000;  // ms between two queue-length lines
 
 std::string DayText(const TimeRecord& t) {
@@ -44,8 +46,11 @@ void CLog::Write(const std::string& name, const std::string& text) {
     if (!enabled_.load()) return;
     try {
         Entry entry{FormatDateTime(TimeRecordOf(Now())) + " --- ", name, text};
-        CAutoLock hold(&lock_);
-        queue_.push_back(std::move(entry));
+        {
+            CAutoLock hold(&lock_);
+            queue_.push_back(std::move(entry));
+        }
+        Wake();  // written now, not after the writer's rest
     } catch (...) {
         // A log that cannot queue must not take its caller down.
     }
@@ -76,8 +81,10 @@ void CLog::Run() {
         WriteFormat("SelfInfo", " LOG::Run       目前个数=%d ", Count());
     }
     WriteQueued();
-    // The trace's lines are written out at least once a pass.
+    // The trace's lines are written out at least once a pass; with nothing
+    // queued the writer rests a little longer (an entry wakes it).
     NetTrace::Flush();
+    RestFor(kIdleRestMs);
 }
 
 void CLog::OnEnd() { WriteQueued(); }

@@ -82,7 +82,7 @@ void CNetTCPServer::Stop() {
     WriterPool_->Stop();
     ReaderPool_->StopReaders();
     WriterPool_->StopWriters();
-    WorkerPool_->Workers().StopAll();
+    WorkerPool_->StopWorkers();
     Packets_.RemoveAll();
     Contexts_.RemoveAll();
 }
@@ -91,6 +91,9 @@ void CNetTCPServer::Stop() {
 // goes back to the system, not only to the heap, at most once a second.
 void CNetTCPServer::Run() {
     if (Contexts_.RemoveClosed() > 0) TrimDue_ = true;
+    // A closing connection wakes this thread; one a reader still held when
+    // it closed goes within a second.
+    RestFor(kTrimIntervalMs);
     const uint32_t now = CSocket::Tick();
     if (!TrimDue_ || now - LastTrim_ < kTrimIntervalMs) return;
     TrimDue_ = false;

@@ -39,6 +39,9 @@ int CNetWorker::AddSocket(const std::shared_ptr<CNetContext>& context) {
             return -1;
         }
         Contexts_[Count_++] = context;
+        // A worker that watched nothing sleeps long: it takes up its
+        // 10 ms passes again.
+        if (Count_ == 1) Wakeup_->Signal();
     }
     return 1;
 }
@@ -66,6 +69,11 @@ void CNetWorker::WriteStatistics() {
     }
 }
 
+int CNetWorker::UntilStatistics() const {
+    uint32_t elapsed = CSocket::Tick() - StatisticsTick_;
+    return elapsed < kStatisticsMs ? static_cast<int>(kStatisticsMs - elapsed) + 1 : kPollMs;
+}
+
 void CNetWorker::Run() {
     WriteStatistics();
     CloseRequestedAndLate();
@@ -74,8 +82,11 @@ void CNetWorker::Run() {
     // reader, which arms it again when it is idle (what arrived meanwhile is
     // then reported at once); a connection with bytes waiting is armed for
     // room to send.
+    // Without a connection nothing can be late: the worker sleeps until its
+    // statistics line is due, or until it is signalled (a new connection's
+    // data wakes the poll by itself).
     epoll_event events[kMaxSockets + 1];
-    int ready = Wakeup_->Wait(events, kMaxSockets + 1, kPollMs);
+    int ready = Wakeup_->Wait(events, kMaxSockets + 1, SocketCount() == 0 ? UntilStatistics() : kPollMs);
     if (ready < 0) {
         Log("Error_WSAWaitForMultipleEvents_0", "WSAWaitForMultipleEvents ErrorNo = " + std::to_string(errno));
         return;

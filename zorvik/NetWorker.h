@@ -42,6 +42,8 @@ protected:
 
 private:
     void WriteStatistics();
+    // Milliseconds until the next statistics line is due.
+    int UntilStatistics() const;
     void Log(const std::string& name, const std::string& text);
     std::shared_ptr<CNetContext> Find(const CNetContext* context);
     void CloseRequestedAndLate();

@@ -22,6 +22,16 @@ CNetWorkerPool::CNetWorkerPool() {
 
 CNetWorkerPool::~CNetWorkerPool() {
     Stop();
+    StopWorkers();
+}
+
+void CNetWorkerPool::StopWorkers() {
+    // A worker without connections sleeps in its poll: it is woken to see
+    // its stop flag.
+    Workers_.ForEach([](CThread* thread) {
+        thread->SetStopFlag();
+        static_cast<CNetWorker*>(thread)->WakeUp();
+    });
     Workers_.StopAll();
 }
 

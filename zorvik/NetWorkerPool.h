@@ -27,6 +27,8 @@ public:
 
     // Owner: `count` running workers 0 ... count-1.
     bool CreateWorkers(int count);
+    // Owner: stops and deletes every worker.
+    void StopWorkers();
     // Any thread.
     int Count() const { return Workers_.Count(); }
     CThreadList& Workers() { return Workers_; }

@@ -25,7 +25,6 @@
 namespace Client {
 
 namespace {
-constexpr int kBranchNode = 1;
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -62,7 +61,8 @@ void* OneChecked(TCheckGrid* grid, const char* several, const char* none) {
 }
 }  // namespace
 
-TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
+TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent)
+    : QWidget(parent), info_(info), branchTree_(info) {
     setObjectName("TForm_Config_Host");
     CallControl = [this](const std::string& key, const std::string& cmd, const std::string& text) {
         return info_.Control.QORN_CallFuction(key, cmd, text);
@@ -73,6 +73,7 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidg
     RzTreeView_Branch->setObjectName("RzTreeView_Branch");
     RzTreeView_Branch->setHeaderHidden(true);
     RzTreeView_Branch->setContextMenuPolicy(Qt::CustomContextMenu);
+    branchTree_.TreeView = RzTreeView_Branch;
     RzTreeView_Branch->setFixedWidth(200);
     PopupMenu_Branch = new QMenu(this);
     PopupMenu_Branch->setObjectName("PopupMenu_Branch");
@@ -133,7 +134,7 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent) : QWidg
         if (!node) return;
         RzTreeView_Branch->setCurrentItem(node);
         PrepareBranchMenu(node);
-        if (node->data(0, Qt::UserRole + 1).toInt() == kBranchNode)
+        if (TMyTree::StateIndex(node) == TMyTree::BranchNode)
             PopupMenu_Branch->popup(RzTreeView_Branch->viewport()->mapToGlobal(at));
     });
     connect(Menu_Branch_Add, &QAction::triggered, this, &TForm_Config_Host::Menu_Branch_AddClick);
@@ -174,24 +175,14 @@ void TForm_Config_Host::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    RzTreeView_Branch->clear();
+    branchTree_.Clear();
     auto* root = new QTreeWidgetItem(RzTreeView_Branch, QStringList(QString::fromUtf8("按分支显示")));
-    // Parents first: a branch's node exists before its children are added.
-    std::map<std::string, QTreeWidgetItem*> nodes;
-    info_.BranchList.OrderParentsFirst();
-    info_.BranchList.ForEach([&](TBranch& branch) {
-        auto parent = nodes.find(branch.ParentID);
-        QTreeWidgetItem* under = branch.ParentID == "-1" || parent == nodes.end() ? root : parent->second;
-        auto* node = new QTreeWidgetItem(under, QStringList(QString::fromStdString(branch.BranchName)));
-        node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&branch)));
-        node->setData(0, Qt::UserRole + 1, kBranchNode);
-        nodes[branch.BranchID] = node;
-    });
-    root->setExpanded(true);
+    branchTree_.LoadBranches(root);
+    RzTreeView_Branch->expandAll();
     if (root->childCount() == 0) return;
     RzTreeView_Branch->setCurrentItem(root->child(0));
-    currentBranch_ = SelectedBranch();
-    LoadHosts(currentBranch_);
+    LoadHosts(SelectedBranch());
+    currentBranchId_ = SelectedBranch() ? SelectedBranch()->BranchID : std::string();
     if (ctGrid_RemoteHost->rowCount() > 0) {
         ctGrid_RemoteHost->SetChecked(0, true);
         ctGrid_RemoteHost->selectRow(0);
@@ -201,14 +192,13 @@ void TForm_Config_Host::showEvent(QShowEvent* event) {
 
 TBranch* TForm_Config_Host::SelectedBranch() const {
     QTreeWidgetItem* node = RzTreeView_Branch->currentItem();
-    if (!node || node->data(0, Qt::UserRole + 1).toInt() != kBranchNode) return nullptr;
-    return reinterpret_cast<TBranch*>(node->data(0, Qt::UserRole).value<quintptr>());
+    return TMyTree::StateIndex(node) == TMyTree::BranchNode ? info_.BranchList.FindByID(TMyTree::NodeID(node))
+                                                            : nullptr;
 }
 
 void TForm_Config_Host::PrepareBranchMenu(QTreeWidgetItem* node) {
-    auto* branch = node && node->data(0, Qt::UserRole + 1).toInt() == kBranchNode
-                       ? reinterpret_cast<TBranch*>(node->data(0, Qt::UserRole).value<quintptr>())
-                       : nullptr;
+    TBranch* branch =
+        TMyTree::StateIndex(node) == TMyTree::BranchNode ? info_.BranchList.FindByID(TMyTree::NodeID(node)) : nullptr;
     bool changeable = branch && branch->ParentID != "-1";
     Menu_Branch_Del->setEnabled(changeable);
     Menu_Branch_Update->setEnabled(changeable);
@@ -259,7 +249,7 @@ void TForm_Config_Host::RzTreeView_BranchLeftClick() {
     if (!branch) return;
     LoadHosts(branch);
     ctGrid_RemoteChannel->Clear();
-    currentBranch_ = branch;
+    currentBranchId_ = branch->BranchID;
 }
 
 void TForm_Config_Host::Menu_Branch_AddClick() {
@@ -269,9 +259,7 @@ void TForm_Config_Host::Menu_Branch_AddClick() {
     if (dialog.exec() != QDialog::Accepted || !dialog.NewBranch()) return;
     Inform("新增分支成功");
     QTreeWidgetItem* node = RzTreeView_Branch->currentItem();
-    auto* child = new QTreeWidgetItem(node, QStringList(QString::fromStdString(dialog.NewBranch()->BranchName)));
-    child->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(dialog.NewBranch())));
-    child->setData(0, Qt::UserRole + 1, kBranchNode);
+    branchTree_.LoadBranches(RzTreeView_Branch->topLevelItem(0));
     node->setExpanded(true);
 }
 
@@ -284,7 +272,6 @@ void TForm_Config_Host::Menu_Branch_DelClick() {
         return;
     }
     Inform("删除分支成功");
-    if (currentBranch_ == branch) currentBranch_ = nullptr;
     delete node;
     ctGrid_RemoteHost->Clear();
     ctGrid_RemoteChannel->Clear();
@@ -326,7 +313,7 @@ void TForm_Config_Host::RzBmpButton_RemoteHost_DelClick() {
     }
     Inform("删除主机成功");
     currentHost_ = nullptr;
-    LoadHosts(currentBranch_);
+    LoadHosts(info_.BranchList.FindByID(currentBranchId_));
     ctGrid_RemoteChannel->Clear();
 }
 

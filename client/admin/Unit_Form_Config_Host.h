@@ -3,6 +3,8 @@
 // branch and the channels of the picked recorder, with their actions.
 // GUI thread only.
 
+#include "client/widgets/Unit_Handler_MyTree.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -103,7 +105,9 @@ private:
     std::string DeviceBlock(const TRemoteHost& host, const std::string& key, const std::string& dateTime = {}) const;
 
     TPublicInfo& info_;
-    TBranch* currentBranch_ = nullptr;
+    TMyTree branchTree_;
+    // The branch whose recorders the grid shows (an id: a retrieve may free the item).
+    std::string currentBranchId_;
     TRemoteHost* currentHost_ = nullptr;
     bool shown_ = false;
 };

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -129,8 +130,21 @@ void TPublicInfo::ReadControlPath() {
     ControlPath = slash == std::string::npos ? std::string() : ControlLibrary.substr(0, slash);
 }
 
-void TPublicInfo::StartControl() {
+void TPublicInfo::RegisterControlWhenMissing() {
     ReadControlPath();
+    if (!ControlLibrary.empty() && access(ControlLibrary.c_str(), R_OK) == 0) return;
+    std::string library = ControlFolder + kControlLibraryName;
+    if (access(library.c_str(), R_OK) != 0) return;
+    std::string error;
+    if (TQORN_OCX::Register(library, error))
+        WriteLog("OCX", "设备OCX注册:" + library);
+    else
+        WriteLog("OCX", error);
+    ReadControlPath();
+}
+
+void TPublicInfo::StartControl() {
+    RegisterControlWhenMissing();
     WriteLog("OCX", "设备OCX路径:" + ControlPath);
     if (ControlPath.empty()) {
         ControlFailed = true;

@@ -43,6 +43,7 @@
 #include "client/lib/ZorvikPack.h"
 #include "client/lib/ZorvikTCPClientPool.h"
 #include "client/model/Unit_Resource_Host.h"
+#include "platform/HomeFolder.h"
 
 #include <atomic>
 #include <memory>
@@ -65,6 +66,7 @@ public:
     static constexpr int kRequestGroup = 1;
     static constexpr int kRequestAttempts = 3;
     static constexpr const char* kServiceName = "MarluneService";
+    static constexpr const char* kControlLibraryName = "libPellix.so";
 
     // home: the client's home folder ending in "/"; empty: Platform::HomeFolder().
     explicit TPublicInfo(std::string home = {});
@@ -87,6 +89,9 @@ public:
     // the outcome is ControlFailed. GUI thread.
     void StartControl();
     void ReadControlPath();
+    // A first start finds no registered control (or a registration whose
+    // library is gone): the control of ControlFolder registers itself.
+    void RegisterControlWhenMissing();
     // Frees what the object owns, once; the destructor calls it too.
     void Shutdown();
 
@@ -137,6 +142,8 @@ public:
     // Seconds per request try (tests shorten it).
     int RequestSeconds = 10;
 
+    // Where a first start looks for libPellix.so: the executable's folder.
+    std::string ControlFolder = Platform::ExecutableFolder();
     std::string ControlPath;
     std::string ControlLibrary;
     TQORN_OCX Control;

@@ -39,6 +39,24 @@ bool TQORN_OCX::Load(const std::string& libraryPath, std::string& error) {
     return ok;
 }
 
+bool TQORN_OCX::Register(const std::string& libraryPath, std::string& error) {
+    void* handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = "dlopen " + libraryPath + ": " + (why ? why : "failed");
+        return false;
+    }
+    int32_t (*registerServer)() = nullptr;
+    bool ok = Resolve(handle, "DllRegisterServer", registerServer, error);
+    if (ok) {
+        int32_t result = registerServer();
+        ok = result == 0;
+        if (!ok) error = "DllRegisterServer: " + std::to_string(result);
+    }
+    dlclose(handle);
+    return ok;
+}
+
 void TQORN_OCX::Unload() {
     if (handle_) dlclose(handle_);
     handle_ = nullptr;

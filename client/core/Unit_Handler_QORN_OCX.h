@@ -25,6 +25,9 @@ public:
     bool Load(const std::string& libraryPath, std::string& error);
     void Unload();
     bool Loaded() const { return handle_ != nullptr; }
+    // Lets the library at libraryPath register itself (its DllRegisterServer),
+    // as its installer would; error names the call that failed.
+    static bool Register(const std::string& libraryPath, std::string& error);
 
     // Each gives 0 when the control is not loaded.
     uint32_t QORN_Init(const std::string& path, int mode);

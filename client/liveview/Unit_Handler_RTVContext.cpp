@@ -1,5 +1,7 @@
 #include "client/liveview/Unit_Handler_RTVContext.h"
 
+#include "client/widgets/Unit_Handler_MyTree.h"
+
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
@@ -486,9 +488,9 @@ bool TRTVContext::eventFilter(QObject* watched, QEvent* event) {
             }
             auto* tree = qobject_cast<QTreeWidget*>(drop->source());
             QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
-            if (node && node->data(0, kNodeKindRole).toInt() == kChannelNode) {
+            if (node && TMyTree::StateIndex(node) == TMyTree::ChannelNode) {
                 drop->acceptProposedAction();
-                DropChannel(node->data(0, kNodeIdRole).toString().toStdString());
+                DropChannel(TMyTree::NodeID(node));
             }
             return true;
         }

@@ -32,9 +32,6 @@ class TRTVContext : public QObject {
 public:
     // Cursor shapes of the pan-tilt zones.
     // Tree nodes dropped on a pane: their kind (3 a channel) and record ID.
-    static constexpr int kNodeKindRole = Qt::UserRole;
-    static constexpr int kNodeIdRole = Qt::UserRole + 1;
-    static constexpr int kChannelNode = 3;
     // Posted to the live-view window by every Select.
     static constexpr int kPaneSelected = 0x464;
 

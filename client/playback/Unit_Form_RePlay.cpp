@@ -45,7 +45,6 @@ namespace Client {
 namespace {
 
 constexpr const char* kNoKeyword = "请输入关键字";
-constexpr int kChannelNode = 3;
 
 QString U(const std::string& text) { return QString::fromStdString(text); }
 
@@ -60,7 +59,7 @@ QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33"
 }  // namespace
 
 TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
-    : QWidget(parent), module_(module), search_(module.Env, module.Filler) {
+    : QWidget(parent), module_(module), search_(module.Env, module.Filler), orgTree_(module.Info) {
     setObjectName("TForm_RePlay");
     resize(1063, 575);
     setStyleSheet(
@@ -229,6 +228,7 @@ void TForm_RePlay::BuildRightColumn() {
     tree_ = new QTreeWidget(rightColumn_);
     tree_->setObjectName("RzTreeView_Remote");
     tree_->setHeaderHidden(true);
+    orgTree_.TreeView = tree_;
     column->addWidget(tree_, 1);
 
     auto* conditions = Panel("RzPanel8", rightColumn_, "#25282c");
@@ -616,52 +616,13 @@ void TForm_RePlay::StopTimers() { signalTimer_->stop(); }
 TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
 
 void TForm_RePlay::LoadTree() {
-    tree_->clear();
-    TPublicInfo& info = module_.Info;
-    std::map<std::string, QTreeWidgetItem*> branches;
-    std::vector<TBranch> pending;
-    info.BranchList.ForEach([&](TBranch& b) { pending.push_back(b); });
-    // Parents first: place what can be placed until nothing more moves.
-    for (bool moved = true; moved && !pending.empty();) {
-        moved = false;
-        for (size_t i = 0; i < pending.size();) {
-            const TBranch& b = pending[i];
-            QTreeWidgetItem* parent =
-                b.ParentID == "-1" ? nullptr : (branches.count(b.ParentID) ? branches[b.ParentID] : nullptr);
-            if (b.ParentID != "-1" && !parent) {
-                ++i;
-                continue;
-            }
-            auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-            item->setText(0, U(b.BranchName));
-            item->setData(0, Qt::UserRole, 1);
-            branches[b.BranchID] = item;
-            pending.erase(pending.begin() + i);
-            moved = true;
-        }
-    }
-    std::map<std::string, QTreeWidgetItem*> hosts;
-    info.RemoteHostList.ForEach([&](TRemoteHost& h) {
-        if (h.IsLocked == 1) return;
-        QTreeWidgetItem* parent = branches.count(h.BranchID) ? branches[h.BranchID] : nullptr;
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-        item->setText(0, U(h.RemoteHostName));
-        item->setData(0, Qt::UserRole, 2);
-        hosts[h.RemoteHostID] = item;
-    });
-    info.RemoteChannelList.ForEach([&](TRemoteChannel& c) {
-        if (c.IsLocked == 1 || !hosts.count(c.RemoteHostID)) return;
-        auto* item = new QTreeWidgetItem(hosts[c.RemoteHostID]);
-        item->setText(0, U(c.ChannelName));
-        item->setData(0, Qt::UserRole, kChannelNode);
-        item->setData(0, Qt::UserRole + 1, U(c.ChannelID));
-    });
+    orgTree_.LoadRemoteTree();
     tree_->expandAll();
 }
 
 void TForm_RePlay::Search() {
     QTreeWidgetItem* node = tree_->currentItem();
-    if (!node || node->data(0, Qt::UserRole).toInt() != kChannelNode) {
+    if (TMyTree::StateIndex(node) != TMyTree::ChannelNode) {
         module_.Env.Show("请选择通道", 1);
         return;
     }
@@ -676,7 +637,7 @@ void TForm_RePlay::Search() {
     }
     StoreSearchState();
     TVODSearchQuery query;
-    query.ChannelID = node->data(0, Qt::UserRole + 1).toString().toStdString();
+    query.ChannelID = TMyTree::NodeID(node);
     query.Location = location_->currentIndex() + 1;
     query.FileKind = kind_->currentData().toInt();
     query.KeyStr = keyStr_->text() == QString::fromUtf8(kNoKeyword) ? std::string() : keyStr_->text().toStdString();

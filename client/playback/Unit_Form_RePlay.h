@@ -7,6 +7,7 @@
 
 #include "client/playback/Unit_VOD_PlayFile.h"
 #include "client/playback/Unit_VOD_Search.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QWidget>
 
@@ -103,6 +104,7 @@ private:
     QToolButton* tabTime_ = nullptr;
     QToolButton* tabList_ = nullptr;
     QTreeWidget* tree_ = nullptr;
+    TMyTree orgTree_;
     QComboBox* location_ = nullptr;
     QComboBox* kind_ = nullptr;
     QLineEdit* keyStr_ = nullptr;

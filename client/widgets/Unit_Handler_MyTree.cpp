@@ -10,14 +10,9 @@ namespace Client {
 
 namespace {
 
-constexpr int kRoleKind = Qt::UserRole;
-constexpr int kRoleId = Qt::UserRole + 1;
-constexpr int kRoleSeen = Qt::UserRole + 2;
-constexpr int kRolePicture = Qt::UserRole + 3;
-
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-void MarkSeen(QTreeWidgetItem* node, bool seen) { node->setData(0, kRoleSeen, seen); }
+void MarkSeen(QTreeWidgetItem* node, bool seen) { node->setData(0, TMyTree::SeenRole, seen); }
 
 QDateTime ReadDate(const std::string& text) {
     QDateTime when = QDateTime::fromString(Q(text), "yyyy-MM-dd HH:mm:ss");
@@ -29,17 +24,17 @@ QDateTime ReadDate(const std::string& text) {
 
 TMyTree::TMyTree(TPublicInfo& info) : info_(info) {}
 
-int TMyTree::StateIndex(const QTreeWidgetItem* node) { return node ? node->data(0, kRoleKind).toInt() : -1; }
+int TMyTree::StateIndex(const QTreeWidgetItem* node) { return node ? node->data(0, TMyTree::KindRole).toInt() : -1; }
 
 std::string TMyTree::NodeID(const QTreeWidgetItem* node) {
-    return node ? node->data(0, kRoleId).toString().toStdString() : std::string();
+    return node ? node->data(0, TMyTree::IdRole).toString().toStdString() : std::string();
 }
 
 int TMyTree::ImageIndex(const QTreeWidgetItem* node) {
-    return node && node->data(0, kRolePicture).isValid() ? node->data(0, kRolePicture).toInt() : -1;
+    return node && node->data(0, TMyTree::PictureRole).isValid() ? node->data(0, TMyTree::PictureRole).toInt() : -1;
 }
 
-bool TMyTree::IsSeen(const QTreeWidgetItem* node) { return node && node->data(0, kRoleSeen).toBool(); }
+bool TMyTree::IsSeen(const QTreeWidgetItem* node) { return node && node->data(0, TMyTree::SeenRole).toBool(); }
 
 void* TMyTree::NodeData(const QTreeWidgetItem* node) {
     std::string id = NodeID(node);
@@ -69,7 +64,7 @@ std::vector<QTreeWidgetItem*> TMyTree::AllNodes() const {
 }
 
 void TMyTree::SetPicture(QTreeWidgetItem* node, int picture) {
-    node->setData(0, kRolePicture, picture);
+    node->setData(0, TMyTree::PictureRole, picture);
     if (picture >= 0 && picture < int(Images.size())) node->setIcon(0, Images[picture]);
 }
 
@@ -78,8 +73,8 @@ QTreeWidgetItem* TMyTree::NewNode(QTreeWidgetItem* parent, int kind, const std::
     if (!TreeView) return nullptr;
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView);
     node->setText(0, text);
-    node->setData(0, kRoleKind, kind);
-    node->setData(0, kRoleId, Q(id));
+    node->setData(0, TMyTree::KindRole, kind);
+    node->setData(0, TMyTree::IdRole, Q(id));
     if (picture >= 0) SetPicture(node, picture);
     MarkSeen(node, true);
     return node;

@@ -12,6 +12,7 @@
 // GUI thread only; loads and the state pass hold Section.
 
 #include <QIcon>
+#include <QtCore/qnamespace.h>
 #include <QString>
 
 #include <functional>
@@ -57,6 +58,13 @@ public:
         PicPlaying = 7,
         PicRecording = 8,
         PicPTZ = 9
+    };
+    // What every node carries, by item-data role.
+    enum Role {
+        KindRole = Qt::UserRole,  // NodeKind
+        IdRole,                   // the id of the item it shows
+        SeenRole,                 // found again by the reload under way
+        PictureRole               // Picture
     };
     static constexpr const char* kOftenUseRoot = "常用通道";
 

@@ -77,7 +77,7 @@ protected:
         log_ = home_.Path() + "/probe.log";
         setenv("KOVI_PROBE_LOG", log_.c_str(), 1);
         // Mode 1 talks to a port where nothing listens.
-        home_.Write("Pellix.ini", "[Service]\nHost=127.0.0.1\nPort=1\n");
+        home_.WriteService("127.0.0.1", 1);
         library_ = dlopen(PELLIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
         Init = Find<QORN_Init_t>("QORN_Init");

@@ -269,7 +269,7 @@ TEST(QORNCoreTest, LinksTheSimulatedDeviceToTheServiceOnceTheCallbackIsSet) {
     FakeService service(Answers(data));
     ControlTest::TestHome home;
     home.CopyIn(SIM_PLUGIN, "Plug-Ins/Sim/Kovi_Sim.so");
-    home.Write("Pellix.ini", "[Service]\nHost=127.0.0.1\nPort=" + std::to_string(service.Port()) + "\n");
+    home.WriteService("127.0.0.1", service.Port());
     Control::CQORNCore core(Control::CQORNCore::Timing{20, 20});
     core.Init(home.Path(), 1);
     ASSERT_NE(core.HostListThread(), nullptr);
@@ -290,7 +290,7 @@ TEST(QORNCoreTest, LinksTheSimulatedDeviceToTheServiceOnceTheCallbackIsSet) {
 TEST(QORNCoreTest, AnUnreachableServiceStopsNothing) {
     ControlTest::TestHome home;
     home.CopyIn(SIM_PLUGIN, "Plug-Ins/Sim/Kovi_Sim.so");
-    home.Write("Pellix.ini", "[Service]\nPort=1\n");
+    home.WriteService("", 1);
     Control::CQORNCore core(Control::CQORNCore::Timing{20, 20});
     core.Init(home.Path(), 1);
     EXPECT_EQ(core.ServiceAddress(), "127.0.0.1");

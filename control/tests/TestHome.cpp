@@ -29,6 +29,12 @@ void TestHome::CopyIn(const std::string& source, const std::string& relative) co
     fs::copy_file(source, target, fs::copy_options::overwrite_existing);
 }
 
+void TestHome::WriteService(const std::string& host, int port) const {
+    Write("Marlune.reg", "[HKEY_LOCAL_MACHINE\\Software\\Marlune\\Host]\n\\Software\\Marlune\\Host=\"" + host +
+                             "\"\n[HKEY_LOCAL_MACHINE\\Software\\Marlune\\Port]\n\\Software\\Marlune\\Port=\"" +
+                             std::to_string(port) + "\"\n");
+}
+
 void TestHome::Write(const std::string& relative, const std::string& text) const {
     fs::path target = fs::path(path_) / relative;
     fs::create_directories(target.parent_path());

@@ -19,6 +19,8 @@ public:
     void CopyIn(const std::string& source, const std::string& relative) const;
     void Write(const std::string& relative, const std::string& text) const;
     std::string Read(const std::string& relative) const;
+    // The service address the client keeps in Marlune.reg after a login.
+    void WriteService(const std::string& host, int port) const;
 
 private:
     std::string path_;

@@ -265,7 +265,7 @@ TEST_F(RealPlayFormTest, DroppingATreeChannelOnAPanePlaysIt) {
     TRTVContext& pane = *form->Panes().Items(3);
     // A real drop names its source only while a drag runs; its handler
     // hands the current node's channel to DropChannel.
-    pane.DropChannel(channel->data(0, TRTVContext::kNodeIdRole).toString().toStdString());
+    pane.DropChannel(TMyTree::NodeID(channel));
     EXPECT_TRUE(pane.Selected);
     EXPECT_EQ(pane.Play->ChannelID, "C3");
     // The same channel dropped on another pane is refused.

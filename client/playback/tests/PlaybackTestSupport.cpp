@@ -13,7 +13,13 @@ PlaybackFixture::PlaybackFixture(int servicePort) {
     kind->DeviceID = "7";
     kind->DeviceKey = "SIM";
     info->DDKList.Append(std::move(kind));
+    auto b = std::make_unique<TBranch>();
+    b->BranchID = "B1";
+    b->BranchName = "总部";
+    b->ParentID = "-1";
+    info->BranchList.Append(std::move(b));
     auto h = std::make_unique<TRemoteHost>();
+    h->BranchID = "B1";
     h->RemoteHostID = "H1";
     h->RemoteHostName = "一号主机";
     h->ProductorID = "7";

@@ -1,0 +1,76 @@
+#include "client/app/Unit_Handler_ClientRun.h"
+
+#include "client/app/Unit_Form_Login.h"
+#include "client/app/Unit_Form_Main.h"
+#include "client/app/Unit_Handler_Modules.h"
+#include "client/app/Unit_Handler_Startup.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
+#include "client/lib/ZorvikTCPClient.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+
+namespace Client {
+
+TClientRun::TClientRun(TClientOptions options) : options_(std::move(options)) {}
+
+TClientRun::~TClientRun() { Finish(); }
+
+bool TClientRun::Start() {
+    startup_ = std::make_unique<TStartup>(options_.LockFolder);
+    if (!startup_->AcquireSingleInstance()) {
+        QMessageBox::information(nullptr, QString::fromUtf8(TStartup::kTitle),
+                                 QString::fromUtf8("已有一个客户端在运行"));
+        return false;
+    }
+    // Requests sent from the window thread keep the windows alive while they wait.
+    Zorvik::TZorvikTCPClient::SetMessagePump([] { QCoreApplication::processEvents(); });
+    info_ = std::make_unique<TPublicInfo>(options_.Home);
+    if (!options_.ControlFolder.empty()) info_->ControlFolder = options_.ControlFolder;
+    TPublicInfo::SetInstance(info_.get());
+    QString icon = QString::fromStdString(info_->HomeFolder + "Image/logo.ico");
+    if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
+    info_->LoadSettings();
+    QApplication::setApplicationDisplayName(QString::fromUtf8(TStartup::kTitle));
+    info_->WriteLog("Exe", "程序启动");
+    bool loggedIn = TStartup::TryAutoLogin(*info_);
+    if (!loggedIn) {
+        TForm_Login login(*info_);
+        loggedIn = login.exec() == QDialog::Accepted;
+    }
+    return loggedIn && StartMain();
+}
+
+bool TClientRun::StartMain() {
+    info_->StartControl();
+    if (info_->ControlFailed) {
+        QMessageBox::critical(nullptr, QString::fromUtf8(TStartup::kTitle),
+                              QString::fromUtf8("没有找到设备OCX或设备OCX初始化失败"));
+        return false;
+    }
+    RegisterModules(*info_);
+    modules_ = true;
+    mainForm_ = std::make_unique<TForm_Main>(*info_);
+    mainForm_->show();
+    return true;
+}
+
+void TClientRun::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    mainForm_.reset();
+    if (modules_) UnregisterModules();
+    if (info_) {
+        info_->Shutdown();
+        TPublicInfo::SetInstance(nullptr);
+        info_.reset();
+        Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
+        Zorvik::TZorvikTCPClient::SetMessagePump({});
+    }
+    startup_.reset();
+}
+
+}  // namespace Client
