@@ -39,6 +39,36 @@ QPixmap ButtonPicture(const std::string& resource, bool pressed) {
     return picture;
 }
 
+// Pages other modules plug in, by container and page number.
+std::map<std::pair<std::string, int>, TForm_AdminContainer::TPageFactory>& PluggedPages() {
+    static std::map<std::pair<std::string, int>, TForm_AdminContainer::TPageFactory> pages;
+    return pages;
+}
+
+// One key per page slot: each slot keeps its own form in the form list.
+template <int N>
+struct PageSlot {};
+std::type_index SlotType(int page) {
+    static const std::type_index keys[] = {typeid(PageSlot<0>), typeid(PageSlot<1>), typeid(PageSlot<2>),
+                                           typeid(PageSlot<3>), typeid(PageSlot<4>), typeid(PageSlot<5>),
+                                           typeid(PageSlot<6>), typeid(PageSlot<7>)};
+    return keys[page >= 0 && page < 8 ? page : 0];
+}
+
+// What a slot shows while no module fills it.
+QWidget* NotAvailablePage() {
+    auto* page = new QWidget;
+    page->setObjectName("TForm_NotAvailable");
+    auto* text = new QLabel(QString::fromUtf8("此功能暂未提供"), page);
+    text->setObjectName("RzLabel_NotAvailable");
+    text->setAlignment(Qt::AlignCenter);
+    QFont font = text->font();
+    font.setPixelSize(18);
+    text->setFont(font);
+    (new QVBoxLayout(page))->addWidget(text);
+    return page;
+}
+
 QPixmap FoldPicture(bool folded) {
     QPixmap picture(10, 40);
     picture.fill(QColor(150, 165, 185));
@@ -136,15 +166,24 @@ void TForm_AdminContainer::PressPage(int page) {
             break;
     }
     PaintButtons();
-    auto at = factories_.find(page);
-    if (at == factories_.end()) {
-        if (currentForm_) currentForm_->hide();
-        currentForm_ = nullptr;
-        return;
-    }
+    Factory factory = FactoryOf(page);
     if (currentForm_) currentForm_->hide();
-    currentForm_ = forms_.ShowForm(at->second.type, at->second.create, RzPanel_Main_BK);
+    currentForm_ = forms_.ShowForm(factory.type, factory.create, RzPanel_Main_BK);
     AfterShow(page, currentForm_);
+}
+
+void TForm_AdminContainer::SetPageFactory(const std::string& container, int page, TPageFactory factory) {
+    PluggedPages()[{container, page}] = std::move(factory);
+}
+
+TForm_AdminContainer::Factory TForm_AdminContainer::FactoryOf(int page) const {
+    if (auto at = factories_.find(page); at != factories_.end()) return at->second;
+    auto plugged = PluggedPages().find({objectName().toStdString(), page});
+    if (plugged != PluggedPages().end() && plugged->second) {
+        TPageFactory make = plugged->second;
+        return {SlotType(page), [this, make] { return make(info_); }};
+    }
+    return {SlotType(page), [] { return NotAvailablePage(); }};
 }
 
 void TForm_AdminContainer::Image_Right_RightClick() {

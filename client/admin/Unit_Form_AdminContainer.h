@@ -24,7 +24,15 @@ class TPublicInfo;
 class TForm_AdminContainer : public QWidget {
     Q_OBJECT
 public:
+    // Makes the page of a slot that another module fills.
+    using TPageFactory = std::function<QWidget*(TPublicInfo&)>;
+
     TForm_AdminContainer(TPublicInfo& info, TContainerLogic logic, QWidget* parent);
+
+    // Plugs a page of another module into page slot of the container named
+    // container ("TForm_Config", "TForm_Manage"); a slot without a page shows
+    // a page that says so. GUI thread, before the page is first shown.
+    static void SetPageFactory(const std::string& container, int page, TPageFactory factory);
 
     // The form of page; created on its first show.
     template <class TForm>
@@ -61,6 +69,8 @@ private:
         std::function<QWidget*()> create;
     };
     void PaintButtons();
+    // The built-in page, else the plugged-in one, else the "not available" page.
+    Factory FactoryOf(int page) const;
 
     TContainerLogic logic_;
     std::map<int, Factory> factories_;

@@ -1,5 +1,6 @@
 #include "client/admin/Unit_Form_Config_Host.h"
 
+#include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/admin/Unit_Form_Branch_Add.h"
 #include "client/admin/Unit_Form_Branch_Update.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
@@ -24,21 +25,18 @@
 
 namespace Client {
 
+using namespace PageWidgets;
+
 namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    return button;
-}
-
-void Warn(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kWarning); }
-void Error(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kError); }
-void Inform(const char* text) { TAdminPrompts::Current().Message(text, TAdminPrompts::kInformation); }
 
 const char* HostState(int isLocked) {
     static const char* const texts[] = {"启用", "禁用", "报修", "报废"};
     return isLocked >= 0 && isLocked <= 3 ? texts[isLocked] : "";
+}
+
+TForm_Config_Host::TSearchDialog& SearchDialog() {
+    static TForm_Config_Host::TSearchDialog dialog;
+    return dialog;
 }
 
 const char* ChannelState(int isLocked) { return isLocked == 0 ? "启用" : isLocked == 1 ? "禁用" : ""; }
@@ -496,10 +494,16 @@ void TForm_Config_Host::RzBmpButton1Click() {
         Error("在线搜索功能需选择一个分支");
         return;
     }
-    // The device search dialog lists what the control finds; until it is
-    // available the branch is only listed again.
-    LoadHosts(SelectedBranch());
+    TBranch* branch = SelectedBranch();
+    if (SearchDialog())
+        SearchDialog()(info_, branch->BranchID, this);
+    else
+        Warn("此功能暂未提供");
+    // Whatever the search added, the branch is listed again.
+    if ((branch = SelectedBranch())) LoadHosts(branch);
 }
+
+void TForm_Config_Host::SetSearchDialog(TSearchDialog dialog) { SearchDialog() = std::move(dialog); }
 
 void TForm_Config_Host::FitLastColumn() {
     ctGrid_RemoteHost->FitLastColumn();

@@ -1,5 +1,6 @@
 #include "client/admin/Unit_Form_Config_User.h"
 
+#include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/widgets/Unit_Form_CheckTreeView.h"
 #include "client/admin/Unit_Form_User_Add.h"
@@ -15,13 +16,7 @@
 
 namespace Client {
 
-namespace {
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    return button;
-}
-}  // namespace
+using namespace PageWidgets;
 
 TForm_Config_User::TForm_Config_User(TPublicInfo& info, QWidget* parent) : QWidget(parent), Page(info), info_(info) {
     setObjectName("TForm_Config_User");

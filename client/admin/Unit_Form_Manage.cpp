@@ -10,11 +10,11 @@ namespace Client {
 TForm_Manage::TForm_Manage(TPublicInfo& info, QWidget* parent)
     : TForm_AdminContainer(info, TContainerLogic::Management(), parent) {
     setObjectName("TForm_Manage");
-    // The alarm page belongs to the live view, which registers it.
-    RegisterPage<TForm_Manage_DDK>(1, [this] { return new TForm_Manage_DDK(info_); });
-    RegisterPage<TForm_Manage_State>(2, [this] { return new TForm_Manage_State(info_); });
-    RegisterPage<TForm_Manage_Login>(3, [this] { return new TForm_Manage_Login(info_); });
-    RegisterPage<TForm_Manage_Log>(5, [this] { return new TForm_Manage_Log(info_); });
+    // The alarm page belongs to the alarm windows, which plug it in.
+    RegisterPage<TForm_Manage_DDK>(kDDK, [this] { return new TForm_Manage_DDK(info_); });
+    RegisterPage<TForm_Manage_State>(kState, [this] { return new TForm_Manage_State(info_); });
+    RegisterPage<TForm_Manage_Login>(kLogin, [this] { return new TForm_Manage_Login(info_); });
+    RegisterPage<TForm_Manage_Log>(kLog, [this] { return new TForm_Manage_Log(info_); });
 }
 
 void TForm_Manage::StopRefresh() {

@@ -2,6 +2,7 @@
 
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/widgets/Unit_Form_Wait.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,8 +11,11 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -25,6 +29,18 @@ QPushButton* Link(QWidget* parent, const char* name, const char* text) {
     link->setEnabled(false);
     return link;
 }
+// A box that asks for its entries each time it drops down.
+class TDropDownBox : public QComboBox {
+public:
+    TDropDownBox(QWidget* parent, std::function<void()> dropDown) : QComboBox(parent), dropDown_(std::move(dropDown)) {}
+    void showPopup() override {
+        dropDown_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> dropDown_;
+};
 }  // namespace
 
 TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget(parent), Browser(info), info_(info) {
@@ -33,7 +49,8 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     RzComboBox_RemoteHost->setObjectName("RzComboBox_RemoteHost");
     for (const char* type : {"登陆日志", "操作日志", "实播日志", "点播日志"})
         RzComboBox_RemoteHost->addItem(QString::fromUtf8(type));
-    RzComboBox_RemoteChannel = new QComboBox(this);
+    Wait = [](const std::function<void()>& query) { ShowWait(query, QString::fromUtf8("搜索中"), 1); };
+    RzComboBox_RemoteChannel = new TDropDownBox(this, [this] { RzComboBox_RemoteChannelDropDown(); });
     RzComboBox_RemoteChannel->setObjectName("RzComboBox_RemoteChannel");
     RzComboBox_RemoteChannelDropDown();
     RzDateTimePicker_StartDate = new QDateEdit(this);
@@ -122,6 +139,7 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
 
     connect(RzComboBox_RemoteHost, &QComboBox::activated, this, &TForm_Manage_Log::RzComboBox_RemoteHostCloseUp);
     connect(RzBmpButton_Search, &QPushButton::clicked, this, &TForm_Manage_Log::RzBmpButton_SearchClick);
+    connect(RzBmpButton1, &QPushButton::clicked, this, &TForm_Manage_Log::RzBmpButton1Click);
     connect(RzBmpButton_Clear, &QPushButton::clicked, this, &TForm_Manage_Log::RzBmpButton_ClearClick);
     connect(RzTreeView, &QTreeWidget::itemPressed, this, [this] { LoadPage(1); });
     connect(RzLabel_FirstPage, &QPushButton::clicked, this, &TForm_Manage_Log::RzLabel_FirstPageClick);
@@ -151,12 +169,41 @@ void TForm_Manage_Log::RzComboBox_RemoteHostCloseUp() {
 }
 
 void TForm_Manage_Log::RzComboBox_RemoteChannelDropDown() {
+    // The users as the list holds them now; the chosen one stays chosen.
+    QVariant chosen = RzComboBox_RemoteChannel->currentData();
     RzComboBox_RemoteChannel->clear();
     RzComboBox_RemoteChannel->addItem(QString::fromUtf8("全部"), QString("-1"));
     info_.UserList.ForEach([&](TUser& user) {
         RzComboBox_RemoteChannel->addItem(QString::fromStdString(user.Code), QString::fromStdString(user.Code));
     });
-    RzComboBox_RemoteChannel->setCurrentIndex(0);
+    RzComboBox_RemoteChannel->setCurrentIndex(std::max(RzComboBox_RemoteChannel->findData(chosen), 0));
+}
+
+void TForm_Manage_Log::RzBmpButton1Click() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) PrintGrid(printer);
+}
+
+void TForm_Manage_Log::PrintGrid(QPrinter& printer) {
+    TCheckGrid* grid = grids_[std::max(RzComboBox_RemoteHost->currentIndex(), 0)];
+    QString html = "<h3>" + RzComboBox_RemoteHost->currentText().toHtmlEscaped() +
+                   "</h3><table border=1 cellspacing=0 cellpadding=3><tr>";
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        QTableWidgetItem* header = grid->horizontalHeaderItem(c);
+        html += "<th>" + (header ? header->text().toHtmlEscaped() : QString()) + "</th>";
+    }
+    html += "</tr>";
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        html += "<tr>";
+        for (int c = 0; c < grid->columnCount(); ++c)
+            html += "<td>" + QString::fromStdString(grid->Cell(r, c)).toHtmlEscaped() + "</td>";
+        html += "</tr>";
+    }
+    html += "</table>";
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
 }
 
 void TForm_Manage_Log::EnablePaging(bool first, bool next, bool go) {
@@ -207,7 +254,9 @@ void TForm_Manage_Log::LoadPage(int n) {
     int kind = RzComboBox_RemoteHost->currentIndex();
     std::string code = RzComboBox_RemoteChannel->currentData().toString().toStdString();
     if (code.empty()) code = "-1";
-    if (Browser.QueryPage(kind, code, days_[size_t(day)], n) == 1) ShowPage();
+    int result = 0;
+    Wait([&] { result = Browser.QueryPage(kind, code, days_[size_t(day)], n); });
+    if (result == 1) ShowPage();
     loading_ = false;
 }
 

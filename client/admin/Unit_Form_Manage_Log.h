@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QTimeEdit;
@@ -14,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QStackedWidget;
+class QPrinter;
 
 namespace Client {
 
@@ -29,6 +32,11 @@ public:
     void LoadPage(int n);
     // The grid of the chosen log type.
     TCheckGrid* Grid(int kind) const { return grids_[kind]; }
+    // Prints the chosen log type's grid, as a table with its headers.
+    void PrintGrid(QPrinter& printer);
+    // Runs a page query while the wait box "搜索中" shows (tests run it
+    // directly).
+    std::function<void(const std::function<void()>&)> Wait;
 
     TLogBrowser Browser;
     QComboBox* RzComboBox_RemoteHost;
@@ -55,6 +63,7 @@ public slots:
     void RzComboBox_RemoteChannelDropDown();
     void RzBmpButton_SearchClick();
     void RzBmpButton_ClearClick();
+    void RzBmpButton1Click();
     void RzLabel_FirstPageClick() { LoadPage(1); }
     void RzLabel_UpPageClick() { LoadPage(Browser.Page() - 1); }
     void RzLabel_DownPageClick() { LoadPage(Browser.Page() + 1); }

@@ -1,7 +1,8 @@
 #include "client/admin/Unit_Form_Manage_State.h"
 
 #include "client/widgets/Unit_Form_CheckGrid.h"
-#include "client/widgets/Unit_Form_HistoryChart.h"
+#include "client/admin/Unit_Handler_HeatPanel.h"
+#include "client/admin/uHeartMachine.h"
 #include "client/widgets/Unit_Handler_AdminPrompts.h"
 #include "client/admin/Unit_Handler_HealthText.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
@@ -17,6 +18,8 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
+#include <xlsxwriter.h>
+
 #include <filesystem>
 
 namespace Client {
@@ -30,6 +33,20 @@ QProgressBar* Bar(QWidget* parent, const char* name) {
     bar->setTextVisible(false);
     bar->setStyleSheet("QProgressBar { background: black; } QProgressBar::chunk { background: #00e000; }");
     return bar;
+}
+
+TForm_Manage_State::TPaneRates& PaneSource() {
+    static TForm_Manage_State::TPaneRates source;
+    return source;
+}
+
+// A cell of the report: no blanks around it, no line breaks in it, and a
+// single blank rather than nothing.
+std::string ReportCell(const std::string& text) {
+    QString cell = QString::fromStdString(text).trimmed();
+    cell.remove('\r');
+    cell.remove('\n');
+    return cell.isEmpty() ? std::string(" ") : cell.toStdString();
 }
 
 // The kind of a mounted file system, in the page's words.
@@ -50,8 +67,15 @@ TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWi
     RzProgressBar2 = Bar(this, "RzProgressBar2");
     RzLabel_CPU = new QLabel("0%", this);
     RzLabel_CPU->setObjectName("RzLabel_CPU");
-    HeartMachine1 = new THistoryChart(this, "HeartMachine1", 100);
-    TrafficChart = new THistoryChart(this, "THeatPanel", 1);
+    HeartMachine1 = new THeartMachine(this);
+    HeartMachine1->SetColorBackground(Qt::black);
+    HeartMachine1->SetColorGrid(QColor(0, 128, 0));
+    HeartMachine1->SetHGridCount(8);
+    HeartMachine1->SetMin(0);
+    HeartMachine1->SetMax(100);
+    HeartMachine1->SetHTickCount(22);
+    CpuPercent = [this] { return cpu_.GetUsage(); };
+    PaneRates = [] { return PaneSource() ? PaneSource()() : std::vector<std::pair<bool, std::string>>(); };
     RzBmpButton1 = new QPushButton(QString::fromUtf8("导出报表"), this);
     RzBmpButton1->setObjectName("RzBmpButton1");
 
@@ -63,8 +87,12 @@ TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWi
     auto* history = new QGroupBox(QString::fromUtf8("CPU 使用记录"), this);
     (new QVBoxLayout(history))->addWidget(HeartMachine1);
     auto* traffic = new QGroupBox(QString::fromUtf8("流量统计"), this);
-    traffic->setObjectName("RzPanel6");
-    (new QVBoxLayout(traffic))->addWidget(TrafficChart);
+    RzPanel6 = new QWidget(traffic);
+    RzPanel6->setObjectName("RzPanel6");
+    (new QVBoxLayout(traffic))->addWidget(RzPanel6);
+    auto* trafficFill = new QVBoxLayout(RzPanel6);
+    trafficFill->setContentsMargins(0, 0, 0, 0);
+    TrafficChart = new THeatPanel(RzPanel6);
 
     auto* layout = new QGridLayout(this);
     auto* hostHead = new QHBoxLayout;
@@ -110,7 +138,7 @@ void TForm_Manage_State::RefreshCpu() {
     RzProgressBar1->setValue(p);
     RzProgressBar2->setValue(p);
     RzLabel_CPU->setText(QString::number(p) + "%");
-    HeartMachine1->AddValue(p);
+    HeartMachine1->AddValue(0, p, QString());
 }
 
 void TForm_Manage_State::RefreshLocalDisks() {
@@ -151,10 +179,16 @@ void TForm_Manage_State::RefreshTraffic() {
     TrafficChart->AddValue(sum);
 }
 
+void TForm_Manage_State::SetPaneSource(TPaneRates source) { PaneSource() = std::move(source); }
+
 void TForm_Manage_State::RzBmpButton1Click() {
-    QString file = QFileDialog::getSaveFileName(this, QString(), QString(), "*.xls");
-    if (file.isEmpty()) return;
-    if (!file.endsWith(".xls")) file += ".xls";
+    QFileDialog dialog(this);
+    dialog.setObjectName("RzSaveDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("*.xlsx");
+    dialog.setDefaultSuffix("xlsx");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString file = dialog.selectedFiles().front();
     std::string name = file.toStdString();
     if (ExportToExcel(name))
         TAdminPrompts::Current().Message("已导出到文件" + name, TAdminPrompts::kInformation);
@@ -177,10 +211,43 @@ bool TForm_Manage_State::ExportToExcel(const std::string& file) {
             return false;
         }
     }
-    // The report is written by the spreadsheet application's automation
-    // server, which this platform does not have.
-    TAdminPrompts::Current().Message("本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!", TAdminPrompts::kError);
-    return false;
+    lxw_workbook* book = workbook_new(file.c_str());
+    lxw_worksheet* sheet = book ? workbook_add_worksheet(book, nullptr) : nullptr;
+    if (!sheet) {
+        if (book) workbook_close(book);
+        TAdminPrompts::Current().Message("建立Excel对象不成功，请重试!", TAdminPrompts::kError);
+        return false;
+    }
+    // The body: small text centred upright in thin borders; the header row
+    // larger and centred; the last column (the disks) as plain text numbers.
+    lxw_format* body = workbook_add_format(book);
+    format_set_font_size(body, 9);
+    format_set_align(body, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(body, LXW_BORDER_THIN);
+    lxw_format* head = workbook_add_format(book);
+    format_set_font_size(head, 12);
+    format_set_align(head, LXW_ALIGN_CENTER);
+    format_set_align(head, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(head, LXW_BORDER_THIN);
+    lxw_format* last = workbook_add_format(book);
+    format_set_font_size(last, 9);
+    format_set_align(last, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_border(last, LXW_BORDER_THIN);
+    format_set_num_format(last, "0");
+    int columns = ctGrid->columnCount();
+    worksheet_set_column(sheet, 0, lxw_col_t(columns), 15, nullptr);
+    worksheet_write_string(sheet, 0, 0, "序号", head);
+    for (int c = 0; c < columns; ++c) {
+        QTableWidgetItem* header = ctGrid->horizontalHeaderItem(c);
+        worksheet_write_string(sheet, 0, lxw_col_t(c + 1), header ? header->text().toStdString().c_str() : "", head);
+    }
+    for (int r = 0; r < ctGrid->rowCount(); ++r) {
+        worksheet_write_number(sheet, lxw_row_t(r + 1), 0, r + 1, body);
+        for (int c = 0; c < columns; ++c)
+            worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c + 1), ReportCell(ctGrid->Cell(r, c)).c_str(),
+                                   c + 1 == columns ? last : body);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
 }
 
 void TForm_Manage_State::resizeEvent(QResizeEvent* event) {

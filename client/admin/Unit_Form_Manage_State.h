@@ -3,6 +3,8 @@
 // saw it, this computer's drives, the client's processor load and the
 // live-view traffic, refreshed every second. GUI thread only.
 
+#include "client/admin/Unit_Handler_CPUUsage.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -19,7 +21,8 @@ namespace Client {
 
 class TPublicInfo;
 class TCheckGrid;
-class THistoryChart;
+class THeartMachine;
+class THeatPanel;
 
 class TForm_Manage_State : public QWidget {
     Q_OBJECT
@@ -34,20 +37,24 @@ public:
     // Writes the recorder grid as a spreadsheet; false with its message.
     bool ExportToExcel(const std::string& file);
 
-    // Where the processor percentage and the live panes' rates come from
-    // (the main window and the live view set them).
-    std::function<int()> CpuPercent = [] { return 0; };
-    std::function<std::vector<std::pair<bool, std::string>>()> PaneRates = [] {
-        return std::vector<std::pair<bool, std::string>>();
-    };
+    // The live-view panes: playing flag and rate text ("512kbps") of each.
+    using TPaneRates = std::function<std::vector<std::pair<bool, std::string>>()>;
+    // Where every state page reads the panes (the live view's module sets it).
+    static void SetPaneSource(TPaneRates source);
+
+    // Where the processor percentage and the panes' rates come from: the
+    // client process's load and the panes of the live view.
+    std::function<int()> CpuPercent;
+    TPaneRates PaneRates;
 
     TCheckGrid* ctGrid;
     TCheckGrid* ctGrid_Record;
     QProgressBar* RzProgressBar1;
     QProgressBar* RzProgressBar2;
     QLabel* RzLabel_CPU;
-    THistoryChart* HeartMachine1;
-    THistoryChart* TrafficChart;
+    THeartMachine* HeartMachine1;
+    QWidget* RzPanel6;
+    THeatPanel* TrafficChart;
     QPushButton* RzBmpButton1;
     QTimer* Timer1;
 
@@ -60,6 +67,7 @@ protected:
 
 private:
     TPublicInfo& info_;
+    TCPUUsage cpu_;
     bool running_ = false;
 };
 

@@ -175,13 +175,24 @@ void TForm_RemoteHost_Add::RzComboBox_VenderCloseUp() {
 }
 
 void TForm_RemoteHost_Add::FillServers() {
-    // Server programs that serve the kind join "无" once the client keeps
-    // their list.
+    // "无", then the server programs of the chosen kind that offer the service.
+    std::string kind = RzComboBox_Vender->currentIndex() >= 0
+                           ? RzComboBox_Vender->currentData().toString().toStdString()
+                           : std::string();
     for (QComboBox* box : {RzComboBox_Media, RzComboBox_VOD}) {
         box->clear();
         box->addItem(QString::fromUtf8("无"), QString("NULL"));
-        box->setCurrentIndex(-1);
     }
+    info_.SoftServerList.ForEach([&](TSoftServer& server) {
+        if (server.SoftServerKind != 1 || kind.empty() || server.PluginsKind != kind) return;
+        QString name = QString::fromStdString(server.SoftServerName);
+        QString id = QString::fromStdString(server.SoftServerID);
+        if (server.WhetherUseMediaService == 1) RzComboBox_Media->addItem(name, id);
+        if (server.WhetherUseVodService == 1) RzComboBox_VOD->addItem(name, id);
+    });
+    for (QComboBox* box : {RzComboBox_Media, RzComboBox_VOD}) box->setCurrentIndex(-1);
+    keptMedia_.clear();
+    keptVod_.clear();
 }
 
 void TForm_RemoteHost_Add::RzBitBtn_AutoGetSNoClick() {
@@ -196,7 +207,9 @@ void TForm_RemoteHost_Add::RzBitBtn_AutoGetSNoClick() {
 
 TRemoteHost TForm_RemoteHost_Add::Fields() const {
     auto text = [](const QLineEdit* e) { return e->text().toStdString(); };
-    auto server = [](const QComboBox* box) {
+    // A binding the box does not offer, and the operator did not touch, stays.
+    auto server = [](const QComboBox* box, const std::string& kept) {
+        if (box->currentIndex() < 0 && !kept.empty()) return kept;
         return box->currentIndex() <= 0 ? std::string("NULL") : box->currentData().toString().toStdString();
     };
     TRemoteHost h;
@@ -213,8 +226,8 @@ TRemoteHost TForm_RemoteHost_Add::Fields() const {
     h.ChannelCount = RzSpinEdit_ChannelCount->value();
     h.SerialNumber = text(RzEdit_SerialNumber);
     h.WebPort = std::to_string(RzNumericEdit_WebPort->value());
-    h.BindingMediaSvrID = server(RzComboBox_Media);
-    h.BindingVodSvrID = server(RzComboBox_VOD);
+    h.BindingMediaSvrID = server(RzComboBox_Media, keptMedia_);
+    h.BindingVodSvrID = server(RzComboBox_VOD, keptVod_);
     h.AlarmChannelCount = RzSpinEdit_AlarmChannelCount->value();
     h.Comment = RzRichEdit_Commont->toPlainText().toStdString();
     h.Affix_Dealers = text(RzEdit_Agency);

@@ -59,11 +59,15 @@ public slots:
 
 protected:
     bool Apply() override;
-    // Fills the media and VOD boxes for the chosen kind.
+    // Fills the media and VOD boxes for the chosen kind, none chosen.
     void FillServers();
 
     TPublicInfo& info_;
     std::string branchId_;
+    // Bindings of the edited recorder to servers the boxes do not list;
+    // a new device kind drops them.
+    std::string keptMedia_;
+    std::string keptVod_;
 
 private:
     TRemoteHost* host_ = nullptr;

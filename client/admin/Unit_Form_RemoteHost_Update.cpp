@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <tuple>
+
 namespace Client {
 
 TForm_RemoteHost_Update::TForm_RemoteHost_Update(TPublicInfo& info, TRemoteHost& host, QWidget* owner)
@@ -14,10 +16,15 @@ TForm_RemoteHost_Update::TForm_RemoteHost_Update(TPublicInfo& info, TRemoteHost&
     // The kind's defaults are not applied: the recorder keeps its own.
     RzComboBox_Vender->setCurrentIndex(RzComboBox_Vender->findData(QString::fromStdString(host.ProductorID)));
     FillServers();
-    for (auto [box, id] :
-         {std::pair{RzComboBox_Media, host.BindingMediaSvrID}, {RzComboBox_VOD, host.BindingVodSvrID}}) {
+    for (auto [box, id, kept] : {std::tuple{RzComboBox_Media, host.BindingMediaSvrID, &keptMedia_},
+                                 std::tuple{RzComboBox_VOD, host.BindingVodSvrID, &keptVod_}}) {
         int at = box->findData(QString::fromStdString(id));
-        if (at > 0) box->setCurrentIndex(at);
+        if (id.empty() || id == "NULL")
+            box->setCurrentIndex(0);
+        else if (at > 0)
+            box->setCurrentIndex(at);
+        else
+            *kept = id;
     }
     auto set = [](QLineEdit* e, const std::string& v) { e->setText(QString::fromStdString(v)); };
     set(RzEdit_Name, host.RemoteHostName);

@@ -2,16 +2,19 @@
 
 #include "client/admin/Unit_Form_Config.h"
 #include "client/admin/Unit_Form_Manage.h"
+#include "client/admin/Unit_Form_Manage_State.h"
 #include "client/alarm/Unit_Handler_AlarmWindows.h"
 #include "client/app/Unit_Form_Main.h"
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace Client {
 
@@ -22,12 +25,28 @@ TForm& As(QWidget* form) {
     return *static_cast<TForm*>(form);
 }
 
+// The live view the state page reads its panes' rates from.
+QPointer<TForm_RealPlay>& LiveForm() {
+    static QPointer<TForm_RealPlay> form;
+    return form;
+}
+
+std::vector<std::pair<bool, std::string>> PaneRates() {
+    std::vector<std::pair<bool, std::string>> rates;
+    if (!LiveForm()) return rates;
+    TRTVContextList& panes = LiveForm()->Panes();
+    for (int i = 0; i < panes.Count(); ++i)
+        if (TRTVContext* pane = panes.Items(i); pane && pane->Play)
+            rates.emplace_back(pane->Play->Playing, pane->Play->RateBit);
+    return rates;
+}
+
 TModuleEntry LiveView(TPublicInfo& info) {
     TModuleEntry entry;
     entry.Create = [&info] {
-        auto* form = new TForm_RealPlay(info);
-        ConnectAlarmDialogs(info, form->Dialogs, form);
-        return form;
+        LiveForm() = new TForm_RealPlay(info);
+        ConnectAlarmDialogs(info, LiveForm()->Dialogs, LiveForm());
+        return LiveForm().data();
     };
     entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };
     entry.StopPanes = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().StopAll(); };
@@ -82,6 +101,8 @@ void RegisterModules(TPublicInfo& info) {
     TForm_Main::SetModule(TMainLogic::Map, Map(info));
     TForm_Main::SetModule(TMainLogic::Manage, Management(info));
     TForm_Main::SetModule(TMainLogic::Config, Configuration(info));
+    TForm_Manage_State::SetPaneSource(&PaneRates);
+    TForm_Manage::PlugPage(TForm_Manage::kAlarm, &CreateAlarmHistoryPage);
     TForm_Main::AddLoaderStep([](TPublicInfo&) {
         if (TRePlayModule* replay = TRePlayModule::Installed()) replay->Downloads->Resume();
     });

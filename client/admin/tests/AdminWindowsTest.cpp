@@ -218,19 +218,26 @@ TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder) {
     EXPECT_EQ(info->IniFile.RealPlay_AutoLockTime, 10);
 }
 
-TEST_F(WindowsTest, StatePageListsRecordersAndReportsTheMissingSpreadsheet) {
+TEST_F(WindowsTest, StatePageListsRecordersAndWritesTheReport) {
     TForm_Manage_State page(*info);
     page.StopRefresh();
     page.CpuPercent = [] { return 42; };
     page.Timer1Timer();
     EXPECT_EQ(page.ctGrid->rowCount(), 3);
     EXPECT_EQ(page.RzLabel_CPU->text(), "42%");
-    std::string file = home.Path() + "report.xls";
+    std::string file = home.Path() + "report.xlsx";
     { std::ofstream(file) << "old"; }
     prompts.Answer = false;
     EXPECT_FALSE(page.ExportToExcel(file));
-    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 3u);
     prompts.Answer = true;
-    EXPECT_FALSE(page.ExportToExcel(file));
-    EXPECT_EQ(prompts.Last(), "本机未安装EXCEL,本功能必须在安装有EXCEL的电脑上才能运行!");
+    EXPECT_TRUE(page.ExportToExcel(file));
+    // A workbook is a zip archive.
+    std::ifstream written(file, std::ios::binary);
+    char magic[2] = {};
+    written.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "PK");
+    std::string nested = home.Path() + "reports/2026/state.xlsx";
+    EXPECT_TRUE(page.ExportToExcel(nested));
+    EXPECT_TRUE(std::filesystem::exists(nested));
 }
