@@ -6,7 +6,7 @@
 //
 // GUI thread only.
 
-#include "client/liveview/Unit_Handler_RTVPlay.h"
+#include "client/core/Unit_Handler_RTVPlay.h"
 
 #include <QObject>
 

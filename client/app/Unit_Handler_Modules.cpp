@@ -8,7 +8,9 @@
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/core/Unit_Handler_AlarmActorPool.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/map/Unit_Form_Map.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
@@ -72,10 +74,19 @@ TModuleEntry Playback() {
 }
 
 TModuleEntry Map(TPublicInfo& info) {
-    // The map window is not part of this client yet: the main window shows
-    // its "not available" page.
     TModuleEntry entry;
+    entry.Create = [&info] { return new TForm_Map(info); };
+    entry.StopTimers = [](QWidget* form) { As<TForm_Map>(form).StopTimers(); };
+    entry.StopPanes = [](QWidget* form) { As<TForm_Map>(form).Panes().StopAll(); };
+    entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
+        auto& map = As<TForm_Map>(form);
+        down ? map.FormKeyDown(key->key(), key->modifiers()) : map.FormKeyUp(key->key());
+    };
     entry.HasContent = [&info] { return info.MapInfoList.Count() > 0; };
+    if (info.AlarmActorPool)
+        info.AlarmActorPool->Actions.PlayInMapPane = [&info](const TRemoteChannel& channel) {
+            return TForm_Map::PlayAlarmChannel(info, channel);
+        };
     return entry;
 }
 
