@@ -3,6 +3,7 @@
 #include "client/admin/Unit_Form_Config.h"
 #include "client/admin/Unit_Form_Manage.h"
 #include "client/admin/Unit_Form_Manage_State.h"
+#include "client/alarm/Unit_Handler_AlarmWindows.h"
 #include "client/app/Unit_Form_Main.h"
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
@@ -46,6 +47,7 @@ TModuleEntry LiveView(TPublicInfo& info) {
     TModuleEntry entry;
     entry.Create = [&info] {
         LiveForm() = new TForm_RealPlay(info);
+        ConnectAlarmDialogs(info, LiveForm()->Dialogs, LiveForm());
         return LiveForm().data();
     };
     entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };
@@ -111,6 +113,7 @@ void RegisterModules(TPublicInfo& info) {
     TForm_Main::SetModule(TMainLogic::Manage, Management(info));
     TForm_Main::SetModule(TMainLogic::Config, Configuration(info));
     TForm_Manage_State::SetPaneSource(&PaneRates);
+    TForm_Manage::PlugPage(TForm_Manage::kAlarm, &CreateAlarmHistoryPage);
     TForm_Main::AddLoaderStep([](TPublicInfo&) {
         if (TRePlayModule* replay = TRePlayModule::Installed()) replay->Downloads->Resume();
     });
