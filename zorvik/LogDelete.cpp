@@ -41,7 +41,8 @@ void CLogDelete::DeleteOldLogs() {
         std::string path = folder + name;
         time_t made = 0;
         if (!FolderTime(path, made)) continue;
-        if (DaysBetween(TimeRecordOf(made), today) > kKeepDays) folders_.PushBack(path);
+        // A folder made after "now" (the clock was set back) is not old.
+        if (made <= Now() && DaysBetween(TimeRecordOf(made), today) > kKeepDays) folders_.PushBack(path);
     }
     CloseDirectory(dir);
     for (int i = 0; i < folders_.Count(); ++i) {

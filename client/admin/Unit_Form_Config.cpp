@@ -1,6 +1,9 @@
 #include "client/admin/Unit_Form_Config.h"
 
+#include "client/admin/Unit_Form_Config_Alarm.h"
 #include "client/admin/Unit_Form_Config_Host.h"
+#include "client/admin/Unit_Form_Config_Record.h"
+#include "client/admin/Unit_Form_Config_Record_Server.h"
 #include "client/admin/Unit_Form_Config_SoftServer.h"
 #include "client/admin/Unit_Form_Config_User.h"
 
@@ -9,11 +12,12 @@ namespace Client {
 TForm_Config::TForm_Config(TPublicInfo& info, QWidget* parent)
     : TForm_AdminContainer(info, TContainerLogic::Configuration(), parent) {
     setObjectName("TForm_Config");
-    // The alarm configuration, record schedule and record-server pages are
-    // plugged in by their module.
     RegisterPage<TForm_Config_Host>(kHost, [this] { return new TForm_Config_Host(info_); });
+    RegisterPage<TForm_Config_Alarm>(kAlarm, [this] { return new TForm_Config_Alarm(info_); });
+    RegisterPage<TForm_Config_Record>(kRecord, [this] { return new TForm_Config_Record(info_); });
     RegisterPage<TForm_Config_User>(kUser, [this] { return new TForm_Config_User(info_); });
     RegisterPage<TForm_Config_SoftServer>(kSoftServer, [this] { return new TForm_Config_SoftServer(info_); });
+    RegisterPage<TForm_Config_Record_Server>(kRecordServer, [this] { return new TForm_Config_Record_Server(info_); });
 }
 
 void TForm_Config::AfterShow(int page, QWidget* form) {

@@ -3,6 +3,7 @@
 #include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/admin/Unit_Form_Branch_Add.h"
 #include "client/admin/Unit_Form_Branch_Update.h"
+#include "client/admin/Unit_Form_Config_Host_Search.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/admin/Unit_Form_RemoteChannel_Update.h"
 #include "client/admin/Unit_Form_RemoteHost_Add.h"
@@ -495,10 +496,12 @@ void TForm_Config_Host::RzBmpButton1Click() {
         return;
     }
     TBranch* branch = SelectedBranch();
-    if (SearchDialog())
+    if (SearchDialog()) {
         SearchDialog()(info_, branch->BranchID, this);
-    else
-        Warn("此功能暂未提供");
+    } else {
+        TForm_Config_Host_Search search(info_, branch->BranchID, this);
+        search.exec();
+    }
     // Whatever the search added, the branch is listed again.
     if ((branch = SelectedBranch())) LoadHosts(branch);
 }

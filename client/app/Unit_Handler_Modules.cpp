@@ -3,11 +3,14 @@
 #include "client/admin/Unit_Form_Config.h"
 #include "client/admin/Unit_Form_Manage.h"
 #include "client/admin/Unit_Form_Manage_State.h"
+#include "client/alarm/Unit_Handler_AlarmWindows.h"
 #include "client/app/Unit_Form_Main.h"
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/core/Unit_Handler_AlarmActorPool.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/map/Unit_Form_Map.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
@@ -44,6 +47,7 @@ TModuleEntry LiveView(TPublicInfo& info) {
     TModuleEntry entry;
     entry.Create = [&info] {
         LiveForm() = new TForm_RealPlay(info);
+        ConnectAlarmDialogs(info, LiveForm()->Dialogs, LiveForm());
         return LiveForm().data();
     };
     entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };
@@ -62,7 +66,7 @@ TModuleEntry Playback() {
     entry.Create = [] { return new TForm_RePlay(*TRePlayModule::Installed()); };
     entry.StopTimers = [](QWidget* form) { As<TForm_RePlay>(form).StopTimers(); };
     entry.StopPanes = [](QWidget*) { TRePlayModule::Installed()->Panes.StopAll(); };
-    entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RePlay>(form).SetFullScreenLayout(false); };
+    entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RePlay>(form).LeaveFullScreen(); };
     entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
         if (down) As<TForm_RePlay>(form).FormKeyDown(key->key(), key->modifiers());
     };
@@ -70,10 +74,19 @@ TModuleEntry Playback() {
 }
 
 TModuleEntry Map(TPublicInfo& info) {
-    // The map window is not part of this client yet: the main window shows
-    // its "not available" page.
     TModuleEntry entry;
+    entry.Create = [&info] { return new TForm_Map(info); };
+    entry.StopTimers = [](QWidget* form) { As<TForm_Map>(form).StopTimers(); };
+    entry.StopPanes = [](QWidget* form) { As<TForm_Map>(form).Panes().StopAll(); };
+    entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
+        auto& map = As<TForm_Map>(form);
+        down ? map.FormKeyDown(key->key(), key->modifiers()) : map.FormKeyUp(key->key());
+    };
     entry.HasContent = [&info] { return info.MapInfoList.Count() > 0; };
+    if (info.AlarmActorPool)
+        info.AlarmActorPool->Actions.PlayInMapPane = [&info](const TRemoteChannel& channel) {
+            return TForm_Map::PlayAlarmChannel(info, channel);
+        };
     return entry;
 }
 
@@ -100,6 +113,7 @@ void RegisterModules(TPublicInfo& info) {
     TForm_Main::SetModule(TMainLogic::Manage, Management(info));
     TForm_Main::SetModule(TMainLogic::Config, Configuration(info));
     TForm_Manage_State::SetPaneSource(&PaneRates);
+    TForm_Manage::PlugPage(TForm_Manage::kAlarm, &CreateAlarmHistoryPage);
     TForm_Main::AddLoaderStep([](TPublicInfo&) {
         if (TRePlayModule* replay = TRePlayModule::Installed()) replay->Downloads->Resume();
     });

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 namespace Client {
 
@@ -32,6 +33,16 @@ void TControlCallBack::SetHandler(const std::string& funNo, Handler handler) {
     handlers_[funNo] = std::move(handler);
 }
 
+void TControlCallBack::AddListener(const std::string& funNo, const void* owner, Handler handler) {
+    std::lock_guard guard(lock_);
+    listeners_[funNo][owner] = std::move(handler);
+}
+
+void TControlCallBack::RemoveListeners(const void* owner) {
+    std::lock_guard guard(lock_);
+    for (auto& [funNo, owners] : listeners_) owners.erase(owner);
+}
+
 void TControlCallBack::Dispatch(const std::string& text) {
     if (info_.ModuleSwitching || info_.Closing) return;
     ++info_.CallbacksInFlight;
@@ -39,13 +50,16 @@ void TControlCallBack::Dispatch(const std::string& text) {
         info_.WriteLog("CallBack", text);
         Zorvik::TZorvikPack pack;
         pack.LoadFromText(text);
-        Handler handler;
+        std::vector<Handler> handlers;
         {
             std::lock_guard guard(lock_);
             auto at = handlers_.find(pack.FunNo());
-            if (at != handlers_.end()) handler = at->second;
+            if (at != handlers_.end() && at->second) handlers.push_back(at->second);
+            auto heard = listeners_.find(pack.FunNo());
+            if (heard != listeners_.end())
+                for (auto& [owner, listener] : heard->second) handlers.push_back(listener);
         }
-        if (handler) handler(pack);
+        for (auto& handler : handlers) handler(pack);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "control callback: %s\n", e.what());
     } catch (...) {

@@ -38,6 +38,10 @@ public:
     void Dispatch(const std::string& text);
     // GUI thread, before the callback is registered (or under no load).
     void SetHandler(const std::string& funNo, Handler handler);
+    // A second listener of funNo besides its handler (the map panes hear the
+    // live reports too); owner removes its listeners with RemoveListeners.
+    void AddListener(const std::string& funNo, const void* owner, Handler handler);
+    void RemoveListeners(const void* owner);
 
     // A compact time "yyyymmddhhnnss" widened to "yyyy-mm-dd hh:nn:ss" when
     // the text is at most maxCompact characters long.
@@ -54,6 +58,7 @@ private:
     TPublicInfo& info_;
     std::mutex lock_;
     std::map<std::string, Handler> handlers_;
+    std::map<std::string, std::map<const void*, Handler>> listeners_;
     std::atomic<long long> lastMessageShow_{-1000000};
 };
 

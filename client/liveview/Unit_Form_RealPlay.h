@@ -68,6 +68,8 @@ public:
     // The alarm strip's tick: new queue entries into the grid, old ones out.
     void AlarmTick();
     void AlarmTickAt(std::time_t now);
+    // The strip's deal button and double click on the selected alarm.
+    void AlarmDealClick();
     // A layout button: nothing when n panes are shown already.
     void SetLayout(int n);
     // The layout for k needed panes (only grows, up to 16).
@@ -148,6 +150,8 @@ private:
     void BuildTreeMenus();
     void BuildPaneMenu();
     void BuildAlarmStrip(QWidget* strip);
+    // The status column from the strip's rows.
+    void ShowAlarmStatus();
     void BuildControlPanel(QWidget* control);
     void BuildPTZPage(QWidget* page);
     void BuildPicturePage(QWidget* page);

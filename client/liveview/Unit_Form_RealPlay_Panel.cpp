@@ -307,8 +307,17 @@ void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
         else
             alarmTimer_->start();
     });
+    auto button = [strip](const char* name) { return strip->findChild<QToolButton*>(name); };
+    connect(button("Image_Alarm_Deal"), &QToolButton::clicked, this, &TForm_RealPlay::AlarmDealClick);
+    connect(button("Image_Alarm_Play"), &QToolButton::clicked, this,
+            [this] { alarmStrip_.PlayAlarm(alarmGrid_->currentRow(), Dialogs.AlarmPlay); });
+    connect(button("Image_Alarm_Distort"), &QToolButton::clicked, this, [this] {
+        alarmStrip_.Distort(alarmGrid_->currentRow());
+        ShowAlarmStatus();
+    });
     alarmGrid_ = new QTableWidget(0, 5, strip);
     alarmGrid_->setObjectName("ctGrid_Alarm");
+    connect(alarmGrid_, &QTableWidget::cellDoubleClicked, this, &TForm_RealPlay::AlarmDealClick);
     alarmGrid_->setHorizontalHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("报警内容"),
                                            QString::fromUtf8("报警类型"), QString::fromUtf8("报警源"),
                                            QString::fromUtf8("状态")});
@@ -317,6 +326,17 @@ void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
     alarmGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     alarmGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     row->addWidget(alarmGrid_, 1);
+}
+
+void TForm_RealPlay::AlarmDealClick() {
+    alarmStrip_.Deal(alarmGrid_->currentRow(), Dialogs.AlarmDeal);
+    ShowAlarmStatus();
+}
+
+void TForm_RealPlay::ShowAlarmStatus() {
+    const auto& rows = alarmStrip_.Rows();
+    for (int r = 0; r < int(rows.size()) && r < alarmGrid_->rowCount(); ++r)
+        if (QTableWidgetItem* cell = alarmGrid_->item(r, 4)) cell->setText(QString::fromStdString(rows[r].Cells[4]));
 }
 
 void TForm_RealPlay::AlarmTick() { AlarmTickAt(std::time(nullptr)); }

@@ -1,6 +1,7 @@
 #include "client/liveview/Unit_Handler_AlarmStrip.h"
 
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/widgets/Unit_Handler_AdminPrompts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,9 @@ std::time_t TAlarmStrip::ParseTime(const std::string& text) {
 TAlarmStripRow TAlarmStrip::MakeRow(const TAlarmObject& alarm) {
     TAlarmStripRow row;
     row.Alarm = &alarm;
+    row.AlarmInfoID = alarm.AlarmInfoID;
+    row.RemoteHostID = alarm.RemoteHostID;
+    row.ChannelIndex = alarm.ChannelIndex;
     row.Cells[0] = alarm.AlarmDateTime;
     row.Cells[1] = alarm.AlarmContext;
     TRemoteHost* host = info_.RemoteHostList.FindByID(alarm.RemoteHostID);
@@ -85,6 +89,75 @@ void TAlarmStrip::Tick(std::time_t now, int& current) {
         else if (current > r)
             --current;
     }
+}
+
+bool TAlarmStrip::ChannelOf(int row, std::string& hostId, std::string& channelId) {
+    if (row < 0 || row >= int(rows_.size())) {
+        TAdminPrompts::Current().Message("请选择一条报警信息", TAdminPrompts::kError);
+        return false;
+    }
+    std::lock_guard guard(info_.RemoteChannelList.Mutex());
+    TRemoteChannel* channel = info_.RemoteChannelList.FindByHostIndex(rows_[row].RemoteHostID, rows_[row].ChannelIndex);
+    if (!channel) {
+        TAdminPrompts::Current().Message("找不到报警通道信息", TAdminPrompts::kError);
+        return false;
+    }
+    hostId = channel->RemoteHostID;
+    channelId = channel->ChannelID;
+    return true;
+}
+
+bool TAlarmStrip::ReadQueued(const TAlarmStripRow& row, TAlarmObject& copy) {
+    TAlarmList& queue = info_.AlarmQueue;
+    std::lock_guard guard(queue.Mutex());
+    for (int i = queue.Count() - 1; i >= 0; --i)
+        if (queue.Items(i) == row.Alarm) {
+            copy = *queue.Items(i);
+            return true;
+        }
+    return false;
+}
+
+void TAlarmStrip::Deal(int row, const DealOpener& open) {
+    TAlarmDealRequest request;
+    if (!ChannelOf(row, request.HostID, request.ChannelID)) return;
+    const TAlarmStripRow& shown = rows_[row];
+    request.AlarmInfoID = shown.AlarmInfoID;
+    request.TimeText = shown.Cells[0];
+    request.ContentText = shown.Cells[1];
+    request.KindText = shown.Cells[2];
+    request.SourceText = shown.Cells[3];
+    const TAlarmObject* alarm = shown.Alarm;
+    if (open) open(request);
+    // The dialog may have let the tick run: find the row of the alarm again.
+    for (TAlarmStripRow& r : rows_) {
+        TAlarmObject copy;
+        if (r.Alarm == alarm && ReadQueued(r, copy)) r.Cells[4] = StatusText(copy.Status);
+    }
+}
+
+void TAlarmStrip::PlayAlarm(int row, const PlayOpener& open) {
+    std::string hostId, channelId;
+    if (ChannelOf(row, hostId, channelId) && open) open(hostId, channelId);
+}
+
+void TAlarmStrip::Distort(int row) {
+    if (row < 0 || row >= int(rows_.size())) {
+        TAdminPrompts::Current().Message("请选择一条报警信息", TAdminPrompts::kError);
+        return;
+    }
+    // The request lets the tick run, which may move the rows: keep copies.
+    const TAlarmObject* alarm = rows_[row].Alarm;
+    const std::string id = rows_[row].AlarmInfoID;
+    TAlarmObject current;
+    ReadQueued(rows_[row], current);
+    if (info_.AlarmQueue.UpdateAlarmInfo(id, current.DealMan, current.Comment, 1) != 1) {
+        TAdminPrompts::Current().Message("处理失败", TAdminPrompts::kError);
+        return;
+    }
+    TAdminPrompts::Current().Message("处理成功", TAdminPrompts::kInformation);
+    for (TAlarmStripRow& r : rows_)
+        if (r.Alarm == alarm) r.Cells[4] = StatusText(1);
 }
 
 }  // namespace Client

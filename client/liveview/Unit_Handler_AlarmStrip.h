@@ -8,6 +8,7 @@
 // GUI thread only.
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,16 @@ class TAlarmObject;
 struct TAlarmStripRow {
     const TAlarmObject* Alarm = nullptr;
     std::string Cells[5];  // time, content, kind, source, status
+    std::string AlarmInfoID;
+    std::string RemoteHostID;
+    int ChannelIndex = 0;
+};
+
+// What the deal window of one strip alarm is opened with.
+struct TAlarmDealRequest {
+    std::string AlarmInfoID;
+    std::string KindText, TimeText, SourceText, ContentText;
+    std::string HostID, ChannelID;
 };
 
 class TAlarmStrip {
@@ -33,6 +44,16 @@ public:
     void Tick(std::time_t now, int& current);
     const std::vector<TAlarmStripRow>& Rows() const { return rows_; }
 
+    // The modal alarm windows the buttons open; empty opens nothing.
+    using DealOpener = std::function<void(const TAlarmDealRequest&)>;
+    using PlayOpener = std::function<void(const std::string& hostId, const std::string& channelId)>;
+
+    // The buttons on the selected row (negative: none). Deal and false
+    // alarm give the row its alarm's new status text.
+    void Deal(int row, const DealOpener& open);
+    void PlayAlarm(int row, const PlayOpener& open);
+    void Distort(int row);
+
     // "未处理", "误报", "处理", or empty for another status.
     static std::string StatusText(int status);
     // A local date-time text ("-" or "/" between the date parts); -1 when unreadable.
@@ -40,6 +61,11 @@ public:
 
 private:
     TAlarmStripRow MakeRow(const TAlarmObject& alarm);
+    // The row's channel; false (with the message shown) when there is
+    // no row or no such channel.
+    bool ChannelOf(int row, std::string& hostId, std::string& channelId);
+    // Reads the row's queue entry under the queue's lock; false when it is gone.
+    bool ReadQueued(const TAlarmStripRow& row, TAlarmObject& copy);
 
     TPublicInfo& info_;
     std::vector<TAlarmStripRow> rows_;

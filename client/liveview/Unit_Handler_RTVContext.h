@@ -7,7 +7,7 @@
 // GUI thread only; the control's report handlers reach a pane through the
 // pane list and hand StopPlay to the GUI thread.
 
-#include "client/liveview/Unit_Handler_RTVPlay.h"
+#include "client/core/Unit_Handler_RTVPlay.h"
 
 #include <QObject>
 #include <QPoint>

@@ -4,6 +4,7 @@
 #include "client/liveview/Unit_Handler_RTVContext.h"
 
 #include "client/core/Unit_Handler_ControlCallBack.h"
+#include "client/core/Unit_Handler_PlayReports.h"
 #include "client/lib/ZorvikPack.h"
 
 #include <QPointer>
@@ -291,27 +292,8 @@ void TRTVContextList::StopAll() {
 }
 
 void TRTVContextList::HandlePlayReport(Zorvik::TZorvikPack& pack) {
-    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
-        long long wnd = std::atoll(pack.FieldByName(rec, "PlayWnd").AsString().c_str());
-        bool ok = pack.FieldByName(rec, "iRet").AsInteger() == 1;
-        std::lock_guard guard(lock_);
-        TRTVContext* pane = FindByWindow(wnd);
-        if (!pane) {
-            if (ok) earlyConnect_.insert(wnd);
-            continue;
-        }
-        if (ok) {
-            pane->Play->Connected = true;
-            continue;
-        }
-        QPointer<TRTVContext> target(pane);
-        QMetaObject::invokeMethod(
-            pane,
-            [target] {
-                if (target) target->StopPlay();
-            },
-            Qt::QueuedConnection);
-    }
+    DeliverPlayReport<TRTVContext>(
+        pack, lock_, [this](long long wnd) { return FindByWindow(wnd); }, earlyConnect_);
 }
 
 bool TRTVContextList::TakeEarlyConnect(long long handle) {
@@ -325,34 +307,7 @@ void TRTVContextList::ForgetEarlyConnect(long long handle) {
 }
 
 void TRTVContextList::HandleRateBitReport(Zorvik::TZorvikPack& pack) {
-    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
-        long long wnd = std::atoll(pack.FieldByName(rec, "PlayWnd").AsString().c_str());
-        std::string rate = pack.FieldByName(rec, "RateBit").AsString();
-        rate.erase(std::remove(rate.begin(), rate.end(), ' '), rate.end());
-        std::string resolution = pack.FieldByName(rec, "Resolution").AsString();
-        int values[5] = {pack.FieldByName(rec, "Bright").AsInteger(), pack.FieldByName(rec, "Contrast").AsInteger(),
-                         pack.FieldByName(rec, "Saturation").AsInteger(), pack.FieldByName(rec, "Hue").AsInteger(),
-                         pack.FieldByName(rec, "Volume").AsInteger()};
-        std::lock_guard guard(lock_);
-        TRTVContext* pane = FindByWindow(wnd);
-        if (!pane) continue;
-        // The engine's texts are read by the status timer: copied on the GUI thread.
-        QPointer<TRTVContext> target(pane);
-        QMetaObject::invokeMethod(
-            pane,
-            [target, rate, resolution, values] {
-                if (!target) return;
-                TRTVPlay& play = *target->Play;
-                play.RateBit = rate;
-                play.Resolution = resolution;
-                play.Bright = values[0];
-                play.Contrast = values[1];
-                play.Saturation = values[2];
-                play.Hue = values[3];
-                play.Volume = values[4];
-            },
-            Qt::QueuedConnection);
-    }
+    DeliverRateBitReport<TRTVContext>(pack, lock_, [this](long long wnd) { return FindByWindow(wnd); });
 }
 
 void TRTVContextList::HookReports() {

@@ -6,6 +6,8 @@
 //
 // GUI thread only.
 
+#include "client/liveview/Unit_Handler_AlarmStrip.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +47,9 @@ struct TRealPlayDialogs {
     // text, out: the stored name.
     std::function<bool(const std::string& channelId, int n, std::string& name)> PresetAdd;
     std::function<void(int route, TRTVPlay& play)> CruiseConfig;
+    // The alarm strip's deal and play windows.
+    TAlarmStrip::DealOpener AlarmDeal;
+    TAlarmStrip::PlayOpener AlarmPlay;
 };
 
 }  // namespace Client

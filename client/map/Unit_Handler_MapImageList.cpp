@@ -210,6 +210,16 @@ void TMapImageList::ZoomOut() {
     Rescale(2.0 / 3.0);
 }
 
+void TMapImageList::Recentre() {
+    if (!MapLoaded || !picture_ || !panel_) return;
+    QPixmap pixmap = picture_->pixmap();
+    picture_->setScaledContents(false);
+    picture_->resize(pixmap.size());
+    picture_->move((panel_->width() - pixmap.width()) / 2, (panel_->height() - pixmap.height()) / 2);
+    Zoom = 1.0;
+    for (auto& icon : icons_) icon->Image->move(picture_->x() + icon->Item.X, picture_->y() + icon->Item.Y);
+}
+
 void TMapImageList::PlaceVideoPanes() {
     if (!Panes.PlaceNearIcon || !Panes.MovePane) return;
     for (auto& icon : icons_) {

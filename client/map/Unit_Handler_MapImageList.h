@@ -78,6 +78,9 @@ public:
     void ZoomIn();
     void ZoomOut();
     void PlaceVideoPanes();
+    // Centres the picture at zoom 1 and puts the icons shown now back on
+    // their points, unsaved ones included (a resize in edit mode).
+    void Recentre();
 
     // Event handlers (picture points are relative to the picture control).
     void IconPress(TMapImage* icon, Qt::MouseButton button, QPoint screen);

@@ -58,8 +58,10 @@ bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, 
     pack.SetFieldAsInteger(1, "Status", status);
     pack.SetFieldValue(1, "DealMan", dealMan);
     pack.SetFieldAsInteger(1, "OffSet", offSet);
-    Clear();
+    // The previous page stays until a search succeeds: the rows shown of it
+    // keep their records.
     if (!info_ || !info_->SendRequest(pack) || pack.ErrNo() != 1) return false;
+    Clear();
     CurrentPage = offSet;
     if (offSet == 1) {
         Zorvik::TZorvikPackField total;
@@ -98,6 +100,7 @@ int TAlarmList::UpdateAlarmInfo(const std::string& alarmInfoId, const std::strin
     std::lock_guard guard(Mutex());
     if (TAlarmObject* alarm = FindByID(alarmInfoId)) {
         alarm->DealMan = dealMan;
+        alarm->Comment = comment;
         alarm->Status = status;
     }
     return 1;
@@ -108,14 +111,19 @@ int TAlarmList::SetStatus(const std::vector<std::string>& alarmInfoIds, int stat
     TZorvikPack pack;
     pack.SetFunNo("TAlarm.UpdateAlarmInfo");
     int rec = 0;
+    std::lock_guard guard(Mutex());
     for (const std::string& id : alarmInfoIds) {
         ++rec;
         info_->AddOperatorFields(pack, rec);
         pack.SetFieldValue(rec, "AlarmInfoID", id);
+        // The service stores the handler and remark of every record it
+        // updates: each alarm keeps its own.
+        const TAlarmObject* alarm = FindByID(id);
+        pack.SetFieldValue(rec, "DealMan", alarm ? alarm->DealMan : std::string());
+        pack.SetFieldValue(rec, "Comment", alarm ? alarm->Comment : std::string());
         pack.SetFieldAsInteger(rec, "Status", status);
     }
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    std::lock_guard guard(Mutex());
     for (const std::string& id : alarmInfoIds)
         if (TAlarmObject* alarm = FindByID(id)) alarm->Status = status;
     return 1;

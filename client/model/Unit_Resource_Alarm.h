@@ -45,14 +45,16 @@ public:
     TAlarmObject* FindByID(const std::string& alarmInfoId);
 
     // One page (from 1) of the service's alarm log; "-1" or -1 leaves a
-    // filter out. The list is cleared first. GUI thread.
+    // filter out. The page replaces the list's records on success only.
+    // GUI thread.
     bool RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
                      const std::string& beginDatetime, const std::string& endDatetime, int status,
                      const std::string& dealMan, int offSet);
     // Records the handling of one alarm. GUI thread.
     int UpdateAlarmInfo(const std::string& alarmInfoId, const std::string& dealMan, const std::string& comment,
                         int status);
-    // Sets the handling state of several alarms. GUI thread.
+    // Sets the handling state of several alarms; each keeps the handler and
+    // remark its record in this list holds. GUI thread.
     int SetStatus(const std::vector<std::string>& alarmInfoIds, int status);
 
     int CurrentPage = 0;

@@ -1,7 +1,13 @@
 #include "client/playback/Unit_Form_RePlay.h"
 
+#include "client/playback/Unit_Form_QuickPicture.h"
+#include "client/playback/Unit_Form_RePlay_Picture.h"
+#include "client/playback/Unit_Form_Replay_QuickPicture.h"
+#include "client/playback/Unit_Form_RePlay_PlaySpeed.h"
 #include "client/playback/Unit_Form_RePlay_TimeAxis.h"
+#include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/widgets/Unit_Form_Wait.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
 #include "client/playback/Unit_VOD_FileText.h"
@@ -12,10 +18,8 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QSpinBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -29,6 +33,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -48,6 +53,8 @@ constexpr const char* kNoKeyword = "请输入关键字";
 
 QString U(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr int kTrackLeft = 4;
+
 QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33") {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
@@ -59,7 +66,7 @@ QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33"
 }  // namespace
 
 TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
-    : QWidget(parent), module_(module), search_(module.Env, module.Filler), orgTree_(module.Info) {
+    : QWidget(parent), module_(module), search_(module.Env), orgTree_(module.Info) {
     setObjectName("TForm_RePlay");
     resize(1063, 575);
     setStyleSheet(
@@ -82,6 +89,13 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
     module_.Info.Windows.Set(TWindowTargets::RePlay, this);
     module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
     module_.Panes.Init(paneHost_, paneMenu_, module_.Info.IniFile.RealPlay_Is4X3Y);
+
+    // Escape leaves full screen; the key works wherever the focus is in the window.
+    escape_ =
+        new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TForm_RePlay::LeaveFullScreen, Qt::WindowShortcut);
+    escape_->setEnabled(module_.Info.FullScreen);
+
+    RunQuickDialog = [](TForm_Replay_QuickPicture& dialog) { return dialog.exec() == QDialog::Accepted; };
 
     signalTimer_ = new QTimer(this);
     signalTimer_->setObjectName("Timer_Signal");
@@ -156,6 +170,7 @@ void TForm_RePlay::BuildMenus() {
         bool hide = paneMenu_->findChild<QAction*>("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
         for (int i = 0; i < module_.Panes.Count(); ++i) module_.Panes.Items(i)->Arrange(!hide);
     });
+    connect(add(paneMenu_, "Menu_AllFullScreen", "全屏"), &QAction::triggered, this, &TForm_RePlay::ToggleFullScreen);
     connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RePlay::PaneMenuPopup);
 
     gridMenu_ = new QMenu(this);
@@ -191,6 +206,8 @@ void TForm_RePlay::PaneMenuPopup() {
         action("Menu_Download")->setEnabled(false);
     if (pane && !module_.Env.Can(TVODEnv::RightDownload, pane->Play.ChannelID()))
         action("Menu_Download")->setEnabled(false);
+    action("Menu_AllFullScreen")->setEnabled(true);
+    action("Menu_AllFullScreen")->setText(QString::fromUtf8(module_.Info.FullScreen ? "退出全屏" : "全屏"));
 }
 
 void TForm_RePlay::BuildRightColumn() {
@@ -264,6 +281,8 @@ void TForm_RePlay::BuildRightColumn() {
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar_->setFirstDayOfWeek(Qt::Sunday);
+    // The one weekday row: 日 一 二 三 四 五 六.
+    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) { UpdateCalendarCaption(); });
     calendarLayout->addWidget(calendar_);
     pickerPanel_ = Panel("RzPanel_22", dates_, "#25282c");
@@ -335,18 +354,11 @@ void TForm_RePlay::BuildVideoPage() {
     connect(speed, &QToolButton::clicked, this, [this, speed] {
         TVODContext* p = CurrentPane();
         if (!p || !p->Play.Playing || p->Play.Paused) return;
-        QMenu menu(this);
-        menu.setObjectName("TForm_RePlay_PlaySpeed");
-        const std::pair<const char*, int> levels[] = {{"4X", 2},   {"2X", 1},   {"1X", 0},
-                                                      {"1/2", -1}, {"1/4", -2}, {"单帧", -3}};
-        for (auto [text, level] : levels) {
-            QAction* a = menu.addAction(QString::fromUtf8(text));
-            a->setCheckable(true);
-            a->setChecked(level == p->Play.SpeedLevel);
-            connect(a, &QAction::triggered, this,
-                    [this, level] { QCoreApplication::postEvent(this, new TWindowMessage(0x4CF, level, 0)); });
-        }
-        menu.exec(speed->mapToGlobal(QPoint(0, -180)));
+        if (!speedPopup_) speedPopup_ = new TForm_RePlay_PlaySpeed(this, this);
+        const QPoint cursor = QCursor::pos();
+        speedPopup_->ShowAt(
+            QPoint(cursor.x() - (TForm_RePlay_PlaySpeed::kWidth - speed->width()) / 2, cursor.y() - 180),
+            p->Play.SpeedLevel);
     });
     connect(stop, &QToolButton::clicked, this, [this] {
         if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->StopPlay();
@@ -362,40 +374,19 @@ void TForm_RePlay::BuildVideoPage() {
     bar->addWidget(quick);
     bar->addWidget(quickList);
     connect(quickList, &QToolButton::clicked, this, &TForm_RePlay::ToggleQuickPictures);
-    connect(quick, &QToolButton::clicked, this, [this] {
-        bool timeAxis = GetSearchMode() == 1;
-        QDialog dialog(this);
-        dialog.setObjectName("TForm_Replay_QuickPicture");
-        dialog.setWindowTitle(QString::fromUtf8("快照"));
-        auto* form = new QFormLayout(&dialog);
-        auto* start = new QTimeEdit(QTime(0, 0, 0), &dialog);
-        auto* end = new QTimeEdit(QTime(23, 59, 59), &dialog);
-        start->setDisplayFormat("HH:mm:ss");
-        end->setDisplayFormat("HH:mm:ss");
-        // A recording of the list always sends its own range.
-        start->setEnabled(timeAxis);
-        end->setEnabled(timeAxis);
-        auto* count = new QSpinBox(&dialog);
-        count->setRange(1, 10);
-        count->setValue(10);
-        form->addRow(QString::fromUtf8("开始时间："), start);
-        form->addRow(QString::fromUtf8("结束时间："), end);
-        form->addRow(QString::fromUtf8("生成快照数量："), count);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        form->addRow(buttons);
-        if (dialog.exec() == QDialog::Accepted)
-            RequestQuickPictures(count->value(), start->time().toString("HH:mm:ss").toStdString(),
-                                 end->time().toString("HH:mm:ss").toStdString());
-    });
-    progress_ = Panel("Image_PlayProgressBK", controlBar_, "#4f535c");
-    progress_->setFixedSize(123, 5);
-    progressDone_ = Panel("Image_PlayProgress", progress_, "#48bfdf");
-    progressDone_->setGeometry(0, 0, 0, 5);
-    progress_->installEventFilter(this);
+    connect(quick, &QToolButton::clicked, this, &TForm_RePlay::QuickPictureClick);
+    // The track with its done part, and the marker the operator drags to seek.
+    progressBox_ = new QWidget(controlBar_);
+    progressBox_->setFixedSize(kTrackLeft + 123 + 8, 12);
+    progress_ = Panel("Image_PlayProgressBK", progressBox_, "#4f535c");
+    progress_->setGeometry(kTrackLeft, 4, 123, 5);
+    progressDone_ = Panel("Image_PlayProgress", progressBox_, "#48bfdf");
+    progressDone_->setGeometry(kTrackLeft, 4, 0, 4);
+    progressNode_ = Panel("Image_PlayProgressNode", progressBox_, "#ea9d01");
+    progressNode_->setGeometry(kTrackLeft, 2, 8, 8);
+    progressNode_->installEventFilter(this);
     bar->addSpacing(8);
-    bar->addWidget(progress_);
+    bar->addWidget(progressBox_);
     bar->addStretch(1);
     for (int count : TVODLayout::kLayouts) {
         auto* button = ImageButton(controlBar_, QString("RzBmpButton_Screen%1").arg(count).toUtf8().constData(),
@@ -406,13 +397,7 @@ void TForm_RePlay::BuildVideoPage() {
         bar->addWidget(button);
     }
     auto* full = ImageButton(controlBar_, "Image_FullScreen", QString::fromUtf8("全屏"));
-    connect(full, &QToolButton::clicked, this, [this] {
-        // The main window switches itself; here only this window's share.
-        bool to = !module_.Info.FullScreen.load();
-        module_.Info.FullScreen = to;
-        SetFullScreenLayout(to);
-        module_.Panes.ApplyLayout();
-    });
+    connect(full, &QToolButton::clicked, this, &TForm_RePlay::ToggleFullScreen);
     bar->addWidget(full);
     column->addWidget(controlBar_);
 
@@ -438,27 +423,13 @@ void TForm_RePlay::BuildVideoPage() {
     auto* listPanel = Panel("RzPanel_32", bottomViews_, "#222222");
     auto* listLayout = new QVBoxLayout(listPanel);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    grid_ = new QTableWidget(0, 9, listPanel);
-    grid_->setObjectName("ctGrid_FileList");
-    grid_->setHorizontalHeaderLabels({"", QString::fromUtf8("文件名"), QString::fromUtf8("文件类型"),
-                                      QString::fromUtf8("主机"), QString::fromUtf8("通道"), QString::fromUtf8("位置"),
-                                      QString::fromUtf8("开始时间"), QString::fromUtf8("结束时间"),
-                                      QString::fromUtf8("文件长度")});
+    grid_ = new TCheckGrid(listPanel, "ctGrid_FileList",
+                           {"文件名", "文件类型", "主机", "通道", "位置", "开始时间", "结束时间", "文件长度"}, true);
     const int widths[] = {20, 120, 70, 120, 120, 60, 120, 120, 75};
     for (int c = 0; c < 9; ++c) grid_->setColumnWidth(c, widths[c]);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->setWordWrap(false);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setStyleSheet("QTableWidget { background: #222222; color: #d0d4da; gridline-color: #333; }");
-    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 0) return;
-        bool ticked = grid_->item(row, 0)->text() != "0";
-        grid_->item(row, 0)->setText(ticked ? "0" : "-1");
-    });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { PlayRow(row, true); });
     connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         int row = grid_->currentRow();
@@ -492,27 +463,7 @@ void TForm_RePlay::BuildVideoPage() {
 }
 
 void TForm_RePlay::BuildPicturePage() {
-    picturePage_ = Panel("RzPanel_Image", pages_, "#202020");
-    auto* column = new QVBoxLayout(picturePage_);
-    column->setContentsMargins(0, 0, 0, 0);
-    bigPicture_ = new QLabel(picturePage_);
-    bigPicture_->setObjectName("Image_Big");
-    bigPicture_->setAlignment(Qt::AlignCenter);
-    column->addWidget(bigPicture_, 1);
-    strip_ = Panel("RzPanel15", picturePage_, "#2d3134");
-    strip_->setFixedHeight(110);
-    auto* stripLayout = new QHBoxLayout(strip_);
-    for (int i = 0; i < 7; ++i) {
-        auto* image = new QLabel(strip_);
-        image->setObjectName(QString("Image_Strip%1").arg(i));
-        image->setFixedSize(120, 90);
-        image->setAlignment(Qt::AlignCenter);
-        image->setStyleSheet("border: 1px solid #4f535c;");
-        image->installEventFilter(this);
-        stripImages_.push_back(image);
-        stripLayout->addWidget(image);
-    }
-    column->addWidget(strip_);
+    picturePage_ = new TForm_RePlay_Picture(module_.Files.PictureFiles, module_.Env, pages_);
     pages_->addWidget(picturePage_);
 }
 
@@ -557,7 +508,7 @@ void TForm_RePlay::SelectTimeAxisTab() {
     bottomViews_->setCurrentIndex(0);
     ShowQuickStrip(false);
     dates_->setCurrentWidget(calendarPanel_);
-    progress_->hide();
+    progressBox_->hide();
     StoreSearchState();
 }
 
@@ -567,7 +518,7 @@ void TForm_RePlay::SelectFileListTab() {
     bottomViews_->setCurrentIndex(1);
     ShowQuickStrip(false);
     dates_->setCurrentWidget(pickerPanel_);
-    progress_->show();
+    progressBox_->show();
     StoreSearchState();
 }
 
@@ -592,9 +543,7 @@ void TForm_RePlay::RefillKinds() {
 }
 
 void TForm_RePlay::UpdateCalendarCaption() {
-    calendarCaption_->setText(QString::fromUtf8("%1年 %2月    日  一  二  三  四  五  六")
-                                  .arg(calendar_->yearShown())
-                                  .arg(calendar_->monthShown()));
+    calendarCaption_->setText(QString::fromUtf8("%1年 %2月").arg(calendar_->yearShown()).arg(calendar_->monthShown()));
 }
 
 void TForm_RePlay::SetLayout(int count) {
@@ -611,18 +560,51 @@ void TForm_RePlay::SetFullScreenLayout(bool fullScreen) {
     bottom_->setFixedHeight(fullScreen ? 0 : 144);
 }
 
-void TForm_RePlay::StopTimers() { signalTimer_->stop(); }
+void TForm_RePlay::SwitchFullScreen(bool on) {
+    TPublicInfo& info = module_.Info;
+    info.LayoutEnabled = false;
+    info.FullScreen = on;
+    // The main window hides its frame; it is reached by name, not included.
+    if (QWidget* top = window(); top != this) QMetaObject::invokeMethod(top, "SetFullScreen", Q_ARG(bool, on));
+    SetFullScreenLayout(on);
+    info.LayoutEnabled = true;
+    escape_->setEnabled(on);
+}
+
+void TForm_RePlay::ToggleFullScreen() {
+    SwitchFullScreen(!module_.Info.FullScreen);
+    ReapplyLayout();
+}
+
+void TForm_RePlay::LeaveFullScreen() {
+    if (!module_.Info.FullScreen) return;
+    SwitchFullScreen(false);
+    ReapplyLayout();
+}
+
+void TForm_RePlay::ReapplyLayout() {
+    // The panels' new sizes first, then the panes over the new host.
+    layout()->activate();
+    videoPage_->layout()->activate();
+    if (TVODLayout::IsLayout(module_.Panes.LayoutCount())) module_.Panes.Layout(module_.Panes.LayoutCount());
+}
+
+void TForm_RePlay::StopTimers() {
+    signalTimer_->stop();
+    picturePage_->StopTimer();
+}
 
 TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
 
 void TForm_RePlay::LoadTree() {
+    orgTree_.Clear();
     orgTree_.LoadRemoteTree();
-    tree_->expandAll();
+    if (QTreeWidgetItem* top = tree_->topLevelItem(0)) top->setExpanded(true);
 }
 
 void TForm_RePlay::Search() {
     QTreeWidgetItem* node = tree_->currentItem();
-    if (TMyTree::StateIndex(node) != TMyTree::ChannelNode) {
+    if (!node || TMyTree::StateIndex(node) != TMyTree::ChannelNode) {
         module_.Env.Show("请选择通道", 1);
         return;
     }
@@ -662,7 +644,7 @@ void TForm_RePlay::Search() {
         module_.Files.PictureFiles.Clear();
     }
     if (mode == 1 || mode == 2) ShowQuickStrip(false);
-    if (mode != 0) RunWait([this, query] { search_.FindFiles(query); }, "搜索中", query.Location == 3);
+    if (mode != 0) RunWait([this, query] { search_.FindFiles(query); }, "搜索中");
 }
 
 void TForm_RePlay::FillFileList(TVODPlayFileList& list) {
@@ -672,24 +654,15 @@ void TForm_RePlay::FillFileList(TVODPlayFileList& list) {
     TPublicInfo& info = module_.Info;
     for (int i = 0; i < list.Count(); ++i) {
         TVODPlayFile* file = list.Items(i);
-        int row = grid_->rowCount();
-        grid_->insertRow(row);
         TRemoteHost* host = info.RemoteHostList.FindByID(file->HostID);
         TRemoteChannel* channel = info.RemoteChannelList.FindByID(file->ChannelID);
-        QString duration = !file->StartTime.empty() && !file->EndTime.empty()
-                               ? U(TVODFileText::FormatDuration(file->EndTime, file->StartTime))
-                               : QString();
-        QStringList cells = {"0",
-                             U(file->FileName),
-                             U(TVODFileText::KindText(file->FileKind, file->Location)),
-                             host ? U(host->RemoteHostName) : QString::fromUtf8("未知"),
-                             channel ? U(channel->ChannelName) : QString::fromUtf8("未知"),
-                             U(TVODFileText::LocationText(file->Location)),
-                             U(file->StartTime),
-                             U(file->EndTime),
-                             duration};
-        for (int c = 0; c < cells.size(); ++c) grid_->setItem(row, c, new QTableWidgetItem(cells[c]));
-        // Each row keeps its own copy: the list is refilled by the next answer.
+        const std::string duration = !file->StartTime.empty() && !file->EndTime.empty()
+                                         ? TVODFileText::FormatDuration(file->EndTime, file->StartTime)
+                                         : std::string();
+        const int row =
+            grid_->AddRow({file->FileName, TVODFileText::KindText(file->FileKind, file->Location),
+                           host ? host->RemoteHostName : "未知", channel ? channel->ChannelName : "未知",
+                           TVODFileText::LocationText(file->Location), file->StartTime, file->EndTime, duration});
         grid_->item(row, 1)->setData(Qt::UserRole, i);
         grid_->item(row, 1)->setData(Qt::UserRole + 1, U(file->FileName));
         grid_->item(row, 5)->setData(Qt::UserRole, file->Location);
@@ -703,7 +676,7 @@ void TForm_RePlay::PlayRow(int row, bool clearTick) {
     if (row < 0 || at == rowFiles_.end()) return;
     TVODContext* pane = CurrentPane();
     if (!pane) return;
-    if (clearTick) grid_->item(row, 0)->setText("0");
+    if (clearTick) grid_->SetChecked(row, false);
     pane->StopPlay();
     pane->PlayFile(*at->second);
     pane->UpdateTag();
@@ -712,14 +685,14 @@ void TForm_RePlay::PlayRow(int row, bool clearTick) {
 void TForm_RePlay::PlayTickedRows() {
     std::vector<int> ticked;
     for (int row = 0; row < grid_->rowCount(); ++row)
-        if (grid_->item(row, 0)->text() != "0") ticked.push_back(row);
+        if (grid_->Checked(row)) ticked.push_back(row);
     int playing = module_.Panes.PlayingCount();
     if (ticked.empty()) {
         module_.Env.Show("请选择一个文件", 2);
         return;
     }
     if (ticked.size() == 1) {
-        grid_->item(ticked[0], 0)->setText("0");
+        grid_->SetChecked(ticked[0], false);
         PlayRow(ticked[0], false);
         return;
     }
@@ -732,7 +705,7 @@ void TForm_RePlay::PlayTickedRows() {
         TVODContext* pane = module_.Panes.Items(i);
         if (pane->Play.Playing) continue;
         int row = ticked[next++];
-        grid_->item(row, 0)->setText("0");
+        grid_->SetChecked(row, false);
         pane->PlayFile(*rowFiles_[row]);
         pane->UpdateTag();
     }
@@ -773,26 +746,32 @@ void TForm_RePlay::DownloadRow(int row) {
         "回放下载 （主机）" + host->RemoteHostName + " （通道）" + channel->ChannelName + " (文件)" + file.FileName);
 }
 
-void TForm_RePlay::ShowPictureStrip() {
-    pictures_ = module_.Files.PictureFiles.Snapshot();
-    for (size_t i = 0; i < stripImages_.size(); ++i) {
-        QLabel* image = stripImages_[i];
-        if (i < pictures_.size()) {
-            QPixmap picture(U(pictures_[i].FileName));
-            if (picture.isNull())
-                image->setText(QFileInfo(U(pictures_[i].FileName)).fileName());
-            else
-                image->setPixmap(picture.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            image->setToolTip(U(pictures_[i].FileName));
-        } else {
-            image->clear();
-            image->setToolTip({});
+void TForm_RePlay::ShowPictureStrip() { picturePage_->ShowPictureStrip(); }
+
+void TForm_RePlay::QuickPictureClick() {
+    TForm_Replay_QuickPicture dialog(this);
+    if (GetSearchMode() == 1) {
+        const int row = GetSelectedTimeRow();
+        if (row < 0) {
+            module_.Env.Show("请选择一个时间轴", 2);
+            return;
         }
+        if (module_.Files.TimeAxisFiles[row].Count() == 0) {
+            module_.Env.Show("当前时间轴没有录像文件", 2);
+            return;
+        }
+    } else {
+        auto at = rowFiles_.find(grid_->currentRow());
+        if (at == rowFiles_.end()) {
+            module_.Env.Show("请选择一个文件", 2);
+            return;
+        }
+        // A recording of the list is pictured over its own times.
+        dialog.StartTimeText = at->second->StartTime;
+        dialog.EndTimeText = at->second->EndTime;
     }
-    if (!pictures_.empty()) {
-        QPixmap big(U(pictures_[0].FileName));
-        bigPicture_->setPixmap(big.isNull() ? QPixmap() : big.scaled(bigPicture_->size(), Qt::KeepAspectRatio));
-    }
+    if (!RunQuickDialog(dialog)) return;
+    RequestQuickPictures(dialog.PictureCount, dialog.StartTimeText, dialog.EndTimeText);
 }
 
 bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, const std::string& end) {
@@ -820,8 +799,27 @@ bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, con
     ShowQuickStrip(false);
     StoreSearchState();
     bool sent = false;
-    RunWait([&] { sent = TVODQuickPicture::Send(module_.Env, request); }, "快照中", true);
+    RunWait([&] { sent = TVODQuickPicture::Send(module_.Env, request); }, "快照中");
     return sent;
+}
+
+void TForm_RePlay::ShowQuickViewer(const TVODPlayFile& picture) {
+    if (!viewer_) {
+        viewer_ = new TForm_QuickPicture(this);
+        viewer_->Popup = [this](const std::string& text, int kind) { module_.Env.Show(text, kind); };
+        viewer_->PlayRequested = [this](const TVODPlayFile& record) {
+            // From the picture's moment, in the current pane.
+            auto file = TVODQuickPicture::PlayRecord(record, module_.Env.UserFolder());
+            TVODContext* pane = CurrentPane();
+            if (!file || !pane) return;
+            pane->StopPlay();
+            pane->PlayFile(*file);
+            pane->UpdateTag();
+        };
+    }
+    viewer_->ShowFile(picture);
+    viewer_->show();
+    viewer_->raise();
 }
 
 void TForm_RePlay::LoadQuickPictures() {
@@ -874,24 +872,24 @@ void TForm_RePlay::ToggleQuickPictures() {
     ShowQuickStrip(!quickShownFlag_);
 }
 
-void TForm_RePlay::RunWait(std::function<void()> step, const char* caption, bool async) {
+void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
     if (!UseWaitBox || wait_) {
         step();
         return;
     }
     TForm_Wait box;
     wait_ = &box;
-    // An answer that comes through the plug-in closes the box (mode 0); a
-    // search done here closes it when the step returns (mode 1).
-    box.Run(std::move(step), QString::fromUtf8(caption), async ? 0 : 1);
+    // The plug-in's answer (0x4D1, 0x4D2) closes the box, or 30 s pass.
+    box.Run(std::move(step), QString::fromUtf8(caption), 0);
     wait_ = nullptr;
 }
 
 void TForm_RePlay::UpdateProgress() {
     TVODContext* pane = CurrentPane();
     bool playing = pane && pane->Play.Playing;
-    int width = playing ? pane->Play.Position * progress_->width() / 100 : 0;
+    const int width = playing ? std::clamp(pane->Play.Position.load(), 0, 100) * progress_->width() / 100 : 0;
     progressDone_->setFixedWidth(width);
+    progressNode_->move(progressDone_->x() + width, progressNode_->y());
     soundButton_->setProperty("picture", playing && pane->Play.SoundOpen ? "RePlay_Sound_1" : "RePlay_Sound_0");
     soundButton_->setChecked(playing && pane->Play.SoundOpen);
 }
@@ -904,11 +902,23 @@ void TForm_RePlay::UpkeepTick() {
         pane->UpdateTag();
         if (pane->Play.Playing && pane->Play.Position == 100) pane->StopPlay();
     }
-    if (!module_.Info.Closing && !progressDragging_) UpdateProgress();
+    QCoreApplication::processEvents();
+    if (!module_.Info.Closing) {
+        if (!progressDragging_) UpdateProgress();
+        if (!treeRefreshed_.isValid() || treeRefreshed_.elapsed() > 1000) {
+            orgTree_.RefreshStates();
+            treeRefreshed_.start();
+        }
+        QCoreApplication::processEvents();
+    }
     ticking_ = false;
 }
 
 bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Escape && module_.Info.FullScreen) {
+        LeaveFullScreen();
+        return true;
+    }
     if (modifiers & Qt::ControlModifier) {
         static const int layouts[] = {1, 4, 6, 8, 9, 13, 16};
         if (key >= Qt::Key_1 && key <= Qt::Key_7) {
@@ -994,21 +1004,30 @@ bool TForm_RePlay::event(QEvent* event) {
 }
 
 bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == progress_) {
+    if (watched == progressNode_) {
         TVODContext* pane = CurrentPane();
-        bool playing = pane && pane->Play.Playing;
-        auto x = [&] { return int(static_cast<QMouseEvent*>(event)->position().x()); };
+        const bool playing = pane && pane->Play.Playing;
+        const int x = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                              event->type() == QEvent::MouseButtonRelease
+                          ? int(static_cast<QMouseEvent*>(event)->globalPosition().x())
+                          : 0;
         switch (event->type()) {
             case QEvent::MouseButtonPress:
                 progressDragging_ = playing;
-                [[fallthrough]];
+                progressFrom_ = x;
+                return true;
             case QEvent::MouseMove:
-                if (progressDragging_) progressDone_->setFixedWidth(std::clamp(x(), 0, progress_->width()));
+                if (progressDragging_) {
+                    const int left = std::clamp(progressNode_->x() + x - progressFrom_, progress_->x(),
+                                                progress_->x() + progress_->width());
+                    progressFrom_ += left - progressNode_->x();
+                    progressNode_->move(left, progressNode_->y());
+                    progressDone_->setFixedWidth(left - progressDone_->x());
+                }
                 return true;
             case QEvent::MouseButtonRelease:
-                if (progressDragging_ && playing)
-                    pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
                 progressDragging_ = false;
+                if (playing) pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
                 return true;
             default:
                 return false;
@@ -1022,21 +1041,8 @@ bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress)
         for (size_t i = 0; i < quickImages_.size(); ++i)
             if (watched == quickImages_[i]) {
-                // Plays from the picture's moment in the current pane.
                 if (i < quickShown_.size() && QFileInfo::exists(U(quickShown_[i].ImageFileName)))
-                    if (auto file = TVODQuickPicture::PlayRecord(quickShown_[i], module_.Env.UserFolder()))
-                        if (TVODContext* pane = CurrentPane()) {
-                            pane->StopPlay();
-                            pane->PlayFile(*file);
-                            pane->UpdateTag();
-                        }
-                return true;
-            }
-    if (event->type() == QEvent::MouseButtonPress)
-        for (size_t i = 0; i < stripImages_.size(); ++i)
-            if (watched == stripImages_[i] && i < pictures_.size()) {
-                QPixmap big(U(pictures_[i].FileName));
-                bigPicture_->setPixmap(big.isNull() ? QPixmap() : big.scaled(bigPicture_->size(), Qt::KeepAspectRatio));
+                    ShowQuickViewer(quickShown_[i]);
                 return true;
             }
     return QWidget::eventFilter(watched, event);
@@ -1061,6 +1067,9 @@ void TForm_RePlay::showEvent(QShowEvent* event) {
     startTime_->setTime(QTime(0, 0, 0));
 }
 
-void TForm_RePlay::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+void TForm_RePlay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    grid_->FitLastColumn();
+}
 
 }  // namespace Client

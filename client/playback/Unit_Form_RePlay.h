@@ -9,6 +9,7 @@
 #include "client/playback/Unit_VOD_Search.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShortcut;
 class QStackedWidget;
 class QTableWidget;
 class QTimeEdit;
@@ -33,6 +35,8 @@ class QTreeWidgetItem;
 namespace Client {
 
 class TRePlayModule;
+class TCheckGrid;
+class TForm_RePlay_Picture;
 class TForm_RePlay_TimeAxis;
 class TVODContext;
 
@@ -45,6 +49,10 @@ public:
     int GetSearchMode() const;
     int GetSelectedTimeRow() const;
     void SetFullScreenLayout(bool fullScreen);
+    // Full screen of the main window with this window's panels; the button
+    // and the pane menu toggle it, Escape leaves it.
+    void ToggleFullScreen();
+    void LeaveFullScreen();
     void StopTimers();
     // Keys forwarded by the main window; true when one was handled.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -59,8 +67,13 @@ public:
     void FillFileList(TVODPlayFileList& list);
     void PlayTickedRows();
     void UpkeepTick();
-    QTableWidget* Grid() const { return grid_; }
+    TCheckGrid* Grid() const { return grid_; }
     TForm_RePlay_TimeAxis* TimeAxis() const { return timeAxis_; }
+    TForm_RePlay_Picture* PicturePage() const { return picturePage_; }
+    // The speed pop-up; null before its first use.
+    class TForm_RePlay_PlaySpeed* SpeedPopup() const {
+        return speedPopup_;
+    }
     void LoadTree();
     void ShowPictureStrip();
     void DownloadRow(int row);
@@ -68,6 +81,14 @@ public:
     // The quick-picture request of the current tab for count pictures between
     // start and end ("hh:nn:ss"; the time-axis tab only); false when refused.
     bool RequestQuickPictures(int count, const std::string& start, const std::string& end);
+    // Button "快照": checks the selection, asks the dialog, sends the request.
+    void QuickPictureClick();
+    // Runs the quick-picture dialog; true on OK (tests answer it themselves).
+    std::function<bool(class TForm_Replay_QuickPicture& dialog)> RunQuickDialog;
+    // The viewer of one quick picture; null before the first thumbnail click.
+    class TForm_QuickPicture* QuickViewer() const {
+        return viewer_;
+    }
     // Button "快照列表": loads the thumbnails and shows or hides the strip.
     void ToggleQuickPictures();
     bool QuickPicturesShown() const;
@@ -91,6 +112,8 @@ private:
     void UpdateCalendarCaption();
     void PlayRow(int row, bool clearTick);
     void UpdateProgress();
+    void SwitchFullScreen(bool on);
+    void ReapplyLayout();
     void PaneMenuPopup();
     void StoreSearchState();
     QToolButton* ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint = {});
@@ -119,36 +142,40 @@ private:
     QTimeEdit* endTime_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* videoPage_ = nullptr;
-    QWidget* picturePage_ = nullptr;
+    TForm_RePlay_Picture* picturePage_ = nullptr;
     QWidget* paneHost_ = nullptr;
     QWidget* controlBar_ = nullptr;
     QWidget* bottom_ = nullptr;
     QStackedWidget* bottomViews_ = nullptr;
     TForm_RePlay_TimeAxis* timeAxis_ = nullptr;
-    QTableWidget* grid_ = nullptr;
+    TCheckGrid* grid_ = nullptr;
     QWidget* progress_ = nullptr;
     QWidget* progressDone_ = nullptr;
+    QWidget* progressNode_ = nullptr;
+    QWidget* progressBox_ = nullptr;
+    int progressFrom_ = 0;
     QToolButton* soundButton_ = nullptr;
-    QLabel* bigPicture_ = nullptr;
-    QWidget* strip_ = nullptr;
-    std::vector<QLabel*> stripImages_;
     QMenu* paneMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QTimer* signalTimer_ = nullptr;
-    std::vector<TVODPlayFile> pictures_;
+    QShortcut* escape_ = nullptr;
+    class TForm_RePlay_PlaySpeed* speedPopup_ = nullptr;
     QWidget* quickStrip_ = nullptr;
     std::vector<QLabel*> quickImages_;
     std::vector<TVODPlayFile> quickShown_;
     bool quickShownFlag_ = false;
     void LoadQuickPictures();
     void ShowQuickStrip(bool shown);
+    void ShowQuickViewer(const TVODPlayFile& picture);
+    class TForm_QuickPicture* viewer_ = nullptr;
     // The record behind each grid row (a copy: the list is refilled by the next answer).
     std::map<int, std::shared_ptr<TVODPlayFile>> rowFiles_;
+    QElapsedTimer treeRefreshed_;
     bool firstShow_ = true;
     bool ticking_ = false;
     bool progressDragging_ = false;
     class TForm_Wait* wait_ = nullptr;
-    void RunWait(std::function<void()> step, const char* caption, bool async);
+    void RunWait(std::function<void()> step, const char* caption);
 };
 
 }  // namespace Client

@@ -26,6 +26,13 @@ TVODEnv TVODEnv::FromInfo(TPublicInfo& info, TDownloadContextPool* downloads) {
         if (info.LogPool) info.LogPool->Add(hostId, channelId, kind, text);
     };
     env.WriteLog = [&info](const std::string& name, const std::string& text) { info.WriteLog(name, text); };
+    env.FindServer = [&info](const std::string& id, TVODServer& server) {
+        std::lock_guard guard(info.SoftServerList.Mutex());
+        TSoftServer* found = info.SoftServerList.FindByID(id);
+        if (!found) return false;
+        server = {found->SoftServerID, found->IPAddress, found->TCP_Port};
+        return true;
+    };
     env.HasRight = [&info](Right right, const std::string& channelId) {
         const std::string code = info.CurrentUser ? info.CurrentUser->Code : "";
         switch (right) {

@@ -27,6 +27,18 @@ TVODPlayFile* TVODPlayFileList::Append(std::unique_ptr<TVODPlayFile> file) {
     return items_.back().get();
 }
 
+int TVODPlayFileList::IndexOfName(const std::string& fileName) {
+    std::lock_guard guard(lock_);
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->FileName == fileName) return int(i);
+    return -1;
+}
+
+void TVODPlayFileList::Delete(int index) {
+    std::lock_guard guard(lock_);
+    if (index >= 0 && index < int(items_.size())) items_.erase(items_.begin() + index);
+}
+
 bool TVODPlayFileList::FindByTime(const std::string& time) {
     auto wanted = Zorvik::StrToDateTimeEx(time);
     if (!wanted) return false;

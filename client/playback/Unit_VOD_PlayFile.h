@@ -42,6 +42,9 @@ public:
     // Null outside the list; valid while the caller holds the lock.
     TVODPlayFile* Items(int index);
     TVODPlayFile* Append(std::unique_ptr<TVODPlayFile> file);
+    // The first record of this file name, -1 when none; Delete frees one.
+    int IndexOfName(const std::string& fileName);
+    void Delete(int index);
     // True when a record, from the first, ends at or after time; texts that
     // do not parse count as not covering it.
     bool FindByTime(const std::string& time);

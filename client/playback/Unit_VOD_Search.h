@@ -1,12 +1,11 @@
 #pragma once
-// Searches for the recordings (or pictures) of one channel. The recorder is
-// asked through its device plug-in ("VOD_FindFile"; the answer comes later
-// through the control callback). The local disk and the recording server are
-// searched here: the user's media folder, and the service's recorded-file
-// index ("TFile.RetrieveFile"); their results are filed like a plug-in's
-// answer, so every search ends in the same lists and the same 0x4D1.
+// Searches for the recordings (or pictures) of one channel. Every location
+// (the local disk, the recording server the recorder is bound to, the
+// recorder itself) is searched by the recorder's device plug-in through the
+// control ("VOD_FindFile"); the answer comes later through the control
+// callback, which files it and posts 0x4D1.
 //
-// GUI thread (the service search waits for the answer, letting events run).
+// GUI thread.
 
 #include "client/playback/Unit_VOD_PlayFile.h"
 
@@ -28,23 +27,16 @@ struct TVODSearchQuery {
 
 class TVODSearch {
 public:
-    static constexpr int kServerPage = 1000;
+    explicit TVODSearch(TVODEnv& env) : env_(env) {}
 
-    TVODSearch(TVODEnv& env, TVODFileFiller& filler) : env_(env), filler_(filler) {}
-
-    // False when nothing was asked (channel, recorder or device kind unknown,
-    // or the search failed before an answer could be filed).
+    // False when nothing was sent (channel, recorder or device kind unknown).
     bool FindFiles(const TVODSearchQuery& query);
 
     // The "VOD_FindFile" body; false when the channel, recorder or kind is missing.
     bool BuildFindFile(const TVODSearchQuery& query, Zorvik::TZorvikPack& pack, std::string& deviceKey);
-    // An answer in the form of a plug-in's "VOD_FindFile" message.
-    bool SearchLocalFolder(const std::string& folder, const TVODSearchQuery& query, Zorvik::TZorvikPack& answer);
-    bool SearchRecordServer(const TVODSearchQuery& query, Zorvik::TZorvikPack& answer, std::string& error);
 
 private:
     TVODEnv& env_;
-    TVODFileFiller& filler_;
 };
 
 }  // namespace Client

@@ -52,7 +52,7 @@ void TForm_Wait::Timer2Timer() {
 void TForm_Wait::Timer1Timer() {
     qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - startTick_;
     if (!finishing_) RzProgressBar1->setValue(int(std::min<qint64>(100, elapsed / 300)));
-    if (Done || (waitMode_ == 0 && elapsed > kLimitMs)) Finish();
+    if (Done || (waitMode_ == 0 && elapsed > LimitMs)) Finish();
 }
 
 void TForm_Wait::Finish() {

@@ -25,6 +25,8 @@ public:
     void Run(std::function<void()> proc, const QString& caption, int mode);
     // The waiting window's result has come (mode 0).
     bool Done = false;
+    // How long mode 0 waits at most (tests shorten it).
+    int LimitMs = kLimitMs;
     // How long the box lingers at 100 % before it closes (tests shorten it).
     int LingerMs = 500;
 

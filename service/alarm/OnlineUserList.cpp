@@ -105,7 +105,13 @@ int COnlineUserList::ConnectionClosed(const std::shared_ptr<Zorvik::CNetContext>
 
 bool COnlineUserList::PurgeExpired() {
     uint32_t now = Zorvik::GetTickCount();
-    auto gone = Unlink([now](const COnlineUser& u) { return now - u.LastHeartbeat > kExpireMs; }, false);
+    // A heartbeat may land between reading the clock and taking the list's
+    // lock: a beat newer than `now` is fresh, not 49 days old.
+    auto gone = Unlink(
+        [now](const COnlineUser& u) {
+            return static_cast<int32_t>(now - u.LastHeartbeat) > static_cast<int32_t>(kExpireMs);
+        },
+        false);
     for (COnlineUser* user : gone) delete user;
     return !gone.empty();
 }

@@ -467,6 +467,13 @@ TEST_F(AlarmPush, HeartbeatOnANewConnectionMovesThePushesThere) {
     EXPECT_EQ(Records(frame->text), 1);
 }
 
+TEST_F(AlarmPush, AHeartbeatNewerThanThePurgesClockKeepsTheUser) {
+    users_.Heartbeat("a", "10.0.0.1", 0, nullptr);
+    users_.AgeUser("a", "10.0.0.1", static_cast<uint32_t>(-500));  // beat after the purge read its clock
+    tasks_->Step();
+    EXPECT_TRUE(users_.Contains("a", "10.0.0.1"));
+}
+
 TEST_F(AlarmPush, SilentUsersExpireOneAStep) {
     users_.Heartbeat("a", "10.0.0.1", 0, nullptr);
     users_.Heartbeat("b", "10.0.0.2", 1, nullptr);

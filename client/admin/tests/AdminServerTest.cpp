@@ -108,11 +108,16 @@ TEST_F(ServerTest, EveryButtonShowsAPageAndPluggedPagesTakeTheirSlot) {
         const char* button;
         const char* page;
     } cases[] = {
-        {&config, "Image_Host", "TForm_Config_Host"},    {&config, "Image_SoftServer", "TForm_Config_SoftServer"},
-        {&config, "Image_Record", "TForm_NotAvailable"}, {&config, "Image_Record_Server", "TForm_NotAvailable"},
-        {&config, "Image_Alarm", "TForm_Config_Alarm"},  {&config, "Image_User", "TForm_Config_User"},
-        {&manage, "Image_State", "TForm_Manage_State"},  {&manage, "Image_DDK", "TForm_Manage_DDK"},
-        {&manage, "Image_Login", "TForm_Manage_Login"},  {&manage, "Image_Alarm", "TForm_NotAvailable"},
+        {&config, "Image_Host", "TForm_Config_Host"},
+        {&config, "Image_SoftServer", "TForm_Config_SoftServer"},
+        {&config, "Image_Record", "TForm_Config_Record"},
+        {&config, "Image_Record_Server", "TForm_Config_Record_Server"},
+        {&config, "Image_Alarm", "TForm_Config_Alarm"},
+        {&config, "Image_User", "TForm_Config_User"},
+        {&manage, "Image_State", "TForm_Manage_State"},
+        {&manage, "Image_DDK", "TForm_Manage_DDK"},
+        {&manage, "Image_Login", "TForm_Manage_Login"},
+        {&manage, "Image_Alarm", "TForm_NotAvailable"},
         {&manage, "Image_Log", "TForm_Manage_Log"},
     };
     for (const Case& c : cases) {
@@ -121,7 +126,7 @@ TEST_F(ServerTest, EveryButtonShowsAPageAndPluggedPagesTakeTheirSlot) {
         EXPECT_EQ(c.container->CurrentForm()->objectName(), c.page) << c.button;
         EXPECT_TRUE(c.container->CurrentForm()->isVisibleTo(c.container)) << c.button;
     }
-    // The two empty slots of the configuration keep a page each.
+    // The two schedule pages are pages of their own.
     config.findChild<QPushButton*>("Image_Record")->click();
     QWidget* record = config.CurrentForm();
     config.findChild<QPushButton*>("Image_Record_Server")->click();

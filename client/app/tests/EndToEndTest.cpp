@@ -142,7 +142,7 @@ TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindow) {
         Qt::Key key;
         const char* form;
     } cases[] = {{TMainLogic::RePlay, "Image_RePlay", Qt::Key_F6, "TForm_RePlay"},
-                 {TMainLogic::Map, "Image_Map", Qt::Key_F7, "TForm_Module3"},
+                 {TMainLogic::Map, "Image_Map", Qt::Key_F7, "TForm_Map"},
                  {TMainLogic::Manage, "Image_Manage", Qt::Key_F8, "TForm_Manage"},
                  {TMainLogic::Config, "Image_Config", Qt::Key_F9, "TForm_Config"},
                  {TMainLogic::RealPlay, "Image_RealPlay", Qt::Key_F5, "TForm_RealPlay"}};

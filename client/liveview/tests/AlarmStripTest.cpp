@@ -3,6 +3,7 @@
 #include "client/liveview/tests/LiveViewSupport.h"
 
 #include "client/liveview/Unit_Handler_AlarmStrip.h"
+#include "client/widgets/Unit_Handler_AdminPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,67 @@ TEST_F(AlarmStripTest, KeepsTheHundredNewestAndLeavesHeldAlarmsQueued) {
     EXPECT_EQ(strip.Rows()[0].Cells[1], "报警118");
     EXPECT_EQ(f.Info->AlarmQueue.Count(), 101);
     EXPECT_NE(f.Info->AlarmQueue.FindByID("held"), nullptr);
+}
+
+class RecordedPrompts : public TAdminPrompts {
+public:
+    void Message(const std::string& text, int) override { Texts.push_back(text); }
+    std::vector<std::string> Texts;
+};
+
+TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
+    FakeService service;
+    f.Info->Pool.AddClient(TPublicInfo::kRequestGroup);
+    f.Info->SetServer("127.0.0.1", service.Port(), 5);
+    RecordedPrompts prompts;
+    TAdminPrompts::Install(&prompts);
+    std::vector<TAlarmDealRequest> deals;
+    std::vector<std::string> plays;
+    auto openPlay = [&](const std::string& host, const std::string& channel) { plays.push_back(host + "/" + channel); };
+    TAlarmObject* known = Push("K", now);
+    known->DealMan = "张三";
+    known->Comment = "看过";
+    auto openDeal = [&](const TAlarmDealRequest& request) {
+        deals.push_back(request);
+        known->Status = 2;
+    };
+    Push("U", now, "H1", 9);
+    strip.Tick(now, current);  // row 0: the unknown channel, row 1: the known one
+
+    for (int row : {-1, 0}) {
+        prompts.Texts.clear();
+        strip.Deal(row, openDeal);
+        strip.PlayAlarm(row, openPlay);
+        std::string expected = row < 0 ? "请选择一条报警信息" : "找不到报警通道信息";
+        EXPECT_EQ(prompts.Texts, (std::vector<std::string>{expected, expected})) << row;
+    }
+    strip.Distort(-1);
+    EXPECT_EQ(prompts.Texts.back(), "请选择一条报警信息");
+    EXPECT_TRUE(deals.empty() && plays.empty());
+
+    strip.PlayAlarm(1, openPlay);
+    EXPECT_EQ(plays, (std::vector<std::string>{"H1/C1"}));
+    strip.Deal(1, openDeal);
+    ASSERT_EQ(deals.size(), 1u);
+    EXPECT_EQ(deals[0].AlarmInfoID, "K");
+    EXPECT_EQ(deals[0].SourceText, "通道1(大门)");
+    EXPECT_EQ(deals[0].KindText, "移动侦测");
+    EXPECT_EQ(deals[0].ChannelID, "C1");
+    EXPECT_EQ(strip.Rows()[1].Cells[4], "处理");
+
+    strip.Distort(1);
+    EXPECT_EQ(prompts.Texts.back(), "处理成功");
+    EXPECT_EQ(strip.Rows()[1].Cells[4], "误报");
+    auto sent = service.Requests("TAlarm.UpdateAlarmInfo").back()->pack;
+    EXPECT_EQ(sent.FieldByName(1, "AlarmInfoID").AsString(), "K");
+    EXPECT_EQ(sent.FieldByName(1, "DealMan").AsString(), "张三");
+    EXPECT_EQ(sent.FieldByName(1, "Comment").AsString(), "看过");
+    EXPECT_EQ(sent.FieldByName(1, "Status").AsString(), "1");
+    service.On("TAlarm.UpdateAlarmInfo", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 0; });
+    strip.Distort(0);
+    EXPECT_EQ(prompts.Texts.back(), "处理失败");
+    EXPECT_EQ(strip.Rows()[0].Cells[4], "未处理");
+    TAdminPrompts::Install(nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "client/core/tests/CoreTestSupport.h"
 
-#include "client/liveview/Unit_Handler_RTVPlay.h"
+#include "client/core/Unit_Handler_RTVPlay.h"
 #include "client/lib/ZorvikPack.h"
 
 #include <memory>

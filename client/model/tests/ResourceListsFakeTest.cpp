@@ -308,11 +308,14 @@ TEST_F(FakeListsTest, AlarmHandlingUpdatesTheLocalRecords) {
     TAlarmObject* own = info->AlarmLog.FindByID("A1");
     EXPECT_EQ(own->DealMan, "张三");
     EXPECT_EQ(own->Status, 2);
-    EXPECT_EQ(own->Comment, "旧");
+    EXPECT_EQ(own->Comment, "新");
+    // A status change of several alarms keeps the handler and remark of each.
     ASSERT_EQ(info->AlarmLog.SetStatus({"A1", "A2"}, 1), 1);
     EXPECT_EQ(own->Status, 1);
     auto sent = service.Requests("TAlarm.UpdateAlarmInfo").back()->pack;
     EXPECT_EQ(sent.RecordCount(), 2);
+    EXPECT_EQ(sent.FieldByName(1, "DealMan").AsString(), "张三");
+    EXPECT_EQ(sent.FieldByName(1, "Comment").AsString(), "新");
     EXPECT_EQ(sent.FieldByName(2, "AlarmInfoID").AsString(), "A2");
     EXPECT_EQ(sent.FieldByName(2, "DealMan").AsString(), "");
 }

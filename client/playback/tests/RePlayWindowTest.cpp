@@ -4,14 +4,23 @@
 #include "client/playback/tests/PlaybackTestSupport.h"
 
 #include "client/playback/Unit_Form_RePlay.h"
+#include "client/playback/Unit_Form_QuickPicture.h"
+#include "client/playback/Unit_Form_RePlay_PlaySpeed.h"
 #include "client/playback/Unit_Form_RePlay_TimeAxis.h"
+#include "client/playback/Unit_Form_Replay_QuickPicture.h"
+#include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/core/Unit_Handler_ControlCallBack.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
 #include <QTableWidget>
 #include <QMouseEvent>
 #include <QTest>
@@ -150,29 +159,36 @@ TEST(RePlayWindowTest, PlayButtonPlaysTheTickedRowsInIdlePanes) {
     Window w(1, 1);
     w.module->SearchMode = 2;
     w.Answer({"a.mrs", "b.mrs", "c.mrs"});
-    auto* grid = w.Find<QTableWidget>("ctGrid_FileList");
+    auto* grid = w.Find<TCheckGrid>("ctGrid_FileList");
     ASSERT_EQ(grid->rowCount(), 3);
     auto* play = w.Find<QToolButton>("Image_Play");
     play->click();
     EXPECT_EQ(w.popups.back().first, "请选择一个文件");
 
     w.calls.clear();
-    grid->item(0, 0)->setText("-1");
-    grid->item(2, 0)->setText("-1");
+    // A click in the tick column ticks the row; it shows a check box.
+    for (int row : {0, 2}) {
+        QRect cell = grid->visualItemRect(grid->item(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    EXPECT_EQ(grid->Cell(0, 0), "-1");
+    EXPECT_EQ(grid->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
     play->click();
     EXPECT_EQ(w.Commands(), (std::vector<std::string>{"VOD_SetPlaySpeed", "VOD_Play", "VOD_Play"}));
     EXPECT_TRUE(w.module->Panes.Items(0)->Play.Playing);
     EXPECT_TRUE(w.module->Panes.Items(1)->Play.Playing);
     EXPECT_EQ(w.module->Panes.Items(1)->Play.FileName(), "c.mrs");
-    EXPECT_EQ(grid->item(2, 0)->text(), "0");
+    EXPECT_EQ(grid->Cell(2, 0), "0");
+    EXPECT_EQ(grid->item(2, 0)->checkState(), Qt::Unchecked);
 
     // Too many for the free panes: 15 play, two more ticked.
     for (int i = 2; i < 15; ++i) {
         TVODPlayFile file = w.File();
         w.module->Panes.Items(i)->PlayFile(file);
     }
-    grid->item(0, 0)->setText("-1");
-    grid->item(1, 0)->setText("-1");
+    grid->SetChecked(0, true);
+    grid->SetChecked(1, true);
     w.module->Panes.Select(20);
     w.calls.clear();
     play->click();
@@ -336,20 +352,194 @@ TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles) {
 
 TEST(RePlayWindowTest, DraggingTheProgressMarkerSeeks) {
     Window w(1, 1);
+    QWidget* node = w.Find<QWidget>("Image_PlayProgressNode");
     QWidget* track = w.Find<QWidget>("Image_PlayProgressBK");
-    QTest::mousePress(track, Qt::LeftButton, {}, QPoint(10, 2));
-    QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(10, 2));
-    EXPECT_TRUE(w.calls.empty());  // idle pane: no seek
+    QWidget* done = w.Find<QWidget>("Image_PlayProgress");
+    auto drag = [&](int dx) {
+        QTest::mousePress(node, Qt::LeftButton, {}, QPoint(4, 4));
+        QMouseEvent move(QEvent::MouseMove, QPointF(4 + dx, 4), node->mapToGlobal(QPointF(4 + dx, 4)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(node, &move);
+        QTest::mouseRelease(node, Qt::LeftButton, {}, QPoint(4 + dx, 4));
+    };
+    drag(60);
+    EXPECT_TRUE(w.calls.empty());  // idle pane: no seek, the marker stays
+    EXPECT_EQ(node->x(), track->x());
 
     TVODPlayFile file = w.File();
     ASSERT_TRUE(w.module->Panes.Current()->PlayFile(file));
     w.calls.clear();
-    QTest::mousePress(track, Qt::LeftButton, {}, QPoint(10, 2));
-    QMouseEvent move(QEvent::MouseMove, QPointF(500, 2), track->mapToGlobal(QPointF(500, 2)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(track, &move);
-    QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(500, 2));
+    drag(500);  // past the end: stops at the end
     ASSERT_EQ(w.Commands(), std::vector<std::string>{"VOD_SetPostion"});
     EXPECT_EQ(w.calls[0].pack.FieldByName(1, "Postion").AsString(), "100");
+    EXPECT_EQ(node->x(), track->x() + track->width());
     EXPECT_EQ(w.module->Panes.Current()->Play.Position, 100);
+
+    // The upkeep shows the pane's position on the track.
+    w.module->Panes.Current()->Play.Position = 50;
+    w.form->UpkeepTick();
+    EXPECT_EQ(done->width(), track->width() / 2);
+    EXPECT_EQ(node->x(), done->x() + done->width());
+}
+
+TEST(RePlayWindowTest, FullScreenByButtonMenuAndEscape) {
+    Window w;
+    QWidget* host = w.Find<QWidget>("RzPanel_RTV");
+    const int before = host->width();
+    w.Find<QToolButton>("Image_FullScreen")->click();
+    EXPECT_TRUE(w.info->FullScreen);
+    EXPECT_TRUE(w.info->LayoutEnabled);
+    EXPECT_EQ(w.Find<QWidget>("RzPanel1")->maximumWidth(), 0);
+    EXPECT_GT(host->width(), before);
+    // The panes fill the larger host at once.
+    EXPECT_EQ(w.module->Panes.Items(1)->Outer()->x(), host->width() / 2);
+
+    auto* menu = w.Find<QMenu>("PopupMenu_IN");
+    auto* item = menu->findChild<QAction*>("Menu_AllFullScreen");
+    ASSERT_NE(item, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_EQ(item->text(), QString::fromUtf8("退出全屏"));
+    EXPECT_TRUE(item->isEnabled());  // also on an idle pane
+
+    // Escape leaves it wherever the focus is.
+    w.form->activateWindow();
+    QTest::keyClick(w.module->Panes.Items(0)->Outer(), Qt::Key_Escape);
+    EXPECT_FALSE(w.info->FullScreen);
+    EXPECT_EQ(w.Find<QWidget>("RzPanel1")->maximumWidth(), 240);
+    EXPECT_EQ(host->width(), before);
+
+    emit menu->aboutToShow();
+    EXPECT_EQ(item->text(), QString::fromUtf8("全屏"));
+    item->trigger();
+    EXPECT_TRUE(w.info->FullScreen);
+    item->trigger();
+    EXPECT_FALSE(w.info->FullScreen);
+}
+
+TEST(RePlayWindowTest, SpeedPopupTrackChoosesTheLevel) {
+    Window w;
+    TVODContext* pane = w.module->Panes.Current();
+    w.Find<QToolButton>("Image_PlaySpeed")->click();
+    EXPECT_EQ(w.form->SpeedPopup(), nullptr);  // idle pane: nothing opens
+    TVODPlayFile file = w.File();
+    ASSERT_TRUE(pane->PlayFile(file));
+    pane->Play.SpeedLevel = 1;
+    w.Find<QToolButton>("Image_PlaySpeed")->click();
+    TForm_RePlay_PlaySpeed* popup = w.form->SpeedPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->size(), QSize(61, 132));
+    EXPECT_EQ(popup->MarkerTop(), 43);
+
+    // Dragging up to the top stop posts four times: from twice, one fast step.
+    w.calls.clear();
+    QLabel* marker = popup->Marker();
+    QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(10, 3));
+    QMouseEvent up(QEvent::MouseMove, QPointF(10, -27), marker->mapToGlobal(QPointF(10, -27)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(marker, &up);
+    EXPECT_EQ(popup->MarkerTop(), 13);
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(10, -27));
+    QApplication::processEvents();
+    EXPECT_EQ(pane->Play.SpeedLevel, 2);
+    EXPECT_EQ(w.Commands(), std::vector<std::string>{"VOD_SetPlaySpeed"});
+
+    // Below the 123 stop a drag stays; a click on the track under it reaches the single frame.
+    popup->ShowAt(QPoint(0, 0), -2);
+    EXPECT_EQ(popup->MarkerTop(), 123);
+    QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(10, 3));
+    QMouseEvent down(QEvent::MouseMove, QPointF(10, 40), marker->mapToGlobal(QPointF(10, 40)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(marker, &down);
+    EXPECT_EQ(popup->MarkerTop(), 123);
+    w.calls.clear();
+    QTest::mouseClick(popup->Track(), Qt::LeftButton, {}, QPoint(30, 140));
+    QApplication::processEvents();
+    EXPECT_EQ(popup->MarkerTop(), 149);
+    ASSERT_EQ(w.Commands(), std::vector<std::string>{"VOD_SetPlaySpeed"});
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "Speed").AsString(), "4");
+}
+
+TEST(RePlayWindowTest, QuickPictureDialogAndViewer) {
+    Window w(1, 1);  // file list
+    w.module->SearchMode = 2;
+    w.Answer({"a.mrs"});
+    auto* grid = w.Find<TCheckGrid>("ctGrid_FileList");
+    std::string shownStart, shownEnd;
+    bool pickersEnabled = true;
+    w.form->RunQuickDialog = [&](TForm_Replay_QuickPicture& dialog) {
+        dialog.show();
+        shownStart = dialog.StartPicker()->time().toString("HH:mm:ss").toStdString();
+        shownEnd = dialog.EndPicker()->time().toString("HH:mm:ss").toStdString();
+        pickersEnabled = dialog.StartPicker()->isEnabled();
+        dialog.CountBox()->setValue(3);
+        dialog.findChild<QPushButton*>("RzBmpButton_OK")->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    w.Find<QToolButton>("Image_QuickPicture")->click();
+    EXPECT_EQ(w.popups.back().first, "请选择一个文件");
+    grid->setCurrentCell(0, 1);
+    w.Find<QToolButton>("Image_QuickPicture")->click();
+    EXPECT_EQ(shownStart, "10:00:00");  // the recording's own times, locked
+    EXPECT_EQ(shownEnd, "11:00:05");
+    EXPECT_FALSE(pickersEnabled);
+    ASSERT_EQ(w.Commands(), std::vector<std::string>{"VOD_QuickPicture"});
+    auto& sent = w.calls[0].pack;
+    EXPECT_EQ(sent.FieldByName(1, "StartTime").AsString(), "2011-04-28 10:00:00");
+    EXPECT_EQ(sent.FieldByName(1, "PictureNum").AsString(), "3");
+    EXPECT_EQ(sent.FieldByName(1, "PlayKind").AsString(), "0");
+
+    // The answer's pictures show in the strip; a click opens the viewer, not a pane.
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    std::string picture = w.home.Path() + "q1.jpg";
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    Client::Zorvik::TZorvikPack pack;
+    pack.SetFunNo("VOD_QuickPicture");
+    pack.SetFieldValue(1, "FileName", "a.mrs");
+    pack.SetFieldValue(1, "HostID", "H1");
+    pack.SetFieldValue(1, "ChannelID", "C1");
+    pack.SetFieldValue(1, "Location", "3");
+    pack.SetFieldValue(1, "StartTime", "2011-04-28 10:00:00");
+    pack.SetFieldValue(1, "EndTime", "2011-04-28 11:00:05");
+    pack.SetFieldValue(1, "ImageFileName", picture);
+    pack.SetFieldValue(1, "ImageTime", "2011-04-28 10:30:00");
+    w.info->CallBack->Dispatch(pack.GetText());
+    QApplication::processEvents();
+    ASSERT_TRUE(w.form->QuickPicturesShown());
+    w.calls.clear();
+    QTest::mouseClick(w.Find<QLabel>("Image_QuickPicture1"), Qt::LeftButton);
+    TForm_QuickPicture* viewer = w.form->QuickViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(w.calls.empty());
+    EXPECT_EQ(viewer->findChild<QLabel*>("RzLabel_Title")->text(), QString::fromUtf8("快照图片(双击此图片可即时播放)"));
+
+    // A double click plays the recording from the picture's moment.
+    QTest::mouseDClick(viewer->findChild<QLabel*>("Image1"), Qt::LeftButton);
+    ASSERT_EQ(w.Commands(), std::vector<std::string>{"VOD_Play"});
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "FileName").AsString(), "a.mrs");
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "PlayStartTime").AsString(), "2011-04-28 10:30:00");
+    viewer->findChild<QToolButton*>("RzBmpButton_Close")->click();
+    EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST(RePlayWindowTest, PictureSearchFillsThePictureStrip) {
+    Window w;
+    w.Find<QToolButton>("Image_12")->click();
+    w.SelectChannel();
+    w.Find<QToolButton>("Image_Search")->click();
+    ASSERT_EQ(w.Commands(), std::vector<std::string>{"VOD_FindFile"});
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "FileType").AsString(), "1");
+    EXPECT_EQ(w.calls[0].pack.FieldByName(1, "FileLocation").AsString(), "1");
+
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    std::string picture = w.home.Path() + "snap.jpg";
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    w.Answer({picture});
+    QLabel* first = w.Find<QLabel>("Image_Show_1");
+    EXPECT_EQ(first->toolTip().toStdString(), picture);
+    EXPECT_FALSE(first->pixmap().isNull());
+    EXPECT_TRUE(w.Find<QLabel>("Image_Show_2")->pixmap().isNull());
 }

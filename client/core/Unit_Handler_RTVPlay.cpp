@@ -1,4 +1,4 @@
-#include "client/liveview/Unit_Handler_RTVPlay.h"
+#include "client/core/Unit_Handler_RTVPlay.h"
 
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"

@@ -1,0 +1,47 @@
+#pragma once
+// The record schedule page: the recorders' own week schedules, and this
+// computer's recording settings (drives, free-space limit, overwriting,
+// alarm, file size) that are written at once and handed to every device
+// kind of the control. GUI thread only.
+
+#include "client/admin/Unit_Form_RecordSchedule.h"
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+namespace Client {
+
+class TCheckGrid;
+
+class TForm_Config_Record : public TForm_RecordSchedule {
+    Q_OBJECT
+public:
+    static constexpr int kStoreType = 0;
+
+    explicit TForm_Config_Record(TPublicInfo& info, QWidget* parent = nullptr);
+
+    void LoadLocalSettings();
+
+    TCheckGrid* ctGrid_Record;
+    QSpinBox* RzNumericEdit_AlarmSize;
+    QCheckBox* RzCheckBox_IsOverWrite;
+    QCheckBox* RzCheckBox_IsAlarm;
+    QComboBox* RzComboBox_FileSize;
+
+public slots:
+    void ctGrid_RecordClick(int row);
+    void RzNumericEdit_AlarmSizeChange();
+    void RzComboBox_FileSizeChange();
+    void RzCheckBox_IsOverWriteClick();
+    void RzCheckBox_IsAlarmClick();
+
+protected:
+    void FirstShow() override { LoadLocalSettings(); }
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool loading_ = false;
+};
+
+}  // namespace Client

@@ -1,0 +1,58 @@
+#include "client/alarm/Unit_Form_AlarmDel_Record.h"
+
+#include "client/playback/Unit_VOD_Context.h"
+#include "client/playback/Unit_VOD_RePlayModule.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+namespace Client {
+
+namespace {
+
+// The playback module's environment when it runs, else one of our own.
+TVODEnv& EnvFor(TPublicInfo& info, TVODEnv& own) {
+    if (TRePlayModule* module = TRePlayModule::Installed()) return module->Env;
+    own = TVODEnv::FromInfo(info, nullptr);
+    return own;
+}
+
+}  // namespace
+
+TForm_AlarmDel_Record::TForm_AlarmDel_Record(TPublicInfo& info, QWidget* owner)
+    : TForm_BaseDialog(owner), pane_(std::make_unique<TVODContext>(EnvFor(info, ownEnv_), nullptr)) {
+    setObjectName("TForm_AlarmDel_Record");
+    RzBmpButton_OK->hide();
+    RzBmpButton_Channel->hide();
+    pane_->BuildPanels(RzPanel_Main, nullptr, 0);
+    pane_->Arrange(false);
+    resize(560, 460);
+}
+
+TForm_AlarmDel_Record::~TForm_AlarmDel_Record() { pane_->StopPlay(); }
+
+void TForm_AlarmDel_Record::showEvent(QShowEvent* event) {
+    TForm_BaseDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TForm_AlarmDel_Record::resizeEvent(QResizeEvent* event) {
+    TForm_BaseDialog::resizeEvent(event);
+    pane_->Outer()->setGeometry(RzPanel_Main->rect());
+    pane_->Arrange(false);
+}
+
+void TForm_AlarmDel_Record::FormShow() {
+    SetTitle(QString::fromUtf8("录像"));
+    file_ = TVODPlayFile();
+    file_.FileName = FilePath;
+    file_.HostID = HostID;
+    file_.ChannelID = ChannelID;
+    pane_->PlayFile(file_);
+    pane_->UpdateTag();
+}
+
+}  // namespace Client
