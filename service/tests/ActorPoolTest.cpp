@@ -148,7 +148,9 @@ TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
         return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
                packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr;
     }));
-    EXPECT_EQ(pool.ActorCount(), burst) << "retired before being parked a while";
+    // A pass may add one more actor while the last request is being handed
+    // out; none retires before it has been parked a while.
+    EXPECT_GE(pool.ActorCount(), burst) << "retired before being parked a while";
     EXPECT_TRUE(WaitFor([&] { return pool.ActorCount() == 30; })) << pool.ActorCount();
     pool.StopAll();
 }
