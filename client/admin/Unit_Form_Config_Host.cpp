@@ -35,11 +35,6 @@ const char* HostState(int isLocked) {
     return isLocked >= 0 && isLocked <= 3 ? texts[isLocked] : "";
 }
 
-TForm_Config_Host::TSearchDialog& SearchDialog() {
-    static TForm_Config_Host::TSearchDialog dialog;
-    return dialog;
-}
-
 const char* ChannelState(int isLocked) { return isLocked == 0 ? "启用" : isLocked == 1 ? "禁用" : ""; }
 
 // The single checked item of grid; warns (none or several) or returns it.
@@ -496,17 +491,11 @@ void TForm_Config_Host::RzBmpButton1Click() {
         return;
     }
     TBranch* branch = SelectedBranch();
-    if (SearchDialog()) {
-        SearchDialog()(info_, branch->BranchID, this);
-    } else {
-        TForm_Config_Host_Search search(info_, branch->BranchID, this);
-        search.exec();
-    }
+    TForm_Config_Host_Search search(info_, branch->BranchID, this);
+    search.exec();
     // Whatever the search added, the branch is listed again.
     if ((branch = SelectedBranch())) LoadHosts(branch);
 }
-
-void TForm_Config_Host::SetSearchDialog(TSearchDialog dialog) { SearchDialog() = std::move(dialog); }
 
 void TForm_Config_Host::FitLastColumn() {
     ctGrid_RemoteHost->FitLastColumn();

@@ -41,11 +41,6 @@ public:
     // Opens the branch menu's entries for node (what a right click does).
     void PrepareBranchMenu(QTreeWidgetItem* node);
 
-    // Shows the device search for a branch modally (the device search
-    // module sets it); the page lists the branch again afterwards.
-    using TSearchDialog = std::function<void(TPublicInfo&, const std::string& branchId, QWidget* owner)>;
-    static void SetSearchDialog(TSearchDialog dialog);
-
     // How control commands and web pages leave the page (tests record them).
     std::function<int(const std::string&, const std::string&, const std::string&)> CallControl;
     std::function<void(const std::string&)> OpenUrl;
