@@ -428,7 +428,7 @@ TEST_F(EndToEndPlayback, PictureBrowserScrollsZoomsAndDeletesAPicture) {
     EXPECT_EQ(big->size(), actual / 2);
     Click(page, "Image_Image_Original");
     EXPECT_EQ(big->size(), actual);
-    Shoot(form_, "playback-picture-browser");
+    Shoot(form_, "playback-pictures");
 
     OnModal("TForm_CommonDialog", [](QWidget* dialog) { Click(dialog, "RzBmpButton_OK"); });
     Click(page, "Image_Image_Del");
@@ -453,7 +453,7 @@ TEST_F(EndToEndPlayback, SixteenPanesPlayTheTickedRecordings) {
     for (int row = 0; row < 16; ++row) emit grid->cellClicked(row, 0);
     Click(form_, "Image_Play");
     EXPECT_EQ(module_->Panes.PlayingCount(), 16);
-    Shoot(form_, "playback-16");
+    Shoot(form_, "playback-16-panes");
     // One more ticked row than free panes is refused.
     emit grid->cellClicked(16, 0);
     emit grid->cellClicked(17, 0);
