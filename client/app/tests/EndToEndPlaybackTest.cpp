@@ -106,6 +106,20 @@ protected:
         Click(form_, "Image_Search");
     }
 
+    // The recorder's day in the file list.
+    void ListTheRecordersDay() {
+        Click(form_, "Image_32");
+        SearchIn(Recorder);
+        ASSERT_TRUE(WaitFor([&] { return form_->Grid()->rowCount() == kDayFiles; }, 30000));
+    }
+
+    // A double click on the row plays it in the current pane.
+    void PlayRow(int row) {
+        form_->Grid()->setCurrentCell(row, 1);
+        emit form_->Grid()->cellDoubleClicked(row, 1);
+        ASSERT_TRUE(Pane()->Play.Playing);
+    }
+
     std::set<int> Kinds(TVODPlayFileList& list) {
         std::lock_guard guard(list.Mutex());
         std::set<int> kinds;
@@ -185,13 +199,9 @@ TEST_F(EndToEndPlayback, EveryLocationFindsTheChannelsDayWithItsKinds) {
 
 TEST_F(EndToEndPlayback, PlayPauseSpeedAndSeekDriveTheDevice) {
     StartWithRecorder();
-    Click(form_, "Image_32");
-    SearchIn(Recorder);
     TCheckGrid* grid = form_->Grid();
-    ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == kDayFiles; }, 30000));
-    grid->setCurrentCell(0, 1);
-    emit grid->cellDoubleClicked(0, 1);
-    ASSERT_TRUE(Pane()->Play.Playing);
+    ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0));
     const std::string window = "PlayWnd=" + std::to_string(Pane()->WindowHandle());
     ASSERT_TRUE(Journals("CallFuction VOD_Play"));
     EXPECT_NE(SimLog().find(window), std::string::npos);
@@ -263,25 +273,22 @@ TEST_F(EndToEndPlayback, FullScreenAndBackByButtonMenuAndEscape) {
     auto* bar = Find<QWidget>(form_, "RzPanel10");
     auto* bottom = Find<QWidget>(form_, "RzPanel_Alarm");
     auto* topBar = Find<QWidget>(Main(), "RzPanel_TopBar");
+    // The sizes of the top bar, the right column, the control bar and the bottom panel, and the menu's text.
+    auto expect = [&](bool full) {
+        ASSERT_EQ(Info().FullScreen.load(), full);
+        const std::vector<int> sizes = {topBar->height(), column->width(), bar->height(), bottom->height()};
+        const std::vector<int> shown = {50, 240, 41, 144}, hidden = {0, 0, 0, 0};
+        EXPECT_EQ(sizes, full ? hidden : shown);
+        emit menu->aboutToShow();
+        EXPECT_EQ(item->text(), QString::fromUtf8(full ? "退出全屏" : "全屏"));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.enter();
-        ASSERT_TRUE(Info().FullScreen);
-        EXPECT_EQ(topBar->height(), 0);
-        EXPECT_EQ(column->width(), 0);
-        EXPECT_EQ(bar->height(), 0);
-        EXPECT_EQ(bottom->height(), 0);
-        emit menu->aboutToShow();
-        EXPECT_EQ(item->text(), QString::fromUtf8("退出全屏"));
+        expect(true);
         if (c.shoot) Shoot(form_, "playback-full-screen");
         c.leave();
-        ASSERT_FALSE(Info().FullScreen);
-        EXPECT_EQ(topBar->height(), 50);
-        EXPECT_EQ(column->width(), 240);
-        EXPECT_EQ(bar->height(), 41);
-        EXPECT_EQ(bottom->height(), 144);
-        emit menu->aboutToShow();
-        EXPECT_EQ(item->text(), QString::fromUtf8("全屏"));
+        expect(false);
     }
 }
 
@@ -289,10 +296,8 @@ TEST_F(EndToEndPlayback, FullScreenAndBackByButtonMenuAndEscape) {
 // they land equal to the recorder's files and the local disk then finds them.
 TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk) {
     StartWithRecorder();
-    Click(form_, "Image_32");
-    SearchIn(Recorder);
     TCheckGrid* grid = form_->Grid();
-    ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == kDayFiles; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
     for (int row : {2, 3}) emit grid->cellClicked(row, 0);
     ASSERT_TRUE(grid->Checked(2) && grid->Checked(3));
     Click(form_, "Image_Play");
@@ -374,13 +379,9 @@ TEST_F(EndToEndPlayback, QuickPicturesOpenTheViewerAndPlayFromAPicture) {
 // scrolls through all of them, zooms and deletes one from the disk.
 TEST_F(EndToEndPlayback, PictureBrowserScrollsZoomsAndDeletesAPicture) {
     StartWithRecorder();
-    Click(form_, "Image_32");
-    SearchIn(Recorder);
     TCheckGrid* grid = form_->Grid();
-    ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == kDayFiles; }, 30000));
-    grid->setCurrentCell(0, 1);
-    emit grid->cellDoubleClicked(0, 1);
-    ASSERT_TRUE(Pane()->Play.Playing);
+    ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0));
     constexpr int kShots = 9;
     QWidget* frame = Find<QWidget>(form_, "VODPane_0");
     for (int i = 0; i < kShots; ++i) Click(frame, "Button_Snapshot");
@@ -444,10 +445,8 @@ TEST_F(EndToEndPlayback, PictureBrowserScrollsZoomsAndDeletesAPicture) {
 // The window with sixteen panes playing the day's recordings, for the pictures.
 TEST_F(EndToEndPlayback, SixteenPanesPlayTheTickedRecordings) {
     StartWithRecorder();
-    Click(form_, "Image_32");
-    SearchIn(Recorder);
     TCheckGrid* grid = form_->Grid();
-    ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == kDayFiles; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
     PressKey(Qt::Key_7, Qt::ControlModifier);  // Ctrl+7: 16 panes
     EXPECT_EQ(module_->Panes.LayoutCount(), 16);
     for (int row = 0; row < 16; ++row) emit grid->cellClicked(row, 0);
