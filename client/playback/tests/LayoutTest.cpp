@@ -1,9 +1,13 @@
 // Pane layouts, the video window inside a pane, the time axis arithmetic and
 // the texts of found files.
 
+#include "client/core/tests/CoreTestSupport.h"
+#include "client/playback/Unit_VOD_ButtonPictures.h"
 #include "client/playback/Unit_VOD_FileText.h"
 #include "client/playback/Unit_VOD_Layout.h"
 #include "client/playback/Unit_VOD_TimeAxis.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +113,44 @@ TEST(FileTextTest, DurationKindAndLocationTexts) {
     EXPECT_EQ(TVODFileText::KindEntries(1, true).size(), 3u);
     EXPECT_TRUE(TVODFileText::KindEntries(2, true).empty());
     EXPECT_EQ(TVODFileText::KindEntries(2, false)[1], std::make_pair(std::string("计划录像"), 201));
+}
+
+// Every image button the window names has both its pictures, and they differ.
+TEST(ButtonPictures, EveryNamedButtonHasANormalAndASelectedPicture) {
+    ClientTest::EnsureApp();
+    std::vector<QString> names = {"RePlay_11",
+                                  "RePlay_12",
+                                  "RePlay_31",
+                                  "RePlay_32",
+                                  "RealPlay_FullScreen",
+                                  "RePlay_Search",
+                                  "RePlay_Pause",
+                                  "RePlay_Play",
+                                  "RePlay_PlaySpeed",
+                                  "RePlay_Stop",
+                                  "RePlay_OneByOne",
+                                  "RePlay_Zoom",
+                                  "RePlay_QuickPicture",
+                                  "RePlay_QuickPictureList",
+                                  "RePlay_Sound",
+                                  "RePlay_Image_Big",
+                                  "RePlay_Image_Small",
+                                  "RePlay_Image_Original",
+                                  "RePlay_Image_Del",
+                                  "RePlay_Image_TurnLeft",
+                                  "RePlay_Image_Play",
+                                  "RePlay_Image_TurnRight",
+                                  "RePlay_Image_Print",
+                                  "RePlay_Image_PrintSet",
+                                  "RePlay_Image_OpenPath"};
+    for (int count : Client::TVODLayout::kLayouts) names.push_back(QString("RealPlay_Screen%1").arg(count));
+    for (const QString& name : names) {
+        ASSERT_TRUE(Client::TVODButtonPictures::Known(name)) << name.toStdString();
+        QImage normal = Client::TVODButtonPictures::Draw(name, QSize(28, 28), false).toImage();
+        QImage selected = Client::TVODButtonPictures::Draw(name, QSize(28, 28), true).toImage();
+        QImage empty(normal.size(), normal.format());
+        empty.fill(Qt::transparent);
+        EXPECT_NE(normal, empty) << name.toStdString();
+        EXPECT_NE(normal, selected) << name.toStdString();
+    }
 }
