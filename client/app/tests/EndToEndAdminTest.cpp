@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -162,14 +163,15 @@ protected:
         for (const auto& [index, id] : found) ids.push_back(id);
         return ids;
     }
-    // The simulated plug-in with settings of this test's own (a folder of
-    // links to the built control and plug-in), for the next start.
+    // The simulated plug-in with settings of this test's own, for the next
+    // start: copies of the built control and plug-in (the control finds its
+    // plug-ins beside its own resolved path) in a folder of the home.
     void UseSimSettings(const std::string& ini) {
         namespace fs = std::filesystem;
         const std::string folder = Home() + "/control/";
         fs::create_directories(folder + "Plug-Ins/Sim");
-        fs::create_symlink(fs::absolute(bin_ + "libPellix.so"), folder + "libPellix.so");
-        fs::create_symlink(fs::absolute(bin_ + "Plug-Ins/Sim/Kovi_Sim.so"), folder + "Plug-Ins/Sim/Kovi_Sim.so");
+        fs::copy_file(bin_ + "libPellix.so", folder + "libPellix.so");
+        fs::copy_file(bin_ + "Plug-Ins/Sim/Kovi_Sim.so", folder + "Plug-Ins/Sim/Kovi_Sim.so");
         std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << ini;
         bin_ = folder;
     }
@@ -430,6 +432,232 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
     EXPECT_EQ(Field(stored, "WhetherUseVodService"), "1");
     // Stored with its backslashes doubled, as the server programs read it.
     EXPECT_EQ(Field(stored, "StorageWhere"), "D:\\\\");
+}
+
+// ---- Schedules ----
+
+TEST_F(AdminEndToEnd, ATimeTemplateAndARecordServerScheduleReachTheRecordingServer) {
+    const std::string server = AddServerProgram("点播一", "127.0.0.8");
+    const std::string host = AddRecorder("仓库", 4, server);
+    const std::vector<std::string> channels = ChannelsOf(host);
+    ASSERT_EQ(channels.size(), 4u);
+    StartClient();
+    QWidget* page = ConfigPage("Image_Record_Server");
+    ASSERT_TRUE(IsForm(page, "TForm_Config_Record_Server"));
+    EXPECT_EQ(Find<TCheckGrid>(page, "ctGrid_SoftServer")->rowCount(), 1);
+
+    // "模式1" becomes the working day: first refused with a period that
+    // ends before it starts, then kept as 08:00 to 12:00.
+    bool edited = false;
+    OnModal("TForm_Template", [&](QWidget* dialog) {
+        auto* templates = Find<QTreeWidget>(dialog, "RzTreeView_Templet");
+        ClickNode(templates, templates->topLevelItem(2));
+        Find<QCheckBox>(dialog, "RzCheckBox_Time1")->click();
+        Type(dialog, "RzEdit_Name", "白班");
+        Find<QSpinBox>(dialog, "RzSpinEdit_Begin11")->setValue(18);
+        Find<QSpinBox>(dialog, "RzSpinEdit_End11")->setValue(8);
+        Click(dialog, "RzBitBtn1");
+        EXPECT_TRUE(PoppedUp("时间段1 起始时间应在结束时间之前"));
+        Find<QSpinBox>(dialog, "RzSpinEdit_Begin11")->setValue(8);
+        Find<QSpinBox>(dialog, "RzSpinEdit_End11")->setValue(12);
+        Click(dialog, "RzBitBtn1");
+        EXPECT_TRUE(PoppedUp("保存成功"));
+        EXPECT_EQ(templates->topLevelItem(2)->text(0), QString::fromUtf8("白班"));
+        Shoot(dialog, "admin-dialog-time-template");
+        edited = true;
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Click(page, "RzBmpButton_RecordPlan");
+    ASSERT_TRUE(edited);
+    Pack stored = Ask("TTask.RetrieveTemplate", {});
+    bool kept = false;
+    for (int rec = 1; rec <= stored.GetRecordCount(); ++rec)
+        if (Field(stored, "TemplateName", rec) == "白班") kept = Field(stored, "TaskStr1", rec) == "08001200";
+    EXPECT_TRUE(kept);
+
+    // Channels 1 and 3 record on working days, Saturday and Sunday not.
+    for (int day = 0; day < 5; ++day)
+        Choose(Find<QComboBox>(page, ("RzComboBox" + std::to_string(day + 1)).c_str()), 2);
+    auto* tree = Find<QTreeWidget>(page, "RzCheckTree_Remote");
+    QTreeWidgetItem* recorder = FindNode(tree, QString::fromUtf8("仓库"));
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_EQ(recorder->childCount(), 4);
+    recorder->child(0)->setCheckState(0, Qt::Checked);
+    recorder->child(2)->setCheckState(0, Qt::Checked);
+    Shoot(page, "admin-config-record-server");
+    Click(page, "RzBmpButton_OK");
+    EXPECT_TRUE(PoppedUp("设置成功"));
+
+    auto vodTasks = [&](int weekIndex) {
+        Pack tasks =
+            Ask("TTask.GetVodTask",
+                {{"Kind", "0"}, {"VODServerID", server}, {"WeekIndex", std::to_string(weekIndex)}, {"StoreType", "1"}});
+        EXPECT_EQ(tasks.GetErrNo(), "1");
+        std::set<std::string> found;
+        for (int rec = 1; rec <= tasks.GetRecordCount(); ++rec)
+            found.insert(Field(tasks, "ChannelID", rec) + "/" + Field(tasks, "TaskStr", rec).substr(0, 8));
+        return found;
+    };
+    EXPECT_EQ(vodTasks(3), (std::set<std::string>{channels[0] + "/08001200", channels[2] + "/08001200"}));
+    EXPECT_TRUE(vodTasks(7).empty());
+}
+
+// ---- Alarm configuration ----
+
+TEST_F(AdminEndToEnd, AnAlarmSettingCopiedToEveryChannelOpensTheVideoWhenTheDeviceRaisesTheAlarm) {
+    // The device raises a motion or an input alarm every second.
+    UseSimSettings("[Alarm]\nInterval=1\n[Store]\nFileSeconds=6\n");
+    const std::string host = AddRecorder("仓库", 4);
+    StartClient();
+    QWidget* page = ConfigPage("Image_Alarm");
+    ASSERT_TRUE(IsForm(page, "TForm_Config_Alarm"));
+    auto* tree = Find<QTreeWidget>(page, "RzTreeView_Remote");
+    QTreeWidgetItem* recorder = FindNode(tree, QString::fromUtf8("仓库"));
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_EQ(recorder->childCount(), 4);
+    tree->setCurrentItem(recorder->child(0));
+    auto* kinds = Find<QComboBox>(page, "RzComboBox_AlarmKind");
+    ASSERT_GT(kinds->count(), 0);
+    EXPECT_EQ(kinds->itemText(0), QString::fromUtf8("移动侦测"));
+    Choose(kinds, 0);
+    // All day, every day: open the channel's video in the live view.
+    for (int day = 0; day < 7; ++day)
+        Choose(Find<QComboBox>(page, ("RzComboBox" + std::to_string(day + 1)).c_str()), 1);
+    Find<QCheckBox>(page, "RzCheckBox_IsVideo")->click();
+    Find<QRadioButton>(page, "RzRadioButton_Realplay")->click();
+    Shoot(page, "admin-config-alarm");
+    Click(page, "RzBmpButton_Save");
+    EXPECT_TRUE(PoppedUp("设置成功"));
+
+    bool copied = false;
+    OnModal("TForm_CopyAlarmTask", [&](QWidget* dialog) {
+        Shoot(dialog, "admin-dialog-copy-alarm");
+        Click(dialog, "RzBmpButton_OK");
+        copied = true;
+    });
+    ClearPopUps();
+    Choose(Find<QComboBox>(page, "RzComboBox_Channel_Copy"), 2);  // "全部"
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(PoppedUp("设置成功"));
+    Pack tasks = Ask("TAlarmConfig.RetrieveItems", {{"ObjectKind", "-1"}, {"ObjectID", "-1"}});
+    int motion = 0;
+    for (int rec = 1; rec <= tasks.GetRecordCount(); ++rec)
+        if (Field(tasks, "AlarmKind", rec) == "1" && Field(tasks, "IsRealplay", rec) == "1") ++motion;
+    EXPECT_EQ(motion, 4) << "one motion task per channel";
+
+    // Back in the live view, the device's motion alarms on channel 3 (a
+    // copied setting) bring the client to play that channel on it.
+    Click(Main(), "Image_RealPlay");
+    std::string log;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            log = SimLog();
+            return log.find("Alarm " + host + " 3 1 delivered") != std::string::npos &&
+                   log.find("CallFuction RTV_Play") != std::string::npos &&
+                   log.find("ChannelIndex=3") != std::string::npos;
+        },
+        25000))
+        << log;
+}
+
+// ---- State page ----
+
+TEST_F(AdminEndToEnd, TheStatePageShowsTheProcessorAndTheTrafficWhilePanesPlay) {
+    AddRecorder("仓库", 4);
+    StartClient();
+    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
+    auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");
+    QTreeWidgetItem* recorder = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (recorder = FindNode(tree, QString::fromUtf8("仓库"))) != nullptr; }));
+    ASSERT_GT(recorder->childCount(), 1);
+    for (int n : {0, 1}) {
+        live->Panes().Items(n)->Select();
+        emit tree->itemDoubleClicked(recorder->child(n), 0);
+    }
+    QWidget* page = ManagePage("Image_State");
+    ASSERT_TRUE(IsForm(page, "TForm_Manage_State"));
+    auto* state = static_cast<TForm_Manage_State*>(page);
+    EXPECT_TRUE(WaitFor([&] { return state->TrafficChart->Largest() > 0; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return state->RzLabel_CPU->text() != "0%"; }, 15000))
+        << state->RzLabel_CPU->text().toStdString();
+    EXPECT_EQ(state->ctGrid->rowCount(), 1);
+    Shoot(page, "admin-manage-state");
+}
+
+// ---- Log browser ----
+
+TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
+    // Each removal of a scene writes one operation-log row.
+    for (int n = 1; n <= 201; ++n) {
+        Pack removed = AskAsAdmin("TScene.Remove", {{"SceneID", std::to_string(n)}});
+        ASSERT_EQ(removed.GetErrNo(), "1") << removed.GetErrMsg();
+    }
+    StartClient();
+    QWidget* page = ManagePage("Image_Log");
+    ASSERT_TRUE(IsForm(page, "TForm_Manage_Log"));
+    Choose(Find<QComboBox>(page, "RzComboBox_RemoteHost"), 1);  // "操作日志"
+    Click(page, "RzBmpButton_Search");
+    auto* label = Find<QLabel>(page, "RzLabel_AllPage");
+    auto* grid = Find<QTableWidget>(page, "ctGrid2");
+    ASSERT_TRUE(WaitFor([&] { return grid->rowCount() > 0; }));
+    EXPECT_EQ(label->text(), QString::fromUtf8("共201条，当前第1页（每页200条）"));
+    EXPECT_EQ(grid->rowCount(), 200);
+    EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_UpPage")->isEnabled());
+    Shoot(page, "admin-manage-log");
+    Click(page, "RzLabel_DownPage");
+    EXPECT_TRUE(WaitFor([&] { return label->text() == QString::fromUtf8("共201条，当前第2页（每页200条）"); }))
+        << label->text().toStdString();
+    EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_DownPage")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(page, "RzLabel_FirstPage")->isEnabled());
+}
+
+// ---- Local settings ----
+
+TEST_F(AdminEndToEnd, LocalSettingsAreSavedAndReadBack) {
+    const std::string config = Home() + "/xdg";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    StartClient();
+    auto* menu = Find<QMenu>(Main(), "PopupMenu1");
+    auto open = [&](const std::function<void(QWidget*)>& action) {
+        bool shown = false;
+        OnModal("TForm_Config_Local", [&](QWidget* dialog) {
+            action(dialog);
+            shown = true;
+            // "确定" saves and leaves the dialog open; "取消" closes it.
+            Click(dialog, "RzBitBtn6");
+        });
+        emit menu->aboutToShow();
+        menu->findChild<QAction*>("N_LocalConfig")->trigger();
+        return shown;
+    };
+    ASSERT_TRUE(open([](QWidget* dialog) {
+        Find<QCheckBox>(dialog, "RzCheckBox_IsStartOpen")->setChecked(true);
+        Type(dialog, "RzEdit_MainCaption", "东港监控");
+        Choose(Find<QComboBox>(dialog, "RzComboBox_FormMode_RTV"), 4);  // "9"
+        Find<QSpinBox>(dialog, "RzNumericEdit_ChannelCount")->setValue(12);
+        Choose(Find<QComboBox>(dialog, "RzComboBox_IsAutoLock"), 0);  // "不锁定"
+        Shoot(dialog, "admin-dialog-local-settings");
+        Click(dialog, "RzBitBtn5");
+        EXPECT_TRUE(PoppedUp("参数设置成功"));
+    }));
+    std::string ini = ReadFile(Home() + "/config.ini");
+    for (const char* line : {"Main_IsOpenWhenStart=-1", "Face_TitleString=东港监控", "RealPlay_FormMode=4",
+                             "RealPlay_GeneralChannelCount=12", "RealPlay_AutoLockTime=0"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+    EXPECT_TRUE(std::filesystem::exists(config + "/autostart/Marlune.desktop"));
+
+    ASSERT_TRUE(open([](QWidget* dialog) {
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "RzCheckBox_IsStartOpen")->isChecked());
+        EXPECT_EQ(Find<QLineEdit>(dialog, "RzEdit_MainCaption")->text(), QString::fromUtf8("东港监控"));
+        EXPECT_EQ(Find<QComboBox>(dialog, "RzComboBox_FormMode_RTV")->currentIndex(), 4);
+        EXPECT_EQ(Find<QSpinBox>(dialog, "RzNumericEdit_ChannelCount")->value(), 12);
+        EXPECT_EQ(Find<QComboBox>(dialog, "RzComboBox_IsAutoLock")->currentIndex(), 0);
+        // Not starting with the computer any more removes the entry.
+        Find<QCheckBox>(dialog, "RzCheckBox_IsStartOpen")->setChecked(false);
+        Click(dialog, "RzBitBtn5");
+    }));
+    EXPECT_FALSE(std::filesystem::exists(config + "/autostart/Marlune.desktop"));
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
