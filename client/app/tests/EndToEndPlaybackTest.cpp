@@ -182,6 +182,20 @@ TEST_F(EndToEndPlayback, EveryLocationFindsTheChannelsDayWithItsKinds) {
             ASSERT_TRUE(WaitFor([&] { return row.Count() == kDayFiles; }, 30000)) << row.Count();
             EXPECT_EQ(Kinds(row), c.kinds);
             Shoot(form_, "playback-time-axis");
+            // A double click on the bar plays the channel from the time under the mouse.
+            TForm_RePlay_TimeAxis* axis = form_->TimeAxis();
+            const QPoint noon((axis->LineX(0) + axis->LineX(12)) / 2, axis->RowRect(0).center().y());
+            SendMouse(axis, QEvent::MouseMove, noon);
+            ASSERT_TRUE(axis->Hint()->isVisible());
+            const std::string moment = axis->Hint()->text().toStdString();
+            SendMouse(axis, QEvent::MouseButtonDblClick, noon);
+            ASSERT_TRUE(Pane()->Play.Playing);
+            EXPECT_EQ(Pane()->File().PlayKind, 1);
+            const QString padded = QTime::fromString(QString::fromStdString(moment), "H:m:s").toString("HH:mm:ss");
+            EXPECT_EQ(Pane()->File().StartTime.substr(11), padded.toStdString()) << moment;
+            ASSERT_TRUE(Journals("CallFuction VOD_Play"));
+            EXPECT_NE(SimLog().find("PlayKind=1"), std::string::npos);
+            Pane()->StopPlay();
             continue;
         }
         ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == kDayFiles; }, 30000)) << grid->rowCount();
