@@ -268,6 +268,10 @@ TEST_F(EndToEndPlayback, PlayPauseSpeedAndSeekDriveTheDevice) {
 // Full screen is entered and left by the button, the pane menu and Escape.
 TEST_F(EndToEndPlayback, FullScreenAndBackByButtonMenuAndEscape) {
     StartWithRecorder();
+    ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
+    for (int row = 0; row < 4; ++row) emit form_->Grid()->cellClicked(row, 0);
+    Click(form_, "Image_Play");
+    ASSERT_EQ(module_->Panes.PlayingCount(), 4);
     auto* menu = Find<QMenu>(form_, "PopupMenu_IN");
     QAction* item = menu->findChild<QAction*>("Menu_AllFullScreen");
     auto byButton = [&] { Click(form_, "Image_FullScreen"); };
