@@ -168,6 +168,22 @@ const std::map<QString, Drawing>& Drawings() {
                 p.drawRect(QRectF(At(r, 0.32, y), At(r, 0.85, y + 0.1)));
             }
         };
+        d["Pane_Snapshot"] = [](QPainter& p, const QRectF& r, const QColor& c) { Camera(p, r, c); };
+        d["Pane_Record"] = [](QPainter& p, const QRectF& r, const QColor&) {
+            p.drawEllipse(QRectF(At(r, 0.22, 0.22), At(r, 0.78, 0.78)));
+        };
+        d["Pane_Download"] = [](QPainter& p, const QRectF& r, const QColor&) {
+            p.drawRect(QRectF(At(r, 0.4, 0.12), At(r, 0.6, 0.5)));
+            QPolygonF head;
+            head << At(r, 0.2, 0.48) << At(r, 0.8, 0.48) << At(r, 0.5, 0.8);
+            p.drawPolygon(head);
+            p.drawRect(QRectF(At(r, 0.18, 0.84), At(r, 0.82, 0.92)));
+        };
+        d["Pane_Close"] = [](QPainter& p, const QRectF& r, const QColor& c) {
+            p.setPen(QPen(c, r.width() / 8));
+            p.drawLine(At(r, 0.25, 0.25), At(r, 0.75, 0.75));
+            p.drawLine(At(r, 0.75, 0.25), At(r, 0.25, 0.75));
+        };
         d["RePlay_Image_Big"] = [](QPainter& p, const QRectF& r, const QColor& c) { Magnifier(p, r, c, 1); };
         d["RePlay_Image_Small"] = [](QPainter& p, const QRectF& r, const QColor& c) { Magnifier(p, r, c, -1); };
         d["RePlay_Image_Original"] = [](QPainter& p, const QRectF& r, const QColor& c) {
@@ -244,6 +260,42 @@ QIcon TVODButtonPictures::Icon(const QString& name, QSize size) {
     icon.addPixmap(selected, QIcon::Normal, QIcon::On);
     icon.addPixmap(selected, QIcon::Active, QIcon::On);
     return icon;
+}
+
+QPixmap TVODButtonPictures::Glyph(int number, QSize size) {
+    struct Entry {
+        int number;
+        const char* drawing;
+        QColor colour;
+    };
+    const QColor off(90, 95, 102), on = kSelected;
+    static const Entry entries[] = {
+        {0, "Pane_Snapshot", off},
+        {1, "Pane_Snapshot", on},
+        {3, "Pane_Record", off},
+        {4, "Pane_Record", on},
+        {5, "Pane_Record", QColor(224, 64, 64)},
+        {6, "Pane_Download", off},
+        {7, "Pane_Download", on},
+        {8, "Pane_Download", QColor(234, 157, 1)},
+        {12, "RealPlay_FullScreen", off},
+        {13, "RealPlay_FullScreen", on},
+        {15, "Pane_Close", off},
+        {16, "Pane_Close", on},
+    };
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    for (const Entry& e : entries) {
+        if (e.number != number) continue;
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(e.colour);
+        const double side = std::min(size.width(), size.height());
+        Drawings().at(e.drawing)(painter, QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side),
+                                 e.colour);
+    }
+    return picture;
 }
 
 void TVODButtonPictures::Apply(QToolButton* button, const QString& name, QSize size) {

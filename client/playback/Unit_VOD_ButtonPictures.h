@@ -22,6 +22,10 @@ public:
     // Both forms in one icon: _1 while the mouse is over it or it is checked.
     static QIcon Icon(const QString& name, QSize size);
     static bool Known(const QString& name);
+    // A glyph of the panes' tag bars by its number: snapshot 0 idle / 1 active;
+    // record 3 unavailable / 4 available / 5 recording; download 6 unavailable /
+    // 7 available / 8 while the sound is on; full screen 12 / 13; close 15 / 16.
+    static QPixmap Glyph(int number, QSize size);
     // Gives button the pictures of name (the button then shows no frame).
     static void Apply(QToolButton* button, const QString& name, QSize size);
 };

@@ -182,6 +182,20 @@ TEST_F(EndToEndPlayback, EveryLocationFindsTheChannelsDayWithItsKinds) {
             ASSERT_TRUE(WaitFor([&] { return row.Count() == kDayFiles; }, 30000)) << row.Count();
             EXPECT_EQ(Kinds(row), c.kinds);
             Shoot(form_, "playback-time-axis");
+            // A double click on the bar plays the channel from the time under the mouse.
+            TForm_RePlay_TimeAxis* axis = form_->TimeAxis();
+            const QPoint noon((axis->LineX(0) + axis->LineX(12)) / 2, axis->RowRect(0).center().y());
+            SendMouse(axis, QEvent::MouseMove, noon);
+            ASSERT_TRUE(axis->Hint()->isVisible());
+            const std::string moment = axis->Hint()->text().toStdString();
+            SendMouse(axis, QEvent::MouseButtonDblClick, noon);
+            ASSERT_TRUE(Pane()->Play.Playing);
+            EXPECT_EQ(Pane()->File().PlayKind, 1);
+            const QString padded = QTime::fromString(QString::fromStdString(moment), "H:m:s").toString("HH:mm:ss");
+            EXPECT_EQ(Pane()->File().StartTime.substr(11), padded.toStdString()) << moment;
+            ASSERT_TRUE(Journals("CallFuction VOD_Play"));
+            EXPECT_NE(SimLog().find("PlayKind=1"), std::string::npos);
+            Pane()->StopPlay();
             continue;
         }
         ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == kDayFiles; }, 30000)) << grid->rowCount();
@@ -254,6 +268,10 @@ TEST_F(EndToEndPlayback, PlayPauseSpeedAndSeekDriveTheDevice) {
 // Full screen is entered and left by the button, the pane menu and Escape.
 TEST_F(EndToEndPlayback, FullScreenAndBackByButtonMenuAndEscape) {
     StartWithRecorder();
+    ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
+    for (int row = 0; row < 4; ++row) emit form_->Grid()->cellClicked(row, 0);
+    Click(form_, "Image_Play");
+    ASSERT_EQ(module_->Panes.PlayingCount(), 4);
     auto* menu = Find<QMenu>(form_, "PopupMenu_IN");
     QAction* item = menu->findChild<QAction*>("Menu_AllFullScreen");
     auto byButton = [&] { Click(form_, "Image_FullScreen"); };
@@ -311,6 +329,9 @@ TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk)
         EXPECT_EQ(module_->Downloads->AddDownload(names.back(), 0), TDownloadContextPool::Downloading);
     }
     EXPECT_EQ(names, (std::vector<std::string>{grid->Cell(2, 1), grid->Cell(3, 1)}));
+    // Alt+V records the current pane to the local disk until pressed again (or the pane stops).
+    PressKey(Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(Pane()->Play.Recording);
     for (const std::string& name : names) {
         const std::string local = UserFolder() + "/" + name;
         const std::string source = Home() + "/SimRecorders/" + kRecorderIp + "/" + name;
@@ -321,6 +342,10 @@ TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk)
             WaitFor([&] { return module_->Downloads->AddDownload(name, 0) != TDownloadContextPool::Downloading; }));
     }
 
+    if (Pane()->Play.Recording) PressKey(Qt::Key_V, Qt::AltModifier);
+    EXPECT_FALSE(Pane()->Play.Recording);
+    ASSERT_TRUE(Journals("CallFuction VOD_StopRecord"));
+
     SearchIn(LocalDisk, 102);
     ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == 2; }, 10000)) << grid->rowCount();
     for (int row = 0; row < 2; ++row) {
@@ -328,10 +353,11 @@ TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk)
         EXPECT_EQ(grid->Cell(row, 2), "下载录像");
         EXPECT_EQ(grid->Cell(row, 5), "本地");
     }
+    // Every recording of the local disk: the two downloads and the pane's own recording.
     Click(form_, "Image_31");
     SearchIn(LocalDisk);
-    ASSERT_TRUE(WaitFor([&] { return module_->Files.TimeAxisFiles[0].Count() == 2; }, 10000));
-    EXPECT_EQ(Kinds(module_->Files.TimeAxisFiles[0]), (std::set<int>{102}));
+    ASSERT_TRUE(WaitFor([&] { return module_->Files.TimeAxisFiles[0].Count() == 3; }, 10000));
+    EXPECT_EQ(Kinds(module_->Files.TimeAxisFiles[0]), (std::set<int>{101, 102}));
 }
 
 // Quick pictures of a time-axis row open in the viewer, which plays the

@@ -153,4 +153,11 @@ TEST(ButtonPictures, EveryNamedButtonHasANormalAndASelectedPicture) {
         EXPECT_NE(normal, empty) << name.toStdString();
         EXPECT_NE(normal, selected) << name.toStdString();
     }
+    // The panes' tag-bar glyphs: each state of a button looks different.
+    const std::vector<std::vector<int>> buttons = {{0, 1}, {3, 4, 5}, {6, 7, 8}, {12, 13}, {15, 16}};
+    for (const std::vector<int>& states : buttons) {
+        std::vector<QImage> pictures;
+        for (int glyph : states) pictures.push_back(Client::TVODButtonPictures::Glyph(glyph, QSize(14, 12)).toImage());
+        for (size_t i = 1; i < pictures.size(); ++i) EXPECT_NE(pictures[i], pictures[i - 1]) << states[i];
+    }
 }
