@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <condition_variable>
 #include <fstream>
@@ -354,10 +355,11 @@ TEST_F(FakeListsTest, ServerRetrieveHoldsNoLockWhileItWaitsForTheService) {
 }
 
 // A stand-in service holding recorders with four channels each; every
-// answer takes a while, so the client's message pump runs meanwhile.
+// answer waits until the client's message pump has run once more (pumps
+// counts its runs), or a second when it does not run.
 class SlowRecorderService {
 public:
-    explicit SlowRecorderService(FakeService& service) {
+    SlowRecorderService(FakeService& service, std::atomic<int>& pumps) : pumps_(pumps) {
         service.On("TRemoteHost.Add", [this](TZorvikPack& q, TZorvikPack& a) {
             Slow();
             std::lock_guard lock(lock_);
@@ -395,7 +397,13 @@ public:
     }
 
 private:
-    static void Slow() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+    void Slow() {
+        int before = pumps_.load();
+        for (int waited = 0; pumps_.load() == before && waited < 1000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::atomic<int>& pumps_;
 
     std::mutex lock_;
     std::map<std::string, std::string> names_;
@@ -421,8 +429,8 @@ std::string Inconsistency(TPublicInfo& info) {
 }
 
 TEST_F(FakeListsTest, WindowEventsDuringAListChangeFindTheListsWhole) {
-    SlowRecorderService recorders(service);
-    int looks = 0;
+    std::atomic<int> looks{0};
+    SlowRecorderService recorders(service, looks);
     std::vector<std::string> seen;
     Zorvik::TZorvikTCPClient::SetMessagePump([&] {
         ++looks;
@@ -459,7 +467,7 @@ TEST_F(FakeListsTest, WindowEventsDuringAListChangeFindTheListsWhole) {
         seen.clear();
         EXPECT_EQ(c.run(), 1) << c.change;
         // The windows stayed alive while the service answered ...
-        EXPECT_GT(looks, 0) << c.change;
+        EXPECT_GT(looks.load(), 0) << c.change;
         // ... and never found a recorder without its channels or a stale name.
         EXPECT_EQ(seen, std::vector<std::string>()) << c.change;
         EXPECT_EQ(Inconsistency(*info), "") << c.change;
@@ -469,7 +477,7 @@ TEST_F(FakeListsTest, WindowEventsDuringAListChangeFindTheListsWhole) {
         std::lock_guard guard(info->RemoteHostList.Mutex());
         looks = 0;
         EXPECT_EQ(info->RemoteChannelList.Retrieve(), 1);
-        EXPECT_EQ(looks, 0);
+        EXPECT_EQ(looks.load(), 0);
     }
     Zorvik::TZorvikTCPClient::SetMessagePump(nullptr);
 }
