@@ -95,6 +95,15 @@ bool TAlarmUpdateAlarmInfo(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
     const int records = h.RecordCount();
+    // An alarm the log does not hold (a manual alarm of a client) cannot be
+    // dealt with: answer "61" before anything changes, rather than success.
+    for (int r = 1; r <= records; ++r) {
+        Zorvik::CDBRows rows;
+        if (!h.Select("SELECT AlarmInfoID FROM log_dvralarminfo WHERE AlarmInfoID = ?", {h.Field("AlarmInfoID", r)},
+                      rows))
+            return false;
+        if (rows.rows.empty()) return h.Fail(Zorvik::ErrNotFound);
+    }
     for (int r = 1; r <= records; ++r)
         if (!h.Execute("UPDATE log_dvralarminfo SET DealMan = ?, Comment = ?, Status = ? WHERE AlarmInfoID = ?",
                        {h.Field("DealMan", r), h.Field("Comment", r), h.Field("Status", r), h.Field("AlarmInfoID", r)}))
