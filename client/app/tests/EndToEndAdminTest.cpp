@@ -46,25 +46,10 @@ using Pack = ::Zorvik::CPack;
 // The simulated device kind (its plug-in's DeviceID).
 constexpr const char* kSimKind = "100";
 
-// Texts of the pop-up messages on the screen now.
-std::vector<std::string> PopUps() {
-    std::vector<std::string> texts;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == "TZorvikFormUIWithMsnMsg" && window->isVisible())
-            if (auto* text = window->findChild<QLabel*>("lblMsg")) texts.push_back(text->text().toStdString());
-    return texts;
-}
-
-// Waits until a pop-up says text; the pop-ups shown so far go first.
-::testing::AssertionResult PoppedUp(const std::string& text) {
-    if (WaitFor([&] {
-            auto texts = PopUps();
-            return std::find(texts.begin(), texts.end(), text) != texts.end();
-        }))
-        return ::testing::AssertionSuccess();
-    std::string seen;
-    for (const auto& shown : PopUps()) seen += " [" + shown + "]";
-    return ::testing::AssertionFailure() << "no pop-up \"" << text << "\"; shown:" << seen;
+// Waits until a pop-up says text.
+::testing::AssertionResult PopsUp(const char* text) {
+    if (WaitFor([&] { return PoppedUp(QString::fromUtf8(text)); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no pop-up \"" << text << "\"";
 }
 
 void ClearPopUps() { Client::Zorvik::TZorvikFormUIWithMsnMsg::FreeAll(); }
@@ -93,7 +78,8 @@ std::string Field(Pack& pack, const char* name, int record = 1) { return pack.Ge
 
 class AdminEndToEnd : public EndToEnd {
 protected:
-    // One request to the service as the administrator's own tools send it.
+    // A request to the service without the operator's fields (the reads and
+    // what server programs send).
     Pack Ask(const std::string& request, const std::vector<std::pair<std::string, std::string>>& fields) {
         if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
         Pack ask, answer;
@@ -102,79 +88,22 @@ protected:
         EXPECT_TRUE(service_.Exchange(ask, answer)) << request;
         return answer;
     }
-    Pack AskAsAdmin(const std::string& request, std::vector<std::pair<std::string, std::string>> fields) {
-        fields.insert(fields.begin(), {{"UCode", "admin"}, {"UIP", "127.0.0.1"}, {"UMac", "00-00-00-00-00-00"}});
-        return Ask(request, fields);
-    }
-    // The first branch below the organisation's root.
-    std::string HeadBranch() {
-        Pack branches = Ask("TBranch.Retrieve", {{"BranchID", "-1"}});
-        for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
-            if (Field(branches, "ParentID", rec) != "-1") return Field(branches, "BranchID", rec);
-        return Field(branches, "BranchID");
-    }
     // A server program of the simulated kind serving media and recordings.
     std::string AddServerProgram(const std::string& name, const std::string& ip) {
-        Pack added = AskAsAdmin("TSoftServer.Add", {{"SoftServerName", name},
-                                                    {"SoftServerKind", "1"},
-                                                    {"IPAddress", ip},
-                                                    {"TCP_Port", "9300"},
-                                                    {"PluginsKind", kSimKind},
-                                                    {"WhetherUseMediaService", "1"},
-                                                    {"WhetherUseVodService", "1"},
-                                                    {"StorageWhere", "D:\\\\"},
-                                                    {"StorageHow", "500_1_0"},
-                                                    {"FileSize", "30"}});
+        Pack added = Request("TSoftServer.Add", {{"SoftServerName", name},
+                                                 {"SoftServerKind", "1"},
+                                                 {"IPAddress", ip},
+                                                 {"TCP_Port", "9300"},
+                                                 {"PluginsKind", kSimKind},
+                                                 {"WhetherUseMediaService", "1"},
+                                                 {"WhetherUseVodService", "1"},
+                                                 {"StorageWhere", "D:\\\\"},
+                                                 {"StorageHow", "500_1_0"},
+                                                 {"FileSize", "30"}});
         EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
         return Field(added, "SoftServerID");
     }
-    // A recorder of the simulated kind on this computer; its id.
-    std::string AddRecorder(const std::string& name, int channels, const std::string& server = "NULL") {
-        Pack added = AskAsAdmin("TRemoteHost.Add", {{"RemoteHostName", name},
-                                                    {"IdentifyCode", "无编码"},
-                                                    {"BranchID", HeadBranch()},
-                                                    {"MaintainStatus", "0"},
-                                                    {"ProductorID", kSimKind},
-                                                    {"RemoteIP", "127.0.0.1"},
-                                                    {"RemotePort", "8000"},
-                                                    {"LoginName", "admin"},
-                                                    {"LoginPwd", "12345"},
-                                                    {"ChannelCount", std::to_string(channels)},
-                                                    {"IsEnableWayhub", "0"},
-                                                    {"BindingMediaSvrID", server},
-                                                    {"BindingVodSvrID", server},
-                                                    {"WebPort", "80"},
-                                                    {"AlarmChannelCount", "4"},
-                                                    {"IsLocked", "0"},
-                                                    {"Mode", "0"}});
-        EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
-        return Field(added, "RemoteHostID");
-    }
     Pack Recorders() { return Ask("TRemoteHost.Retrieve", {{"RemoteHostID", "-1"}}); }
-    // The channel ids of a recorder, by channel index.
-    std::vector<std::string> ChannelsOf(const std::string& host) {
-        Pack channels = Ask("TRemoteChannel.Retrieve", {{"ChannelID", "-1"}});
-        std::vector<std::pair<int, std::string>> found;
-        for (int rec = 1; rec <= channels.GetRecordCount(); ++rec)
-            if (Field(channels, "RemoteHostID", rec) == host)
-                found.push_back({std::stoi(Field(channels, "ChannelIndex", rec)), Field(channels, "ChannelID", rec)});
-        std::sort(found.begin(), found.end());
-        std::vector<std::string> ids;
-        for (const auto& [index, id] : found) ids.push_back(id);
-        return ids;
-    }
-    // The simulated plug-in with settings of this test's own, for the next
-    // start: copies of the built control and plug-in (the control finds its
-    // plug-ins beside its own resolved path) in a folder of the home.
-    void UseSimSettings(const std::string& ini) {
-        namespace fs = std::filesystem;
-        const std::string folder = Home() + "/control/";
-        fs::create_directories(folder + "Plug-Ins/Sim");
-        fs::copy_file(bin_ + "libPellix.so", folder + "libPellix.so");
-        fs::copy_file(bin_ + "Plug-Ins/Sim/Kovi_Sim.so", folder + "Plug-Ins/Sim/Kovi_Sim.so");
-        std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << ini;
-        bin_ = folder;
-    }
     // Presses the module button, then the page button; the page shown.
     QWidget* OpenPage(int module, const char* moduleButton, const char* pageButton) {
         Click(Main(), moduleButton);
@@ -185,8 +114,6 @@ protected:
     }
     QWidget* ConfigPage(const char* button) { return OpenPage(TMainLogic::Config, "Image_Config", button); }
     QWidget* ManagePage(const char* button) { return OpenPage(TMainLogic::Manage, "Image_Manage", button); }
-
-    bool loggedIn_ = false;
 };
 
 // ---- Containers and rights ----
@@ -230,12 +157,12 @@ TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
 TEST_F(AdminEndToEnd, AUserWithoutARightIsRefusedThatPageAndKeepsTheOthers) {
     // State (2), logs (5), organisation (6) and record schedules (8) only.
     const std::string rights = "0|1|0|0|1|1|0|1|0|0|0|0";
-    Pack added = AskAsAdmin("TUser.Add", {{"Code", "guard"},
-                                          {"EmployeeName", "值班员"},
-                                          {"Pwd", Client::Zorvik::MD5String("guard1")},
-                                          {"IsAdmin", "0"},
-                                          {"IsLocked", "1"},
-                                          {"CompetenceString", rights}});
+    Pack added = Request("TUser.Add", {{"Code", "guard"},
+                                       {"EmployeeName", "值班员"},
+                                       {"Pwd", Client::Zorvik::MD5String("guard1")},
+                                       {"IsAdmin", "0"},
+                                       {"IsLocked", "1"},
+                                       {"CompetenceString", rights}});
     ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
     StartClient("guard", "guard1");
 
@@ -263,7 +190,7 @@ TEST_F(AdminEndToEnd, AUserWithoutARightIsRefusedThatPageAndKeepsTheOthers) {
             ASSERT_NE(container->CurrentForm(), nullptr);
             EXPECT_TRUE(IsForm(container->CurrentForm(), c.form)) << c.button;
         } else {
-            EXPECT_TRUE(PoppedUp("用户没有权限")) << c.button;
+            EXPECT_TRUE(PopsUp("用户没有权限")) << c.button;
             EXPECT_EQ(container->CurrentForm(), before) << c.button;
         }
     }
@@ -299,7 +226,7 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
         ClickCell(grid, 0, 0);
         ClickCell(grid, 1, 0);
         Click(dialog, "RzButton_Add");
-        EXPECT_TRUE(PoppedUp("操作成功"));
+        EXPECT_TRUE(PopsUp("操作成功"));
         // A new search marks what the organisation now holds.
         Click(dialog, "RzButton_Search");
         EXPECT_TRUE(search->IsPresent(0));
@@ -325,7 +252,7 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
     ASSERT_EQ(hosts->rowCount(), 2);
     Find<QCheckBox>(page, "RzCheckBox_RemoteHost")->click();
     Click(page, "RzBmpButton2");
-    EXPECT_TRUE(PoppedUp("前端设备时间已与本机电脑同步"));
+    EXPECT_TRUE(PopsUp("前端设备时间已与本机电脑同步"));
     ClickCell(hosts, 1, 0);
     Click(page, "RzBmpButton_RemoteHost_Config");
     std::string log;
@@ -339,7 +266,7 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
 
 TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdit) {
     const std::string server = AddServerProgram("综合一", "127.0.0.7");
-    const std::string host = AddRecorder("仓库", 4, server);
+    const std::string host = AddRecorder("仓库", 4, server, server);
     StartClient();
     QWidget* page = ConfigPage("Image_Host");
     auto* hosts = Find<TCheckGrid>(page, "ctGrid_RemoteHost");
@@ -356,7 +283,7 @@ TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdi
     });
     Click(page, "RzBmpButton_RemoteHost_Update");
     ASSERT_TRUE(edited);
-    EXPECT_TRUE(PoppedUp("修改主机成功"));
+    EXPECT_TRUE(PopsUp("修改主机成功"));
     EXPECT_EQ(hosts->Cell(0, 1), "仓库东");
 
     Pack stored = Recorders();
@@ -390,7 +317,7 @@ TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) 
         Click(dialog, "RzBmpButton_OK");
     });
     page->findChild<QAction*>("Menu_Branch_Update")->trigger();
-    EXPECT_TRUE(PoppedUp("修改分支成功"));
+    EXPECT_TRUE(PopsUp("修改分支成功"));
     EXPECT_EQ(west->text(0), QString::fromUtf8("西区仓库"));
 
     OnModal("TForm_RemoteHost_Add", [](QWidget* dialog) {
@@ -405,7 +332,7 @@ TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) 
         Click(dialog, "RzBmpButton_OK");
     });
     Click(page, "RzBmpButton_RemoteHost_Add");
-    EXPECT_TRUE(PoppedUp("新增主机成功"));
+    EXPECT_TRUE(PopsUp("新增主机成功"));
     auto* hosts = Find<TCheckGrid>(page, "ctGrid_RemoteHost");
     ASSERT_EQ(hosts->rowCount(), 1);
     hosts->selectRow(0);
@@ -420,7 +347,7 @@ TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) 
         Click(dialog, "RzBmpButton_OK");
     });
     Click(page, "RzBmpButton_RemoteChannel_Update");
-    EXPECT_TRUE(PoppedUp("修改通道成功"));
+    EXPECT_TRUE(PopsUp("修改通道成功"));
 
     Pack stored = Recorders();
     ASSERT_EQ(stored.GetRecordCount(), 1);
@@ -452,7 +379,7 @@ TEST_F(AdminEndToEnd, AUserAddedOnTheUserPageGetsTheFunctionRightsTheOperatorTic
         Click(dialog, "RzBmpButton_OK");
     });
     Click(page, "RzBmpButton_User_Add");
-    EXPECT_TRUE(PoppedUp("新增用户成功"));
+    EXPECT_TRUE(PopsUp("新增用户成功"));
     auto* users = Find<TCheckGrid>(page, "ctGrid_User");
     int row = -1;
     for (int r = 0; r < users->rowCount(); ++r)
@@ -529,7 +456,7 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
     });
     Click(page, "RzBmpButton_SoftServer_Add");
     ASSERT_TRUE(added);
-    EXPECT_TRUE(PoppedUp("新增服务器成功"));
+    EXPECT_TRUE(PopsUp("新增服务器成功"));
     auto* grid = Find<TCheckGrid>(page, "ctGrid_SoftServer");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->Cell(0, 4), "9300");
@@ -539,7 +466,7 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
         fill(dialog);
         ClearPopUps();
         Click(dialog, "RzBmpButton_OK");
-        refused = PoppedUp("服务器IP已存在") && dialog->isVisible();
+        refused = PopsUp("服务器IP已存在") && dialog->isVisible();
         qobject_cast<QDialog*>(dialog)->reject();
     });
     Click(page, "RzBmpButton_SoftServer_Add");
@@ -560,7 +487,7 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
 TEST_F(AdminEndToEnd, ATimeTemplateAndARecordServerScheduleReachTheRecordingServer) {
     const std::string server = AddServerProgram("点播一", "127.0.0.8");
     const std::string host = AddRecorder("仓库", 4, server);
-    const std::vector<std::string> channels = ChannelsOf(host);
+    const std::vector<std::string> channels = Channels(host);
     ASSERT_EQ(channels.size(), 4u);
     StartClient();
     QWidget* page = ConfigPage("Image_Record_Server");
@@ -578,11 +505,11 @@ TEST_F(AdminEndToEnd, ATimeTemplateAndARecordServerScheduleReachTheRecordingServ
         Find<QSpinBox>(dialog, "RzSpinEdit_Begin11")->setValue(18);
         Find<QSpinBox>(dialog, "RzSpinEdit_End11")->setValue(8);
         Click(dialog, "RzBitBtn1");
-        EXPECT_TRUE(PoppedUp("时间段1 起始时间应在结束时间之前"));
+        EXPECT_TRUE(PopsUp("时间段1 起始时间应在结束时间之前"));
         Find<QSpinBox>(dialog, "RzSpinEdit_Begin11")->setValue(8);
         Find<QSpinBox>(dialog, "RzSpinEdit_End11")->setValue(12);
         Click(dialog, "RzBitBtn1");
-        EXPECT_TRUE(PoppedUp("保存成功"));
+        EXPECT_TRUE(PopsUp("保存成功"));
         EXPECT_EQ(templates->topLevelItem(2)->text(0), QString::fromUtf8("白班"));
         Shoot(dialog, "admin-dialog-time-template");
         edited = true;
@@ -607,7 +534,7 @@ TEST_F(AdminEndToEnd, ATimeTemplateAndARecordServerScheduleReachTheRecordingServ
     recorder->child(2)->setCheckState(0, Qt::Checked);
     Shoot(page, "admin-config-record-server");
     Click(page, "RzBmpButton_OK");
-    EXPECT_TRUE(PoppedUp("设置成功"));
+    EXPECT_TRUE(PopsUp("设置成功"));
 
     auto vodTasks = [&](int weekIndex) {
         Pack tasks =
@@ -649,7 +576,7 @@ TEST_F(AdminEndToEnd, DISABLED_AnAlarmSettingCopiedToEveryChannelOpensTheVideoWh
     Find<QRadioButton>(page, "RzRadioButton_Realplay")->click();
     Shoot(page, "admin-config-alarm");
     Click(page, "RzBmpButton_Save");
-    EXPECT_TRUE(PoppedUp("设置成功"));
+    EXPECT_TRUE(PopsUp("设置成功"));
 
     bool copied = false;
     OnModal("TForm_CopyAlarmTask", [&](QWidget* dialog) {
@@ -660,7 +587,7 @@ TEST_F(AdminEndToEnd, DISABLED_AnAlarmSettingCopiedToEveryChannelOpensTheVideoWh
     ClearPopUps();
     Choose(Find<QComboBox>(page, "RzComboBox_Channel_Copy"), 2);  // "全部"
     ASSERT_TRUE(copied);
-    EXPECT_TRUE(PoppedUp("设置成功"));
+    EXPECT_TRUE(PopsUp("设置成功"));
     Pack tasks = Ask("TAlarmConfig.RetrieveItems", {{"ObjectKind", "-1"}, {"ObjectID", "-1"}});
     int motion = 0;
     for (int rec = 1; rec <= tasks.GetRecordCount(); ++rec)
@@ -712,7 +639,7 @@ TEST_F(AdminEndToEnd, TheStatePageShowsTheProcessorAndTheTrafficWhilePanesPlay) 
 TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
     // Each removal of a scene writes one operation-log row.
     for (int n = 1; n <= 201; ++n) {
-        Pack removed = AskAsAdmin("TScene.Remove", {{"SceneID", std::to_string(n)}});
+        Pack removed = Request("TScene.Remove", {{"SceneID", std::to_string(n)}});
         ASSERT_EQ(removed.GetErrNo(), "1") << removed.GetErrMsg();
     }
     StartClient();
@@ -766,7 +693,7 @@ TEST_F(AdminEndToEnd, LocalSettingsAreSavedAndReadBack) {
         Click(dialog, "RzBmpButton1");
         Shoot(dialog, "admin-dialog-local-settings");
         Click(dialog, "RzBitBtn5");
-        EXPECT_TRUE(PoppedUp("参数设置成功"));
+        EXPECT_TRUE(PopsUp("参数设置成功"));
     }));
     std::string ini = ReadFile(Home() + "/config.ini");
     for (const char* line : {"Main_IsOpenWhenStart=-1", "Face_TitleString=东港监控", "RealPlay_FormMode=4",

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -135,7 +136,8 @@ void EndToEnd::Exit() {
     return answer;
 }
 
-std::string EndToEnd::AddRecorder(const std::string& name, int channels, const std::string& vodServer) {
+std::string EndToEnd::AddRecorder(const std::string& name, int channels, const std::string& vodServer,
+                                  const std::string& mediaServer) {
     ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
     std::string branch;
     for (int rec = 1; rec <= branches.GetRecordCount() && branch.empty(); ++rec)
@@ -153,6 +155,7 @@ std::string EndToEnd::AddRecorder(const std::string& name, int channels, const s
                                                                {"IsLocked", "0"},
                                                                {"MaintainStatus", "0"}};
     if (!vodServer.empty()) fields.emplace_back("BindingVodSvrID", vodServer);
+    if (!mediaServer.empty()) fields.emplace_back("BindingMediaSvrID", mediaServer);
     ::Zorvik::CPack host = Request("TRemoteHost.Add", fields);
     EXPECT_EQ(host.GetErrNo(), "1") << host.GetErrMsg();
     return host.GetFieldValue("RemoteHostID", 1);
@@ -171,11 +174,13 @@ std::vector<std::string> EndToEnd::Channels(const std::string& hostId) {
 }
 
 void EndToEnd::UseSimSettings(const std::string& iniText) {
+    namespace fs = std::filesystem;
+    // Copies, not links: the control finds its plug-ins beside its own
+    // resolved path.
     const std::string folder = home_.Path() + "/control/";
-    QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
-    const std::string source = bin_.empty() ? std::string() : bin_;
-    ASSERT_EQ(symlink((source + "libPellix.so").c_str(), (folder + "libPellix.so").c_str()), 0);
-    ASSERT_EQ(symlink((source + "Plug-Ins/Sim/Kovi_Sim.so").c_str(), (folder + "Plug-Ins/Sim/Kovi_Sim.so").c_str()), 0);
+    fs::create_directories(folder + "Plug-Ins/Sim");
+    fs::copy_file(bin_ + "libPellix.so", folder + "libPellix.so");
+    fs::copy_file(bin_ + "Plug-Ins/Sim/Kovi_Sim.so", folder + "Plug-Ins/Sim/Kovi_Sim.so");
     std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << iniText;
     bin_ = folder;
 }
