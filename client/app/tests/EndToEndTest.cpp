@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -32,6 +33,14 @@ namespace {
 
 using namespace Client;
 using namespace ClientEndToEnd;
+
+// The pop-up message reading text, when one is shown.
+QWidget* PopUp(const QString& text) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "TZorvikFormUIWithMsnMsg" && top->isVisible())
+            if (auto* label = top->findChild<QLabel*>("lblMsg"); label && label->text() == text) return top;
+    return nullptr;
+}
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -218,7 +227,19 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
 
 TEST_F(MainWindowEndToEnd, AModuleDraggedOutLivesInTheSecondWindowUntilItCloses) {
     Settings("[Main]\nMain_IsFormMove=-1\n");
+    // The loader runs in the wait box (looked for without holding up the login before it).
+    QTimer poll;
+    bool waited = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* wait = QApplication::activeModalWidget();
+        if (waited || !wait || wait->objectName() != "TForm_Wait" || !wait->isVisible()) return;
+        waited = true;
+        Shoot(wait, "wait-box");
+    });
+    poll.start(20);
     StartClient();
+    poll.stop();
+    EXPECT_TRUE(waited);
     PlayRecorder();
     Shoot(Main(), "main-window");
     size_t stopsBefore = Stops();
@@ -387,7 +408,11 @@ TEST_F(MainWindowEndToEnd, TheExitQuestionsFollowTheSavedChoicesAndTheClosePassw
          },
          false, true},
         {"confirm cancelled", "[Main]\nMain_IsCloseChoose=-1\nMain_IsClose=-1\n", "TForm_CommonDialog",
-         [](QWidget* confirm) { Click(confirm, "RzBmpButton_Channel"); }, false, false},
+         [](QWidget* confirm) {
+             Shoot(confirm, "common-dialog");
+             Click(confirm, "RzBmpButton_Channel");
+         },
+         false, false},
         {"close password", "[Main]\nMain_IsCloseChoose=-1\nMain_IsClose=-1\nMain_IsCloseUsePwd=-1\n",
          "TForm_CloseUsePwd",
          [](QWidget* password) {
@@ -433,7 +458,8 @@ TEST_F(MainWindowEndToEnd, AChangedPasswordHoldsForTheNextLoginAfterALogout) {
         Click(dialog, "RzBmpButton_OK");
     });
     Main()->RunMenu("N_ChangePwd");
-    EXPECT_TRUE(PoppedUp(QString::fromUtf8("修改成功")));
+    ASSERT_NE(PopUp(QString::fromUtf8("修改成功")), nullptr);
+    Shoot(PopUp(QString::fromUtf8("修改成功")), "popup-information");
     // The service holds the new password at once.
     EXPECT_EQ(service_.Login("admin", "809317"), "001002");
     Exit();
@@ -441,11 +467,20 @@ TEST_F(MainWindowEndToEnd, AChangedPasswordHoldsForTheNextLoginAfterALogout) {
     OnModal("TForm_Login", [&](QWidget* login) {
         Shoot(login, "login");
         Type(login, "RzEdit_UserName", "admin");
-        Type(login, "RzEdit_UserPwd", "809317");
+        Type(login, "RzEdit_UserPwd", "");
+        Click(login, "RzToolButton_Login");
+        QWidget* warning = PopUp(QString::fromUtf8("请检查用户名，密码是否为空"));
+        EXPECT_NE(warning, nullptr);
+        Shoot(warning, "popup-warning");
+        Click(login, "RzToolButton_NetSetting");
         Type(login, "RzEdit_IP", "127.0.0.1");
         Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+        Shoot(login, "login-network");
+        Type(login, "RzEdit_UserPwd", "809317");
         Click(login, "RzToolButton_Login");
-        refused = login->isVisible() && PoppedUp(QString::fromUtf8("密码错误或连接超时"));
+        QWidget* error = PopUp(QString::fromUtf8("密码错误或连接超时"));
+        refused = login->isVisible() && error;
+        Shoot(error, "popup-error");
         Click(login, "RzToolButton_Exit");
     });
     run_ = std::make_unique<TClientRun>(TClientOptions{Home(), Home(), bin_});
