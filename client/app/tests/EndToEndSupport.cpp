@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -13,7 +15,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +62,13 @@ QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->text(0) == text) return *it;
     return nullptr;
+}
+
+bool PoppedUp(const QString& text) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "TZorvikFormUIWithMsnMsg" && top->isVisible())
+            if (auto* label = top->findChild<QLabel*>("lblMsg"); label && label->text() == text) return true;
+    return false;
 }
 
 void Shoot(QWidget* widget, const std::string& name) {
@@ -109,6 +121,65 @@ void EndToEnd::Exit() {
     WaitFor([this] { return !Main()->isVisible(); });
     run_->Finish();
     run_.reset();
+}
+
+::Zorvik::CPack EndToEnd::Request(const std::string& funNo,
+                                  const std::vector<std::pair<std::string, std::string>>& fields) {
+    if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
+    ::Zorvik::CPack request, answer;
+    request.SetFunNo(funNo);
+    request.AddFieldValue("UCode", 1, "admin");
+    request.AddFieldValue("UIP", 1, "127.0.0.1");
+    request.AddFieldValue("UMac", 1, "00-00-00-00-00-00");
+    for (const auto& [name, value] : fields) request.AddFieldValue(name, 1, value);
+    EXPECT_TRUE(service_.Exchange(request, answer)) << funNo;
+    return answer;
+}
+
+std::string EndToEnd::AddRecorder(const std::string& name, int channels) {
+    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    std::string branch;
+    for (int rec = 1; rec <= branches.GetRecordCount() && branch.empty(); ++rec)
+        if (branches.GetFieldValue("ParentID", rec) != "-1") branch = branches.GetFieldValue("BranchID", rec);
+    if (branch.empty()) branch = branches.GetFieldValue("BranchID", 1);
+    ::Zorvik::CPack host = Request("TRemoteHost.Add", {{"RemoteHostName", name},
+                                                       {"Kind", "0"},
+                                                       {"BranchID", branch},
+                                                       {"ProductorID", "100"},
+                                                       {"RemoteIP", "127.0.0.1"},
+                                                       {"RemotePort", "8000"},
+                                                       {"LoginName", "admin"},
+                                                       {"LoginPwd", "sim"},
+                                                       {"ChannelCount", std::to_string(channels)},
+                                                       {"IsLocked", "0"},
+                                                       {"MaintainStatus", "0"}});
+    EXPECT_EQ(host.GetErrNo(), "1") << host.GetErrMsg();
+    return host.GetFieldValue("RemoteHostID", 1);
+}
+
+std::vector<std::string> EndToEnd::Channels(const std::string& hostId) {
+    ::Zorvik::CPack answer = Request("TRemoteChannel.Retrieve", {{"ChannelID", "-1"}});
+    std::map<int, std::string> byIndex;
+    for (int rec = 1; rec <= answer.GetRecordCount(); ++rec)
+        if (answer.GetFieldValue("RemoteHostID", rec) == hostId)
+            byIndex[std::atoi(answer.GetFieldValue("ChannelIndex", rec).c_str())] =
+                answer.GetFieldValue("ChannelID", rec);
+    std::vector<std::string> ids;
+    for (const auto& [index, id] : byIndex) ids.push_back(id);
+    return ids;
+}
+
+void EndToEnd::UseSimSettings(const std::string& iniText) {
+    const std::string folder = home_.Path() + "/control/";
+    QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
+    const std::string source = bin_.empty() ? std::string() : bin_;
+    // A copy: the control registers the real path of its own file, and the
+    // plug-ins' folder lies beside it.
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(source + "libPellix.so"), QString::fromStdString(folder + "libPellix.so")));
+    ASSERT_EQ(symlink((source + "Plug-Ins/Sim/Kovi_Sim.so").c_str(), (folder + "Plug-Ins/Sim/Kovi_Sim.so").c_str()), 0);
+    std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << iniText;
+    bin_ = folder;
 }
 
 std::string EndToEnd::SimLog() const { return ReadFile(home_.Path() + "/sim.log"); }

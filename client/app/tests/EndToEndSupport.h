@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -61,6 +63,9 @@ void Click(QWidget* root, const char* name);
 // The first item of tree whose first column reads text, or nullptr.
 QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text);
 
+// True when a pop-up message reading text is shown now.
+bool PoppedUp(const QString& text);
+
 // Saves a picture of widget's window as <MARLUNE_SHOTS>/<name>.png when the
 // MARLUNE_SHOTS environment variable names a folder; does nothing otherwise.
 // Under X11 the picture is taken from the screen, so that the video the
@@ -80,6 +85,17 @@ protected:
     Client::TForm_Main* Main() const { return run_->MainForm(); }
     Client::TPublicInfo& Info() const { return *run_->Info(); }
     QWidget* Module(int module) const { return Main()->ModuleForm(module); }
+    // Runs a request on the service as admin (fields of record 1, with the
+    // operator's UCode, UIP and UMac); the answer.
+    ::Zorvik::CPack Request(const std::string& funNo, const std::vector<std::pair<std::string, std::string>>& fields);
+    // A recorder of the simulated kind with channels 1..channels below the
+    // organisation's first branch; its RemoteHostID.
+    std::string AddRecorder(const std::string& name, int channels);
+    // The channel IDs of a recorder, by channel index from 1.
+    std::vector<std::string> Channels(const std::string& hostId);
+    // Gives the simulated device its own Sim.ini (call before StartClient):
+    // the control and the plug-in are linked into a folder of the home.
+    void UseSimSettings(const std::string& iniText);
     // What the simulated device has done so far (its journal).
     std::string SimLog() const;
     const std::string& Home() const { return home_.Path(); }
@@ -90,6 +106,7 @@ protected:
     CServiceProcess service_;
     ClientTest::TempHome home_;
     std::string bin_;
+    bool loggedIn_ = false;
     std::unique_ptr<Client::TClientRun> run_;
 };
 
