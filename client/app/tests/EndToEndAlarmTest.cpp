@@ -92,16 +92,20 @@ protected:
         ASSERT_EQ(answer.GetErrNo(), "1") << answer.GetErrMsg();
     }
 
-    // The service's alarm log rows, by AlarmInfoID: "status|handler|remark".
+    // Page 1 of the service's alarm log, every alarm of a handler ("-1": any).
+    ::Zorvik::CPack SearchLog(const std::string& dealMan = "-1") {
+        return Request("TLog.Retrieve_AlarmLog", {{"RemoteHostID", "-1"},
+                                                  {"ChannelIndex", "-1"},
+                                                  {"AlarmKind", "-1"},
+                                                  {"Begin_Datetime", "-1"},
+                                                  {"End_Datetime", "-1"},
+                                                  {"Status", "-1"},
+                                                  {"DealMan", dealMan},
+                                                  {"OffSet", "1"}});
+    }
+    // The rows of that page by AlarmInfoID: "status|handler|remark".
     std::map<std::string, std::string> StoredAlarms(const std::string& dealMan = "-1") {
-        ::Zorvik::CPack answer = Request("TLog.Retrieve_AlarmLog", {{"RemoteHostID", "-1"},
-                                                                    {"ChannelIndex", "-1"},
-                                                                    {"AlarmKind", "-1"},
-                                                                    {"Begin_Datetime", "-1"},
-                                                                    {"End_Datetime", "-1"},
-                                                                    {"Status", "-1"},
-                                                                    {"DealMan", dealMan},
-                                                                    {"OffSet", "1"}});
+        ::Zorvik::CPack answer = SearchLog(dealMan);
         std::map<std::string, std::string> rows;
         for (int rec = 1; rec <= answer.GetRecordCount(); ++rec)
             rows[answer.GetFieldValue("AlarmInfoID", rec)] = answer.GetFieldValue("Status", rec) + "|" +
@@ -109,18 +113,8 @@ protected:
                                                              answer.GetFieldValue("Comment", rec);
         return rows;
     }
-    // The total the service counts for a search of every alarm.
-    int StoredCount() {
-        ::Zorvik::CPack answer = Request("TLog.Retrieve_AlarmLog", {{"RemoteHostID", "-1"},
-                                                                    {"ChannelIndex", "-1"},
-                                                                    {"AlarmKind", "-1"},
-                                                                    {"Begin_Datetime", "-1"},
-                                                                    {"End_Datetime", "-1"},
-                                                                    {"Status", "-1"},
-                                                                    {"DealMan", "-1"},
-                                                                    {"OffSet", "1"}});
-        return std::atoi(answer.GetErrMsg().c_str());
-    }
+    // The total the service counts.
+    int StoredCount() { return std::atoi(SearchLog().GetErrMsg().c_str()); }
 
     TForm_RealPlay* Live() { return static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay)); }
     QTableWidget* Strip() { return Find<QTableWidget>(Live(), "ctGrid_Alarm"); }
