@@ -329,6 +329,9 @@ TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk)
         EXPECT_EQ(module_->Downloads->AddDownload(names.back(), 0), TDownloadContextPool::Downloading);
     }
     EXPECT_EQ(names, (std::vector<std::string>{grid->Cell(2, 1), grid->Cell(3, 1)}));
+    // Alt+V records the current pane to the local disk until pressed again (or the pane stops).
+    PressKey(Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(Pane()->Play.Recording);
     for (const std::string& name : names) {
         const std::string local = UserFolder() + "/" + name;
         const std::string source = Home() + "/SimRecorders/" + kRecorderIp + "/" + name;
@@ -339,6 +342,10 @@ TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk)
             WaitFor([&] { return module_->Downloads->AddDownload(name, 0) != TDownloadContextPool::Downloading; }));
     }
 
+    if (Pane()->Play.Recording) PressKey(Qt::Key_V, Qt::AltModifier);
+    EXPECT_FALSE(Pane()->Play.Recording);
+    ASSERT_TRUE(Journals("CallFuction VOD_StopRecord"));
+
     SearchIn(LocalDisk, 102);
     ASSERT_TRUE(WaitFor([&] { return grid->rowCount() == 2; }, 10000)) << grid->rowCount();
     for (int row = 0; row < 2; ++row) {
@@ -346,10 +353,11 @@ TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk)
         EXPECT_EQ(grid->Cell(row, 2), "下载录像");
         EXPECT_EQ(grid->Cell(row, 5), "本地");
     }
+    // Every recording of the local disk: the two downloads and the pane's own recording.
     Click(form_, "Image_31");
     SearchIn(LocalDisk);
-    ASSERT_TRUE(WaitFor([&] { return module_->Files.TimeAxisFiles[0].Count() == 2; }, 10000));
-    EXPECT_EQ(Kinds(module_->Files.TimeAxisFiles[0]), (std::set<int>{102}));
+    ASSERT_TRUE(WaitFor([&] { return module_->Files.TimeAxisFiles[0].Count() == 3; }, 10000));
+    EXPECT_EQ(Kinds(module_->Files.TimeAxisFiles[0]), (std::set<int>{101, 102}));
 }
 
 // Quick pictures of a time-axis row open in the viewer, which plays the
