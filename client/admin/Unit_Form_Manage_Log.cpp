@@ -84,13 +84,8 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
         Panels->addWidget(panel);
     }
     paging_ = new TPagingBar(this);
-    RzLabel_AllPage = paging_->AllPage;
-    RzLabel_FirstPage = paging_->FirstPage;
-    RzLabel_UpPage = paging_->UpPage;
-    RzLabel_DownPage = paging_->DownPage;
-    RzLabel_LastPage = paging_->LastPage;
-    RzNumericEdit_Page = paging_->PageBox;
-    RzLabel_GOTO = paging_->Go;
+    paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
+                    RzNumericEdit_Page, RzLabel_GOTO);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QString::fromUtf8("日志类型："), this));

@@ -155,13 +155,8 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
     RzCheckBox_Alarm->setGeometry(6, 3, 16, 16);
 
     paging_ = new TPagingBar(this);
-    RzLabel_AllPage = paging_->AllPage;
-    RzLabel_FirstPage = paging_->FirstPage;
-    RzLabel_UpPage = paging_->UpPage;
-    RzLabel_DownPage = paging_->DownPage;
-    RzLabel_LastPage = paging_->LastPage;
-    RzNumericEdit_Page = paging_->PageBox;
-    RzLabel_GOTO = paging_->Go;
+    paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
+                    RzNumericEdit_Page, RzLabel_GOTO);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzBmpButton_Deal);

@@ -71,4 +71,15 @@ void TPagingBar::ClampBox(int pageCount) {
     if (PageBox->text().toInt() > pageCount) PageBox->setText(QString::number(pageCount));
 }
 
+void TPagingBar::Expose(QLabel*& allPage, QPushButton*& firstPage, QPushButton*& upPage, QPushButton*& downPage,
+                        QPushButton*& lastPage, QLineEdit*& pageBox, QPushButton*& go) const {
+    allPage = AllPage;
+    firstPage = FirstPage;
+    upPage = UpPage;
+    downPage = DownPage;
+    lastPage = LastPage;
+    pageBox = PageBox;
+    go = Go;
+}
+
 }  // namespace Client

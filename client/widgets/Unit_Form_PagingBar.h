@@ -31,6 +31,9 @@ public:
     int GoTarget(int pageCount);
     // On leaving the page box: not above pageCount.
     void ClampBox(int pageCount);
+    // Hands the widgets to the owner's members of the usual names.
+    void Expose(QLabel*& allPage, QPushButton*& firstPage, QPushButton*& upPage, QPushButton*& downPage,
+                QPushButton*& lastPage, QLineEdit*& pageBox, QPushButton*& go) const;
 
     QLabel* AllPage;
     QPushButton* FirstPage;
