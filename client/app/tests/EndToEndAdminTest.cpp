@@ -552,8 +552,7 @@ TEST_F(AdminEndToEnd, ATimeTemplateAndARecordServerScheduleReachTheRecordingServ
 
 // ---- Alarm configuration ----
 
-// Enabled once the live view plays the channel of an alarm task.
-TEST_F(AdminEndToEnd, DISABLED_AnAlarmSettingCopiedToEveryChannelOpensTheVideoWhenTheDeviceRaisesTheAlarm) {
+TEST_F(AdminEndToEnd, AnAlarmSettingCopiedToEveryChannelOpensTheVideoWhenTheDeviceRaisesTheAlarm) {
     // The device raises a motion or an input alarm every second.
     UseSimSettings("[Alarm]\nInterval=1\n[Store]\nFileSeconds=6\n");
     const std::string host = AddRecorder("仓库", 4);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -174,13 +174,14 @@ std::vector<std::string> EndToEnd::Channels(const std::string& hostId) {
 }
 
 void EndToEnd::UseSimSettings(const std::string& iniText) {
-    namespace fs = std::filesystem;
-    // Copies, not links: the control finds its plug-ins beside its own
-    // resolved path.
     const std::string folder = home_.Path() + "/control/";
-    fs::create_directories(folder + "Plug-Ins/Sim");
-    fs::copy_file(bin_ + "libPellix.so", folder + "libPellix.so");
-    fs::copy_file(bin_ + "Plug-Ins/Sim/Kovi_Sim.so", folder + "Plug-Ins/Sim/Kovi_Sim.so");
+    QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
+    const std::string source = bin_.empty() ? std::string() : bin_;
+    // A copy: the control registers the real path of its own file, and the
+    // plug-ins' folder lies beside it.
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(source + "libPellix.so"), QString::fromStdString(folder + "libPellix.so")));
+    ASSERT_EQ(symlink((source + "Plug-Ins/Sim/Kovi_Sim.so").c_str(), (folder + "Plug-Ins/Sim/Kovi_Sim.so").c_str()), 0);
     std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << iniText;
     bin_ = folder;
 }
