@@ -279,7 +279,7 @@ TEST_F(AlarmEndToEnd, TheHistoryPagePagesAlarmsSetsSeveralAtOnceAndOutlivesAStop
     Click(page, "RzBmpButton_Deal");
     EXPECT_TRUE(Shown("请不要选择多条报警记录"));
     emit page->ctGrid->cellClicked(1, TForm_Manage_Alarm::ColCheck);
-    auto rowId = [&](int row) { return static_cast<TAlarmObject*>(page->ctGrid->Item(row))->AlarmInfoID; };
+    auto rowId = [&](int row) { return page->ctGrid->ItemID(row); };
     const std::string ids[] = {rowId(0), rowId(1), rowId(2)};
     OnModal("TForm_AlarmDeal", [](QWidget* dialog) {
         Type(dialog, "RzEdit_DelName", "李四");
