@@ -91,7 +91,11 @@ CAlarmPlanLinkObjectList::~CAlarmPlanLinkObjectList() {
 }
 
 void CAlarmPlanLinkObjectList::Run() {
-    if (Zorvik::GetTickCount() - lastLoad_ <= reloadMs_) return;
+    const uint32_t elapsed = Zorvik::GetTickCount() - lastLoad_;
+    if (elapsed <= reloadMs_) {
+        RestFor(static_cast<int>(reloadMs_ - elapsed) + 1);  // nothing to do before the next load
+        return;
+    }
     bool first = !loaded_;
     loaded_ = Load();
     lastLoad_ = Zorvik::GetTickCount();
