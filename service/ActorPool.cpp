@@ -265,6 +265,10 @@ void CActorPool::Run() {
             return;
         }
         if (HandOut()) return;
+        // Busy actors take waiting requests as they finish: the pool grows
+        // only when a request has waited a whole pass interval, so a load
+        // the actors keep up with makes no new thread.
+        if (packets->OldestNewWait() < static_cast<uint32_t>(Interval())) return;
         uint32_t now = TickNow();
         if (now - grownTick_ < static_cast<uint32_t>(Interval())) return;
         {

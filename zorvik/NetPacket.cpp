@@ -13,7 +13,8 @@ CNetPacket::CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNum
     : Connection_(std::move(connection)),
       Socket_(Connection_ ? Connection_->GetSocket() : CSocket::kNoSocket),
       FrameNumber_(frameNumber),
-      ArrivalTime_(std::time(nullptr)) {
+      ArrivalTime_(std::time(nullptr)),
+      ArrivalTick_(CSocket::Tick()) {
     if (Connection_) Connection_->AnswerOpened();
 }
 

@@ -51,6 +51,8 @@ public:
     const std::string& GetClientIP() const { return ClientIP_; }
     void SetClientIP(std::string ip) { ClientIP_ = std::move(ip); }
     time_t GetArrivalTime() const { return ArrivalTime_; }
+    // The millisecond tick of the arrival (CSocket::Tick).
+    uint32_t GetArrivalTick() const { return ArrivalTick_; }
     // Worked out when asked (the local-time conversion takes a process-wide
     // lock; no request should pay for it).
     tm GetArrivalLocalTime() const {
@@ -126,6 +128,7 @@ private:
     std::string RequestPart2_;
     std::string RequestPart3_;
     time_t ArrivalTime_;
+    uint32_t ArrivalTick_;
     std::atomic<int> Status_{kNew};
     CPack Answer_;
     std::string AnswerPart2_;

@@ -2,6 +2,7 @@
 
 #include "zorvik/NetPacket.h"
 #include "zorvik/NetTCPServer.h"
+#include "zorvik/Socket.h"
 
 #include <algorithm>
 
@@ -144,6 +145,19 @@ CNetPacket* CPacketList::TakeByStatus(int from, int to) {
 bool CPacketList::HasNew() {
     std::lock_guard<std::mutex> hold(Lock_);
     return !New_.empty();
+}
+
+uint32_t CPacketList::OldestNewWait() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    // A request taken without the queue (its status moved on) is filed anew.
+    while (!New_.empty() && New_.front()->GetStatus() != CNetPacket::kNew) {
+        CNetPacket* moved = New_.front();
+        New_.pop_front();
+        moved->Queued_ = false;
+        QueueLocked(moved);
+    }
+    if (New_.empty()) return 0;
+    return std::max<uint32_t>(CSocket::Tick() - New_.front()->GetArrivalTick(), 1);
 }
 
 CNetPacket* CPacketList::TakeDiscarded() {

@@ -5,6 +5,7 @@
 // stage that looks for it).
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -37,6 +38,9 @@ public:
     CNetPacket* TakeByStatus(int from, int to);
     // Any thread. True when a new request (status 0) waits.
     bool HasNew();
+    // Any thread. How long (ms) the oldest new request has waited; 0 when
+    // none waits.
+    uint32_t OldestNewWait();
     // Any thread. The oldest packet answered already (status 5), or null.
     CNetPacket* TakeDiscarded();
     // Any thread; no lock.
