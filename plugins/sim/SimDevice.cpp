@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
 #include "plugins/sim/CSimAlarms.h"
+#include "plugins/sim/CSimLocalDisk.h"
 #include "plugins/sim/CSimRecording.h"
 #include "plugins/sim/SimJournal.h"
 #include "plugins/sim/SimJpeg.h"
@@ -126,36 +127,73 @@ bool WriteSnapshot(const CSimStream& stream, const std::string& asked, std::stri
     return WriteJpeg(path, stream.Render(Clock::now(), width, height), error);
 }
 
-// The length of a stream file from its last packet's time stamp.
-int64_t StreamFileMs(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    uint8_t header[Convexa::kMediaHeaderSize];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || !Convexa::ReadMediaHeader(header, sizeof header))
-        return 0;
-    int64_t last = 0;
-    uint8_t packet[Convexa::kPacketHeaderSize];
-    while (in.read(reinterpret_cast<char*>(packet), sizeof packet)) {
-        std::optional<Convexa::PacketHeader> parsed = Convexa::ReadPacketHeader(packet);
-        if (!parsed) break;
-        last = std::max<int64_t>(last, parsed->timeMs);
-        in.seekg(parsed->length, std::ios::cur);
-    }
-    return last;
-}
+// Where a search looks, as the client numbers it.
+enum SimLocation { kLocalDisk = 1, kRecordingServer = 2, kRecorder = 3 };
 
-void AddFoundFile(Zorvik::CPack& report, int row, const SimRecordFile& file, Zorvik::CPack& input) {
-    report.AddFieldValue("FileName", row, file.name);
-    report.AddFieldValue("FileSize", row, std::to_string(file.size));
-    report.AddFieldValue("FileType", row, "0");
+bool HasServer(const std::string& id) { return !id.empty() && id != "NULL"; }
+
+void AddFileRow(Zorvik::CPack& report, int row, const std::string& name, uint64_t size, Zorvik::CPack& input) {
+    report.AddFieldValue("FileName", row, name);
+    report.AddFieldValue("FileSize", row, std::to_string(size));
+    report.AddFieldValue("FileType", row, input.GetFieldValue("FileType", 1) == "1" ? "1" : "0");
     report.AddFieldValue("HostID", row, input.GetFieldValue("HostID", 1));
     report.AddFieldValue("ChannelID", row, input.GetFieldValue("ChannelID", 1));
-    report.AddFieldValue("Location", row, "3");
-    report.AddFieldValue("FileKind", row, std::to_string(file.FileKind()));
-    report.AddFieldValue("VODServerID", row, "NULL");
+}
+
+// A recording of the recorder's own disk, or the copy a recording server
+// bound to the recorder keeps of it (scheduled or alarm recording there).
+void AddFoundFile(Zorvik::CPack& report, int row, const SimRecordFile& file, Zorvik::CPack& input, int location) {
+    const bool server = location == kRecordingServer;
+    AddFileRow(report, row, file.name, file.size, input);
+    report.AddFieldValue("Location", row, std::to_string(location));
+    const int serverKind = file.kind == SimRecordKind::Continuous ? 201 : 205;
+    report.AddFieldValue("FileKind", row, std::to_string(server ? serverKind : file.FileKind()));
+    report.AddFieldValue("VODServerID", row, server ? input.GetFieldValue("VODSvrID", 1) : "NULL");
     report.AddFieldValue("StartTime", row, FormatTime(file.start));
     report.AddFieldValue("EndTime", row, FormatTime(file.end));
     report.AddFieldValue("OutStr", row, "");
     report.AddFieldValue("KeyStr", row, file.KeyStr());
+}
+
+void AddLocalFile(Zorvik::CPack& report, int row, const SimLocalFile& file, Zorvik::CPack& input) {
+    AddFileRow(report, row, file.path, file.size, input);
+    report.AddFieldValue("Location", row, std::to_string(kLocalDisk));
+    report.AddFieldValue("FileKind", row, std::to_string(file.fileKind));
+    report.AddFieldValue("VODServerID", row, "NULL");
+    report.AddFieldValue("StartTime", row, FormatTime(file.start));
+    report.AddFieldValue("EndTime", row, FormatTime(file.end));
+    report.AddFieldValue("OutStr", row, "");
+    report.AddFieldValue("KeyStr", row, "");
+}
+
+// Recordings of the recorder's store: on the recorder or on its recording server.
+bool StoredLocation(Zorvik::CPack& input) {
+    const int location = IntField(input, "FileLocation");
+    return location == kRecorder || location == kRecordingServer;
+}
+
+SimSearch SearchOf(Zorvik::CPack& asked) {
+    SimSearch search;
+    search.channel = IntField(asked, "ChannelIndex");
+    search.from = ParseTime(asked.GetFieldValue("StartTime", 1)).value_or(0);
+    search.to = ParseTime(asked.GetFieldValue("EndTime", 1)).value_or(0);
+    search.fileKind = IntField(asked, "FileKind");
+    search.keyStr = asked.GetFieldValue("KeyStr", 1);
+    return search;
+}
+
+SimLocalSearch LocalSearchOf(Zorvik::CPack& asked) {
+    const SimSearch common = SearchOf(asked);
+    SimLocalSearch search;
+    search.folder = asked.GetFieldValue("LocalFilePath", 1);
+    search.hostAddress = asked.GetFieldValue("HostIP", 1);
+    search.channel = common.channel;
+    search.from = common.from;
+    search.to = common.to;
+    search.fileType = IntField(asked, "FileType");
+    search.fileKind = common.fileKind;
+    search.keyStr = common.keyStr;
+    return search;
 }
 
 }  // namespace
@@ -323,6 +361,7 @@ const std::map<std::string, CSimDevice::Handler>& CSimDevice::Handlers() {
         {"VOD_FindFile", &CSimDevice::FindFile},
         {"VOD_Download", &CSimDevice::Download},
         {"VOD_QuickPicture", &CSimDevice::QuickPicture},
+        {"Image_DeleteFile", &CSimDevice::DeleteImage},
         {"Config_SearchHost", &CSimDevice::SearchHost},
     };
     return handlers;
@@ -619,14 +658,14 @@ int32_t CSimDevice::VodPlay(const std::string& command, Zorvik::CPack& input) {
     std::optional<std::time_t> start = ParseTime(input.GetFieldValue("StartTime", 1));
     std::optional<std::time_t> end = ParseTime(input.GetFieldValue("EndTime", 1));
     int64_t durationMs = 0;
-    if (IntField(input, "FileLocation") == 3) {
+    if (StoredLocation(input)) {
         std::optional<SimRecordFile> file = store_ ? store_->Resolve(Recorder(input), name) : std::nullopt;
         if (file) {
             start = file->start;
-            durationMs = StreamFileMs(file->path);
+            durationMs = CSimLocalDisk::StreamFileMs(file->path);
         }
     } else if (fs::path(name).is_absolute() && fs::is_regular_file(name)) {
-        durationMs = StreamFileMs(name);
+        durationMs = CSimLocalDisk::StreamFileMs(name);
     }
     if (durationMs <= 0 && start && end && *end > *start) durationMs = int64_t{*end - *start} * 1000;
     if (!start || durationMs <= 0) {
@@ -694,25 +733,36 @@ int32_t CSimDevice::FindFile(const std::string&, Zorvik::CPack& input) {
     PostJob(input, [this](Zorvik::CPack& asked) {
         Zorvik::CPack report;
         report.SetFunNo("VOD_FindFile");
-        SimSearch search;
-        search.channel = IntField(asked, "ChannelIndex");
-        search.from = ParseTime(asked.GetFieldValue("StartTime", 1)).value_or(0);
-        search.to = ParseTime(asked.GetFieldValue("EndTime", 1)).value_or(0);
-        search.fileKind = IntField(asked, "FileKind");
-        search.keyStr = asked.GetFieldValue("KeyStr", 1);
-        std::vector<SimRecordFile> found;
+        const int location = IntField(asked, "FileLocation");
+        const bool recordings = IntField(asked, "FileType") == 0;
         std::string error;
-        // The recorder holds recordings only; it answers searches of its own disk.
         bool ok = true;
-        if (store_ && IntField(asked, "FileLocation") == 3 && IntField(asked, "FileType") == 0)
-            ok = store_->Find(Recorder(asked), search, found, error);
+        int row = 0;
+        if (location == kLocalDisk) {
+            for (const SimLocalFile& file : CSimLocalDisk::Find(LocalSearchOf(asked)))
+                AddLocalFile(report, ++row, file, asked);
+        } else if (location == kRecordingServer && !HasServer(asked.GetFieldValue("VODSvrID", 1))) {
+            ok = false;
+            error = "没有绑定点播服务器";
+        } else if (store_ && recordings && (location == kRecorder || location == kRecordingServer)) {
+            // Recorders and recording servers hold recordings only.
+            std::vector<SimRecordFile> found;
+            ok = store_->Find(Recorder(asked), SearchOf(asked), found, error);
+            for (const SimRecordFile& file : found) AddFoundFile(report, ++row, file, asked, location);
+        }
         report.SetErrNo(ok ? "1" : "0");
         report.SetErrMsg(error);
-        int row = 0;
-        for (const SimRecordFile& file : found) AddFoundFile(report, ++row, file, asked);
         Report(report);
     });
     return 1;
+}
+
+int32_t CSimDevice::DeleteImage(const std::string& command, Zorvik::CPack& input) {
+    std::string error;
+    const bool ok = IntField(input, "FileLocation") == kLocalDisk &&
+                    CSimLocalDisk::DeletePicture(input.GetFieldValue("FileName", 1), error);
+    if (!ok) Journal("Refused " + command + ": " + (error.empty() ? "not on the local disk" : error));
+    return ok ? 1 : 0;
 }
 
 void CSimDevice::SendDownload(const std::string& fileName, const std::string& localName, int position, bool ok,
@@ -733,7 +783,7 @@ int32_t CSimDevice::Download(const std::string&, Zorvik::CPack& input) {
     const std::string name = input.GetFieldValue("FileName", 1);
     const std::string folder = input.GetFieldValue("FilePath", 1);
     std::string source;
-    if (IntField(input, "FileLocation") == 3) {
+    if (StoredLocation(input)) {
         if (auto file = store_ ? store_->Resolve(Recorder(input), name) : std::nullopt) source = file->path;
     } else if (fs::path(name).is_absolute() && fs::is_regular_file(name)) {
         source = name;

@@ -85,6 +85,7 @@ private:
     int32_t FindFile(const std::string& command, Zorvik::CPack& input);
     int32_t Download(const std::string& command, Zorvik::CPack& input);
     int32_t QuickPicture(const std::string& command, Zorvik::CPack& input);
+    int32_t DeleteImage(const std::string& command, Zorvik::CPack& input);
     // Configuration
     int32_t SearchHost(const std::string& command, Zorvik::CPack& input);
     int32_t Configure(const std::string& command, Zorvik::CPack& input);

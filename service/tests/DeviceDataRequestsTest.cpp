@@ -130,6 +130,22 @@ TEST_F(DeviceServiceTest, AlarmRecordsAreHandledAndTheirStepsListed) {
     EXPECT_EQ(Call("TAlarm.RetrieveAlarmInfo", {{{"AlarmInfoID", "{al}"}}, {{"AlarmInfoID", "{al}"}}}).ErrNo, "23");
 }
 
+TEST_F(DeviceServiceTest, AlarmUnknownToTheLogIsNotReportedAsDealt) {
+    ASSERT_TRUE(Execute(
+        "INSERT INTO log_dvralarminfo (AlarmInfoID, DealMan, Comment, Status) VALUES ('{known}', 'x', 'y', '0')"));
+    // A manual alarm alone, and one in a bulk change: nothing changes, not
+    // even the known alarm sent before it.
+    for (const char* known : {"", "{known}"}) {
+        std::vector<TestRecord> records;
+        if (*known) records.push_back({{"AlarmInfoID", known}, {"Status", "2"}});
+        records.push_back({{"AlarmInfoID", "{manual}"}, {"Status", "1"}});
+        EXPECT_EQ(Call("TAlarm.UpdateAlarmInfo", records).ErrNo, "61") << known;
+        EXPECT_EQ(One("SELECT DealMan || '|' || Comment || '|' || Status FROM log_dvralarminfo WHERE AlarmInfoID = "
+                      "'{known}'"),
+                  "x|y|0");
+    }
+}
+
 TEST_F(DeviceServiceTest, PresetIsInsertedThenRenamed) {
     TestRecord preset{{"ChannelID", "{ptz}"}, {"PresetID", "5"}, {"PresetName", "门口"}};
     TestAnswer inserted = Call("TPreset.Update", {preset});
@@ -206,7 +222,7 @@ TEST_F(DeviceServiceTest, AffixTemplatesAndPluginKinds) {
     EXPECT_GE(alarms.Records, 1);
 
     // The seed rows are added once: a later start finds them and adds none.
-    ASSERT_TRUE(Service::CDeviceSeedData::Ensure(info_->DBPool()));
+    ASSERT_TRUE(Service::CDeviceSeedData::Ensure(Pool()));
     EXPECT_EQ(Call("TPlugins.Retrieve", {}).Records, kinds.Records);
     EXPECT_EQ(Call("TPlugins.RetrieveDeviceAlarmKind", {}).Records, alarms.Records);
 }

@@ -1,140 +1,31 @@
-// The client as a user meets it: the real service on a free port with a
-// temporary home, the real control with the simulated device plug-in, and
-// the client started through the same start function as the program,
-// offscreen. The windows are driven by object names.
+// The main window as a user meets it: the login on a fresh home, every
+// module's button and key, and the organisation edited in the configuration
+// reaching the live view and the next start.
 
-#include "client/app/Unit_Form_Main.h"
-#include "client/app/Unit_Handler_ClientRun.h"
-#include "client/core/Unit_Handler_PublicInfo.h"
-#include "client/core/tests/CoreTestSupport.h"
+#include "client/app/tests/EndToEndSupport.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
-#include "service/tests/ServiceProcess.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 using namespace Client;
-using ClientTest::WaitFor;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-template <class T = QWidget>
-T* Find(QWidget* root, const char* name) {
-    return root ? root->findChild<T*>(QString::fromUtf8(name)) : nullptr;
-}
-
-// Runs action on the next modal dialog named name, once it is open.
-void OnModal(const QString& name, std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, [name, action] {
-        QWidget* modal = nullptr;
-        bool open = WaitFor([&] {
-            modal = QApplication::activeModalWidget();
-            return modal && modal->objectName() == name && modal->isVisible();
-        });
-        if (open) action(modal);
-    });
-}
-
-void Type(QWidget* root, const char* name, const std::string& text) {
-    auto* edit = Find<QLineEdit>(root, name);
-    ASSERT_NE(edit, nullptr) << name;
-    edit->setText(QString::fromStdString(text));
-}
-
-void Click(QWidget* root, const char* name) {
-    auto* button = Find<QAbstractButton>(root, name);
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ClientTest::EnsureApp();
-        ASSERT_TRUE(service_.Start());
-        bin_ = std::getenv("MARLUNE_BIN") ? std::string(std::getenv("MARLUNE_BIN")) + "/" : std::string();
-        // The control registers itself and finds the client's login in the home folder.
-        setenv("MARLUNE_HOME", home_.Path().c_str(), 1);
-        setenv("KOVI_SIM_LOG", (home_.Path() + "/sim.log").c_str(), 1);
-    }
-
-    void TearDown() override {
-        if (run_) Exit();
-        unsetenv("KOVI_SIM_LOG");
-        unsetenv("MARLUNE_HOME");
-    }
-
-    // Starts the client and logs in through the dialog, as on a fresh home.
-    void StartClient() {
-        OnModal("TForm_Login", [this](QWidget* login) {
-            Type(login, "RzEdit_UserName", "admin");
-            Type(login, "RzEdit_UserPwd", "809317");
-            Type(login, "RzEdit_IP", "127.0.0.1");
-            Type(login, "RzEdit_Port", std::to_string(service_.Port()));
-            Click(login, "RzToolButton_Login");
-        });
-        run_ = std::make_unique<TClientRun>(TClientOptions{home_.Path(), home_.Path(), bin_});
-        ASSERT_TRUE(run_->Start());
-        ASSERT_TRUE(WaitFor([this] { return Main()->CurrentModule() == TMainLogic::RealPlay; }, 20000));
-    }
-
-    // Exits through the tray menu's 退出, as the operator would.
-    void Exit() {
-        Main()->TrayMenu()->findChild<QAction*>("N_Exit")->trigger();
-        WaitFor([this] { return !Main()->isVisible(); });
-        run_->Finish();
-        run_.reset();
-    }
-
-    TForm_Main* Main() const { return run_->MainForm(); }
-    TPublicInfo& Info() const { return *run_->Info(); }
-    QWidget* Module(int module) const { return Main()->ModuleForm(module); }
-    std::string SimLog() const { return ReadFile(home_.Path() + "/sim.log"); }
-
-    // The module's window is of class form (or, for a page without a class, so named).
-    static bool IsForm(QWidget* window, const char* form) {
-        return window->metaObject()->className() == std::string("Client::") + form || window->objectName() == form;
-    }
-
-    QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->text(0) == text) return *it;
-        return nullptr;
-    }
-
-    CServiceProcess service_;
-    ClientTest::TempHome home_;
-    std::string bin_;
-    std::unique_ptr<TClientRun> run_;
-};
+using namespace ClientEndToEnd;
 
 TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindow) {
     StartClient();
-    EXPECT_NE(ReadFile(home_.Path() + "/Marlune.reg").find("libPellix.so"), std::string::npos);
+    EXPECT_NE(ReadFile(Home() + "/Marlune.reg").find("libPellix.so"), std::string::npos);
     EXPECT_FALSE(Info().ControlFailed);
     struct Case {
         int module;
@@ -157,6 +48,7 @@ TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindow) {
         ASSERT_NE(Module(c.module), nullptr);
         EXPECT_TRUE(IsForm(Module(c.module), c.form)) << c.form;
         EXPECT_TRUE(Module(c.module)->isVisible()) << c.form;
+        if (c.module == TMainLogic::RealPlay) Shoot(Main(), "main-window");
     }
     for (const Case& c : cases) {
         answerMapHelp(c);
@@ -260,11 +152,11 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
         << SimLog();
 
     Exit();
-    std::string ini = ReadFile(home_.Path() + "/config.ini");
+    std::string ini = ReadFile(Home() + "/config.ini");
     EXPECT_NE(ini.find("[CurrentPlay]"), std::string::npos);
     EXPECT_NE(ini.find("RemoteChannelID0=" + gate), std::string::npos) << ini;
 
-    std::ofstream(home_.Path() + "/sim.log", std::ios::trunc).close();
+    std::ofstream(Home() + "/sim.log", std::ios::trunc).close();
     StartClient();
     auto* again = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
     std::string first = "PlayWnd=" + std::to_string(again->Panes().Items(0)->VideoWindow());

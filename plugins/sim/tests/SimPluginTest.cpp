@@ -343,6 +343,103 @@ TEST(SimDevice, TheRecorderFindsDownloadsAndPlaysItsDayOfRecordings) {
     EXPECT_EQ(sim.Call("VOD_Play", Body(With(play, {{"FileName", "CH02_nothing.mrs"}, {"StartTime", ""}}))), 0);
 }
 
+std::string CompactToday(const char* time) {
+    std::string day = Today();
+    day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+    return day + time;
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+// The client's folder holds what the device wrote there (snapshots, local
+// recordings, quick pictures) and downloads; a recording server bound to the
+// recorder answers with the recorder's day in the server's kinds.
+TEST(SimDevice, SearchesTheLocalDiskAndTheBoundRecordingServer) {
+    SimHarness sim;
+    ASSERT_TRUE(sim.Init());
+    Zorvik::CPack report;
+    ASSERT_EQ(sim.Call("VOD_FindFile", Body(Search(2))), 1);
+    ASSERT_TRUE(sim.WaitForReport("VOD_FindFile", report));
+    const std::string name = report.GetFieldValue("FileName", 1);
+    const std::string stored = sim.Home().Path() + "/SimRecorders/" + kHostIp + "/" + name;
+    const std::string folder = sim.Home().Path() + "/pictures/001";
+    const std::string host = std::string(kHostIp) + "_CH02_";
+    CopyFile(stored, folder + "/" + name);                                         // a download
+    CopyFile(stored, folder + "/live/" + host + CompactToday("101010") + ".mrs");  // a manual recording
+    CopyFile(stored, folder + "/" + host + CompactToday("101010") + ".jpg");       // a snapshot
+    CopyFile(stored, folder + "/" + host + CompactToday("101010") + "_Q1.jpg");    // a quick picture
+    CopyFile(stored, folder + "/" + std::string(kHostIp) + "_CH03_" + CompactToday("101010") + ".jpg");
+    CopyFile(stored, folder + "/" + host + CompactToday("101010") + ".mrs.part");
+
+    struct Case {
+        const char* location;
+        const char* type;
+        int kind;
+        const char* server;
+        int count;
+        const char* errNo;
+    };
+    const Case cases[] = {
+        {"1", "0", 0, "NULL", 2, "1"},   {"1", "0", 101, "NULL", 1, "1"}, {"1", "0", 102, "NULL", 1, "1"},
+        {"1", "0", 106, "NULL", 0, "1"}, {"1", "1", 1, "NULL", 1, "1"},   {"1", "1", 108, "NULL", 0, "1"},
+        {"2", "0", 0, "NULL", 0, "0"},   {"2", "0", 0, "S1", 19, "1"},    {"2", "0", 201, "S1", 12, "1"},
+        {"2", "0", 205, "S1", 7, "1"},   {"2", "0", 203, "S1", 0, "1"},   {"3", "1", 1, "NULL", 0, "1"},
+    };
+    for (const Case& c : cases) {
+        Fields ask = With(Search(2, c.kind), {{"FileLocation", c.location},
+                                              {"FileType", c.type},
+                                              {"LocalFilePath", folder},
+                                              {"VODSvrID", c.server},
+                                              {"VODSvrIP", "10.0.0.9"},
+                                              {"VODSvrPort", "9100"}});
+        ASSERT_EQ(sim.Call("VOD_FindFile", Body(ask)), 1);
+        ASSERT_TRUE(sim.WaitForReport("VOD_FindFile", report));
+        SCOPED_TRACE(std::string(c.location) + "/" + c.type + "/" + std::to_string(c.kind) + "/" + c.server);
+        EXPECT_EQ(report.GetRecordCount(), c.count);
+        EXPECT_EQ(report.GetErrNo(), c.errNo);
+        for (int row = 1; row <= report.GetRecordCount(); ++row) {
+            EXPECT_EQ(report.GetFieldValue("Location", row), c.location);
+            EXPECT_EQ(report.GetFieldValue("FileType", row), c.type);
+            if (c.kind != 0 && c.kind != 1) {
+                EXPECT_EQ(report.GetFieldValue("FileKind", row), std::to_string(c.kind));
+            }
+            if (*c.location == '2') {
+                EXPECT_EQ(report.GetFieldValue("VODServerID", row), "S1");
+            }
+        }
+    }
+    // Local files come back by path with their own times; a picture is a moment.
+    ASSERT_EQ(
+        sim.Call("VOD_FindFile",
+                 Body(With(Search(2),
+                           {{"FileLocation", "1"}, {"FileType", "1"}, {"FileKind", "1"}, {"LocalFilePath", folder}}))),
+        1);
+    ASSERT_TRUE(sim.WaitForReport("VOD_FindFile", report));
+    ASSERT_EQ(report.GetRecordCount(), 1);
+    const std::string picture = report.GetFieldValue("FileName", 1);
+    EXPECT_EQ(picture, folder + "/" + host + CompactToday("101010") + ".jpg");
+    EXPECT_EQ(report.GetFieldValue("StartTime", 1), Today() + " 10:10:10");
+    EXPECT_EQ(report.GetFieldValue("EndTime", 1), Today() + " 10:10:10");
+
+    // A recording server's copy plays and downloads like the recorder's own.
+    Fields served = With(Search(2), {{"FileLocation", "2"}, {"FileName", name}, {"PlayWnd", "22"}});
+    EXPECT_EQ(sim.Call("VOD_Play", Body(served)), 1);
+    EXPECT_EQ(sim.Call("VOD_StopPlay", Body(served)), 1);
+
+    // Deleting reaches pictures on the local disk only.
+    const std::string recording = folder + "/" + name;
+    EXPECT_EQ(sim.Call("Image_DeleteFile", Body({{"FileName", recording}, {"FileLocation", "1"}})), 0);
+    EXPECT_EQ(sim.Call("Image_DeleteFile", Body({{"FileName", picture}, {"FileLocation", "3"}})), 0);
+    EXPECT_TRUE(fs::exists(recording));
+    EXPECT_TRUE(fs::exists(picture));
+    EXPECT_EQ(sim.Call("Image_DeleteFile", Body({{"FileName", picture}, {"FileLocation", "1"}})), 1);
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_EQ(sim.Call("Image_DeleteFile", Body({{"FileName", picture}, {"FileLocation", "1"}})), 0);
+}
+
 TEST(SimDevice, QuickPicturesAreJpegsOfTheAskedMoments) {
     SimHarness sim;
     ASSERT_TRUE(sim.Init());

@@ -1,0 +1,187 @@
+#include "client/app/tests/EndToEndSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <fstream>
+#include <sstream>
+
+namespace ClientEndToEnd {
+
+using namespace Client;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs) {
+    QTimer::singleShot(0, [name, action, waitMs] {
+        QWidget* modal = nullptr;
+        bool open = WaitFor(
+            [&] {
+                modal = QApplication::activeModalWidget();
+                return modal && modal->objectName() == name && modal->isVisible();
+            },
+            waitMs);
+        if (open) action(modal);
+    });
+}
+
+void Type(QWidget* root, const char* name, const std::string& text) {
+    auto* edit = Find<QLineEdit>(root, name);
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(QString::fromStdString(text));
+}
+
+void Click(QWidget* root, const char* name) {
+    auto* button = Find<QAbstractButton>(root, name);
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == text) return *it;
+    return nullptr;
+}
+
+bool PoppedUp(const QString& text) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "TZorvikFormUIWithMsnMsg" && top->isVisible())
+            if (auto* label = top->findChild<QLabel*>("lblMsg"); label && label->text() == text) return true;
+    return false;
+}
+
+void Shoot(QWidget* widget, const std::string& name) {
+    const char* folder = std::getenv("MARLUNE_SHOTS");
+    if (!folder || !*folder || !widget) return;
+    QWidget* window = widget->window();
+    // Let pending paints and the device's next pictures reach the screen.
+    WaitFor([] { return false; }, 600);
+    QPixmap picture;
+    QScreen* screen = window->screen();
+    if (QGuiApplication::platformName() == "xcb" && screen)
+        picture = screen->grabWindow(window->winId());
+    else
+        picture = window->grab();
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    QString path = QString::fromLocal8Bit(folder) + "/" + QString::fromStdString(name) + ".png";
+    EXPECT_TRUE(picture.save(path)) << "saving " << path.toStdString();
+}
+
+void EndToEnd::SetUp() {
+    ClientTest::EnsureApp();
+    ASSERT_TRUE(service_.Start());
+    bin_ = std::getenv("MARLUNE_BIN") ? std::string(std::getenv("MARLUNE_BIN")) + "/" : std::string();
+    // The control registers itself and finds the client's login in the home folder.
+    setenv("MARLUNE_HOME", home_.Path().c_str(), 1);
+    setenv("KOVI_SIM_LOG", (home_.Path() + "/sim.log").c_str(), 1);
+}
+
+void EndToEnd::TearDown() {
+    if (run_) Exit();
+    unsetenv("KOVI_SIM_LOG");
+    unsetenv("MARLUNE_HOME");
+}
+
+void EndToEnd::StartClient(const std::string& code, const std::string& password) {
+    OnModal("TForm_Login", [this, code, password](QWidget* login) {
+        Type(login, "RzEdit_UserName", code);
+        Type(login, "RzEdit_UserPwd", password);
+        Type(login, "RzEdit_IP", "127.0.0.1");
+        Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+        Click(login, "RzToolButton_Login");
+    });
+    run_ = std::make_unique<TClientRun>(TClientOptions{home_.Path(), home_.Path(), bin_});
+    ASSERT_TRUE(run_->Start());
+    ASSERT_TRUE(WaitFor([this] { return Main()->CurrentModule() != TMainLogic::None; }, 20000));
+}
+
+void EndToEnd::Exit() {
+    Main()->TrayMenu()->findChild<QAction*>("N_Exit")->trigger();
+    WaitFor([this] { return !Main()->isVisible(); });
+    run_->Finish();
+    run_.reset();
+}
+
+::Zorvik::CPack EndToEnd::Request(const std::string& funNo,
+                                  const std::vector<std::pair<std::string, std::string>>& fields) {
+    if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
+    ::Zorvik::CPack request, answer;
+    request.SetFunNo(funNo);
+    request.AddFieldValue("UCode", 1, "admin");
+    request.AddFieldValue("UIP", 1, "127.0.0.1");
+    request.AddFieldValue("UMac", 1, "00-00-00-00-00-00");
+    for (const auto& [name, value] : fields) request.AddFieldValue(name, 1, value);
+    EXPECT_TRUE(service_.Exchange(request, answer)) << funNo;
+    return answer;
+}
+
+std::string EndToEnd::AddRecorder(const std::string& name, int channels) {
+    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    std::string branch;
+    for (int rec = 1; rec <= branches.GetRecordCount() && branch.empty(); ++rec)
+        if (branches.GetFieldValue("ParentID", rec) != "-1") branch = branches.GetFieldValue("BranchID", rec);
+    if (branch.empty()) branch = branches.GetFieldValue("BranchID", 1);
+    ::Zorvik::CPack host = Request("TRemoteHost.Add", {{"RemoteHostName", name},
+                                                       {"Kind", "0"},
+                                                       {"BranchID", branch},
+                                                       {"ProductorID", "100"},
+                                                       {"RemoteIP", "127.0.0.1"},
+                                                       {"RemotePort", "8000"},
+                                                       {"LoginName", "admin"},
+                                                       {"LoginPwd", "sim"},
+                                                       {"ChannelCount", std::to_string(channels)},
+                                                       {"IsLocked", "0"},
+                                                       {"MaintainStatus", "0"}});
+    EXPECT_EQ(host.GetErrNo(), "1") << host.GetErrMsg();
+    return host.GetFieldValue("RemoteHostID", 1);
+}
+
+std::vector<std::string> EndToEnd::Channels(const std::string& hostId) {
+    ::Zorvik::CPack answer = Request("TRemoteChannel.Retrieve", {{"ChannelID", "-1"}});
+    std::map<int, std::string> byIndex;
+    for (int rec = 1; rec <= answer.GetRecordCount(); ++rec)
+        if (answer.GetFieldValue("RemoteHostID", rec) == hostId)
+            byIndex[std::atoi(answer.GetFieldValue("ChannelIndex", rec).c_str())] =
+                answer.GetFieldValue("ChannelID", rec);
+    std::vector<std::string> ids;
+    for (const auto& [index, id] : byIndex) ids.push_back(id);
+    return ids;
+}
+
+void EndToEnd::UseSimSettings(const std::string& iniText) {
+    const std::string folder = home_.Path() + "/control/";
+    QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
+    const std::string source = bin_.empty() ? std::string() : bin_;
+    ASSERT_EQ(symlink((source + "libPellix.so").c_str(), (folder + "libPellix.so").c_str()), 0);
+    ASSERT_EQ(symlink((source + "Plug-Ins/Sim/Kovi_Sim.so").c_str(), (folder + "Plug-Ins/Sim/Kovi_Sim.so").c_str()), 0);
+    std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << iniText;
+    bin_ = folder;
+}
+
+std::string EndToEnd::SimLog() const { return ReadFile(home_.Path() + "/sim.log"); }
+
+bool EndToEnd::IsForm(QWidget* window, const char* form) {
+    return window->metaObject()->className() == std::string("Client::") + form || window->objectName() == form;
+}
+
+}  // namespace ClientEndToEnd

@@ -1,0 +1,113 @@
+// The client as a user meets it: the real service on a free port with a
+// temporary home, the real control with the simulated device plug-in, and
+// the client started through the same start function as the program. The
+// windows are driven by object names.
+//
+// Each module's end-to-end cases live in client/app/tests/EndToEnd<Module>Test.cpp
+// (one test program each, picked up by the folder's CMakeLists) and derive
+// from the fixture below:
+//
+//   TEST_F(EndToEnd, ...) {
+//       StartClient();                       // logs in as admin
+//       Click(Main(), "Image_RePlay");
+//       Shoot(Module(TMainLogic::RePlay), "playback");  // docs/screenshots
+//   }
+//
+// Offscreen by default; scripts/screenshots.sh runs the same cases under Xvfb
+// and keeps the pictures Shoot takes.
+
+#pragma once
+
+#include "client/app/Unit_Form_Main.h"
+#include "client/app/Unit_Handler_ClientRun.h"
+#include "client/app/Unit_Handler_MainLogic.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/core/tests/CoreTestSupport.h"
+#include "service/tests/ServiceProcess.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ClientEndToEnd {
+
+using ClientTest::WaitFor;
+
+std::string ReadFile(const std::string& path);
+
+template <class T = QWidget>
+T* Find(QWidget* root, const char* name) {
+    return root ? root->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}
+
+// Runs action on the next modal dialog named name, once it is open (within
+// waitMs). Call it before the step that opens the dialog.
+void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs = 5000);
+
+// Types text into the line edit named name below root.
+void Type(QWidget* root, const char* name, const std::string& text);
+
+// Clicks the button named name below root.
+void Click(QWidget* root, const char* name);
+
+// The first item of tree whose first column reads text, or nullptr.
+QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text);
+
+// True when a pop-up message reading text is shown now.
+bool PoppedUp(const QString& text);
+
+// Saves a picture of widget's window as <MARLUNE_SHOTS>/<name>.png when the
+// MARLUNE_SHOTS environment variable names a folder; does nothing otherwise.
+// Under X11 the picture is taken from the screen, so that the video the
+// device draws into the panes' native windows shows too.
+void Shoot(QWidget* widget, const std::string& name);
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the client and logs in through the dialog as code/password.
+    void StartClient(const std::string& code = "admin", const std::string& password = "809317");
+    // Exits through the tray menu's 退出, as the operator would.
+    void Exit();
+
+    Client::TForm_Main* Main() const { return run_->MainForm(); }
+    Client::TPublicInfo& Info() const { return *run_->Info(); }
+    QWidget* Module(int module) const { return Main()->ModuleForm(module); }
+    // Runs a request on the service as admin (fields of record 1, with the
+    // operator's UCode, UIP and UMac); the answer.
+    ::Zorvik::CPack Request(const std::string& funNo, const std::vector<std::pair<std::string, std::string>>& fields);
+    // A recorder of the simulated kind with channels 1..channels below the
+    // organisation's first branch; its RemoteHostID.
+    std::string AddRecorder(const std::string& name, int channels);
+    // The channel IDs of a recorder, by channel index from 1.
+    std::vector<std::string> Channels(const std::string& hostId);
+    // Gives the simulated device its own Sim.ini (call before StartClient):
+    // the control and the plug-in are linked into a folder of the home.
+    void UseSimSettings(const std::string& iniText);
+    // What the simulated device has done so far (its journal).
+    std::string SimLog() const;
+    const std::string& Home() const { return home_.Path(); }
+
+    // The module's window is of class form (or, for a page without a class, so named).
+    static bool IsForm(QWidget* window, const char* form);
+
+    CServiceProcess service_;
+    ClientTest::TempHome home_;
+    std::string bin_;
+    bool loggedIn_ = false;
+    std::unique_ptr<Client::TClientRun> run_;
+};
+
+}  // namespace ClientEndToEnd
