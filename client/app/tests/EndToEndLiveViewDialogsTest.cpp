@@ -119,7 +119,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
         Click(dialog, "RzButton_Add");
         Find<QComboBox>(dialog, "RzComboBox1")->setCurrentIndex(4);
         Type(dialog, "RzEdit_Name", "东门轮循");
-        Shoot(dialog, "dialog-preview-group-add");
+        Shoot(dialog, "live-view-dialog-preview-group-add");
         Ok(dialog);
     });
     Action("Menu_PreviewGroup_Add")->trigger();
@@ -170,7 +170,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
         Click(dialog, "Panel_Window0");
         EXPECT_TRUE(PoppedUp(QString::fromUtf8("此窗口已被占用")));
         Click(dialog, "Panel_Window1");
-        Shoot(dialog, "dialog-preview-group-play");
+        Shoot(dialog, "live-view-dialog-preview-group-play");
         Ok(dialog);
     });
     TreeMenu("RzTreeView_Preview", NodeOf(Tree("RzTreeView_Preview"), TMyTree::GroupNode, group),
@@ -183,7 +183,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     Live()->Panes().SelectPane(0);
     Answer("TForm_Scene_Add", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "值班");
-        Shoot(dialog, "dialog-scene-add");
+        Shoot(dialog, "live-view-dialog-scene-add");
         Ok(dialog);
     });
     PaneMenu("Menu_SaveTo");
@@ -205,7 +205,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     Answer("TForm_Scene_Update", [](QWidget* dialog) {
         EXPECT_EQ(Find<QLineEdit>(dialog, "RzEdit1")->text(), QString::fromUtf8("值班"));
         Type(dialog, "RzEdit_Name", "夜班");
-        Shoot(dialog, "dialog-scene-update");
+        Shoot(dialog, "live-view-dialog-scene-update");
         Ok(dialog);
     });
     QTreeWidgetItem* sceneNode = NodeOf(Tree("RzTreeView_Scene"), TMyTree::SceneNode, scene);
@@ -222,7 +222,7 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
     presets->setCurrentIndex(2);
     Answer("TForm_Preset_Add", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "大门口");
-        Shoot(dialog, "dialog-preset-add");
+        Shoot(dialog, "live-view-dialog-preset-add");
         Ok(dialog);
     });
     Click(Live(), "RzToolButton1");
@@ -260,7 +260,7 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
         auto* speed = Find<QSpinBox>(dialog, "RzNumericEdit2");
         speed->setValue(8);
         emit speed->editingFinished();
-        Shoot(dialog, "dialog-cruise-config");
+        Shoot(dialog, "live-view-dialog-cruise-config");
         Click(dialog, "RzButton_Save");
         Ok(dialog);
     });
@@ -293,7 +293,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
         Click(window, "RzBitBtn_Broadcast");
         EXPECT_EQ(Find<QTreeWidget>(window, "RzListView1")->topLevelItemCount(), 2);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("广播(正在广播)"));
-        Shoot(window, "dialog-broadcast");
+        Shoot(window, "live-view-dialog-broadcast");
         Click(window, "RzBitBtn_Broadcast");
         EXPECT_TRUE(PoppedUp(QString::fromUtf8("已在广播")));
         Ok(window);
@@ -321,7 +321,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     // Talk with the second recorder at 8000.
     Answer("TForm_Talk", [](QWidget* dialog) {
         Find<QComboBox>(dialog, "RzComboBox1")->setCurrentIndex(1);
-        Shoot(dialog, "dialog-talk");
+        Shoot(dialog, "live-view-dialog-talk");
         Ok(dialog);
     });
     TreeMenu("RzTreeView_Remote", NodeOf(Tree("RzTreeView_Remote"), TMyTree::HostNode, second), "Menu_RemoteHostTalk");
@@ -339,7 +339,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     Live()->ChatPort = listener.LocalPort();
     Answer("TForm_ChatMessage", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Str", "请注意东门");
-        Shoot(dialog, "dialog-chat-message");
+        Shoot(dialog, "live-view-dialog-chat-message");
         Ok(dialog);
     });
     PaneMenu("N11");
@@ -355,7 +355,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_Host")->text(), QString::fromUtf8("东门录像机"));
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_ChannelCount")->text(), "4");
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_IP")->text(), "127.0.0.1");
-        Shoot(dialog, "dialog-recorder-attribute");
+        Shoot(dialog, "live-view-dialog-recorder-attribute");
         Ok(dialog);
     });
     TreeMenu("RzTreeView_Remote", NodeOf(Tree("RzTreeView_Remote"), TMyTree::HostNode, host_), "Menu_Data");
@@ -366,7 +366,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_Channel")->text(), QString::fromUtf8("通道3"));
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_RemoteHostIndex")->text(), "3");
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_Record")->text(), QString::fromUtf8("否"));
-        Shoot(dialog, "dialog-pane-attribute");
+        Shoot(dialog, "live-view-dialog-pane-attribute");
         Ok(dialog);
     });
     PaneMenu("Menu_Attribute");
@@ -381,7 +381,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
         Ok(dialog);
         EXPECT_TRUE(PoppedUp(QString::fromUtf8("报警内容太长，最多为100个字符")));
         text->setPlainText(QString::fromUtf8("东门有人翻墙"));
-        Shoot(dialog, "dialog-manual-alarm");
+        Shoot(dialog, "live-view-dialog-manual-alarm");
         Ok(dialog);
     });
     PaneMenu("Menu_Alarm");
@@ -395,6 +395,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
     };
     EXPECT_TRUE(WaitFor([&] { return holds(QString::fromUtf8("东门有人翻墙")); }, 8000));
     EXPECT_TRUE(holds(QString::fromUtf8("视频丢失")));
+    Click(Live(), "Image_Alarm");
     Shoot(Live(), "live-view-manual-alarm");
 }
 
