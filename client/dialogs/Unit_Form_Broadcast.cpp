@@ -70,11 +70,13 @@ TForm_Broadcast::TForm_Broadcast(TPublicInfo& info, TBroadcast& broadcast, QWidg
         {QString::fromUtf8("主机"), "IP", QString::fromUtf8("端口"), QString::fromUtf8("设备类型")});
     RzListView1->setColumnWidth(0, 100);
     RzListView1->setColumnWidth(1, 120);
+    RzListView1->setColumnWidth(2, 50);
     RzListView1->setColumnWidth(3, 86);
     memberLayout->addWidget(RzListView1, 1, 0, 1, 2);
     grid->addWidget(members, 0, 2, 2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
+    // The member list carries four columns; the tree needs less room.
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(2, 3);
     static_cast<QFormLayout*>(Body()->layout())->addRow(page);
 
     tree_.TreeView = RzCheckTree_Remote;

@@ -75,7 +75,8 @@ void TForm_PreviewGroup_Play::Paint(int index, const QColor& color, const QStrin
     QPushButton* pane = miniatures_[size_t(index)];
     colors_[size_t(index)] = color;
     pane->setText(caption);
-    pane->setStyleSheet(QString("background-color: %1; color: white; border: 1px inset #606060;").arg(color.name()));
+    const char* ink = color.lightness() > 140 ? "black" : "white";
+    pane->setStyleSheet(QString("background-color: %1; color: %2; border: 1px inset #606060;").arg(color.name(), ink));
 }
 
 void TForm_PreviewGroup_Play::showEvent(QShowEvent* event) {

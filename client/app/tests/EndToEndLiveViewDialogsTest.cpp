@@ -23,22 +23,11 @@
 #include <QTreeWidgetItemIterator>
 
 #include <set>
-#include <sstream>
 
 namespace {
 
 using namespace Client;
 using namespace ClientEndToEnd;
-
-// The journal lines of one control command, each ending in a blank.
-std::vector<std::string> Calls(const std::string& log, const std::string& command) {
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    const std::string head = "SIM CallFuction " + command + " ";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(head, 0) == 0) lines.push_back(line + " ");
-    return lines;
-}
 
 // The value of field in a journal line.
 std::string Field(const std::string& line, const std::string& field) {
@@ -119,7 +108,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
         Click(dialog, "RzButton_Add");
         Find<QComboBox>(dialog, "RzComboBox1")->setCurrentIndex(4);
         Type(dialog, "RzEdit_Name", "东门轮循");
-        Shoot(dialog, "dialog-preview-group-add");
+        Shoot(dialog, "live-view-dialog-preview-group-add");
         Ok(dialog);
     });
     Action("Menu_PreviewGroup_Add")->trigger();
@@ -170,7 +159,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
         Click(dialog, "Panel_Window0");
         EXPECT_TRUE(PoppedUp(QString::fromUtf8("此窗口已被占用")));
         Click(dialog, "Panel_Window1");
-        Shoot(dialog, "dialog-preview-group-play");
+        Shoot(dialog, "live-view-dialog-preview-group-play");
         Ok(dialog);
     });
     TreeMenu("RzTreeView_Preview", NodeOf(Tree("RzTreeView_Preview"), TMyTree::GroupNode, group),
@@ -183,7 +172,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     Live()->Panes().SelectPane(0);
     Answer("TForm_Scene_Add", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "值班");
-        Shoot(dialog, "dialog-scene-add");
+        Shoot(dialog, "live-view-dialog-scene-add");
         Ok(dialog);
     });
     PaneMenu("Menu_SaveTo");
@@ -205,7 +194,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     Answer("TForm_Scene_Update", [](QWidget* dialog) {
         EXPECT_EQ(Find<QLineEdit>(dialog, "RzEdit1")->text(), QString::fromUtf8("值班"));
         Type(dialog, "RzEdit_Name", "夜班");
-        Shoot(dialog, "dialog-scene-update");
+        Shoot(dialog, "live-view-dialog-scene-update");
         Ok(dialog);
     });
     QTreeWidgetItem* sceneNode = NodeOf(Tree("RzTreeView_Scene"), TMyTree::SceneNode, scene);
@@ -215,14 +204,26 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     EXPECT_EQ(NodeOf(Tree("RzTreeView_Scene"), TMyTree::SceneNode, scene)->text(0), QString::fromUtf8("夜班"));
 }
 
-TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServiceAndTheDevice) {
+TEST_F(LiveViewDialogsEndToEnd, APresetACruiseRouteAndARecordingToTheServerReachTheServiceAndTheDevice) {
+    ::Zorvik::CPack server = Request("TSoftServer.Add", {{"SoftServerName", "录像服务器"},
+                                                         {"SoftServerKind", "1"},
+                                                         {"IPAddress", "127.0.0.1"},
+                                                         {"TCP_Port", "9300"},
+                                                         {"PluginsKind", "100"},
+                                                         {"WhetherUseVodService", "1"},
+                                                         {"StorageWhere", "D:\\\\"},
+                                                         {"StorageHow", "500_1_0"},
+                                                         {"FileSize", "30"}});
+    ASSERT_EQ(server.GetErrNo(), "1") << server.GetErrMsg();
+    const std::string vod = server.GetFieldValue("SoftServerID", 1);
+    const std::string recorded = AddRecorder("北门录像机", 1, vod);
     StartClient();
     PlayIn(0, 2);
     auto* presets = Find<QComboBox>(Live(), "RzComboBox_PreviewNode");
     presets->setCurrentIndex(2);
     Answer("TForm_Preset_Add", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "大门口");
-        Shoot(dialog, "dialog-preset-add");
+        Shoot(dialog, "live-view-dialog-preset-add");
         Ok(dialog);
     });
     Click(Live(), "RzToolButton1");
@@ -234,7 +235,7 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
                 (stored.GetFieldValue("ChannelID", rec) == channels_[1] &&
                  stored.GetFieldValue("PresetID", rec) == "3" && stored.GetFieldValue("PresetName", rec) == "大门口");
     EXPECT_TRUE(named);
-    auto presetCalls = Calls(SimLog(), "RTV_PTZPreset");
+    auto presetCalls = SimCalls("RTV_PTZPreset");
     ASSERT_FALSE(presetCalls.empty());
     EXPECT_EQ(Field(presetCalls.back(), "PTZKind"), "0");
     EXPECT_EQ(Field(presetCalls.back(), "Preset"), "3");
@@ -260,14 +261,14 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
         auto* speed = Find<QSpinBox>(dialog, "RzNumericEdit2");
         speed->setValue(8);
         emit speed->editingFinished();
-        Shoot(dialog, "dialog-cruise-config");
+        Shoot(dialog, "live-view-dialog-cruise-config");
         Click(dialog, "RzButton_Save");
         Ok(dialog);
     });
     Click(Live(), "RzToolButton6");
     EXPECT_TRUE(Opened("TForm_CruiseConfig"));
     std::vector<std::string> sent;
-    for (const std::string& line : Calls(SimLog(), "RTV_PTZCruise"))
+    for (const std::string& line : SimCalls("RTV_PTZCruise"))
         sent.push_back(Field(line, "PTZState") + "/" + Field(line, "CruiseRoute") + "/" + Field(line, "CruisePoint") +
                        "/" + Field(line, "Preset") + "/" + Field(line, "PTZSpeed"));
     std::vector<std::string> expected;
@@ -280,6 +281,28 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
     // A recorder without a recording server offers no recording to it.
     Live()->PreparePaneMenu();
     EXPECT_FALSE(Live()->PaneMenu()->findChild<QAction*>("Menu_RecordToVOD")->isEnabled());
+
+    // One with a recording server records there for the chosen minutes.
+    Live()->Panes().SelectPane(1);
+    QTreeWidgetItem* north = NodeOf(Tree("RzTreeView_Remote"), TMyTree::ChannelNode, Channels(recorded)[0]);
+    ASSERT_NE(north, nullptr);
+    emit Tree("RzTreeView_Remote")->itemDoubleClicked(north, 0);
+    ASSERT_TRUE(WaitFor([&] { return bool(Pane(1)->Play->Connected); }));
+    Live()->Panes().SelectPane(1);
+    Answer("TForm_RecordToVOD", [](QWidget* dialog) {
+        Find<QComboBox>(dialog, "RzComboBox_RecordTime")->setCurrentText("30");
+        Type(dialog, "RzEdit_KeyStr", "夜巡");
+        Shoot(dialog, "live-view-dialog-record-to-vod");
+        Ok(dialog);
+    });
+    PaneMenu("Menu_RecordToVOD");
+    EXPECT_TRUE(Opened("TForm_RecordToVOD"));
+    auto records = SimCalls("RTV_Record");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Field(records[0], "RecordType"), "2");
+    EXPECT_EQ(Field(records[0], "KeyStr"), "夜巡");
+    EXPECT_EQ(Field(records[0], "VODSvrID"), vod);
+    EXPECT_TRUE(Pane(1)->Play->RecordingToVOD);
 }
 
 TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndAListener) {
@@ -293,17 +316,17 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
         Click(window, "RzBitBtn_Broadcast");
         EXPECT_EQ(Find<QTreeWidget>(window, "RzListView1")->topLevelItemCount(), 2);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("广播(正在广播)"));
-        Shoot(window, "dialog-broadcast");
+        Shoot(window, "live-view-dialog-broadcast");
         Click(window, "RzBitBtn_Broadcast");
         EXPECT_TRUE(PoppedUp(QString::fromUtf8("已在广播")));
         Ok(window);
     });
     Action("Menu_Broadcast")->trigger();
     EXPECT_TRUE(Opened("TForm_Broadcast"));
-    auto starts = Calls(SimLog(), "RTV_Broadcast");
+    auto starts = SimCalls("RTV_Broadcast");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(Field(starts[0], "SamplingRate"), "8000");
-    auto added = Calls(SimLog(), "RTV_BroadcastAddHost");
+    auto added = SimCalls("RTV_BroadcastAddHost");
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(Field(added[0], "HostID"), host_);
 
@@ -316,17 +339,17 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     });
     Action("Menu_Broadcast")->trigger();
     EXPECT_TRUE(Opened("TForm_Broadcast"));
-    EXPECT_EQ(Calls(SimLog(), "RTV_StopBroadcast").size(), 1u);
+    EXPECT_EQ(SimCalls("RTV_StopBroadcast").size(), 1u);
 
     // Talk with the second recorder at 8000.
     Answer("TForm_Talk", [](QWidget* dialog) {
         Find<QComboBox>(dialog, "RzComboBox1")->setCurrentIndex(1);
-        Shoot(dialog, "dialog-talk");
+        Shoot(dialog, "live-view-dialog-talk");
         Ok(dialog);
     });
     TreeMenu("RzTreeView_Remote", NodeOf(Tree("RzTreeView_Remote"), TMyTree::HostNode, second), "Menu_RemoteHostTalk");
     EXPECT_TRUE(Opened("TForm_Talk"));
-    auto talks = Calls(SimLog(), "RTV_Talk");
+    auto talks = SimCalls("RTV_Talk");
     ASSERT_EQ(talks.size(), 1u);
     EXPECT_EQ(Field(talks[0], "HostID"), second);
     EXPECT_EQ(Field(talks[0], "SamplingRate"), "8000");
@@ -339,7 +362,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     Live()->ChatPort = listener.LocalPort();
     Answer("TForm_ChatMessage", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Str", "请注意东门");
-        Shoot(dialog, "dialog-chat-message");
+        Shoot(dialog, "live-view-dialog-chat-message");
         Ok(dialog);
     });
     PaneMenu("N11");
@@ -355,7 +378,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_Host")->text(), QString::fromUtf8("东门录像机"));
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_ChannelCount")->text(), "4");
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_IP")->text(), "127.0.0.1");
-        Shoot(dialog, "dialog-recorder-attribute");
+        Shoot(dialog, "live-view-dialog-recorder-attribute");
         Ok(dialog);
     });
     TreeMenu("RzTreeView_Remote", NodeOf(Tree("RzTreeView_Remote"), TMyTree::HostNode, host_), "Menu_Data");
@@ -366,7 +389,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_Channel")->text(), QString::fromUtf8("通道3"));
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_RemoteHostIndex")->text(), "3");
         EXPECT_EQ(Find<QLabel>(dialog, "RzLabel_Record")->text(), QString::fromUtf8("否"));
-        Shoot(dialog, "dialog-pane-attribute");
+        Shoot(dialog, "live-view-dialog-pane-attribute");
         Ok(dialog);
     });
     PaneMenu("Menu_Attribute");
@@ -381,7 +404,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
         Ok(dialog);
         EXPECT_TRUE(PoppedUp(QString::fromUtf8("报警内容太长，最多为100个字符")));
         text->setPlainText(QString::fromUtf8("东门有人翻墙"));
-        Shoot(dialog, "dialog-manual-alarm");
+        Shoot(dialog, "live-view-dialog-manual-alarm");
         Ok(dialog);
     });
     PaneMenu("Menu_Alarm");
@@ -395,6 +418,7 @@ TEST_F(LiveViewDialogsEndToEnd, PropertiesAndAManualAlarmInTheStrip) {
     };
     EXPECT_TRUE(WaitFor([&] { return holds(QString::fromUtf8("东门有人翻墙")); }, 8000));
     EXPECT_TRUE(holds(QString::fromUtf8("视频丢失")));
+    Click(Live(), "Image_Alarm");
     Shoot(Live(), "live-view-manual-alarm");
 }
 
