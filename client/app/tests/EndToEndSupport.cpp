@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +175,10 @@ void EndToEnd::UseSimSettings(const std::string& iniText) {
     const std::string folder = home_.Path() + "/control/";
     QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
     const std::string source = bin_.empty() ? std::string() : bin_;
-    ASSERT_EQ(symlink((source + "libPellix.so").c_str(), (folder + "libPellix.so").c_str()), 0);
+    // A copy: the control registers the real path of its own file, and the
+    // plug-ins' folder lies beside it.
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(source + "libPellix.so"), QString::fromStdString(folder + "libPellix.so")));
     ASSERT_EQ(symlink((source + "Plug-Ins/Sim/Kovi_Sim.so").c_str(), (folder + "Plug-Ins/Sim/Kovi_Sim.so").c_str()), 0);
     std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << iniText;
     bin_ = folder;
