@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -33,8 +34,8 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs) {
-    QTimer::singleShot(0, [name, action, waitMs] {
+void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs, bool required) {
+    QTimer::singleShot(0, [name, action, waitMs, required] {
         QWidget* modal = nullptr;
         bool open = WaitFor(
             [&] {
@@ -42,7 +43,17 @@ void OnModal(const QString& name, std::function<void(QWidget*)> action, int wait
                 return modal && modal->objectName() == name && modal->isVisible();
             },
             waitMs);
-        if (open) action(modal);
+        if (open) {
+            action(modal);
+            return;
+        }
+        if (!required) return;
+        // Closing whatever is open lets the step that opened it return, so the
+        // case fails here instead of waiting for the test's time limit.
+        QWidget* other = QApplication::activeModalWidget();
+        ADD_FAILURE() << "no dialog " << name.toStdString() << " within " << waitMs
+                      << " ms; open: " << (other ? other->objectName().toStdString() : std::string("none"));
+        if (auto* dialog = qobject_cast<QDialog*>(other)) dialog->reject();
     });
 }
 
@@ -104,21 +115,27 @@ void EndToEnd::TearDown() {
 }
 
 void EndToEnd::StartClient(const std::string& code, const std::string& password) {
-    OnModal("TForm_Login", [this, code, password](QWidget* login) {
-        Type(login, "RzEdit_UserName", code);
-        Type(login, "RzEdit_UserPwd", password);
-        Type(login, "RzEdit_IP", "127.0.0.1");
-        Type(login, "RzEdit_Port", std::to_string(service_.Port()));
-        Click(login, "RzToolButton_Login");
-    });
+    OnModal(
+        "TForm_Login",
+        [this, code, password](QWidget* login) {
+            Type(login, "RzEdit_UserName", code);
+            Type(login, "RzEdit_UserPwd", password);
+            Type(login, "RzEdit_IP", "127.0.0.1");
+            Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+            Click(login, "RzToolButton_Login");
+        },
+        60000, true);
     run_ = std::make_unique<TClientRun>(TClientOptions{home_.Path(), home_.Path(), bin_});
     ASSERT_TRUE(run_->Start());
     ASSERT_TRUE(WaitFor([this] { return Main()->CurrentModule() != TMainLogic::None; }, 20000));
 }
 
 void EndToEnd::Exit() {
-    Main()->TrayMenu()->findChild<QAction*>("N_Exit")->trigger();
-    WaitFor([this] { return !Main()->isVisible(); });
+    // A start that failed before the main window existed has nothing to close.
+    if (Main()) {
+        Main()->TrayMenu()->findChild<QAction*>("N_Exit")->trigger();
+        WaitFor([this] { return !Main()->isVisible(); });
+    }
     run_->Finish();
     run_.reset();
 }
