@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,15 +123,19 @@ void EndToEnd::Exit() {
     run_.reset();
 }
 
-::Zorvik::CPack EndToEnd::Request(const std::string& funNo,
-                                  const std::vector<std::pair<std::string, std::string>>& fields) {
+::Zorvik::CPack EndToEnd::Request(const std::string& funNo, const Fields& fields) { return Requests(funNo, {fields}); }
+
+::Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fields>& records) {
     if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
     ::Zorvik::CPack request, answer;
     request.SetFunNo(funNo);
-    request.AddFieldValue("UCode", 1, "admin");
-    request.AddFieldValue("UIP", 1, "127.0.0.1");
-    request.AddFieldValue("UMac", 1, "00-00-00-00-00-00");
-    for (const auto& [name, value] : fields) request.AddFieldValue(name, 1, value);
+    for (size_t rec = 0; rec < records.size(); ++rec) {
+        const int row = int(rec) + 1;
+        request.AddFieldValue("UCode", row, "admin");
+        request.AddFieldValue("UIP", row, "127.0.0.1");
+        request.AddFieldValue("UMac", row, "00-00-00-00-00-00");
+        for (const auto& [name, value] : records[rec]) request.AddFieldValue(name, row, value);
+    }
     EXPECT_TRUE(service_.Exchange(request, answer)) << funNo;
     return answer;
 }
@@ -172,7 +177,10 @@ void EndToEnd::UseSimSettings(const std::string& iniText) {
     const std::string folder = home_.Path() + "/control/";
     QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
     const std::string source = bin_.empty() ? std::string() : bin_;
-    ASSERT_EQ(symlink((source + "libPellix.so").c_str(), (folder + "libPellix.so").c_str()), 0);
+    // A copy: the control registers the real path of its library, and finds
+    // the plug-ins beside it.
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(source + "libPellix.so"), QString::fromStdString(folder + "libPellix.so")));
     ASSERT_EQ(symlink((source + "Plug-Ins/Sim/Kovi_Sim.so").c_str(), (folder + "Plug-Ins/Sim/Kovi_Sim.so").c_str()), 0);
     std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << iniText;
     bin_ = folder;
