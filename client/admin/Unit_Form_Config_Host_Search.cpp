@@ -32,6 +32,9 @@ public:
     }
 };
 
+constexpr int kWebPort = Qt::UserRole + 1;
+constexpr int kPresent = Qt::UserRole + 3;
+
 int IntegerOr0(const std::string& text) {
     try {
         size_t used = 0;
@@ -129,10 +132,33 @@ void TForm_Config_Host_Search::LoadFound() {
     info_.FoundHostList.ForEach([&](TRemoteHost& found) {
         const int row = ctGrid1->AddRow({NameOfIP(found.RemoteIP), found.RemoteIP, std::to_string(found.RemotePort),
                                          user, password, std::to_string(found.ChannelCount), found.SerialNumber});
-        ctGrid1->item(row, Check)->setData(Qt::UserRole + 1, QString::fromStdString(found.WebPort));
+        ctGrid1->item(row, Check)->setData(kWebPort, QString::fromStdString(found.WebPort));
         for (Column fixed : {Check, IP, Port, Channels, Serial})
             ctGrid1->item(row, fixed)->setFlags(ctGrid1->item(row, fixed)->flags() & ~Qt::ItemIsEditable);
     });
+    MarkPresent();
+}
+
+bool TForm_Config_Host_Search::IsPresent(int row) const {
+    const QTableWidgetItem* check = ctGrid1->item(row, Check);
+    return check && check->data(kPresent).toBool();
+}
+
+void TForm_Config_Host_Search::MarkPresent() {
+    for (int row = 0; row < ctGrid1->rowCount(); ++row) {
+        const std::string ip = ctGrid1->Cell(row, IP);
+        const int port = IntegerOr0(ctGrid1->Cell(row, Port));
+        const bool present = info_.RemoteHostList.FindFirst([&](const TRemoteHost& host) {
+            return host.RemoteIP == ip && host.RemotePort == port;
+        }) != nullptr;
+        for (int column = 0; column < ctGrid1->columnCount(); ++column) {
+            QTableWidgetItem* cell = ctGrid1->item(row, column);
+            if (!cell) continue;
+            cell->setForeground(present ? QBrush(Qt::gray) : QBrush());
+            cell->setToolTip(present ? QString::fromUtf8("已在组织中") : QString());
+        }
+        ctGrid1->item(row, Check)->setData(kPresent, present);
+    }
 }
 
 void TForm_Config_Host_Search::AddRows(bool all) {
@@ -141,7 +167,7 @@ void TForm_Config_Host_Search::AddRows(bool all) {
     addTag_ = 1;
     std::vector<std::unique_ptr<TRemoteHost>> hosts;
     for (int row = 0; row < ctGrid1->rowCount(); ++row) {
-        if (!all && !ctGrid1->Checked(row)) continue;
+        if (all ? IsPresent(row) : !ctGrid1->Checked(row)) continue;
         auto host = std::make_unique<TRemoteHost>();
         host->BranchID = branchId_;
         host->ProductorID = kind_ ? kind_->DeviceID : std::string();
@@ -153,12 +179,15 @@ void TForm_Config_Host_Search::AddRows(bool all) {
         host->ChannelCount = IntegerOr0(ctGrid1->Cell(row, Channels));
         host->SerialNumber = ctGrid1->Cell(row, Serial);
         host->IdentifyCode = "无编码";
-        host->WebPort = ctGrid1->item(row, Check)->data(Qt::UserRole + 1).toString().toStdString();
+        host->WebPort = ctGrid1->item(row, Check)->data(kWebPort).toString().toStdString();
         hosts.push_back(std::move(host));
     }
     if (hosts.empty()) {
         addTag_ = 0;
-        Error("请选中一个主机");
+        if (all)
+            Inform("搜索到的主机都已在组织中");
+        else
+            Error("请选中一个主机");
         return;
     }
     std::vector<const TRemoteHost*> list;
@@ -170,10 +199,12 @@ void TForm_Config_Host_Search::AddRows(bool all) {
         result = 0;
     }
     addTag_ = 0;
-    if (result == 1)
+    if (result == 1) {
+        MarkPresent();
         Inform("操作成功");
-    else
+    } else {
         Error("操作失败");
+    }
 }
 
 }  // namespace Client

@@ -33,6 +33,9 @@ public:
     void SendSearch();
     // The found list into the grid (what the found-devices message does).
     void LoadFound();
+    // Whether the row's recorder (same address and port) is in the
+    // organisation already; such rows are greyed and "全部添加" leaves them.
+    bool IsPresent(int row) const;
     // How control commands leave the dialog (tests record them).
     std::function<int(const std::string&, const std::string&, const std::string&)> CallControl;
     // The wait box's limit (tests shorten it).
@@ -56,6 +59,8 @@ protected:
 
 private:
     void AddRows(bool all);
+    // Greys the rows whose recorder the organisation holds.
+    void MarkPresent();
 
     TPublicInfo& info_;
     const std::string branchId_;

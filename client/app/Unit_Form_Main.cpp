@@ -539,11 +539,13 @@ void TForm_Main::SetFullScreen(bool on) {
 
 void TForm_Main::keyPressEvent(QKeyEvent* event) {
     if (!info_.IniFile.HotKey_IsEnable) return;
-    if (event->key() == Qt::Key_Escape && info_.FullScreen)
-        for (int module : {TMainLogic::RealPlay, TMainLogic::RePlay}) {
-            QWidget* form = ModuleForm(module);
-            if (form && Entry(module).LeaveFullScreen) Entry(module).LeaveFullScreen(form);
-        }
+    // Only the module on show is in full screen: the other one must not take
+    // the shared flag back and leave this one's panels collapsed.
+    if (event->key() == Qt::Key_Escape && info_.FullScreen) {
+        const int module = CurrentModule();
+        QWidget* form = ModuleForm(module);
+        if (form && Entry(module).LeaveFullScreen) Entry(module).LeaveFullScreen(form);
+    }
     if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9) SwitchModule(event->key() - Qt::Key_F4);
     KeyToModule(event, true);
 }

@@ -10,6 +10,7 @@
 #include "client/widgets/Unit_Handler_MyTree.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
+#include "client/playback/Unit_VOD_ButtonPictures.h"
 #include "client/playback/Unit_VOD_FileText.h"
 #include "client/playback/Unit_VOD_Layout.h"
 #include "client/playback/Unit_VOD_QuickPicture.h"
@@ -85,6 +86,7 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
     BuildPicturePage();
     BuildRightColumn();
     layout->addWidget(rightColumn_);
+    ApplyPictures();
 
     module_.Info.Windows.Set(TWindowTargets::RePlay, this);
     module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
@@ -116,6 +118,53 @@ QToolButton* TForm_RePlay::ImageButton(QWidget* parent, const char* name, const 
     button->setText(text);
     button->setToolTip(hint.isEmpty() ? text : hint);
     return button;
+}
+
+// The buttons' pictures by their resource names; tabs keep their text beside the picture.
+void TForm_RePlay::ApplyPictures() {
+    struct Picture {
+        const char* button;
+        const char* resource;
+        int width, height;
+        bool withText;
+    };
+    static const Picture pictures[] = {
+        {"Image_11", "RePlay_11", 20, 20, true},
+        {"Image_12", "RePlay_12", 20, 20, true},
+        {"Image_31", "RePlay_31", 18, 18, true},
+        {"Image_32", "RePlay_32", 18, 18, true},
+        {"Image_Search", "RePlay_Search", 196, 36, false},
+        {"Image_Pause", "RePlay_Pause", 28, 28, false},
+        {"Image_Play", "RePlay_Play", 28, 28, false},
+        {"Image_PlaySpeed", "RePlay_PlaySpeed", 28, 28, false},
+        {"Image_Stop", "RePlay_Stop", 28, 28, false},
+        {"Image_OneByOne", "RePlay_OneByOne", 28, 28, false},
+        {"Image_Zoom", "RePlay_Zoom", 28, 28, false},
+        {"Image_QuickPicture", "RePlay_QuickPicture", 28, 28, false},
+        {"Image_QuickPictureList", "RePlay_QuickPictureList", 28, 28, false},
+        {"Image_FullScreen", "RealPlay_FullScreen", 24, 24, false},
+    };
+    for (const Picture& p : pictures) {
+        auto* button = findChild<QToolButton*>(p.button);
+        if (!button) continue;
+        TVODButtonPictures::Apply(button, p.resource, QSize(p.width, p.height));
+        if (p.withText) button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    for (int count : TVODLayout::kLayouts)
+        if (auto* button = findChild<QToolButton*>(QString("RzBmpButton_Screen%1").arg(count)))
+            TVODButtonPictures::Apply(button, QString("RealPlay_Screen%1").arg(count), QSize(24, 24));
+    // Sound: a silent speaker, and one that sounds while the sound is open.
+    QIcon sound;
+    const QSize size(22, 22);
+    sound.addPixmap(TVODButtonPictures::Draw("RePlay_Sound", size, false), QIcon::Normal, QIcon::Off);
+    sound.addPixmap(TVODButtonPictures::Draw("RePlay_Sound", size, true), QIcon::Active, QIcon::Off);
+    sound.addPixmap(TVODButtonPictures::Draw("RePlay_Sound_On", size, true), QIcon::Normal, QIcon::On);
+    sound.addPixmap(TVODButtonPictures::Draw("RePlay_Sound_On", size, true), QIcon::Active, QIcon::On);
+    soundButton_->setIcon(sound);
+    soundButton_->setIconSize(size);
+    soundButton_->setAutoRaise(true);
+    soundButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    soundButton_->setCheckable(true);
 }
 
 void TForm_RePlay::BuildMenus() {

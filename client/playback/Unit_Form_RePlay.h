@@ -107,6 +107,7 @@ private:
     void BuildVideoPage();
     void BuildPicturePage();
     void BuildMenus();
+    void ApplyPictures();
     void RefillLocations(bool picturePage);
     void RefillKinds();
     void UpdateCalendarCaption();

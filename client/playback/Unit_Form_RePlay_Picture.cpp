@@ -3,6 +3,7 @@
 #include "client/lib/ZorvikPack.h"
 #include "client/model/Unit_Resource_DDKInfo.h"
 #include "client/model/Unit_Resource_RemoteHost.h"
+#include "client/playback/Unit_VOD_ButtonPictures.h"
 #include "client/playback/Unit_VOD_Env.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
 
@@ -95,6 +96,9 @@ void TForm_RePlay_Picture::BuildToolbar() {
         b->setText(QString::fromUtf8(text));
         b->setToolTip(QString::fromUtf8(hint));
         b->setFixedSize(b->sizeHint().expandedTo(QSize(32, 28)));
+        // "Image_Image_Big" shows the picture "RePlay_Image_Big".
+        TVODButtonPictures::Apply(b, QString(name).replace("Image_Image_", "RePlay_Image_"), QSize(26, 26));
+        b->setFixedSize(32, 32);
         return b;
     };
     connect(button("Image_Image_Big", "＋", "放大"), &QToolButton::clicked, this, &TForm_RePlay_Picture::ZoomIn);

@@ -1,6 +1,7 @@
 #include "client/playback/Unit_VOD_Context.h"
 
 #include "client/model/Unit_Resource_RemoteChannel.h"
+#include "client/playback/Unit_VOD_ButtonPictures.h"
 #include "client/playback/Unit_VOD_ContextList.h"
 #include "client/playback/Unit_VOD_Env.h"
 
@@ -47,16 +48,16 @@ void TVODContext::BuildPanels(QWidget* host, QMenu* menu, int aspect) {
     static const char* hints[ButtonCount] = {"抓图", "录像到本地", "下载", "全屏", "关闭"};
     static const char* names[ButtonCount] = {"Button_Snapshot", "Button_Record", "Button_Download", "Button_FullScreen",
                                              "Button_Close"};
-    static const char* marks[ButtonCount] = {"◎", "●", "↓", "□", "×"};
     for (int b = 0; b < ButtonCount; ++b) {
         auto* button = new QToolButton(tag_);
         button->setObjectName(names[b]);
         button->setToolTip(QString::fromUtf8(hints[b]));
-        button->setText(QString::fromUtf8(marks[b]));
+        button->setIconSize(QSize(14, 12));
         button->setAutoRaise(true);
         button->resize(18, 14);
         connect(button, &QToolButton::clicked, this, [this, b] { ClickButton(Button(b)); });
         buttons_[b] = button;
+        SetGlyph(Button(b), glyphs_[b]);
     }
     container_ = new QWidget(outer_);
     container_->setObjectName("VideoContainer");
@@ -147,11 +148,10 @@ void TVODContext::Arrange(bool showTag) {
 }
 
 void TVODContext::SetGlyph(Button b, int glyph) {
+    if (glyphs_[b] == glyph && !buttons_[b]->icon().isNull()) return;
     glyphs_[b] = glyph;
-    static const int available[ButtonCount] = {1, 4, 7, 13, 16};
-    bool lit = glyph == available[b] || (b == RecordButton && glyph == 5) || (b == DownloadButton && glyph == 8);
     buttons_[b]->setProperty("glyph", glyph);
-    buttons_[b]->setStyleSheet(lit ? (glyph == 5 ? "color: #e04040;" : "color: #48bfdf;") : "color: #5a5f66;");
+    buttons_[b]->setIcon(QIcon(TVODButtonPictures::Glyph(glyph, QSize(14, 12))));
 }
 
 void TVODContext::UpdateTag() {

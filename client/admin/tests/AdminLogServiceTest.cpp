@@ -2,10 +2,9 @@
 // rows of today give two pages of 200 and 1 row; the total comes with
 // page 1 and stays for page 2.
 
-#include "client/core/tests/CoreTestSupport.h"
+#include "client/admin/tests/AdminServiceFixture.h"
 
 #include "client/admin/Unit_Handler_LogBrowser.h"
-#include "service/tests/ServiceProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +14,9 @@ using namespace Client;
 using namespace ClientTest;
 using Client::Zorvik::TZorvikPack;
 
-TEST(AdminLogServiceTest, PagesOfTheOperationLog) {
-    CServiceProcess service;
-    // The user requests are another area's; this test asks as an old peer.
-    service.SetSetting("AccessCheck", "0");
-    ASSERT_TRUE(service.Start());
-    TempHome home;
-    auto info = MakeInfo(home, service.Port());
+using AdminLogServiceTest = AdminTest::ServiceFixture;
 
+TEST_F(AdminLogServiceTest, PagesOfTheOperationLog) {
     // Each removal of a scene writes one operation-log row of the operator.
     for (int n = 1; n <= 201; ++n) {
         TZorvikPack remove;

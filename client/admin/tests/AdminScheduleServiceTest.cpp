@@ -4,7 +4,7 @@
 // channels is what the recording server gets for that weekday; an alarm
 // task saved and copied to every channel is stored for each of them.
 
-#include "client/admin/tests/AdminTestSupport.h"
+#include "client/admin/tests/AdminServiceFixture.h"
 
 #include "client/admin/Unit_Form_Config_Alarm.h"
 #include "client/admin/Unit_Form_Config_Host_Search.h"
@@ -14,7 +14,6 @@
 #include "client/admin/Unit_Form_WeekList.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
-#include "service/tests/ServiceProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,20 +33,10 @@ using Client::Zorvik::TZorvikPack;
 
 namespace {
 
-class ScheduleServiceTest : public ::testing::Test {
+class ScheduleServiceTest : public ServiceFixture {
 protected:
     void SetUp() override {
-        // The user sessions are another area's; the test asks as an old peer.
-        service.SetSetting("AccessCheck", "0");
-        ASSERT_TRUE(service.Start());
-        info = MakeInfo(home, service.Port());
-        TZorvikPack kinds;
-        kinds.SetFieldValue(1, "DeviceID", "1");
-        kinds.SetFieldValue(1, "DeviceName", "模拟设备");
-        kinds.SetFieldValue(1, "DeviceKey", "SIM");
-        kinds.SetFieldValue(1, "DefaultUser", "admin");
-        kinds.SetFieldValue(1, "DefaultPwd", "12345");
-        info->DDKList.LoadFromText(kinds.GetText());
+        ServiceFixture::SetUp();
         ASSERT_EQ(info->BranchList.Retrieve(), 1);
         info->BranchList.ForEach([&](TBranch& b) {
             if (branch.empty()) branch = b.BranchID;
@@ -90,10 +79,6 @@ protected:
         return ids;
     }
 
-    CServiceProcess service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
-    RecordedPrompts prompts;
     std::string branch;
 };
 

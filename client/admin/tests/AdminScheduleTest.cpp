@@ -311,6 +311,37 @@ TEST_F(SearchTest, SearchFillsTheGridAndAddsTheCheckedRecorders) {
     EXPECT_NE(info->RemoteHostList.FindByID("N2"), nullptr);
 }
 
+TEST_F(SearchTest, RecordersAlreadyPresentAreMarkedAndLeftOutOfAddAll) {
+    AddHost(*info, "7", "B1", 4)->RemotePort = 8001;  // 10.0.0.7:8001
+    TForm_Config_Host_Search search(*info, "B1");
+    search.WaitLimitMs = 2000;
+    search.CallControl = [&](const std::string&, const std::string&, const std::string&) {
+        Found({{"192.168.1.64", 8000}, {"10.0.0.7", 8001}, {"10.0.0.7", 8002}});
+        return 1;
+    };
+    search.RzButton_SearchClick();
+    ASSERT_EQ(search.ctGrid1->rowCount(), 3);
+    EXPECT_FALSE(search.IsPresent(0));
+    EXPECT_TRUE(search.IsPresent(1));
+    EXPECT_FALSE(search.IsPresent(2));  // same address, another port
+
+    search.RzButton_AddAllClick();
+    EXPECT_EQ(prompts.Last(), "操作成功");
+    auto sent = Sent("TRemoteHost.Add");
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0]->pack.RecordCount(), 2);
+    EXPECT_EQ(sent[0]->pack.FieldByName(2, "RemotePort").AsString(), "8002");
+    // What was added is marked at once; a second add-all sends nothing.
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(search.IsPresent(row)) << row;
+    search.RzButton_AddAllClick();
+    EXPECT_EQ(prompts.Last(), "搜索到的主机都已在组织中");
+    EXPECT_EQ(Sent("TRemoteHost.Add").size(), 1u);
+    // A checked present row is still added: the operator chose it.
+    search.ctGrid1->ToggleCell(1, 0);
+    search.RzButton_AddClick();
+    EXPECT_EQ(Sent("TRemoteHost.Add").size(), 2u);
+}
+
 TEST_F(SearchTest, SilentPluginAndEmptyGridEndQuietly) {
     TForm_Config_Host_Search search(*info, "B1");
     search.WaitLimitMs = 300;

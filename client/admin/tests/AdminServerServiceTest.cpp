@@ -3,12 +3,11 @@
 // refused a second time; a recorder bound to it keeps the binding through a
 // change of the recorder.
 
-#include "client/admin/tests/AdminTestSupport.h"
+#include "client/admin/tests/AdminServiceFixture.h"
 
 #include "client/admin/Unit_Form_RemoteHost_Update.h"
 #include "client/admin/Unit_Form_SoftServer_Add.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
-#include "service/tests/ServiceProcess.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,19 +22,8 @@ using Client::Zorvik::TZorvikPack;
 
 namespace {
 
-class ServerServiceTest : public ::testing::Test {
+class ServerServiceTest : public ServiceFixture {
 protected:
-    void SetUp() override {
-        // The user sessions are another area's; the test asks as an old peer.
-        service.SetSetting("AccessCheck", "0");
-        ASSERT_TRUE(service.Start());
-        info = MakeInfo(home, service.Port());
-        TZorvikPack kinds;
-        kinds.SetFieldValue(1, "DeviceID", "1");
-        kinds.SetFieldValue(1, "DeviceName", "模拟设备");
-        kinds.SetFieldValue(1, "DeviceKey", "SIM");
-        info->DDKList.LoadFromText(kinds.GetText());
-    }
     // What a server program sends when it starts.
     void Knock(const std::string& ip, const std::string& port, const std::string& drives) {
         TZorvikPack knock;
@@ -50,11 +38,6 @@ protected:
             knock.SetFieldValue(1, name, value);
         ASSERT_TRUE(info->SendRequest(knock));
     }
-
-    CServiceProcess service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
-    RecordedPrompts prompts;
 };
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Pane layouts, the video window inside a pane, the time axis arithmetic and
 // the texts of found files.
 
+#include "client/core/tests/CoreTestSupport.h"
+#include "client/playback/Unit_VOD_ButtonPictures.h"
 #include "client/playback/Unit_VOD_FileText.h"
 #include "client/playback/Unit_VOD_Layout.h"
 #include "client/playback/Unit_VOD_TimeAxis.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +113,51 @@ TEST(FileTextTest, DurationKindAndLocationTexts) {
     EXPECT_EQ(TVODFileText::KindEntries(1, true).size(), 3u);
     EXPECT_TRUE(TVODFileText::KindEntries(2, true).empty());
     EXPECT_EQ(TVODFileText::KindEntries(2, false)[1], std::make_pair(std::string("计划录像"), 201));
+}
+
+// Every image button the window names has both its pictures, and they differ.
+TEST(ButtonPictures, EveryNamedButtonHasANormalAndASelectedPicture) {
+    ClientTest::EnsureApp();
+    std::vector<QString> names = {"RePlay_11",
+                                  "RePlay_12",
+                                  "RePlay_31",
+                                  "RePlay_32",
+                                  "RealPlay_FullScreen",
+                                  "RePlay_Search",
+                                  "RePlay_Pause",
+                                  "RePlay_Play",
+                                  "RePlay_PlaySpeed",
+                                  "RePlay_Stop",
+                                  "RePlay_OneByOne",
+                                  "RePlay_Zoom",
+                                  "RePlay_QuickPicture",
+                                  "RePlay_QuickPictureList",
+                                  "RePlay_Sound",
+                                  "RePlay_Image_Big",
+                                  "RePlay_Image_Small",
+                                  "RePlay_Image_Original",
+                                  "RePlay_Image_Del",
+                                  "RePlay_Image_TurnLeft",
+                                  "RePlay_Image_Play",
+                                  "RePlay_Image_TurnRight",
+                                  "RePlay_Image_Print",
+                                  "RePlay_Image_PrintSet",
+                                  "RePlay_Image_OpenPath"};
+    for (int count : Client::TVODLayout::kLayouts) names.push_back(QString("RealPlay_Screen%1").arg(count));
+    for (const QString& name : names) {
+        ASSERT_TRUE(Client::TVODButtonPictures::Known(name)) << name.toStdString();
+        QImage normal = Client::TVODButtonPictures::Draw(name, QSize(28, 28), false).toImage();
+        QImage selected = Client::TVODButtonPictures::Draw(name, QSize(28, 28), true).toImage();
+        QImage empty(normal.size(), normal.format());
+        empty.fill(Qt::transparent);
+        EXPECT_NE(normal, empty) << name.toStdString();
+        EXPECT_NE(normal, selected) << name.toStdString();
+    }
+    // The panes' tag-bar glyphs: each state of a button looks different.
+    const std::vector<std::vector<int>> buttons = {{0, 1}, {3, 4, 5}, {6, 7, 8}, {12, 13}, {15, 16}};
+    for (const std::vector<int>& states : buttons) {
+        std::vector<QImage> pictures;
+        for (int glyph : states) pictures.push_back(Client::TVODButtonPictures::Glyph(glyph, QSize(14, 12)).toImage());
+        for (size_t i = 1; i < pictures.size(); ++i) EXPECT_NE(pictures[i], pictures[i - 1]) << states[i];
+    }
 }

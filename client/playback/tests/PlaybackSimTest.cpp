@@ -46,6 +46,8 @@ TEST(PlaybackSimTest, DaySearchPlaysAndDownloadsTheRecordersFiles) {
     EXPECT_TRUE(WaitFor(
         [&] { return s.Journal().find("VODSvrID=V1 VODSvrIP=10.1.2.3 VODSvrPort=7010") != std::string::npos; }, 10000))
         << s.Journal();
+    // The recording server answers with the recorder's day; its answer is in before the recorder is asked.
+    ASSERT_TRUE(WaitFor([&] { return grid->rowCount() > 3 && grid->Cell(0, 5) == "点播"; }, 30000));
     s.Search(2);
     ASSERT_TRUE(WaitFor([&] { return grid->rowCount() > 3; }, 30000));
     std::set<std::string> kinds;
