@@ -1,10 +1,11 @@
 # marlune_add_test(<name> SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
 # Builds a GoogleTest program into build/tests and registers each of its
-# cases with CTest, so ctest -j runs them in parallel.
+# cases with CTest, so ctest -j runs them in parallel. Every test links the
+# shared test support (testsupport/).
 function(marlune_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} marlune_testsupport GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -4,6 +4,8 @@
 #include "zorvik/StringUtils.h"
 #include "zorvik/TimeUtils.h"
 
+#include <functional>
+
 namespace Control {
 
 CRemoteHostPool::CRemoteHostPool(CDDKManager& manager, const std::string& address, int port, int cycleMs)
@@ -32,17 +34,16 @@ bool CRemoteHostPool::EnsureConnected() {
     return false;
 }
 
-void CRemoteHostPool::RetrieveForServer() {
+void CRemoteHostPool::AskForEachPlugin(const char* funNo, const std::function<void(CDDKPlugin&)>& fill,
+                                       const std::function<void(CDDKPlugin&, const std::string&)>& take) {
     if (!EnsureConnected()) return;
     for (const auto& plugin : manager_.Plugins()) {
         if (IsStopRequested()) return;
         pack_.Reset();
-        pack_.SetFunNo("TRemoteHost.RetrieveForServer");
-        pack_.AddFieldValue("ServerID", 1, "-1");
-        pack_.AddFieldValue("ServerKind", 1, "-1");
-        pack_.AddFieldValue("PluginsKind", 1, plugin->DeviceID);
+        pack_.SetFunNo(funNo);
+        fill(*plugin);
         int result = client_.Request(pack_);
-        if (result == -2) return;
+        if (result == -2) return;  // sending failed: the next cycle tries again
         if (result != 1) {
             // The connection was closed; the next plug-in reconnects.
             if (!EnsureConnected()) return;
@@ -51,36 +52,40 @@ void CRemoteHostPool::RetrieveForServer() {
         if (pack_.GetErrNo() != "1") continue;
         std::string text;
         pack_.GetText(text);
-        if (text == plugin->LastHostList) continue;
-        plugin->LastHostList = text;
-        plugin->AddHostList(3, text);
+        take(*plugin, text);
     }
 }
 
+void CRemoteHostPool::RetrieveForServer() {
+    AskForEachPlugin(
+        "TRemoteHost.RetrieveForServer",
+        [this](CDDKPlugin& plugin) {
+            pack_.AddFieldValue("ServerID", 1, "-1");
+            pack_.AddFieldValue("ServerKind", 1, "-1");
+            pack_.AddFieldValue("PluginsKind", 1, plugin.DeviceID);
+        },
+        [](CDDKPlugin& plugin, const std::string& text) {
+            if (text == plugin.LastHostList) return;
+            plugin.LastHostList = text;
+            plugin.AddHostList(3, text);
+        });
+}
+
 void CRemoteHostPool::GetVodTask() {
-    if (!EnsureConnected()) return;
-    for (const auto& plugin : manager_.Plugins()) {
-        if (IsStopRequested()) return;
-        Zorvik::TimeRecord now;
-        Zorvik::GetLocalNow(now);
-        pack_.Reset();
-        pack_.SetFunNo("TTask.GetVodTask");
-        pack_.AddFieldValue("WeekIndex", 1, Zorvik::IntToStr(WeekIndexOf(now.local)));
-        pack_.AddFieldValue("StoreType", 1, "0");
-        pack_.AddFieldValue("PluginsKind", 1, plugin->DeviceID);
-        int result = client_.Request(pack_);
-        if (result == -2) return;
-        if (result != 1) {
-            if (!EnsureConnected()) return;
-            continue;
-        }
-        if (pack_.GetErrNo() != "1") continue;
-        std::string text;
-        pack_.GetText(text);
-        if (text == plugin->LastRecordTasks) continue;
-        plugin->LastRecordTasks = text;
-        manager_.CallFuction(plugin->DeviceKey, "RTV_AddRecordTask", text);
-    }
+    AskForEachPlugin(
+        "TTask.GetVodTask",
+        [this](CDDKPlugin& plugin) {
+            Zorvik::TimeRecord now;
+            Zorvik::GetLocalNow(now);
+            pack_.AddFieldValue("WeekIndex", 1, Zorvik::IntToStr(WeekIndexOf(now.local)));
+            pack_.AddFieldValue("StoreType", 1, "0");
+            pack_.AddFieldValue("PluginsKind", 1, plugin.DeviceID);
+        },
+        [this](CDDKPlugin& plugin, const std::string& text) {
+            if (text == plugin.LastRecordTasks) return;
+            plugin.LastRecordTasks = text;
+            manager_.CallFuction(plugin.DeviceKey, "RTV_AddRecordTask", text);
+        });
 }
 
 }  // namespace Control

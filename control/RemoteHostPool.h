@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace Control {
 
 class CDDKManager;
+class CDDKPlugin;
 
 class CRemoteHostPool : public Zorvik::CThread {
 public:
@@ -32,6 +34,10 @@ protected:
     void Run() override;
 
 private:
+    // Sends request funNo once for every plug-in, its fields added by fill,
+    // and hands take each answer's text that came with ErrNo 1.
+    void AskForEachPlugin(const char* funNo, const std::function<void(CDDKPlugin&)>& fill,
+                          const std::function<void(CDDKPlugin&, const std::string&)>& take);
     void RetrieveForServer();
     void GetVodTask();
     // Connects when needed; false when the service cannot be reached.

@@ -1,9 +1,21 @@
 #include "zorvik/DBLinker.h"
 
 #include "zorvik/DBLinkerPool.h"
+#include "zorvik/DBLog.h"
 #include "zorvik/Pack.h"
 
+#include <exception>
+
 namespace Zorvik {
+namespace {
+
+// A statement that threw (out of memory while copying rows, most likely)
+// fails; the log says which call and why.
+void LogThrow(const char* call, const char* why) {
+    DBLog("CDBLinker", std::string(call) + ": threw: " + why + "; the statement failed");
+}
+
+}  // namespace
 
 std::string CDBRows::Value(size_t row, const std::string& column) const {
     if (row >= rows.size()) return "";
@@ -49,8 +61,10 @@ bool CDBLinker::Select(const std::string& sql, const DBValues& values, CDBRows& 
                          if (rows.columns.empty()) rows.columns = columns;
                          rows.rows.emplace_back(row.begin(), row.end());
                      });
+    } catch (const std::exception& e) {
+        LogThrow("Select", e.what());
     } catch (...) {
-        ok = false;
+        LogThrow("Select", "unknown exception");
     }
     MarkFree();
     return ok;
@@ -71,8 +85,12 @@ bool CDBLinker::Query(const std::string& sql, const DBValues& values, CPack& pac
                              pack.AddFieldValue(columnNames_[i], row, rowValues[i]);
                      });
         pack.EndRecord();
+    } catch (const std::exception& e) {
+        ok = false;
+        LogThrow("Query", e.what());
     } catch (...) {
         ok = false;
+        LogThrow("Query", "unknown exception");
     }
     MarkFree();
     return ok;
@@ -83,8 +101,10 @@ bool CDBLinker::Execute(const std::string& sql, const DBValues& values) {
     bool ok = false;
     try {
         ok = DoExecute(sql, values);
+    } catch (const std::exception& e) {
+        LogThrow("Execute", e.what());
     } catch (...) {
-        ok = false;
+        LogThrow("Execute", "unknown exception");
     }
     MarkFree();
     return ok;

@@ -82,6 +82,7 @@ protected:
 
 private:
     friend class CDBLinkerPool;
+    friend class CDBLease;
     void MarkBusy() { free_.store(false); }
     // End of a statement: the linker goes back to the pool unless the pool
     // holds it for a transaction.
@@ -95,7 +96,7 @@ private:
     std::string user_;
     std::string password_;
     std::atomic<bool> free_{true};
-    bool held_ = false;               // kept by the pool across statements
+    bool held_ = false;               // leased: kept busy across statements
     CDBLinkerPool* owner_ = nullptr;  // pool to tell when the linker is free
 };
 

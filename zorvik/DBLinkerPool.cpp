@@ -4,7 +4,32 @@
 #include "zorvik/Pack.h"
 #include "zorvik/DBLog.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace Zorvik {
+
+CDBLease::CDBLease(CDBLease&& other) noexcept : pool_(other.pool_), linker_(other.linker_) {
+    other.pool_ = nullptr;
+    other.linker_ = nullptr;
+}
+
+CDBLease& CDBLease::operator=(CDBLease&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        std::swap(pool_, other.pool_);
+        std::swap(linker_, other.linker_);
+    }
+    return *this;
+}
+
+void CDBLease::Reset() {
+    if (linker_ == nullptr) return;
+    linker_->held_ = false;
+    pool_->Release(linker_);
+    linker_ = nullptr;
+    pool_ = nullptr;
+}
 
 CDBLinkerPool::CDBLinkerPool() = default;
 
@@ -107,7 +132,7 @@ int CDBLinkerPool::OpenCount() const {
     return count;
 }
 
-CDBLinker* CDBLinkerPool::GetFreeLinker() {
+CDBLease CDBLinkerPool::Lease() {
     std::unique_lock<std::mutex> hold(lock_);
     CDBLinker* found = nullptr;
     auto take = [this, &found] {
@@ -121,10 +146,12 @@ CDBLinker* CDBLinkerPool::GetFreeLinker() {
         return false;
     };
     if (!freed_.wait_for(hold, waitLimit_, take)) {
-        DBLog("CDBLinkerPool", "GetFreeLinker: no free linker within " + std::to_string(waitLimit_.count()) + " ms");
-        return nullptr;
+        DBLog("CDBLinkerPool", "Lease: no free linker within " + std::to_string(waitLimit_.count()) + " ms");
+        return {};
     }
-    return found;
+    // Statements on a leased linker leave it busy; the lease frees it.
+    found->held_ = true;
+    return CDBLease(this, found);
 }
 
 void CDBLinkerPool::Release(CDBLinker* linker) {
@@ -136,38 +163,39 @@ void CDBLinkerPool::Release(CDBLinker* linker) {
 }
 
 bool CDBLinkerPool::Query(const std::string& sql, const DBValues& values, CPack& pack) {
-    CDBLinker* linker = GetFreeLinker();
+    CDBLease linker = Lease();
     return linker && linker->Query(sql, values, pack);
 }
 
 bool CDBLinkerPool::Select(const std::string& sql, const DBValues& values, CDBRows& rows) {
-    CDBLinker* linker = GetFreeLinker();
+    CDBLease linker = Lease();
     return linker && linker->Select(sql, values, rows);
 }
 
 bool CDBLinkerPool::Execute(const std::string& sql, const DBValues& values) {
-    CDBLinker* linker = GetFreeLinker();
+    CDBLease linker = Lease();
     return linker && linker->Execute(sql, values);
 }
 
 bool CDBLinkerPool::Transaction(const std::function<bool(CDBLinker&)>& work) {
-    CDBLinker* linker = GetFreeLinker();
+    CDBLease linker = Lease();
     if (!linker) return false;
-    linker->held_ = true;
     // IMMEDIATE takes the write lock at once, so two transactions never
     // deadlock trying to upgrade a read lock.
     bool ok = linker->Execute("BEGIN IMMEDIATE", {});
     if (ok) {
         try {
             ok = work(*linker);
+        } catch (const std::exception& e) {
+            DBLog("CDBLinkerPool", std::string("Transaction: the work threw: ") + e.what() + "; rolled back");
+            ok = false;
         } catch (...) {
+            DBLog("CDBLinkerPool", "Transaction: the work threw; rolled back");
             ok = false;
         }
         if (ok) ok = linker->Execute("COMMIT", {});
         if (!ok) linker->Execute("ROLLBACK", {});
     }
-    linker->held_ = false;
-    Release(linker);
     return ok;
 }
 

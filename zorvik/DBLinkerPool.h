@@ -15,6 +15,36 @@
 
 namespace Zorvik {
 
+class CDBLinkerPool;
+
+// A linker taken from the pool for the holder's statements; it goes back to
+// the pool when the lease ends (goes out of scope, is reset or moved over).
+// An empty lease holds nothing (the pool had no free linker). The thread
+// that took it, until it ends.
+class CDBLease {
+public:
+    CDBLease() = default;
+    ~CDBLease() { Reset(); }
+    CDBLease(CDBLease&& other) noexcept;
+    CDBLease& operator=(CDBLease&& other) noexcept;
+    CDBLease(const CDBLease&) = delete;
+    CDBLease& operator=(const CDBLease&) = delete;
+
+    explicit operator bool() const { return linker_ != nullptr; }
+    CDBLinker* operator->() const { return linker_; }
+    CDBLinker& operator*() const { return *linker_; }
+    CDBLinker* Get() const { return linker_; }
+    // Gives the linker back now.
+    void Reset();
+
+private:
+    friend class CDBLinkerPool;
+    CDBLease(CDBLinkerPool* pool, CDBLinker* linker) : pool_(pool), linker_(linker) {}
+
+    CDBLinkerPool* pool_ = nullptr;
+    CDBLinker* linker_ = nullptr;
+};
+
 class CDBLinkerPool {
 public:
     static constexpr int LinkerCount = 10;
@@ -31,7 +61,7 @@ public:
     void SetDataSource(const std::string& path);
     void SetUser(const std::string& user);
     void SetPassword(const std::string& password);
-    // Any thread. How long GetFreeLinker waits for a free linker.
+    // Any thread. How long Lease waits for a free linker.
     void SetWaitLimit(std::chrono::milliseconds limit);
 
     // Start-up thread. Makes a linker of the pool's kind (0-6) and appends
@@ -48,10 +78,10 @@ public:
     // Start-up thread. Deletes every linker.
     void Clear();
 
-    // Any thread. The first free linker that is not reserved, marked busy;
-    // waits up to the wait limit; nullptr when none came free. The caller
-    // runs exactly one statement on it, which frees it.
-    CDBLinker* GetFreeLinker();
+    // Any thread. The first free linker that is not reserved, held for the
+    // caller until the lease ends; waits up to the wait limit; an empty
+    // lease when none came free.
+    CDBLease Lease();
 
     // Any thread. One statement on a free linker; false when none is free
     // (pack then untouched) or the statement fails.
@@ -74,6 +104,7 @@ public:
 
 private:
     friend class CDBLinker;
+    friend class CDBLease;
     void Release(CDBLinker* linker);
 
     std::vector<CDBLinker*> linkers_;  // owned

@@ -1,14 +1,17 @@
 #pragma once
 // An ordered list of owned objects guarded by its own critical section: the
 // pattern of the shared lists of the service (packets, connections, tasks).
-// Removing an element destroys it. Every operation holds the lock for its
+// The list owns its elements; removing one destroys it. Every operation holds the lock for its
 // whole length; code that needs several steps under one lock takes Lock()
 // through a CAutoLock itself.
 
 #include "zorvik/AutoLock.h"
 
 #include <atomic>
+#include <climits>
 #include <list>
+#include <memory>
+#include <optional>
 
 namespace Zorvik {
 
@@ -16,40 +19,34 @@ template <class T>
 class CLockedList {
 public:
     CLockedList() = default;
-    virtual ~CLockedList() { Clear(); }
+    virtual ~CLockedList() = default;
 
     CLockedList(const CLockedList&) = delete;
     CLockedList& operator=(const CLockedList&) = delete;
 
-    // Any thread. The list takes ownership of item (null is ignored).
-    void Add(T* item) {
-        if (item == nullptr) return;
+    // Any thread. The list takes item (null is ignored); the pointer returned
+    // stays valid while the item is in the list.
+    T* Add(std::unique_ptr<T> item) {
+        if (!item) return nullptr;
         CAutoLock hold(&lock_);
-        items_.push_back(item);
+        T* kept = item.get();
+        items_.push_back(std::move(item));
         count_.store(static_cast<int>(items_.size()));
+        return kept;
     }
 
-    // Any thread. Unlinks and destroys the first entry equal to item; false
-    // when item is not in the list (it is then left alone).
-    bool Remove(T* item) {
-        CAutoLock hold(&lock_);
-        for (auto it = items_.begin(); it != items_.end(); ++it) {
-            if (*it == item) {
-                items_.erase(it);
-                count_.store(static_cast<int>(items_.size()));
-                delete item;
-                return true;
-            }
-        }
-        return false;
+    // Any thread. Unlinks and destroys item; false when item is not in the
+    // list (it is then left alone).
+    bool Remove(const T* item) {
+        return RemoveIf([item](const T& each) { return &each == item; }, 1) == 1;
     }
 
-    // Any thread. Unlinks the first element and hands it (and its ownership)
-    // to the caller; null when the list is empty.
-    T* PopFront() {
+    // Any thread. Unlinks the first element and hands it to the caller; null
+    // when the list is empty.
+    std::unique_ptr<T> PopFront() {
         CAutoLock hold(&lock_);
         if (items_.empty()) return nullptr;
-        T* item = items_.front();
+        std::unique_ptr<T> item = std::move(items_.front());
         items_.pop_front();
         count_.store(static_cast<int>(items_.size()));
         return item;
@@ -57,42 +54,46 @@ public:
 
     // Any thread. Destroys every element.
     void Clear() {
-        CAutoLock hold(&lock_);
-        for (T* item : items_) delete item;
-        items_.clear();
-        count_.store(0);
+        RemoveIf([](const T&) { return true; });
     }
 
     // Any thread; no lock taken, so the value may be stale by the time it is used.
     int Count() const { return count_.load(); }
 
     // Any thread. The first element for which pred is true, or null; the
-    // element stays owned by the list.
+    // element stays owned by the list (use it under Lock()).
     template <class Pred>
     T* FindIf(Pred pred) {
         CAutoLock hold(&lock_);
-        for (T* item : items_) {
-            if (pred(item)) return item;
+        for (const auto& item : items_) {
+            if (pred(static_cast<const T&>(*item))) return item.get();
         }
         return nullptr;
+    }
+
+    // Any thread. A copy of the first element for which pred is true.
+    template <class Pred>
+    std::optional<T> CopyIf(Pred pred) {
+        CAutoLock hold(&lock_);
+        if (T* item = FindIf(pred)) return *item;
+        return std::nullopt;
     }
 
     // Any thread. Calls fn for every element in order, under the lock.
     template <class Fn>
     void ForEach(Fn fn) {
         CAutoLock hold(&lock_);
-        for (T* item : items_) fn(item);
+        for (const auto& item : items_) fn(*item);
     }
 
-    // Any thread. Unlinks and destroys every element for which pred is true;
-    // returns how many went.
+    // Any thread. Unlinks and destroys every element for which pred is true
+    // (at most limit of them); returns how many went.
     template <class Pred>
-    int RemoveIf(Pred pred) {
+    int RemoveIf(Pred pred, int limit = INT_MAX) {
         CAutoLock hold(&lock_);
         int removed = 0;
-        for (auto it = items_.begin(); it != items_.end();) {
-            if (pred(*it)) {
-                delete *it;
+        for (auto it = items_.begin(); it != items_.end() && removed < limit;) {
+            if (pred(static_cast<const T&>(**it))) {
                 it = items_.erase(it);
                 ++removed;
             } else {
@@ -103,10 +104,12 @@ public:
         return removed;
     }
 
+    // The list's lock, for several steps under one hold (it may be taken
+    // again by the holder).
     CCriticalSection* Lock() { return &lock_; }
 
-protected:
-    std::list<T*> items_;
+private:
+    std::list<std::unique_ptr<T>> items_;  // guarded by lock_
     mutable CCriticalSection lock_;
     std::atomic<int> count_{0};
 };

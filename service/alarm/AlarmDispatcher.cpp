@@ -11,7 +11,31 @@
 #include "service/alarm/VODTaskList.h"
 #include "zorvik/StringUtils.h"
 
+#include <exception>
+#include <memory>
+#include <string>
+
 namespace Service::Alarm {
+namespace {
+
+// A task for the recording server at ip:port: the actions of a plan or of a
+// linked action (source), on its recorder, with the recorder's login.
+template <class Source>
+std::unique_ptr<CVODTask> MakeTask(const CAlarmInfo& alarm, const std::string& ip, int32_t port, const Source& source) {
+    auto task = std::make_unique<CVODTask>();
+    task->ServerIP = ip;
+    task->ServerPort = port;
+    task->AlarmInfoID = alarm.m_AlarmInfoID;
+    task->RemoteHostID = source.RemoteHostID;
+    task->Device_IPAddress = source.RemoteIP;
+    task->Device_Port = source.RemotePort;
+    task->Device_LoginName = source.LoginName;
+    task->Device_Pwd = source.LoginPwd;
+    task->Actions = source.Actions;
+    return task;
+}
+
+}  // namespace
 
 CAlarmDispatcher::CAlarmDispatcher(const Parts& parts)
     : parts_(parts), countLine_("CAlarmDispatcher", "g_AlarmInfoList") {
@@ -33,8 +57,11 @@ bool CAlarmDispatcher::Step() {
     } catch (const Zorvik::CThreadKilled&) {
         parts_.alarms.Remove(alarm);
         throw;
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The alarm is handled once; what was queued stays queued.
+        WriteLog("CAlarmDispatcher", "Dispatch of " + alarm->m_AlarmInfoID + " threw: " + e.what());
+    } catch (...) {
+        WriteLog("CAlarmDispatcher", "Dispatch of " + alarm->m_AlarmInfoID + " threw an unknown exception");
     }
     parts_.alarms.Remove(alarm);
     return true;
@@ -60,68 +87,36 @@ void CAlarmDispatcher::Dispatch(CAlarmInfo& alarm) {
 }
 
 void CAlarmDispatcher::QueuePlanTask(const CAlarmInfo& alarm, int channel, const CAlarmPlan& plan) {
-    if (plan.IsVideo != 1 && plan.IsScrot != 1 && plan.IsPTZPreset != 1) return;
+    if (!plan.Actions.ForRecordingServer()) return;
     std::string ip;
     int32_t port = 0;
     if (!parts_.servers.FindServer(alarm.m_ProductorID, ip, port) || ip.empty() || port == 0) {
         WriteLog("VOD_WorkPool", "VOD IP为空或Port=0，ProductorID = " + alarm.m_ProductorID);
         return;
     }
-    auto* task = new CVODTask;
-    task->ServerIP = ip;
-    task->ServerPort = port;
-    task->AlarmInfoID = alarm.m_AlarmInfoID;
-    task->RemoteHostID = plan.RemoteHostID;
+    std::unique_ptr<CVODTask> task = MakeTask(alarm, ip, port, plan);
     task->ChannelIndex = channel;
     task->ObjectKind = plan.ObjectKind;
     task->ObjectID = plan.ObjectID;
-    task->Device_IPAddress = plan.RemoteIP;
-    task->Device_Port = plan.RemotePort;
-    task->Device_LoginName = plan.LoginName;
-    task->Device_Pwd = plan.LoginPwd;
-    task->IsScrot = plan.IsScrot;
-    task->ScrotNumber = plan.ScrotNumber;
-    task->IsVideo = plan.IsVideo;
-    task->VideoMinutes = plan.VideoMinutes;
-    task->IsPTZPreset = plan.IsPTZPreset;
-    task->PTZPreset = plan.PTZPreset;
-    parts_.actions.Add(task);
+    parts_.actions.Add(std::move(task));
 }
 
 // Under the link-object list's lock; the plug-in server list's and the task
 // queue's locks are taken inside it, never the other way round.
 void CAlarmDispatcher::QueueLinkTasks(const CAlarmInfo& alarm, const CAlarmPlan& plan) {
     parts_.links.ForEachLocked([&](const CAlarmPlanLinkObject& object) {
-        if (object.ID != plan.ID) return;
-        if (object.IsVideo != 1 && object.IsScrot != 1 && object.IsPTZPreset != 1 && object.IsAlarmOutPut != 1) return;
+        if (object.ID != plan.ID || !object.Actions.ForRecordingServer()) return;
         std::string ip;
         int32_t port = 0;
         if (!parts_.servers.FindServer(alarm.m_ProductorID, ip, port) || ip.empty() || port == -1) {
             WriteLog("VOD_WorkPool_Link", "VOD IP为空或Port=-1，VOD_ID = " + object.BindingVodSvrID);
             return;
         }
-        auto* task = new CVODTask;
-        task->ServerIP = ip;
-        task->ServerPort = port;
-        task->AlarmInfoID = alarm.m_AlarmInfoID;
-        task->RemoteHostID = object.RemoteHostID;
+        std::unique_ptr<CVODTask> task = MakeTask(alarm, ip, port, object);
         task->ChannelIndex = object.ChannelIndex;
         task->ObjectKind.assign(1, '1');  // a linked action is always on a channel
         task->ObjectID = object.ChannelID;
-        task->Device_IPAddress = object.RemoteIP;
-        task->Device_Port = object.RemotePort;
-        task->Device_LoginName = object.LoginName;
-        task->Device_Pwd = object.LoginPwd;
-        task->IsScrot = object.IsScrot;
-        task->ScrotNumber = object.ScrotNumber;
-        task->IsVideo = object.IsVideo;
-        task->VideoMinutes = object.VideoMinutes;
-        task->IsPTZPreset = object.IsPTZPreset;
-        task->PTZPreset = object.PTZPreset;
-        task->IsAlarmOutPut = object.IsAlarmOutPut;
-        task->AlarmOutChannelIndex = object.AlarmOutChannelIndex;
-        task->AlarmOutState = object.AlarmOutState;
-        parts_.actions.Add(task);
+        parts_.actions.Add(std::move(task));
     });
 }
 

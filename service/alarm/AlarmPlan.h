@@ -3,6 +3,8 @@
 // time segments of today's template and its recorder's address and login.
 // Numbers come from decimal text (leading digits; 0 when there are none).
 
+#include "service/alarm/AlarmActions.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,16 +30,7 @@ struct CAlarmPlan {
     bool Seen = true;
     int32_t IsTextAlarm = 0;
     std::string TextAlarmContext;
-    int32_t IsSoundAlarm = 0;
-    int32_t IsScrot = 0;
-    int32_t ScrotNumber = 0;
-    int32_t IsVideo = 0;
-    int32_t VideoMinutes = 0;
-    int32_t IsPTZPreset = 0;
-    int32_t PTZPreset = 0;
-    int32_t IsMessage = 0;
-    int32_t IsRealplay = 0;
-    int32_t RealplayModel = 0;
+    CAlarmActions Actions;
 };
 
 }  // namespace Service::Alarm

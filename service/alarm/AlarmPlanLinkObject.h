@@ -3,6 +3,8 @@
 // preset on another channel, or switch an alarm output of a recorder. A row
 // of AlarmConfig_Link with the linked recorder's address and login.
 
+#include "service/alarm/AlarmActions.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,20 +22,7 @@ struct CAlarmPlanLinkObject {
     std::string LoginName;
     std::string LoginPwd;
     bool Seen = true;
-    int32_t IsSoundAlarm = 0;
-    int32_t IsScrot = 0;
-    int32_t ScrotNumber = 0;
-    int32_t ScrotInterval = 0;
-    int32_t IsVideo = 0;
-    int32_t VideoMinutes = 0;
-    int32_t IsPTZPreset = 0;
-    int32_t PTZPreset = 0;
-    int32_t IsMessage = 0;
-    int32_t IsRealplay = 0;
-    int32_t RealplayModel = 0;
-    int32_t IsAlarmOutPut = 0;
-    int32_t AlarmOutChannelIndex = 0;
-    int32_t AlarmOutState = 0;
+    CAlarmActions Actions;
 };
 
 }  // namespace Service::Alarm

@@ -1,10 +1,6 @@
 #include "service/alarm/AlarmPlanLinkObjectList.h"
 
-#include "service/ServiceLog.h"
-#include "zorvik/SecretMask.h"
-#include "zorvik/DBLinkerPool.h"
 #include "zorvik/StringUtils.h"
-#include "zorvik/TimeUtils.h"
 
 namespace Service::Alarm {
 namespace {
@@ -40,12 +36,6 @@ std::string AlarmOutputsSql() {
            "AND EXISTS (SELECT 1 FROM Channel c WHERE c.RemoteHostID = t2.RemoteHostID) ORDER BY t1.rowid";
 }
 
-void LogResult(const std::string& title, Zorvik::CPack& pack) {
-    std::string text;
-    pack.GetText(text);
-    WriteLog("AlarmPlansLink", title + "\r\n" + Zorvik::MaskSecretFields(text));
-}
-
 CAlarmPlanLinkObject ReadObject(Zorvik::CPack& pack, int row) {
     auto text = [&](const char* name) { return pack.GetFieldValue(name, row); };
     auto number = [&](const char* name) { return Zorvik::StrToInt(pack.GetFieldValue(name, row)); };
@@ -60,20 +50,7 @@ CAlarmPlanLinkObject ReadObject(Zorvik::CPack& pack, int row) {
     o.RemotePort = number("RemotePort");
     o.LoginName = text("LoginName");
     o.LoginPwd = text("LoginPwd");
-    o.IsSoundAlarm = number("IsSoundAlarm");
-    o.IsScrot = number("IsScrot");
-    o.ScrotNumber = number("ScrotNumber");
-    o.ScrotInterval = number("ScrotInterval");
-    o.IsVideo = number("IsVideo");
-    o.VideoMinutes = number("VideoMinutes");
-    o.IsPTZPreset = number("IsPTZPreset");
-    o.PTZPreset = number("PTZPreset");
-    o.IsMessage = number("IsMessage");
-    o.IsRealplay = number("IsRealplay");
-    o.RealplayModel = number("RealplayModel");
-    o.IsAlarmOutPut = number("IsAlarmOutPut");
-    o.AlarmOutChannelIndex = number("AlarmOutChannelIndex");
-    o.AlarmOutState = number("AlarmOutState");
+    o.Actions = CAlarmActions::Read(pack, row);
     o.Seen = true;
     return o;
 }
@@ -81,104 +58,38 @@ CAlarmPlanLinkObject ReadObject(Zorvik::CPack& pack, int row) {
 }  // namespace
 
 CAlarmPlanLinkObjectList::CAlarmPlanLinkObjectList(Zorvik::CDBLinkerPool& pool, ClockSource clock)
-    : pool_(pool), clock_(clock ? std::move(clock) : ClockSource(ReadLocalClock)), lastLoad_(Zorvik::GetTickCount()) {
-    SetName("CAlarmPlanLinkObjectList");
+    : CReloadedList("CAlarmPlanLinkObjectList", "AlarmPlansLink", pool, std::move(clock)) {}
+
+CAlarmPlanLinkObjectList::~CAlarmPlanLinkObjectList() { Stop(); }
+
+std::string CAlarmPlanLinkObjectList::QuerySql(int pass, const LocalClock&) const {
+    return pass == 0 ? LinkedChannelsSql() : AlarmOutputsSql();
 }
 
-CAlarmPlanLinkObjectList::~CAlarmPlanLinkObjectList() {
-    Stop();
-    for (CAlarmPlanLinkObject* object : objects_) delete object;
+const char* CAlarmPlanLinkObjectList::LogTitle(int pass) const {
+    return pass == 0 ? "联动动作数据：" : "联动动作数据2：";
 }
 
-void CAlarmPlanLinkObjectList::Run() {
-    if (Zorvik::GetTickCount() - lastLoad_ <= reloadMs_) return;
-    bool first = !loaded_;
-    loaded_ = Load();
-    lastLoad_ = Zorvik::GetTickCount();
-    WriteLog("AlarmPlansLink",
-             first ? "CAlarmPlanList 中取第一次的预案数据" : "CAlarmPlanList 中取预案数据数据,每隔大约2分钟");
-}
-
-bool CAlarmPlanLinkObjectList::Load() {
-    LocalClock today = clock_();
-    int day = today.weekday >= 1 && today.weekday <= 7 ? today.weekday : 7;
-    Zorvik::DBValues digit{std::to_string(day)};
-
-    pack_.Reset();
-    if (!pool_.Query(LinkedChannelsSql(), digit, pack_)) return false;
-    LogResult("联动动作数据：", pack_);
-    ClearSeen();
-    TakeRows(false);
-
-    pack_.Reset();
-    if (!pool_.Query(AlarmOutputsSql(), digit, pack_)) {
-        ++loads_;
-        return true;
+void CAlarmPlanLinkObjectList::TakeRow(Zorvik::CPack& pack, int row, int pass) {
+    CAlarmPlanLinkObject read = ReadObject(pack, row);
+    Zorvik::CAutoLock hold(items_.Lock());
+    CAlarmPlanLinkObject* object =
+        items_.FindIf([&](const CAlarmPlanLinkObject& o) { return o.ID == read.ID && o.ChannelID == read.ChannelID; });
+    if (object == nullptr) {
+        items_.Add(std::make_unique<CAlarmPlanLinkObject>(read));
+        return;
     }
-    LogResult("联动动作数据2：", pack_);
-    TakeRows(true);
-    RemoveUnseen();
-    ++loads_;
-    return true;
-}
-
-void CAlarmPlanLinkObjectList::TakeRows(bool secondQuery) {
-    for (int row = 1; row <= pack_.GetRecordCount(); ++row) {
-        CAlarmPlanLinkObject read = ReadObject(pack_, row);
-        Zorvik::CAutoLock hold(&lock_);
-        CAlarmPlanLinkObject* object = FindLocked(read.ID, read.ChannelID);
-        if (object == nullptr) {
-            objects_.push_back(new CAlarmPlanLinkObject(read));
-            continue;
-        }
-        // An alarm-output row has no channel number of its own: an object the
-        // first query found in this load keeps the number it gave, so that a
-        // linked recording is not sent for channel 0.
-        if (secondQuery && object->Seen) read.ChannelIndex = object->ChannelIndex;
-        *object = read;
-    }
-}
-
-CAlarmPlanLinkObject* CAlarmPlanLinkObjectList::FindLocked(const std::string& id, const std::string& channelID) {
-    for (CAlarmPlanLinkObject* object : objects_) {
-        if (object->ID == id && object->ChannelID == channelID) return object;
-    }
-    return nullptr;
+    // An alarm-output row has no channel number of its own: an object the
+    // first query found in this load keeps the number it gave, so that a
+    // linked recording is not sent for channel 0.
+    if (pass == 1 && object->Seen) read.ChannelIndex = object->ChannelIndex;
+    *object = read;
 }
 
 std::optional<CAlarmPlanLinkObject> CAlarmPlanLinkObjectList::Find(const std::string& id,
                                                                    const std::string& channelID) {
-    Zorvik::CAutoLock hold(&lock_);
-    if (CAlarmPlanLinkObject* object = FindLocked(id, channelID)) return *object;
-    return std::nullopt;
-}
-
-void CAlarmPlanLinkObjectList::Add(CAlarmPlanLinkObject* object) {
-    if (object == nullptr) return;
-    Zorvik::CAutoLock hold(&lock_);
-    objects_.push_back(object);
-}
-
-int CAlarmPlanLinkObjectList::GetCount() const {
-    Zorvik::CAutoLock hold(&lock_);
-    return static_cast<int>(objects_.size());
-}
-
-void CAlarmPlanLinkObjectList::ClearSeen() {
-    Zorvik::CAutoLock hold(&lock_);
-    for (CAlarmPlanLinkObject* object : objects_) object->Seen = false;
-}
-
-void CAlarmPlanLinkObjectList::RemoveUnseen() {
-    Zorvik::CAutoLock hold(&lock_);
-    for (auto it = objects_.begin(); it != objects_.end();) {
-        if (!(*it)->Seen) {
-            delete *it;
-            it = objects_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return items_.CopyIf(
+        [&](const CAlarmPlanLinkObject& object) { return object.ID == id && object.ChannelID == channelID; });
 }
 
 }  // namespace Service::Alarm

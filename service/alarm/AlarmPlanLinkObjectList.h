@@ -4,73 +4,36 @@
 // (taken before the plug-in server list's and the task list's locks).
 
 #include "service/alarm/AlarmPlanLinkObject.h"
-#include "service/alarm/LocalClock.h"
-#include "zorvik/AutoLock.h"
-#include "zorvik/CriticalSection.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "service/alarm/ReloadedList.h"
 
-#include <atomic>
-#include <cstdint>
-#include <list>
 #include <optional>
 #include <string>
 
-namespace Zorvik {
-class CDBLinkerPool;
-}
-
 namespace Service::Alarm {
 
-class CAlarmPlanLinkObjectList : public Zorvik::CThread {
+class CAlarmPlanLinkObjectList : public CReloadedList<CAlarmPlanLinkObject> {
 public:
-    static constexpr uint32_t kReloadMs = 10000;
-
+    // clock: null for the service's local clock.
     explicit CAlarmPlanLinkObjectList(Zorvik::CDBLinkerPool& pool, ClockSource clock = nullptr);
+    // Any thread but the list's own: stops the thread, frees the objects.
     ~CAlarmPlanLinkObjectList() override;
-
-    // Owner, before Resume.
-    void SetReloadInterval(uint32_t ms) { reloadMs_ = ms; }
-
-    // The list's thread (tests: one thread at a time). False when the first
-    // query did not run (the list is unchanged).
-    bool Load();
-    int LoadCount() const { return loads_.load(); }
 
     // Any thread. A copy of the first object with this plan ID and channel.
     std::optional<CAlarmPlanLinkObject> Find(const std::string& id, const std::string& channelID);
-    // Any thread. Appends an object (the list owns it).
-    void Add(CAlarmPlanLinkObject* object);
-    int GetCount() const;
 
     // Any thread. Calls fn for every object in list order while holding the
     // list's lock (the dispatcher's walk).
     template <class Fn>
     void ForEachLocked(Fn fn) {
-        Zorvik::CAutoLock hold(&lock_);
-        for (CAlarmPlanLinkObject* object : objects_) fn(*object);
+        items_.ForEach([&](const CAlarmPlanLinkObject& object) { fn(object); });
     }
-    Zorvik::CCriticalSection* GetLock() { return &lock_; }
 
 protected:
-    void Run() override;
-
-private:
-    CAlarmPlanLinkObject* FindLocked(const std::string& id, const std::string& channelID);
-    void ClearSeen();
-    void RemoveUnseen();
-    // secondQuery: rows of alarm outputs, which carry no channel number.
-    void TakeRows(bool secondQuery);
-
-    Zorvik::CDBLinkerPool& pool_;
-    ClockSource clock_;
-    mutable Zorvik::CCriticalSection lock_;
-    std::list<CAlarmPlanLinkObject*> objects_;
-    Zorvik::CPack pack_;
-    uint32_t lastLoad_;
-    uint32_t reloadMs_ = kReloadMs;
-    bool loaded_ = false;
-    std::atomic<int> loads_{0};
+    // Linked channels first, then alarm outputs (rows without a channel
+    // number).
+    std::string QuerySql(int pass, const LocalClock& today) const override;
+    const char* LogTitle(int pass) const override;
+    void TakeRow(Zorvik::CPack& pack, int row, int pass) override;
 };
 
 }  // namespace Service::Alarm

@@ -1,11 +1,6 @@
 #include "service/alarm/AlarmPlanList.h"
 
-#include "service/ServiceLog.h"
-#include "zorvik/SecretMask.h"
-#include "zorvik/AutoLock.h"
-#include "zorvik/DBLinkerPool.h"
 #include "zorvik/StringUtils.h"
-#include "zorvik/TimeUtils.h"
 
 namespace Service::Alarm {
 namespace {
@@ -34,12 +29,6 @@ std::string HostPlansSql(const std::string& dayColumn) {
            dayColumn + " WHERE instr(p.WeekString, ?) > 0 AND p.ObjectKind = '0' ORDER BY p.rowid";
 }
 
-void LogResult(const std::string& title, Zorvik::CPack& pack) {
-    std::string text;
-    pack.GetText(text);
-    WriteLog("AlarmPlans", title + "\r\n" + Zorvik::MaskSecretFields(text));
-}
-
 CAlarmPlan ReadPlan(Zorvik::CPack& pack, int row) {
     auto text = [&](const char* name) { return pack.GetFieldValue(name, row); };
     auto number = [&](const char* name) { return Zorvik::StrToInt(pack.GetFieldValue(name, row)); };
@@ -54,16 +43,7 @@ CAlarmPlan ReadPlan(Zorvik::CPack& pack, int row) {
     plan.AlarmKind = text("AlarmKind");
     plan.IsTextAlarm = number("IsTextAlarm");
     plan.TextAlarmContext = text("TextAlarmContext");
-    plan.IsSoundAlarm = number("IsSoundAlarm");
-    plan.IsScrot = number("IsScrot");
-    plan.ScrotNumber = number("ScrotNumber");
-    plan.IsVideo = number("IsVideo");
-    plan.VideoMinutes = number("VideoMinutes");
-    plan.IsPTZPreset = number("IsPTZPreset");
-    plan.PTZPreset = number("PTZPreset");
-    plan.IsMessage = number("IsMessage");
-    plan.IsRealplay = number("IsRealplay");
-    plan.RealplayModel = number("RealplayModel");
+    plan.Actions = CAlarmActions::Read(pack, row);
     plan.TaskStr1 = text("TaskStr1");
     plan.TaskStr2 = text("TaskStr2");
     plan.TaskStr3 = text("TaskStr3");
@@ -79,105 +59,38 @@ CAlarmPlan ReadPlan(Zorvik::CPack& pack, int row) {
 }  // namespace
 
 CAlarmPlanList::CAlarmPlanList(Zorvik::CDBLinkerPool& pool, ClockSource clock)
-    : pool_(pool), clock_(clock ? std::move(clock) : ClockSource(ReadLocalClock)), lastLoad_(Zorvik::GetTickCount()) {
-    SetName("CAlarmPlanList");
-}
+    : CReloadedList("CAlarmPlanList", "AlarmPlans", pool, std::move(clock)) {}
 
-CAlarmPlanList::~CAlarmPlanList() {
-    Stop();
-    for (CAlarmPlan* plan : plans_) delete plan;
-}
+CAlarmPlanList::~CAlarmPlanList() { Stop(); }
 
 const char* CAlarmPlanList::DayColumn(int weekday) {
     if (weekday < 1 || weekday > 7) weekday = 7;
     return kDayColumns[weekday - 1];
 }
 
-void CAlarmPlanList::Run() {
-    if (Zorvik::GetTickCount() - lastLoad_ <= reloadMs_) return;
-    bool first = !loaded_;
-    loaded_ = Load();
-    lastLoad_ = Zorvik::GetTickCount();
-    WriteLog("AlarmPlans",
-             first ? "CAlarmPlanList 中取第一次的预案数据" : "CAlarmPlanList 中取预案数据数据,每隔大约2分钟");
-}
-
-bool CAlarmPlanList::Load() {
-    LocalClock today = clock_();
+std::string CAlarmPlanList::QuerySql(int pass, const LocalClock& today) const {
     std::string column = DayColumn(today.weekday);
-    Zorvik::DBValues digit{std::to_string(today.weekday >= 1 && today.weekday <= 7 ? today.weekday : 7)};
-
-    pack_.Reset();
-    if (!pool_.Query(ChannelPlansSql(column), digit, pack_)) return false;
-    LogResult("预案数据11：", pack_);
-    ClearSeen();
-    TakeRows();
-
-    pack_.Reset();
-    if (!pool_.Query(HostPlansSql(column), digit, pack_)) {
-        // Host plans keep their last values until a complete load.
-        ++loads_;
-        return true;
-    }
-    LogResult("预案数据22：", pack_);
-    TakeRows();
-    RemoveUnseen();
-    ++loads_;
-    return true;
+    return pass == 0 ? ChannelPlansSql(column) : HostPlansSql(column);
 }
 
-void CAlarmPlanList::TakeRows() {
-    for (int row = 1; row <= pack_.GetRecordCount(); ++row) {
-        CAlarmPlan read = ReadPlan(pack_, row);
-        Zorvik::CAutoLock hold(&lock_);
-        if (CAlarmPlan* plan = FindLocked(read.ObjectKind, read.ObjectID, read.AlarmKind))
-            *plan = read;
-        else
-            plans_.push_back(new CAlarmPlan(read));
-    }
-}
+const char* CAlarmPlanList::LogTitle(int pass) const { return pass == 0 ? "预案数据11：" : "预案数据22："; }
 
-CAlarmPlan* CAlarmPlanList::FindLocked(const std::string& objectKind, const std::string& objectID,
-                                       const std::string& alarmKind) {
-    for (CAlarmPlan* plan : plans_) {
-        if (plan->ObjectKind == objectKind && plan->ObjectID == objectID && plan->AlarmKind == alarmKind) return plan;
-    }
-    return nullptr;
+void CAlarmPlanList::TakeRow(Zorvik::CPack& pack, int row, int) {
+    CAlarmPlan read = ReadPlan(pack, row);
+    Zorvik::CAutoLock hold(items_.Lock());
+    if (CAlarmPlan* plan = items_.FindIf([&](const CAlarmPlan& p) {
+            return p.ObjectKind == read.ObjectKind && p.ObjectID == read.ObjectID && p.AlarmKind == read.AlarmKind;
+        }))
+        *plan = read;
+    else
+        items_.Add(std::make_unique<CAlarmPlan>(read));
 }
 
 std::optional<CAlarmPlan> CAlarmPlanList::Find(const std::string& objectKind, const std::string& objectID,
                                                const std::string& alarmKind) {
-    Zorvik::CAutoLock hold(&lock_);
-    if (CAlarmPlan* plan = FindLocked(objectKind, objectID, alarmKind)) return *plan;
-    return std::nullopt;
-}
-
-void CAlarmPlanList::Add(CAlarmPlan* plan) {
-    if (plan == nullptr) return;
-    Zorvik::CAutoLock hold(&lock_);
-    plans_.push_back(plan);
-}
-
-int CAlarmPlanList::GetCount() const {
-    Zorvik::CAutoLock hold(&lock_);
-    return static_cast<int>(plans_.size());
-}
-
-void CAlarmPlanList::ClearSeen() {
-    Zorvik::CAutoLock hold(&lock_);
-    for (CAlarmPlan* plan : plans_) plan->Seen = false;
-}
-
-void CAlarmPlanList::RemoveUnseen() {
-    Zorvik::CAutoLock hold(&lock_);
-    for (auto it = plans_.begin(); it != plans_.end();) {
-        if (!(*it)->Seen) {
-            delete *it;
-            it = plans_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return items_.CopyIf([&](const CAlarmPlan& plan) {
+        return plan.ObjectKind == objectKind && plan.ObjectID == objectID && plan.AlarmKind == alarmKind;
+    });
 }
 
 bool CAlarmPlanList::SegmentHolds(const std::string& segment, int hour, int minute) {
@@ -193,16 +106,14 @@ bool CAlarmPlanList::SegmentHolds(const std::string& segment, int hour, int minu
 }
 
 std::optional<CAlarmPlan> CAlarmPlanList::FindPlan(const std::string& hostID, int channel, const std::string& kind) {
-    LocalClock now = clock_();
-    Zorvik::CAutoLock hold(&lock_);
-    for (CAlarmPlan* plan : plans_) {
-        if (plan->RemoteHostID != hostID || plan->AlarmKind != kind) continue;
-        if (plan->ObjectKind != "0" && plan->ChannelIndex != channel) continue;
-        for (const std::string* segment : {&plan->TaskStr1, &plan->TaskStr2, &plan->TaskStr3, &plan->TaskStr4}) {
-            if (SegmentHolds(*segment, now.hour, now.minute)) return *plan;
-        }
-    }
-    return std::nullopt;
+    LocalClock now = Now();
+    return items_.CopyIf([&](const CAlarmPlan& plan) {
+        if (plan.RemoteHostID != hostID || plan.AlarmKind != kind) return false;
+        if (plan.ObjectKind != "0" && plan.ChannelIndex != channel) return false;
+        for (const std::string* segment : {&plan.TaskStr1, &plan.TaskStr2, &plan.TaskStr3, &plan.TaskStr4})
+            if (SegmentHolds(*segment, now.hour, now.minute)) return true;
+        return false;
+    });
 }
 
 }  // namespace Service::Alarm

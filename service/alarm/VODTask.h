@@ -3,6 +3,8 @@
 // channel, with the recorder's address and login, and which server is to do
 // it. A new task has empty texts and every number 0.
 
+#include "service/alarm/AlarmActions.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,15 +22,7 @@ struct CVODTask {
     int32_t Device_Port = 0;
     std::string Device_LoginName;
     std::string Device_Pwd;
-    int32_t IsScrot = 0;
-    int32_t ScrotNumber = 0;
-    int32_t IsVideo = 0;
-    int32_t VideoMinutes = 0;
-    int32_t IsPTZPreset = 0;
-    int32_t PTZPreset = 0;
-    int32_t IsAlarmOutPut = 0;
-    int32_t AlarmOutChannelIndex = 0;
-    int32_t AlarmOutState = 0;
+    CAlarmActions Actions;
 };
 
 }  // namespace Service::Alarm

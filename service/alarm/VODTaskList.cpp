@@ -20,18 +20,18 @@ CVODTaskList::CVODTaskList() : countLine_("CVODTaskList", "g_VODTaskList") {}
 
 CVODTaskList::~CVODTaskList() { Stop(); }
 
-void CVODTaskList::Add(CVODTask* task) {
-    if (task == nullptr) return;
+void CVODTaskList::Add(std::unique_ptr<CVODTask> task) {
+    if (!task) return;
     // Senders that ended are let go outside the lock (that joins them).
     std::vector<std::unique_ptr<CVODSender>> ended;
     std::lock_guard<std::mutex> hold(lock_);
-    if (stopped_ || task->ServerIP.empty() || task->ServerPort == 0) {
-        delete task;
-        return;
-    }
+    if (stopped_ || task->ServerIP.empty() || task->ServerPort == 0) return;
     Key key{task->ServerIP, task->ServerPort};
     auto it = senders_.find(key);
-    if (it != senders_.end() && it->second.sender->Enqueue(task)) return;
+    if (it != senders_.end() && it->second.sender->Enqueue(task.get())) {
+        task.release();  // the sender's queue owns it now
+        return;
+    }
     // A new server, or one whose sender ended for want of work.
     for (auto i = senders_.begin(); i != senders_.end();) {
         if (i->second.sender->HasEnded() || i == it) {
@@ -44,7 +44,7 @@ void CVODTaskList::Add(CVODTask* task) {
     Entry& entry = senders_[key];
     entry.order = made_++;
     entry.sender = std::make_unique<CVODSender>(*this, key.first, key.second);
-    entry.sender->Enqueue(task);
+    entry.sender->Enqueue(task.release());
     if (resumed_) entry.sender->Resume();
 }
 
@@ -106,15 +106,15 @@ void CVODTaskList::FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string
         body.AddFieldValue("Device_Pwd", row, t->Device_Pwd);
         body.AddFieldValue("ObjectKind", row, t->ObjectKind);
         body.AddFieldValue("ObjectID", row, t->ObjectID);
-        body.AddFieldValueInt("IsVideo", row, t->IsVideo);
-        body.AddFieldValueInt("VideoMinutes", row, t->VideoMinutes);
-        body.AddFieldValueInt("IsScrot", row, t->IsScrot);
-        body.AddFieldValueInt("ScrotNumber", row, t->ScrotNumber);
-        body.AddFieldValueInt("IsPTZPreset", row, t->IsPTZPreset);
-        body.AddFieldValueInt("PTZPreset", row, t->PTZPreset);
-        body.AddFieldValueInt("IsAlarmOutPut", row, t->IsAlarmOutPut);
-        body.AddFieldValueInt("AlarmOutChannelIndex", row, t->AlarmOutChannelIndex);
-        body.AddFieldValueInt("AlarmOutState", row, t->AlarmOutState);
+        body.AddFieldValueInt("IsVideo", row, t->Actions.IsVideo);
+        body.AddFieldValueInt("VideoMinutes", row, t->Actions.VideoMinutes);
+        body.AddFieldValueInt("IsScrot", row, t->Actions.IsScrot);
+        body.AddFieldValueInt("ScrotNumber", row, t->Actions.ScrotNumber);
+        body.AddFieldValueInt("IsPTZPreset", row, t->Actions.IsPTZPreset);
+        body.AddFieldValueInt("PTZPreset", row, t->Actions.PTZPreset);
+        body.AddFieldValueInt("IsAlarmOutPut", row, t->Actions.IsAlarmOutPut);
+        body.AddFieldValueInt("AlarmOutChannelIndex", row, t->Actions.AlarmOutChannelIndex);
+        body.AddFieldValueInt("AlarmOutState", row, t->Actions.AlarmOutState);
         delete t;
         it = queue.erase(it);
         ++row;

@@ -51,7 +51,7 @@ public:
     // sender of its server, which it wakes. A task without an address or
     // with port 0 is freed: it never leaves the service. After Stop every
     // task is freed.
-    void Add(CVODTask* task);
+    void Add(std::unique_ptr<CVODTask> task);
     // Any thread: tasks queued or being sent, for every server.
     int GetCount() const;
 

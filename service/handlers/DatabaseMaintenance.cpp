@@ -185,11 +185,11 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& fil
 
     // Every usable linker held here: statements that are running end first,
     // and no new one starts on a linker while the file changes under it.
-    std::vector<Zorvik::CDBLinker*> held;
+    std::vector<Zorvik::CDBLease> held;
     for (int i = 1; i < Zorvik::CDBLinkerPool::LinkerCount; ++i) {
-        Zorvik::CDBLinker* linker = pool_.GetFreeLinker();
-        if (linker == nullptr) break;
-        held.push_back(linker);
+        Zorvik::CDBLease linker = pool_.Lease();
+        if (!linker) break;
+        held.push_back(std::move(linker));
     }
     Result result = Result::ImportFailed;
     if (held.size() == static_cast<size_t>(Zorvik::CDBLinkerPool::LinkerCount - 1)) {
@@ -199,9 +199,7 @@ CDatabaseMaintenance::Result CDatabaseMaintenance::Import(const std::string& fil
         Log("Import: the database stayed busy; nothing replaced");
     }
     DatabaseFile::Remove(staged);
-    // A statement frees the linker it ran on, whether or not it could run.
-    for (Zorvik::CDBLinker* linker : held) linker->Execute("SELECT 1", {});
-    return result;
+    return result;  // the leases give the linkers back
 }
 
 // Linkers closed. Puts staged in place of database, keeping the old file

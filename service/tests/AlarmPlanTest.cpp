@@ -112,7 +112,7 @@ TEST_F(AlarmPlans, ReloadKeepsPlacesAndDropsDeletedPlans) {
     EXPECT_FALSE(plans.FindPlan("H1", 1, "1"));
     auto b = plans.FindPlan("H1", 1, "2");
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->IsScrot, 1);
+    EXPECT_EQ(b->Actions.IsScrot, 1);
     EXPECT_EQ(plans.GetCount(), 1);
 
     ASSERT_TRUE(pool_.Execute("DELETE FROM AlarmLinkConfig", {}));
@@ -149,12 +149,12 @@ TEST_F(AlarmPlans, LinkObjectsOfTodaysChannelPlansOnUnlockedRecorders) {
     auto c2 = links.Find("P1", "H2-c2");
     ASSERT_TRUE(c2);
     EXPECT_EQ(c2->ChannelIndex, 2);
-    EXPECT_EQ(c2->VideoMinutes, 3);
+    EXPECT_EQ(c2->Actions.VideoMinutes, 3);
     EXPECT_EQ(c2->BindingVodSvrID, "vod-H2");
     auto c3 = links.Find("P1", "H1-c3");
     ASSERT_TRUE(c3);
-    EXPECT_EQ(c3->IsAlarmOutPut, 1);
-    EXPECT_EQ(c3->AlarmOutChannelIndex, 2);
+    EXPECT_EQ(c3->Actions.IsAlarmOutPut, 1);
+    EXPECT_EQ(c3->Actions.AlarmOutChannelIndex, 2);
     EXPECT_EQ(c3->ChannelIndex, 3);  // the alarm-output row keeps the channel's number
     auto c4 = links.Find("P1", "H1-c4");
     ASSERT_TRUE(c4);

@@ -26,8 +26,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CVODTask* Task(const std::string& ip, int port, const std::string& id) {
-    auto* t = new CVODTask;
+std::unique_ptr<CVODTask> Task(const std::string& ip, int port, const std::string& id) {
+    auto t = std::make_unique<CVODTask>();
     t->ServerIP = ip;
     t->ServerPort = port;
     t->AlarmInfoID = id;
@@ -35,7 +35,7 @@ CVODTask* Task(const std::string& ip, int port, const std::string& id) {
     t->ObjectKind = "1";
     t->ObjectID = "H1-c1";
     t->Device_Pwd = "pw-secret";
-    t->IsVideo = 1;
+    t->Actions.IsVideo = 1;
     return t;
 }
 
@@ -69,7 +69,7 @@ TEST(RecordingServerSender, BatchesGroupByAddressAndPortUpToNine) {
                                                                                       {"10.0.0.2", 7001, "3"},
                                                                                       {"10.0.0.1", 7002, "4"},
                                                                                       {"10.0.0.1", 7001, "5"}})
-        queue.Add(Task(ip, port, id));
+        queue.Add(Task(ip, port, id).release());  // the queue owns raw tasks
     struct Expected {
         std::string target;
         std::vector<std::string> ids;
@@ -87,7 +87,7 @@ TEST(RecordingServerSender, BatchesGroupByAddressAndPortUpToNine) {
     }
     EXPECT_EQ(queue.GetCount(), 0);
 
-    for (int i = 0; i < 12; ++i) queue.Add(Task("10.0.0.1", 7001, "t" + std::to_string(i)));
+    for (int i = 0; i < 12; ++i) queue.Add(Task("10.0.0.1", 7001, "t" + std::to_string(i)).release());
     std::string ip;
     int32_t port = 0;
     Zorvik::CPack body;

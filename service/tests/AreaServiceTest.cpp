@@ -1,5 +1,6 @@
 #include "service/tests/AreaServiceTest.h"
 
+#include "testsupport/Wait.h"
 #include "zorvik/FrameIo.h"
 
 #include <arpa/inet.h>
@@ -84,12 +85,8 @@ std::string AreaServiceTest::One(const std::string& sql) {
 }
 
 bool AreaServiceTest::LogShows(const std::string& text, int waitMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (service_.LogText().find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return Marlune::Test::WaitUntil([&] { return service_.LogText().find(text) != std::string::npos; },
+                                    std::chrono::milliseconds(waitMs));
 }
 
 std::string AreaServiceTest::Code(const Zorvik::CPack& answer) { return answer.GetErrNo() + "|" + answer.GetErrMsg(); }

@@ -103,17 +103,16 @@ TEST_F(DatabaseMaintenanceTest, ImportGivesUpWhileTheDatabaseStaysBusy) {
     std::string written = Export();
     ASSERT_TRUE(pool_.Execute("UPDATE Vender SET VenderName = 'after' WHERE VenderID = 'v1'", {}));
     pool_.SetWaitLimit(std::chrono::milliseconds(50));
-    Zorvik::CDBLinker* busy = pool_.GetFreeLinker();
-    ASSERT_NE(busy, nullptr);
+    Zorvik::CDBLease busy = pool_.Lease();
+    ASSERT_TRUE(busy);
     EXPECT_EQ(CDatabaseMaintenance(pool_).Import(written), Result::ImportFailed);
-    busy->Execute("SELECT 1", {});
+    busy.Reset();
     EXPECT_TRUE(pool_.AllOpen());
     EXPECT_EQ(VenderName(), "after");
     // Every linker went back to the pool.
-    std::vector<Zorvik::CDBLinker*> all;
-    while (Zorvik::CDBLinker* linker = pool_.GetFreeLinker()) all.push_back(linker);
+    std::vector<Zorvik::CDBLease> all;
+    for (Zorvik::CDBLease linker = pool_.Lease(); linker; linker = pool_.Lease()) all.push_back(std::move(linker));
     EXPECT_EQ(all.size(), 9u);
-    for (Zorvik::CDBLinker* linker : all) linker->Execute("SELECT 1", {});
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TEST_F(DeviceServiceTest, AffixTemplatesAndPluginKinds) {
     EXPECT_GE(alarms.Records, 1);
 
     // The seed rows are added once: a later start finds them and adds none.
-    ASSERT_TRUE(Service::CDeviceSeedData::Ensure(info_->DBPool()));
+    ASSERT_TRUE(Service::CDeviceSeedData::Ensure(Pool()));
     EXPECT_EQ(Call("TPlugins.Retrieve", {}).Records, kinds.Records);
     EXPECT_EQ(Call("TPlugins.RetrieveDeviceAlarmKind", {}).Records, alarms.Records);
 }

@@ -1,22 +1,19 @@
 #pragma once
-// The real service, started in this test process on a free port of
-// 127.0.0.1 with a fresh home folder, and a client that sends it requests
-// over TCP. The peer 127.0.0.1 holds a session of the user "admin", as after
-// a login. Entries of the service log are kept for the tests to read.
+// The device and organisation requests' suite: one MarluneService program
+// for the suite (Service::Test::CTestService), the user "admin" logged in
+// from 127.0.0.1, each request on a connection of its own (so threads of a
+// test may send at once), and the service log read back from its files.
 
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "service/tests/ServiceTestClient.h"
 #include "zorvik/DBLinker.h"
 #include "zorvik/Pack.h"
-
-namespace Service {
-class PublicInfo;
-}
 
 // One request record: field names and values in order.
 using TestRecord = std::vector<std::pair<std::string, std::string>>;
@@ -53,12 +50,13 @@ protected:
     // ChannelIndex values of a recorder's channels, ascending.
     static std::vector<int> Indexes(const std::string& hostId);
 
-    // Service log entries written under name since the suite started.
+    // The service's database, as the test looks into it.
+    static Zorvik::CDBLinkerPool& Pool();
+
+    // The service log file written under name (one text with every entry
+    // since the suite started), waiting a while for the log writer; empty
+    // when nothing came.
     static std::vector<std::string> LogEntries(const std::string& name);
 
-    static Service::PublicInfo* info_;
-    static std::string home_;
-    static int port_;
-    static std::mutex logMutex_;
-    static std::vector<std::pair<std::string, std::string>> log_;
+    static std::unique_ptr<Service::Test::CTestService> service_;
 };

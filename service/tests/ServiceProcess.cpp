@@ -2,6 +2,8 @@
 
 #include "zorvik/FrameIo.h"
 #include "zorvik/Md5.h"
+#include "testsupport/Ports.h"
+#include "testsupport/Wait.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -25,24 +27,11 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Polls a condition every few milliseconds until it holds or the deadline passes.
-template <class Pred>
-bool WaitUntil(Pred pred, int waitMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    while (!pred()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 }  // namespace
@@ -68,19 +57,7 @@ std::string CServiceProcess::ProgramPath() {
     return std::string(bin != nullptr ? bin : "bin") + "/MarluneService";
 }
 
-int CServiceProcess::FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    close(fd);
-    return port;
-}
+int CServiceProcess::FreePort() { return Marlune::Test::FreeLoopbackPort(); }
 
 void CServiceProcess::SetSetting(const std::string& key, const std::string& value) { settings_[key] = value; }
 
@@ -130,7 +107,8 @@ pid_t CServiceProcess::Spawn(const std::vector<std::string>& args, const std::ma
 
 int CServiceProcess::WaitExit(pid_t pid, int waitMs) {
     int status = 0;
-    bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, waitMs);
+    bool ended = Marlune::Test::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                          std::chrono::milliseconds(waitMs));
     if (!ended) return -1;
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
@@ -152,7 +130,7 @@ bool CServiceProcess::Start(int waitMs) {
     pid_ = Spawn();
     if (pid_ <= 0) return false;
     int status = 0;
-    bool up = WaitUntil(
+    bool up = Marlune::Test::WaitUntil(
         [&] {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
@@ -160,7 +138,7 @@ bool CServiceProcess::Start(int waitMs) {
             }
             return Listening();
         },
-        waitMs);
+        std::chrono::milliseconds(waitMs));
     return up && pid_ > 0;
 }
 
@@ -237,15 +215,17 @@ std::string CServiceProcess::Login(const std::string& code, const std::string& p
 std::string CServiceProcess::Output() const { return ReadFile(home_ + "/out.log"); }
 
 bool CServiceProcess::WaitForOutput(const std::string& text, int waitMs) {
-    return WaitUntil([&] { return Output().find(text) != std::string::npos; }, waitMs);
+    return Marlune::Test::WaitUntil([&] { return Output().find(text) != std::string::npos; },
+                                    std::chrono::milliseconds(waitMs));
 }
 
-std::string CServiceProcess::LogText() const {
+std::string CServiceProcess::LogText(const std::string& name) const {
     std::string text;
     std::error_code ec;
     std::filesystem::path logs = home_ + "/log";
     if (!std::filesystem::exists(logs, ec)) return text;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(logs, ec))
-        if (entry.is_regular_file()) text += ReadFile(entry.path().string());
+        if (entry.is_regular_file() && (name.empty() || entry.path().filename() == name + ".log"))
+            text += ReadFile(entry.path().string());
     return text;
 }

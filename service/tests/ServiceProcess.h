@@ -62,8 +62,9 @@ public:
     // The program's output so far; WaitForOutput waits until text shows.
     std::string Output() const;
     bool WaitForOutput(const std::string& text, int waitMs);
-    // Every log file under <home>/log joined.
-    std::string LogText() const;
+    // Every log file under <home>/log joined; with a name, only the files
+    // of that log name (<day>/<name>.log).
+    std::string LogText(const std::string& name = "") const;
 
     const std::string& Home() const { return home_; }
     int Port() const { return port_; }

@@ -67,6 +67,8 @@ public:
     std::string One(const std::string& sql, const Zorvik::DBValues& values = {});
     // SELECT COUNT(*) ...; -1 when the query failed.
     int Count(const std::string& sql, const Zorvik::DBValues& values = {});
+    // The test's own pool over the service's database (after Start).
+    Zorvik::CDBLinkerPool& Pool() { return *db_; }
 
 private:
     CServiceProcess process_;

@@ -1,5 +1,7 @@
 #include "WayhubPeer.h"
 
+#include "testsupport/Ports.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -31,15 +33,7 @@ int RemainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-std::uint16_t FreePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
+std::uint16_t FreePort() { return static_cast<std::uint16_t>(Marlune::Test::FreeLoopbackPort()); }
 
 int PendingConnections(std::uint16_t port) {
     // For a listening socket the kernel shows the accept queue's length as

@@ -45,22 +45,33 @@ protected:
 
 TEST_F(DBPoolTest, HandsOutLinkersOneToNineAndNeverTheReservedOne) {
     pool_.SetWaitLimit(std::chrono::milliseconds(0));
-    std::vector<CDBLinker*> taken;
+    std::vector<CDBLease> taken;
     for (int i = 1; i <= 9; ++i) {
-        CDBLinker* linker = pool_.GetFreeLinker();
-        ASSERT_NE(linker, nullptr);
+        CDBLease linker = pool_.Lease();
+        ASSERT_TRUE(linker);
         EXPECT_EQ(linker->GetIndex(), i);
-        taken.push_back(linker);
+        taken.push_back(std::move(linker));
     }
-    EXPECT_EQ(pool_.GetFreeLinker(), nullptr);
+    EXPECT_FALSE(pool_.Lease());
     EXPECT_FALSE(pool_.Execute("SELECT 1", {}));
 
-    // A linker comes back only once a statement on it has finished.
+    // Statements on a leased linker keep it; it comes back when its lease ends.
     ASSERT_TRUE(taken[2]->Execute("SELECT 1", {}));
-    CDBLinker* again = pool_.GetFreeLinker();
-    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(taken[2]->Execute("SELECT 2", {}));
+    EXPECT_FALSE(pool_.Lease());
+    taken[2].Reset();
+    CDBLease again = pool_.Lease();
+    ASSERT_TRUE(again);
     EXPECT_EQ(again->GetIndex(), 3);
-    for (CDBLinker* linker : taken) linker->Execute("SELECT 1", {});
+    CDBLease moved = std::move(again);  // one lease, one give-back
+    EXPECT_FALSE(again);
+    EXPECT_FALSE(pool_.Lease());
+    taken.clear();
+    moved.Reset();
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(pool_.Execute("SELECT 1", {}));
+    std::vector<CDBLease> all;
+    for (CDBLease linker = pool_.Lease(); linker; linker = pool_.Lease()) all.push_back(std::move(linker));
+    EXPECT_EQ(all.size(), 9u);
 }
 
 TEST_F(DBPoolTest, EveryConnectionUsesWalAndABusyTimeout) {
@@ -159,10 +170,10 @@ TEST_F(DBPoolTest, UnknownKindMakesNoLinker) {
 }
 
 TEST_F(DBPoolTest, StatementWaitsForABusyPoolAndFailsAtTheLimit) {
-    std::vector<CDBLinker*> held;
+    std::vector<CDBLease> held;
     pool_.SetWaitLimit(std::chrono::milliseconds(0));
-    for (int i = 0; i < 9; ++i) held.push_back(pool_.GetFreeLinker());
-    ASSERT_EQ(pool_.GetFreeLinker(), nullptr);
+    for (int i = 0; i < 9; ++i) held.push_back(pool_.Lease());
+    ASSERT_FALSE(pool_.Lease());
 
     // Held by another thread: a statement here waits, then fails.
     pool_.SetWaitLimit(std::chrono::milliseconds(50));
@@ -174,10 +185,9 @@ TEST_F(DBPoolTest, StatementWaitsForABusyPoolAndFailsAtTheLimit) {
     pool_.SetWaitLimit(std::chrono::seconds(20));
     std::atomic<bool> done{false};
     std::thread waiter([&] { done = pool_.Execute("INSERT INTO T (K) VALUES ('waited')", {}); });
-    held[4]->Execute("SELECT 1", {});
+    held[4].Reset();
     waiter.join();
     EXPECT_TRUE(done);
-    for (CDBLinker* linker : held) linker->Execute("SELECT 1", {});
 }
 
 TEST_F(DBPoolTest, ConcurrentStatementsNeverShareALinker) {

@@ -85,12 +85,11 @@ TEST_F(DBQueryPackTest, FailuresLeaveTheAnswerToTheCaller) {
 
     // No free linker: the pack is not touched.
     pool_.SetWaitLimit(std::chrono::milliseconds(0));
-    std::vector<CDBLinker*> held;
-    for (int i = 0; i < 9; ++i) held.push_back(pool_.GetFreeLinker());
+    std::vector<CDBLease> held;
+    for (int i = 0; i < 9; ++i) held.push_back(pool_.Lease());
     pack.SetFunNo("TBranch.Retrieve");
     EXPECT_FALSE(pool_.Query("SELECT * FROM Branch", {}, pack));
     EXPECT_EQ(pack.GetFunNo(), "TBranch.Retrieve");
-    for (CDBLinker* linker : held) linker->Execute("SELECT 1", {});
 }
 
 }  // namespace

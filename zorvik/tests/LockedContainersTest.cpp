@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -113,9 +114,9 @@ TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements) {
         for (int t = 0; t < kThreads; ++t) {
             writers.emplace_back([&, t] {
                 for (int i = 0; i < kEach; ++i) {
-                    auto* item = new Counted(alive);
-                    item->value = t;
-                    list.Add(item);
+                    auto made = std::make_unique<Counted>(alive);
+                    made->value = t;
+                    Counted* item = list.Add(std::move(made));
                     if (i % 2 == 1) {
                         EXPECT_TRUE(list.Remove(item));  // destroys it
                     }
@@ -128,12 +129,13 @@ TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements) {
 
         Counted stranger(alive);
         EXPECT_FALSE(list.Remove(&stranger));
-        EXPECT_EQ(list.RemoveIf([](Counted* c) { return c->value == 0; }), kEach / 2);
-        Counted* first = list.PopFront();  // handed over to the caller
+        EXPECT_EQ(list.RemoveIf([](const Counted& c) { return c.value == 0; }), kEach / 2);
+        std::unique_ptr<Counted> first = list.PopFront();  // handed over to the caller
         ASSERT_NE(first, nullptr);
         EXPECT_NE(first->value, 0);  // those went with RemoveIf
-        delete first;
-        EXPECT_NE(list.FindIf([](Counted* c) { return c->value == 7; }), nullptr);
+        first.reset();
+        EXPECT_NE(list.FindIf([](const Counted& c) { return c.value == 7; }), nullptr);
+        EXPECT_FALSE(list.CopyIf([](const Counted& c) { return c.value == 99; }).has_value());
         EXPECT_EQ(alive, list.Count() + 1);
     }
     EXPECT_EQ(alive, 0);  // the list destroyed what it still held

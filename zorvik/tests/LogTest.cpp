@@ -2,7 +2,7 @@
 #include "zorvik/LogDelete.h"
 #include "zorvik/NetTrace.h"
 
-#include "TestWait.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 using namespace Zorvik;
-using ZorvikTest::WaitUntil;
+using Marlune::Test::WaitUntil;
 namespace fs = std::filesystem;
 
 namespace {

@@ -19,15 +19,6 @@ namespace TcpTest {
 
 using Clock = std::chrono::steady_clock;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= deadline) return condition();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 namespace {
 int CountEntries(const char* folder) {
     int count = 0;

@@ -6,6 +6,7 @@
 #include "zorvik/NetPacket.h"
 #include "zorvik/NetRequestHandler.h"
 #include "zorvik/NetTCPServer.h"
+#include "testsupport/Wait.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,8 +19,10 @@ namespace TcpTest {
 
 using namespace std::chrono_literals;
 
-// Polls `condition` until it holds or `limit` passes.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms);
+// The shared wait with the TCP tests' shorter default limit.
+inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
+    return Marlune::Test::WaitUntil(condition, limit);
+}
 
 int CountThreads();
 int CountOpenFiles();

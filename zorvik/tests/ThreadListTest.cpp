@@ -1,6 +1,6 @@
 #include "zorvik/ThreadList.h"
 
-#include "TestWait.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <functional>
 
 using namespace Zorvik;
-using ZorvikTest::Gate;
-using ZorvikTest::WaitUntil;
+using Marlune::Test::Gate;
+using Marlune::Test::WaitUntil;
 
 namespace {
 

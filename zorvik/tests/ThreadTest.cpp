@@ -1,6 +1,6 @@
 #include "zorvik/Thread.h"
 
-#include "TestWait.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <thread>
 
 using namespace Zorvik;
-using ZorvikTest::Gate;
-using ZorvikTest::WaitUntil;
+using Marlune::Test::Gate;
+using Marlune::Test::WaitUntil;
 
 namespace {
 
