@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -104,13 +105,18 @@ void EndToEnd::TearDown() {
 }
 
 void EndToEnd::StartClient(const std::string& code, const std::string& password) {
-    OnModal("TForm_Login", [this, code, password](QWidget* login) {
-        Type(login, "RzEdit_UserName", code);
-        Type(login, "RzEdit_UserPwd", password);
-        Type(login, "RzEdit_IP", "127.0.0.1");
-        Type(login, "RzEdit_Port", std::to_string(service_.Port()));
-        Click(login, "RzToolButton_Login");
-    });
+    OnModal(
+        "TForm_Login",
+        [this, code, password](QWidget* login) {
+            Type(login, "RzEdit_UserName", code);
+            Type(login, "RzEdit_UserPwd", password);
+            Type(login, "RzEdit_IP", "127.0.0.1");
+            Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+            Click(login, "RzToolButton_Login");
+            // A refused login fails the case instead of leaving the dialog open.
+            if (!WaitFor([login] { return !login->isVisible(); }, 30000)) qobject_cast<QDialog*>(login)->reject();
+        },
+        60000);
     run_ = std::make_unique<TClientRun>(TClientOptions{home_.Path(), home_.Path(), bin_});
     ASSERT_TRUE(run_->Start());
     ASSERT_TRUE(WaitFor([this] { return Main()->CurrentModule() != TMainLogic::None; }, 20000));
