@@ -5,6 +5,7 @@
 #include "client/admin/Unit_Form_Manage_State.h"
 #include "client/alarm/Unit_Handler_AlarmWindows.h"
 #include "client/app/Unit_Form_Main.h"
+#include "client/app/Unit_Handler_LiveViewDialogs.h"
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
@@ -43,11 +44,33 @@ std::vector<std::pair<bool, std::string>> PaneRates() {
     return rates;
 }
 
+// The dialogs the live-view window opens from its trees, pane menu and panel.
+void PlugLiveViewDialogs(TPublicInfo& info, TForm_RealPlay* live) {
+    TRealPlayDialogs& dialogs = live->Dialogs;
+    dialogs.Broadcast = BroadcastOpener(info, live);
+    dialogs.Talk = TalkOpener(live);
+    dialogs.ChatMessage = ChatMessageOpener(live);
+    dialogs.PreviewGroupAdd = PreviewGroupAddOpener(info, live);
+    dialogs.PreviewGroupUpdate = PreviewGroupUpdateOpener(info, live);
+    dialogs.FavoriteAdd = FavoriteAddOpener(info, live);
+    dialogs.FavoriteUpdate = FavoriteUpdateOpener(info, live);
+    dialogs.PreviewGroupPlay = PreviewGroupPlayOpener(info, live);
+    dialogs.SceneAdd = SceneAddOpener(info, live);
+    dialogs.SceneUpdate = SceneUpdateOpener(info, live);
+    dialogs.PresetAdd = PresetAddOpener(info, live);
+    dialogs.CruiseConfig = CruiseConfigOpener(info, live);
+    dialogs.RecordToVOD = RecordToVODOpener(live);
+    dialogs.Attribute = AttributeOpener(info, live);
+    dialogs.HostAttribute = HostAttributeOpener(info, live);
+    dialogs.AlarmKind = AlarmKindOpener(info, live);
+}
+
 TModuleEntry LiveView(TPublicInfo& info) {
     TModuleEntry entry;
     entry.Create = [&info] {
         LiveForm() = new TForm_RealPlay(info);
         ConnectAlarmDialogs(info, LiveForm()->Dialogs, LiveForm());
+        PlugLiveViewDialogs(info, LiveForm());
         return LiveForm().data();
     };
     entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };

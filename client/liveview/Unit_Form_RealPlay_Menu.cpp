@@ -5,6 +5,7 @@
 #include "client/lib/ZorvikTCPClientSocket.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
+#include "platform/TextCodec.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -297,9 +298,11 @@ void TForm_RealPlay::SaveScene() {
 void TForm_RealPlay::SendChatMessage() {
     std::string text;
     if (!Dialogs.ChatMessage || !Dialogs.ChatMessage(text)) return;
-    // No answer is awaited and no outcome shown.
+    // No answer is awaited and no outcome shown. The listeners read one line
+    // of GB2312 text, so a line break inside it would cut the message.
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
     Zorvik::TZorvikTCPClientSocket socket;
-    if (socket.Connect(info_.Host(), ChatPort, 10)) socket.SendLine(text, 10000);
+    if (socket.Connect(info_.Host(), ChatPort, 10)) socket.SendLine(Platform::Utf8ToGb(text), 10000);
     socket.Close();
 }
 

@@ -238,6 +238,11 @@ void TForm_RealPlay::PresetClick(int kind) {
         ptz_->Preset(kind, n);
         return;
     }
+    // The device stores no position for a pane it does not stream.
+    if (!pane->Play->Connected) {
+        Zorvik::ShowMsnMessage("通道未连接，预置点未保存", 2);
+        return;
+    }
     std::string name = presetBox_->currentText().toStdString();
     if (!Dialogs.PresetAdd || !Dialogs.PresetAdd(pane->Play->ChannelID, n, name)) return;
     ptz_->Preset(0, n);

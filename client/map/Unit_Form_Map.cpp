@@ -3,6 +3,9 @@
 #include "client/core/Unit_Handler_AlarmActorPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
+#include "client/dialogs/Unit_Form_CruiseConfig.h"
+#include "client/dialogs/Unit_Form_Preset_Add.h"
+#include "client/dialogs/Unit_Form_RecordToVOD.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
 #include "client/map/Unit_Form_Map_ObjectDialog.h"
@@ -15,7 +18,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -783,11 +785,12 @@ void TForm_Map::RecordToVOD() {
         pane->StopRecordToVOD();
         return;
     }
-    QStringList minutes = {"10", "20", "30", "40", "50", "60", "90", "120"};
-    bool ok = false;
-    QString chosen = QInputDialog::getItem(this, QString::fromUtf8("录像到点播"), QString::fromUtf8("录像时长(分钟)："),
-                                           minutes, 0, false, &ok);
-    if (ok) pane->StartRecordToVOD(chosen.toInt(), std::string());
+    if (!pane->Play->Connected) {
+        Notify("通道未连接，不能录像到点播", 2);
+        return;
+    }
+    TForm_RecordToVOD dialog(this);
+    if (RunDialog(dialog)) pane->StartRecordToVOD(dialog.Minutes, dialog.KeyStr);
 }
 
 void TForm_Map::SetAspect(int mode) {
@@ -873,13 +876,18 @@ void TForm_Map::PresetAdd() {
     }
     TRTVContext_Map* pane = PlayingPane();
     if (!pane || n > 128) return;
-    bool ok = false;
-    QString name = QInputDialog::getText(this, QString::fromUtf8("预置点"), QString::fromUtf8("预置点名称："),
-                                         QLineEdit::Normal, RzComboBox_PreviewNode->currentText(), &ok);
-    if (!ok) return;
+    if (!pane->Play->Connected) {
+        Notify("通道未连接，预置点未保存", 2);
+        return;
+    }
+    TForm_Preset_Add dialog(info_, this);
+    dialog.ChannelID = pane->Play->ChannelID;
+    dialog.PresetNumber = n;
+    dialog.InitialName = RzComboBox_PreviewNode->currentText().toStdString();
+    if (!RunDialog(dialog)) return;
     pane->Play->PTZPreset(0, n, PTZSpeed);
     Notify("保存成功", 0);
-    RzComboBox_PreviewNode->setItemText(n - 1, name);
+    RzComboBox_PreviewNode->setItemText(n - 1, QString::fromStdString(dialog.SavedName));
 }
 
 void TForm_Map::PresetDelete() {
@@ -952,8 +960,10 @@ void TForm_Map::CruiseStop() {
 }
 
 void TForm_Map::CruiseSettings() {
-    // The cruise route editor belongs to the live view's dialogs; the map
-    // offers starting and stopping the routes set there.
+    TRTVContext_Map* pane = PlayingPane();
+    if (!pane) return;
+    TForm_CruiseConfig dialog(info_, std::max(0, ctGrid_Cruise->currentRow()), *pane->Play, this);
+    RunDialog(dialog);
 }
 
 bool TForm_Map::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -81,7 +81,11 @@ protected:
     LocalClock Now() const { return clock_(); }
 
     void Run() override {
-        if (Zorvik::GetTickCount() - lastLoad_ <= reloadMs_) return;
+        const uint32_t elapsed = Zorvik::GetTickCount() - lastLoad_;
+        if (elapsed <= reloadMs_) {
+            RestFor(static_cast<int>(reloadMs_ - elapsed) + 1);  // nothing to do before the next load
+            return;
+        }
         bool first = !loaded_;
         loaded_ = Load();
         lastLoad_ = Zorvik::GetTickCount();

@@ -1,7 +1,7 @@
 #pragma once
 // One registration function per request area: each plugs the handlers of its
-// requests ("<word>.<operation>") into the table. An area's handlers live in
-// their own files beside its registration file.
+// requests ("<word>.<operation>") into the table. Each area's file (<Area>Area.cpp)
+// holds its handlers too.
 
 namespace Service {
 

@@ -590,4 +590,36 @@ TEST_F(MapDialogTest, ObjectDialogsLeaveOutTheMapsBranchLockedChannelsAndTakenOb
     EXPECT_EQ(item.ObjectID, "C2");
 }
 
+TEST_F(MapWindowTest, PresetCruiseAndRecordingOpenTheSharedDialogsOnlyForAStreamingPane) {
+    std::vector<std::string> opened;
+    form->RunDialog = [&](QDialog& dialog) {
+        opened.push_back(dialog.objectName().toStdString());
+        if (auto* name = dialog.findChild<QLineEdit*>("RzEdit_Name")) name->setText(QString::fromUtf8("门口"));
+        dialog.findChild<QPushButton*>("RzBmpButton_OK")->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    form->Panes().Select(0);
+    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
+    form->RzComboBox_PreviewNode->setCurrentIndex(2);
+    // Without the device's stream nothing is named, stored or sent.
+    form->PresetAdd();
+    EXPECT_EQ(notes.back(), "通道未连接，预置点未保存");
+    form->findChild<QAction*>("Menu_RecordToVOD")->trigger();
+    EXPECT_EQ(notes.back(), "通道未连接，不能录像到点播");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Count("RTV_PTZPreset"), 0);
+
+    form->Panes().Items(0)->Play->Connected = true;
+    form->PresetAdd();
+    ASSERT_EQ(opened, std::vector<std::string>{"TForm_Preset_Add"});
+    ASSERT_EQ(service.Requests("TPreset.Update").size(), 1u);
+    EXPECT_EQ(service.Requests("TPreset.Update")[0]->pack.FieldByName(1, "PresetID").AsString(), "3");
+    EXPECT_EQ(Count("RTV_PTZPreset"), 1);
+    EXPECT_EQ(notes.back(), "保存成功");
+    EXPECT_EQ(form->RzComboBox_PreviewNode->itemText(2), QString::fromUtf8("门口"));
+    form->CruiseSettings();
+    form->findChild<QAction*>("Menu_RecordToVOD")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"TForm_Preset_Add", "TForm_CruiseConfig", "TForm_RecordToVOD"}));
+}
+
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Favorite_Update0 GUI thread only.
+
+#include "client/dialogs/Unit_Form_GroupEdit.h"
+
+namespace Client {
+
+class TForm_Favorite_Update : public TForm_GroupEdit {
+    Q_OBJECT
+public:
+    explicit TForm_Favorite_Update(TPublicInfo& info, QWidget* owner = nullptr);
+};
+
+}  // namespace Client

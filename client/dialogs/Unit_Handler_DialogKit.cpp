@@ -1,0 +1,25 @@
+#include "client/dialogs/Unit_Handler_DialogKit.h"
+
+#include "client/core/Unit_Handler_LogPool.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
+
+#include <QComboBox>
+
+namespace Client {
+
+void ShowError(const std::string& text) { Zorvik::ShowMsnMessage(text, 2); }
+
+void LogOperation(TPublicInfo& info, const std::string& text) {
+    if (info.LogPool) info.LogPool->Add("", "", 0, text);
+}
+
+QComboBox* DropDown(QWidget* parent, const char* name, std::initializer_list<const char*> texts) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    for (const char* text : texts) box->addItem(QString::fromUtf8(text));
+    box->setCurrentIndex(0);
+    return box;
+}
+
+}  // namespace Client
