@@ -25,17 +25,21 @@ std::string CControlSettings::RegistryPath() { return Platform::HomePath("Marlun
 
 CControlSettings CControlSettings::Load() {
     CControlSettings settings;
+    bool loggedInHost = false, loggedInPort = false;
     Platform::IniFile registry;
     if (registry.Load(RegistryPath())) {
         std::string host = ClientValue(registry, "Host");
-        if (!host.empty()) settings.ServiceHost = host;
+        loggedInHost = !host.empty();
+        if (loggedInHost) settings.ServiceHost = host;
         int port = std::atoi(ClientValue(registry, "Port").c_str());
-        if (port > 0 && port < 65536) settings.ServicePort = port;
+        loggedInPort = port > 0 && port < 65536;
+        if (loggedInPort) settings.ServicePort = port;
     }
     Platform::IniFile ini;
     if (!ini.Load(FilePath())) return settings;
-    settings.ServiceHost = ini.ReadString("Service", "Host", settings.ServiceHost);
-    settings.ServicePort = ini.ReadInt("Service", "Port", settings.ServicePort);
+    // The address the client logged in with wins; the file only fills in.
+    if (!loggedInHost) settings.ServiceHost = ini.ReadString("Service", "Host", settings.ServiceHost);
+    if (!loggedInPort) settings.ServicePort = ini.ReadInt("Service", "Port", settings.ServicePort);
     settings.PublicIPHost = ini.ReadString("PublicIP", "Host", settings.PublicIPHost);
     settings.PublicIPAddress = ini.ReadString("PublicIP", "Address", settings.PublicIPAddress);
     settings.PublicIPPort = ini.ReadInt("PublicIP", "Port", settings.PublicIPPort);

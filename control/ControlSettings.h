@@ -2,8 +2,9 @@
 // The control's settings. The service its links talk to is the one the
 // client logged in to: the client keeps that address in the registry file
 // Marlune.reg of the home folder (\Software\Marlune\Host and Port), so the
-// control reads it from there. The control's own file Pellix.ini may name
-// another service for the links, and sets the public-address lookup:
+// control reads it from there, and that address wins. The control's own
+// file Pellix.ini names the service only where no login left one there (a
+// plug-in's own test), and sets the public-address lookup:
 //
 //   [Service]   Host=  Port=
 //   [PublicIP]  Host=  Address=  Port=80

@@ -37,20 +37,18 @@ const char* HostState(int isLocked) {
 
 const char* ChannelState(int isLocked) { return isLocked == 0 ? "启用" : isLocked == 1 ? "禁用" : ""; }
 
-// The single checked item of grid; warns (none or several) or returns it.
-void* OneChecked(TCheckGrid* grid, const char* several, const char* none) {
-    void* found = nullptr;
-    bool any = false;
+// The single checked row of grid; warns (none or several) or returns it (-1 after a warning).
+int OneChecked(TCheckGrid* grid, const char* several, const char* none) {
+    int found = -1;
     for (int row = 0; row < grid->rowCount(); ++row) {
         if (!grid->Checked(row)) continue;
-        if (any) {
+        if (found >= 0) {
             Warn(several);
-            return nullptr;
+            return -1;
         }
-        any = true;
-        found = grid->Item(row);
+        found = row;
     }
-    if (!any) Warn(none);
+    if (found < 0) Warn(none);
     return found;
 }
 }  // namespace
@@ -222,7 +220,7 @@ void TForm_Config_Host::LoadHosts(const TBranch* branch) {
     if (!branch) return;
     info_.RemoteHostList.ForEach([&](TRemoteHost& host) {
         if (host.BranchID != branch->BranchID) return;
-        int row = ctGrid_RemoteHost->AddRow({"", "", branch->BranchName, "", "", "", ""}, &host);
+        int row = ctGrid_RemoteHost->AddRow({"", "", branch->BranchName, "", "", "", ""}, host.RemoteHostID);
         WriteHostRow(row, host);
     });
 }
@@ -233,7 +231,7 @@ void TForm_Config_Host::LoadChannels(const TRemoteHost* host) {
     for (int index = 1; index <= host->ChannelCount; ++index) {
         TRemoteChannel* channel = info_.RemoteChannelList.FindByHostIndex(host->RemoteHostID, index);
         if (!channel) continue;
-        int row = ctGrid_RemoteChannel->AddRow({"", "", "", "", ""}, channel);
+        int row = ctGrid_RemoteChannel->AddRow({"", "", "", "", ""}, channel->ChannelID);
         WriteChannelRow(row, *channel);
     }
 }
@@ -293,20 +291,21 @@ void TForm_Config_Host::RzBmpButton_RemoteHost_AddClick() {
 }
 
 void TForm_Config_Host::RzBmpButton_RemoteHost_DelClick() {
-    std::vector<TRemoteHost*> hosts;
-    for (void* item : ctGrid_RemoteHost->CheckedItems())
-        if (item) hosts.push_back(static_cast<TRemoteHost*>(item));
-    if (hosts.empty()) {
+    std::vector<std::string> ids = ctGrid_RemoteHost->CheckedIDs();
+    if (ids.empty()) {
         Warn("请选择一个主机");
         return;
     }
     if (!TAdminPrompts::Current().Confirm(this, "提示", "确认删除所选主机？")) return;
-    if (info_.RemoteHostList.Remove(hosts) != 1) {
+    // Looked up after the question: the lists may have been renewed meanwhile.
+    std::vector<TRemoteHost*> hosts;
+    for (const std::string& id : ids)
+        if (TRemoteHost* host = info_.RemoteHostList.FindByID(id)) hosts.push_back(host);
+    if (hosts.empty() || info_.RemoteHostList.Remove(hosts) != 1) {
         Error("删除主机失败");
         return;
     }
     Inform("删除主机成功");
-    currentHost_ = nullptr;
     LoadHosts(info_.BranchList.FindByID(currentBranchId_));
     ctGrid_RemoteChannel->Clear();
 }
@@ -317,18 +316,27 @@ TRemoteHost* TForm_Config_Host::OneCheckedHost() {
             Warn("请不要选择多个主机");
             return nullptr;
         }
-    bool any = !ctGrid_RemoteHost->CheckedItems().empty();
-    if (!any) {
+    std::vector<std::string> ids = ctGrid_RemoteHost->CheckedIDs();
+    if (ids.empty()) {
         Warn("请选择一个主机");
         return nullptr;
     }
-    auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->CheckedItems().front());
+    TRemoteHost* host = info_.RemoteHostList.FindByID(ids.front());
     if (!host) Error("请选择一个主机");
     return host;
 }
 
+TRemoteHost* TForm_Config_Host::HostAt(int row) const {
+    return info_.RemoteHostList.FindByID(ctGrid_RemoteHost->ItemID(row));
+}
+
+TRemoteChannel* TForm_Config_Host::ChannelAt(int row) const {
+    return info_.RemoteChannelList.FindByID(ctGrid_RemoteChannel->ItemID(row));
+}
+
 TRemoteChannel* TForm_Config_Host::OneCheckedChannel() {
-    return static_cast<TRemoteChannel*>(OneChecked(ctGrid_RemoteChannel, "请不要选择多个通道", "请选择一个通道"));
+    int row = OneChecked(ctGrid_RemoteChannel, "请不要选择多个通道", "请选择一个通道");
+    return row < 0 ? nullptr : ChannelAt(row);
 }
 
 void TForm_Config_Host::ChangeHost(TRemoteHost* host, int row) {
@@ -342,26 +350,25 @@ void TForm_Config_Host::ChangeHost(TRemoteHost* host, int row) {
 void TForm_Config_Host::RzBmpButton_RemoteHost_UpdateClick() {
     if (TRemoteHost* host = OneCheckedHost()) {
         int row = 0;
-        while (row < ctGrid_RemoteHost->rowCount() && ctGrid_RemoteHost->Item(row) != host) ++row;
+        while (row < ctGrid_RemoteHost->rowCount() && ctGrid_RemoteHost->ItemID(row) != host->RemoteHostID) ++row;
         ChangeHost(host, row);
     }
 }
 
 void TForm_Config_Host::ctGrid_RemoteHostDblClick() {
     int row = ctGrid_RemoteHost->currentRow();
-    if (auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row))) ChangeHost(host, row);
+    if (TRemoteHost* host = HostAt(row)) ChangeHost(host, row);
 }
 
 void TForm_Config_Host::ctGrid_RemoteHostClick() {
     int row = ctGrid_RemoteHost->currentRow();
     if (row < 0) return;
-    currentHost_ = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row));
-    LoadChannels(currentHost_);
+    LoadChannels(HostAt(row));
 }
 
 void TForm_Config_Host::SetHostsLocked(int value) {
     for (int row = 0; row < ctGrid_RemoteHost->rowCount(); ++row) {
-        auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row));
+        TRemoteHost* host = HostAt(row);
         if (!ctGrid_RemoteHost->Checked(row) || !host || host->IsLocked == value) continue;
         if (info_.RemoteHostList.SetIsLocked(host, value) != 1) {
             Error("修改失败");
@@ -382,19 +389,19 @@ void TForm_Config_Host::ChangeChannel(TRemoteChannel* channel, int row) {
 void TForm_Config_Host::RzBmpButton_RemoteChannel_UpdateClick() {
     if (TRemoteChannel* channel = OneCheckedChannel()) {
         int row = 0;
-        while (row < ctGrid_RemoteChannel->rowCount() && ctGrid_RemoteChannel->Item(row) != channel) ++row;
+        while (row < ctGrid_RemoteChannel->rowCount() && ctGrid_RemoteChannel->ItemID(row) != channel->ChannelID) ++row;
         ChangeChannel(channel, row);
     }
 }
 
 void TForm_Config_Host::ctGrid_RemoteChannelDblClick() {
     int row = ctGrid_RemoteChannel->currentRow();
-    if (auto* channel = static_cast<TRemoteChannel*>(ctGrid_RemoteChannel->Item(row))) ChangeChannel(channel, row);
+    if (TRemoteChannel* channel = ChannelAt(row)) ChangeChannel(channel, row);
 }
 
 void TForm_Config_Host::RzBmpButton_RemoteChannel_UnEnableClick() {
     for (int row = 0; row < ctGrid_RemoteChannel->rowCount(); ++row) {
-        auto* channel = static_cast<TRemoteChannel*>(ctGrid_RemoteChannel->Item(row));
+        TRemoteChannel* channel = ChannelAt(row);
         if (!ctGrid_RemoteChannel->Checked(row) || !channel || channel->IsLocked == 1) continue;
         if (info_.RemoteChannelList.SetIsLocked(channel, 1) == 1)
             ctGrid_RemoteChannel->SetCell(row, 4, "禁用");
@@ -405,7 +412,7 @@ void TForm_Config_Host::RzBmpButton_RemoteChannel_UnEnableClick() {
 
 void TForm_Config_Host::RzBmpButton_RemoteChannel_EnableClick() {
     for (int row = 0; row < ctGrid_RemoteChannel->rowCount(); ++row) {
-        auto* channel = static_cast<TRemoteChannel*>(ctGrid_RemoteChannel->Item(row));
+        TRemoteChannel* channel = ChannelAt(row);
         if (!ctGrid_RemoteChannel->Checked(row) || !channel) continue;
         TRemoteHost* host = info_.RemoteHostList.FindByID(channel->RemoteHostID);
         if (!host || host->IsLocked != 0) return;  // a channel of a recorder that is not enabled stays as it is
@@ -470,7 +477,7 @@ bool TForm_Config_Host::SyncHostTime(const TRemoteHost& host) {
 void TForm_Config_Host::RzBmpButton2Click() {
     bool any = false;
     for (int row = 0; row < ctGrid_RemoteHost->rowCount(); ++row) {
-        auto* host = static_cast<TRemoteHost*>(ctGrid_RemoteHost->Item(row));
+        TRemoteHost* host = HostAt(row);
         if (!ctGrid_RemoteHost->Checked(row) || !host) continue;
         any = true;
         SyncHostTime(*host);

@@ -96,6 +96,9 @@ private:
     // The single checked row's item; null with the warning when none or more.
     TRemoteHost* OneCheckedHost();
     TRemoteChannel* OneCheckedChannel();
+    // The item a grid row shows, looked up by its id; null when it is gone.
+    TRemoteHost* HostAt(int row) const;
+    TRemoteChannel* ChannelAt(int row) const;
     void WriteHostRow(int row, const TRemoteHost& host);
     void WriteChannelRow(int row, const TRemoteChannel& channel);
     void SetHostsLocked(int value);
@@ -108,7 +111,6 @@ private:
     TMyTree branchTree_;
     // The branch whose recorders the grid shows (an id: a retrieve may free the item).
     std::string currentBranchId_;
-    TRemoteHost* currentHost_ = nullptr;
     bool shown_ = false;
 };
 

@@ -53,7 +53,7 @@ void TForm_Config_Record_Server::LoadServers() {
     info_.SoftServerList.ForEach([&](TSoftServer& server) {
         if (server.WhetherUseVodService != 1) return;
         const TDDKObject* kind = info_.DDKList.FindByID(server.PluginsKind);
-        ctGrid_SoftServer->AddRow(ServerRow(server, kind ? kind->DeviceName : std::string()), &server);
+        ctGrid_SoftServer->AddRow(ServerRow(server, kind ? kind->DeviceName : std::string()), server.SoftServerID);
     });
     ctGrid_SoftServer->FitLastColumn();
 }

@@ -56,7 +56,8 @@ void TForm_Config_SoftServer::WriteRow(int row, const TSoftServer& server) {
 void TForm_Config_SoftServer::LoadServers() {
     ctGrid_SoftServer->Clear();
     info_.SoftServerList.ForEach([&](TSoftServer& server) {
-        int row = ctGrid_SoftServer->AddRow({"", std::to_string(server.SoftServerKind), "", "", ""}, &server);
+        int row =
+            ctGrid_SoftServer->AddRow({"", std::to_string(server.SoftServerKind), "", "", ""}, server.SoftServerID);
         WriteRow(row, server);
     });
 }
@@ -94,7 +95,7 @@ void TForm_Config_SoftServer::RzBmpButton_SoftServer_UpdateClick() {
         Warn("请选择一个服务器");
         return;
     }
-    auto* server = static_cast<TSoftServer*>(ctGrid_SoftServer->Item(ticked));
+    TSoftServer* server = info_.SoftServerList.FindByID(ctGrid_SoftServer->ItemID(ticked));
     if (!server) {
         TAdminPrompts::Current().Message("请选择一个服务器", TAdminPrompts::kError);
         return;
@@ -104,13 +105,14 @@ void TForm_Config_SoftServer::RzBmpButton_SoftServer_UpdateClick() {
 
 void TForm_Config_SoftServer::ctGrid_SoftServerDblClick() {
     int row = ctGrid_SoftServer->currentRow();
-    if (auto* server = static_cast<TSoftServer*>(ctGrid_SoftServer->Item(row))) ChangeServer(server, row);
+    if (TSoftServer* server = info_.SoftServerList.FindByID(ctGrid_SoftServer->ItemID(row))) ChangeServer(server, row);
 }
 
 void TForm_Config_SoftServer::RzBmpButton_SoftServer_DelClick() {
     TSoftServerList doomed;
-    for (void* item : ctGrid_SoftServer->CheckedItems())
-        if (item) doomed.Append(std::make_unique<TSoftServer>(*static_cast<TSoftServer*>(item)));
+    for (const std::string& id : ctGrid_SoftServer->CheckedIDs())
+        if (TSoftServer* server = info_.SoftServerList.FindByID(id))
+            doomed.Append(std::make_unique<TSoftServer>(*server));
     if (doomed.Count() == 0) {
         Warn("请选择一个服务器");
         return;

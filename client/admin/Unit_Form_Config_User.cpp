@@ -100,14 +100,14 @@ void TForm_Config_User::WriteRow(int row, const TUser& user) {
 void TForm_Config_User::LoadUsers() {
     ctGrid_User->Clear();
     info_.UserList.ForEach([&](TUser& user) {
-        int row = ctGrid_User->AddRow({"", "", "", ""}, &user);
+        int row = ctGrid_User->AddRow({"", "", "", ""}, user.Code);
         WriteRow(row, user);
     });
 }
 
 TUser* TForm_Config_User::SelectedUser() const {
     int row = ctGrid_User->currentRow();
-    return row >= 0 ? static_cast<TUser*>(ctGrid_User->Item(row)) : nullptr;
+    return row >= 0 ? info_.UserList.FindByID(ctGrid_User->ItemID(row)) : nullptr;
 }
 
 void TForm_Config_User::ctGrid_UserClick() {
@@ -141,7 +141,8 @@ void TForm_Config_User::RzBmpButton_User_UpdateClick() {
 
 void TForm_Config_User::RzBmpButton_User_DelClick() {
     std::vector<TUser*> users;
-    for (void* item : ctGrid_User->CheckedItems()) users.push_back(static_cast<TUser*>(item));
+    for (const std::string& code : ctGrid_User->CheckedIDs())
+        if (TUser* user = info_.UserList.FindByID(code)) users.push_back(user);
     bool removed = Page.Delete(users, [this] { return TAdminPrompts::Current().Confirm(this, "提示", "确认删除？"); });
     if (!removed) return;
     LoadUsers();

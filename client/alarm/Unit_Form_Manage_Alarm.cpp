@@ -364,12 +364,12 @@ void TForm_Manage_Alarm::AddRow(TAlarmObject& alarm, StatusWords words) {
         channelText = channel->ChannelName;
     ctGrid->AddRow({alarm.AlarmContext, alarm.AlarmDateTime, kindText, hostText, channelText,
                     StatusText(alarm.Status, words), alarm.DealMan},
-                   &alarm);
+                   alarm.AlarmInfoID);
 }
 
 TAlarmObject* TForm_Manage_Alarm::RowAlarm(int row) const {
     if (row < 0 || row >= ctGrid->rowCount()) return nullptr;
-    return static_cast<TAlarmObject*>(ctGrid->Item(row));
+    return info_.AlarmLog.FindByID(ctGrid->ItemID(row));
 }
 
 void TForm_Manage_Alarm::RzBmpButton_DealClick() {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <type_traits>
+#include <variant>
 
 namespace Client {
 
@@ -50,55 +52,109 @@ std::string TMyIniFile::Text(const char* section, const char* key, const std::st
     return file_.ReadString(section, key, def);
 }
 
+namespace {
+
+using Field = std::variant<bool TMyIniFile::*, int TMyIniFile::*, std::string TMyIniFile::*>;
+
+// One key of config.ini: its section, its name, the field that holds it and
+// the text a missing key reads as (null: the default media folder).
+struct TSetting {
+    const char* section;
+    const char* key;
+    Field field;
+    const char* def;
+};
+
+const std::vector<TSetting>& Settings() {
+    using F = TMyIniFile;
+    static const std::vector<TSetting> settings = {
+        {"Login", "IsLoadUser", &F::Login_IsLoadUser, "0"},
+        {"Login", "IsAutoLogin", &F::Login_IsAutoLogin, "0"},
+        {"Main", "Main_IsOpenWhenStart", &F::Main_IsOpenWhenStart, "0"},
+        {"Main", "Main_IsStayOnTop", &F::Main_IsStayOnTop, "0"},
+        {"Main", "Main_IsClose", &F::Main_IsClose, "0"},
+        {"Main", "Main_IsCloseUsePwd", &F::Main_IsCloseUsePwd, "0"},
+        {"Main", "Main_IsFormMove", &F::Main_IsFormMove, "0"},
+        {"Main", "Main_IsCloseChoose", &F::Main_IsCloseChoose, "0"},
+        {"Main", "Main_IsMapHelp", &F::Main_IsMapHelp, "0"},
+        {"Face", "Face_TitleString", &F::Face_TitleString, F::DefaultTitle()},
+        {"Face", "Face_LinkAddress", &F::Face_LinkAddress, F::DefaultLink()},
+        {"Face", "Face_AboutString", &F::Face_AboutString, F::DefaultAbout()},
+        {"RealPlay", "RealPlay_FormMode", &F::RealPlay_FormMode, "1"},
+        {"RealPlay", "RealPlay_Is4X3Y", &F::RealPlay_Is4X3Y, "0"},
+        {"RealPlay", "RealPlay_TreeMode", &F::RealPlay_TreeMode, "0"},
+        {"RealPlay", "RealPlay_GeneralChannelCount", &F::RealPlay_GeneralChannelCount, "10"},
+        {"RealPlay", "RealPlay_IsShowTag", &F::RealPlay_IsShowTag, "-1"},
+        {"RealPlay", "RealPlay_IsShowAll", &F::RealPlay_IsShowAll, "-1"},
+        {"RealPlay", "RealPlay_AutoLockTime", &F::RealPlay_AutoLockTime, "10"},
+        {"RealPlay", "RealPlay_StopWhenLock", &F::RealPlay_StopWhenLock, "0"},
+        {"RealPlay", "RealPlay_IsPlayLast", &F::RealPlay_IsPlayLast, "-1"},
+        {"RealPlay", "RealPlay_IsAutoChangeCodeType", &F::RealPlay_IsAutoChangeCodeType, "0"},
+        {"RealPlay", "RealPlay_CodeType", &F::RealPlay_CodeType, "4"},
+        {"RePlay", "RePlay_FormMode", &F::RePlay_FormMode, "1"},
+        {"RePlay", "RePlay_SearchMode", &F::RePlay_SearchMode, "1"},
+        {"RePlay", "RePlay_IsShowTag", &F::RePlay_IsShowTag, "-1"},
+        {"RePlay", "RePlay_IsShowAll", &F::RePlay_IsShowAll, "-1"},
+        {"RePlay", "RePlay_StopWhenLock", &F::RePlay_StopWhenLock, "0"},
+        {"Path", "Path_Picture", &F::Path_Picture, nullptr},
+        {"Path", "Path_Record", &F::Path_Record, nullptr},
+        {"Path", "Path_Download", &F::Path_Download, nullptr},
+        {"Sound", "Sound_IsUse", &F::Sound_IsUse, "-1"},
+        {"Sound", "Sound_Alarm", &F::Sound_Alarm, ""},
+        {"Sound", "Sound_OK", &F::Sound_OK, ""},
+        {"Sound", "Sound_Warning", &F::Sound_Warning, ""},
+        {"Sound", "Sound_Cancel", &F::Sound_Cancel, ""},
+        {"HotKey", "HotKey_IsEnable", &F::HotKey_IsEnable, "-1"},
+        {"Update", "Update_Kind", &F::Update_Kind, "1"},
+        {"Record", "Record_Path", &F::Record_Path, ""},
+        {"Record", "Record_AlarmSize", &F::Record_AlarmSize, "1024"},
+        {"Record", "Record_IsOverWrite", &F::Record_IsOverWrite, "0"},
+        {"Record", "Record_IsAlarm", &F::Record_IsAlarm, "0"},
+        {"Record", "Record_FileSize", &F::Record_FileSize, "30"},
+        {"CurrentPlay", "PlayMode", &F::CurrentPlay_PlayMode, "4"},
+    };
+    return settings;
+}
+
+}  // namespace
+
 void TMyIniFile::Load() {
     file_ = Platform::IniFile();
     file_.Load(path_);
-    Login_IsLoadUser = Flag("Login", "IsLoadUser", false);
-    Login_IsAutoLogin = Flag("Login", "IsAutoLogin", false);
-    Main_IsOpenWhenStart = Flag("Main", "Main_IsOpenWhenStart", false);
-    Main_IsStayOnTop = Flag("Main", "Main_IsStayOnTop", false);
-    Main_IsClose = Flag("Main", "Main_IsClose", false);
-    Main_IsCloseUsePwd = Flag("Main", "Main_IsCloseUsePwd", false);
-    Main_IsFormMove = Flag("Main", "Main_IsFormMove", false);
-    Main_IsCloseChoose = Flag("Main", "Main_IsCloseChoose", false);
-    Main_IsMapHelp = Flag("Main", "Main_IsMapHelp", false);
-    Face_TitleString = Text("Face", "Face_TitleString", DefaultTitle());
-    Face_LinkAddress = Text("Face", "Face_LinkAddress", DefaultLink());
-    Face_AboutString = Text("Face", "Face_AboutString", DefaultAbout());
-    RealPlay_FormMode = Integer("RealPlay", "RealPlay_FormMode", 1);
-    RealPlay_Is4X3Y = Integer("RealPlay", "RealPlay_Is4X3Y", 0);
-    RealPlay_TreeMode = Integer("RealPlay", "RealPlay_TreeMode", 0);
-    RealPlay_GeneralChannelCount = Integer("RealPlay", "RealPlay_GeneralChannelCount", 10);
-    RealPlay_IsShowTag = Flag("RealPlay", "RealPlay_IsShowTag", true);
-    RealPlay_IsShowAll = Flag("RealPlay", "RealPlay_IsShowAll", true);
-    RealPlay_AutoLockTime = Integer("RealPlay", "RealPlay_AutoLockTime", 10);
-    RealPlay_StopWhenLock = Flag("RealPlay", "RealPlay_StopWhenLock", false);
-    RealPlay_IsPlayLast = Flag("RealPlay", "RealPlay_IsPlayLast", true);
-    RealPlay_IsAutoChangeCodeType = Flag("RealPlay", "RealPlay_IsAutoChangeCodeType", false);
-    RealPlay_CodeType = Integer("RealPlay", "RealPlay_CodeType", 4);
-    RePlay_FormMode = Integer("RePlay", "RePlay_FormMode", 1);
-    RePlay_SearchMode = Integer("RePlay", "RePlay_SearchMode", 1);
-    RePlay_IsShowTag = Flag("RePlay", "RePlay_IsShowTag", true);
-    RePlay_IsShowAll = Flag("RePlay", "RePlay_IsShowAll", true);
-    RePlay_StopWhenLock = Flag("RePlay", "RePlay_StopWhenLock", false);
-    Path_Picture = Text("Path", "Path_Picture", DefaultMediaFolder());
-    Path_Record = Text("Path", "Path_Record", DefaultMediaFolder());
-    Path_Download = Text("Path", "Path_Download", DefaultMediaFolder());
-    Sound_IsUse = Flag("Sound", "Sound_IsUse", true);
-    Sound_Alarm = Text("Sound", "Sound_Alarm", "");
-    Sound_OK = Text("Sound", "Sound_OK", "");
-    Sound_Warning = Text("Sound", "Sound_Warning", "");
-    Sound_Cancel = Text("Sound", "Sound_Cancel", "");
-    HotKey_IsEnable = Flag("HotKey", "HotKey_IsEnable", true);
-    Update_Kind = Integer("Update", "Update_Kind", 1);
-    Record_Path = Text("Record", "Record_Path", "");
-    Record_AlarmSize = Integer("Record", "Record_AlarmSize", 1024);
-    Record_IsOverWrite = Flag("Record", "Record_IsOverWrite", false);
-    Record_IsAlarm = Flag("Record", "Record_IsAlarm", false);
-    Record_FileSize = Integer("Record", "Record_FileSize", 30);
-    CurrentPlay_PlayMode = Integer("CurrentPlay", "PlayMode", 4);
+    for (const TSetting& s : Settings()) {
+        std::string def = s.def ? s.def : DefaultMediaFolder();
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_reference_t<decltype(this->*member)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    this->*member = Flag(s.section, s.key, def != "0");
+                else if constexpr (std::is_same_v<T, int>)
+                    this->*member = Integer(s.section, s.key, std::atoi(def.c_str()));
+                else
+                    this->*member = Text(s.section, s.key, def);
+            },
+            s.field);
+    }
     for (int i = 0; i < kChannelCount; ++i)
         CurrentPlay_Channels[i] = Text("CurrentPlay", ("RemoteChannelID" + std::to_string(i)).c_str(), "");
+}
+
+bool TMyIniFile::Store(std::initializer_list<const void*> fields) {
+    for (const void* wanted : fields)
+        for (const TSetting& s : Settings())
+            std::visit(
+                [&](auto member) {
+                    if (static_cast<const void*>(&(this->*member)) != wanted) return;
+                    using T = std::remove_reference_t<decltype(this->*member)>;
+                    if constexpr (std::is_same_v<T, bool>)
+                        PutFlag(s.section, s.key, this->*member);
+                    else if constexpr (std::is_same_v<T, int>)
+                        PutInt(s.section, s.key, this->*member);
+                    else
+                        Put(s.section, s.key, this->*member);
+                },
+                s.field);
+    return Flush();
 }
 
 void TMyIniFile::Put(const char* section, const char* key, const std::string& value) {
@@ -114,9 +170,7 @@ bool TMyIniFile::Flush() { return file_.Save(path_); }
 bool TMyIniFile::SaveLogin(bool isLoadUser, bool isAutoLogin) {
     Login_IsLoadUser = isLoadUser;
     Login_IsAutoLogin = isAutoLogin;
-    PutFlag("Login", "IsLoadUser", isLoadUser);
-    PutFlag("Login", "IsAutoLogin", isAutoLogin);
-    return Flush();
+    return Store({&Login_IsLoadUser, &Login_IsAutoLogin});
 }
 
 bool TMyIniFile::SaveMain(bool isOpenWhenStart, bool isStayOnTop, bool isClose, bool isCloseUsePwd, bool isFormMove) {
@@ -125,36 +179,25 @@ bool TMyIniFile::SaveMain(bool isOpenWhenStart, bool isStayOnTop, bool isClose, 
     Main_IsClose = isClose;
     Main_IsCloseUsePwd = isCloseUsePwd;
     Main_IsFormMove = isFormMove;
-    PutFlag("Main", "Main_IsOpenWhenStart", isOpenWhenStart);
-    PutFlag("Main", "Main_IsStayOnTop", isStayOnTop);
-    PutFlag("Main", "Main_IsClose", isClose);
-    PutFlag("Main", "Main_IsCloseUsePwd", isCloseUsePwd);
-    PutFlag("Main", "Main_IsFormMove", isFormMove);
-    return Flush();
+    return Store({&Main_IsOpenWhenStart, &Main_IsStayOnTop, &Main_IsClose, &Main_IsCloseUsePwd, &Main_IsFormMove});
 }
 
 bool TMyIniFile::SaveCloseChoose(bool isClose, bool isCloseChoose) {
     Main_IsClose = isClose;
     Main_IsCloseChoose = isCloseChoose;
-    PutFlag("Main", "Main_IsClose", isClose);
-    PutFlag("Main", "Main_IsCloseChoose", isCloseChoose);
-    return Flush();
+    return Store({&Main_IsClose, &Main_IsCloseChoose});
 }
 
 bool TMyIniFile::SaveMapHelp(bool flag) {
     Main_IsMapHelp = flag;
-    PutFlag("Main", "Main_IsMapHelp", flag);
-    return Flush();
+    return Store({&Main_IsMapHelp});
 }
 
 bool TMyIniFile::SaveFace(const std::string& title, const std::string& link, const std::string& about) {
     Face_TitleString = title;
     Face_LinkAddress = link;
     Face_AboutString = about;
-    Put("Face", "Face_TitleString", title);
-    Put("Face", "Face_LinkAddress", link);
-    Put("Face", "Face_AboutString", about);
-    return Flush();
+    return Store({&Face_TitleString, &Face_LinkAddress, &Face_AboutString});
 }
 
 bool TMyIniFile::SaveRealPlay(int formMode, int is4X3Y, int treeMode, int generalChannelCount, bool isShowTag,
@@ -171,18 +214,9 @@ bool TMyIniFile::SaveRealPlay(int formMode, int is4X3Y, int treeMode, int genera
     RealPlay_IsPlayLast = isPlayLast;
     RealPlay_IsAutoChangeCodeType = isAutoChangeCodeType;
     RealPlay_CodeType = codeType;
-    PutInt("RealPlay", "RealPlay_FormMode", formMode);
-    PutInt("RealPlay", "RealPlay_Is4X3Y", is4X3Y);
-    PutInt("RealPlay", "RealPlay_TreeMode", treeMode);
-    PutInt("RealPlay", "RealPlay_GeneralChannelCount", generalChannelCount);
-    PutFlag("RealPlay", "RealPlay_IsShowTag", isShowTag);
-    PutFlag("RealPlay", "RealPlay_IsShowAll", isShowAll);
-    PutInt("RealPlay", "RealPlay_AutoLockTime", autoLockTime);
-    PutFlag("RealPlay", "RealPlay_StopWhenLock", stopWhenLock);
-    PutFlag("RealPlay", "RealPlay_IsPlayLast", isPlayLast);
-    PutFlag("RealPlay", "RealPlay_IsAutoChangeCodeType", isAutoChangeCodeType);
-    PutInt("RealPlay", "RealPlay_CodeType", codeType);
-    return Flush();
+    return Store({&RealPlay_FormMode, &RealPlay_Is4X3Y, &RealPlay_TreeMode, &RealPlay_GeneralChannelCount,
+                  &RealPlay_IsShowTag, &RealPlay_IsShowAll, &RealPlay_AutoLockTime, &RealPlay_StopWhenLock,
+                  &RealPlay_IsPlayLast, &RealPlay_IsAutoChangeCodeType, &RealPlay_CodeType});
 }
 
 bool TMyIniFile::SaveRePlay(int formMode, int searchMode, bool isShowTag, bool isShowAll, bool stopWhenLock) {
@@ -191,22 +225,14 @@ bool TMyIniFile::SaveRePlay(int formMode, int searchMode, bool isShowTag, bool i
     RePlay_IsShowTag = isShowTag;
     RePlay_IsShowAll = isShowAll;
     RePlay_StopWhenLock = stopWhenLock;
-    PutInt("RePlay", "RePlay_FormMode", formMode);
-    PutInt("RePlay", "RePlay_SearchMode", searchMode);
-    PutFlag("RePlay", "RePlay_IsShowTag", isShowTag);
-    PutFlag("RePlay", "RePlay_IsShowAll", isShowAll);
-    PutFlag("RePlay", "RePlay_StopWhenLock", stopWhenLock);
-    return Flush();
+    return Store({&RePlay_FormMode, &RePlay_SearchMode, &RePlay_IsShowTag, &RePlay_IsShowAll, &RePlay_StopWhenLock});
 }
 
 bool TMyIniFile::SavePath(const std::string& picture, const std::string& record, const std::string& download) {
     Path_Picture = picture;
     Path_Record = record;
     Path_Download = download;
-    Put("Path", "Path_Picture", picture);
-    Put("Path", "Path_Record", record);
-    Put("Path", "Path_Download", download);
-    return Flush();
+    return Store({&Path_Picture, &Path_Record, &Path_Download});
 }
 
 bool TMyIniFile::SaveSound(bool isUse, const std::string& alarm, const std::string& ok, const std::string& warning,
@@ -216,24 +242,17 @@ bool TMyIniFile::SaveSound(bool isUse, const std::string& alarm, const std::stri
     Sound_OK = ok;
     Sound_Warning = warning;
     Sound_Cancel = cancel;
-    PutFlag("Sound", "Sound_IsUse", isUse);
-    Put("Sound", "Sound_Alarm", alarm);
-    Put("Sound", "Sound_OK", ok);
-    Put("Sound", "Sound_Warning", warning);
-    Put("Sound", "Sound_Cancel", cancel);
-    return Flush();
+    return Store({&Sound_IsUse, &Sound_Alarm, &Sound_OK, &Sound_Warning, &Sound_Cancel});
 }
 
 bool TMyIniFile::SaveHotKey(bool flag) {
     HotKey_IsEnable = flag;
-    PutFlag("HotKey", "HotKey_IsEnable", flag);
-    return Flush();
+    return Store({&HotKey_IsEnable});
 }
 
 bool TMyIniFile::SaveUpdate(int kind) {
     Update_Kind = kind;
-    PutInt("Update", "Update_Kind", kind);
-    return Flush();
+    return Store({&Update_Kind});
 }
 
 bool TMyIniFile::SaveCurrentPlay(int playMode, const std::vector<std::string>& channels) {

@@ -10,6 +10,7 @@
 
 #include "platform/IniFile.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ private:
     void PutFlag(const char* section, const char* key, bool flag);
     void PutInt(const char* section, const char* key, int value);
     bool Flush();
+    // Writes the keys of the given fields of this object, then the file.
+    bool Store(std::initializer_list<const void*> fields);
 
     std::string path_;
     Platform::IniFile file_;

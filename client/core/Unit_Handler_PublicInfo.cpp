@@ -193,6 +193,8 @@ void TPublicInfo::RefreshForms() {
 
 void TPublicInfo::Settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Under a list lock the windows wait: they could find the list half changed.
+    if (Zorvik::TZorvikListLock::HeldByThisThread()) return;
     if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
         QCoreApplication::processEvents();
 }

@@ -384,45 +384,24 @@ int TRTVPlay::PTZScan(int ptzState, int ptzSpeed) {
     return result;
 }
 
-int TRTVPlay::Light() {
-    if (!Playing || LightOn || !Connected) return 0;
+int TRTVPlay::Switch(bool& state, bool on, const char* cmd, const char* action) {
+    // On only while the pane plays live and the function is off; off only while on.
+    if (on ? !Live() || state : !state) return 0;
     Body body;
     body.Short(*this);
-    int result = Send(DeviceType, "RTV_Light", body.Text());
-    if (result == 1) LightOn = true;
-    Log("开启灯光（主机）");
+    int result = Send(DeviceType, cmd, body.Text());
+    if (result == 1) state = on;
+    Log(action);
     return result;
 }
 
-int TRTVPlay::StopLight() {
-    if (!LightOn) return 0;
-    Body body;
-    body.Short(*this);
-    int result = Send(DeviceType, "RTV_StopLight", body.Text());
-    if (result == 1) LightOn = false;
-    Log("关闭灯光（主机）");
-    return result;
-}
+int TRTVPlay::Light() { return Switch(LightOn, true, "RTV_Light", "开启灯光（主机）"); }
 
-int TRTVPlay::Rain() {
-    if (!Playing || WiperOn || !Connected) return 0;
-    Body body;
-    body.Short(*this);
-    int result = Send(DeviceType, "RTV_Rain", body.Text());
-    if (result == 1) WiperOn = true;
-    Log("开启雨刷 （主机）");
-    return result;
-}
+int TRTVPlay::StopLight() { return Switch(LightOn, false, "RTV_StopLight", "关闭灯光（主机）"); }
 
-int TRTVPlay::StopRain() {
-    if (!WiperOn) return 0;
-    Body body;
-    body.Short(*this);
-    int result = Send(DeviceType, "RTV_StopRain", body.Text());
-    if (result == 1) WiperOn = false;
-    Log("关闭雨刷 （主机）");
-    return result;
-}
+int TRTVPlay::Rain() { return Switch(WiperOn, true, "RTV_Rain", "开启雨刷 （主机）"); }
+
+int TRTVPlay::StopRain() { return Switch(WiperOn, false, "RTV_StopRain", "关闭雨刷 （主机）"); }
 
 int TRTVPlay::Record(const std::string& keyStr) {
     if (!Playing || Recording || !Connected) return 0;
@@ -501,25 +480,9 @@ int TRTVPlay::StopRecordToVOD() {
     return result;
 }
 
-int TRTVPlay::OpenSound() {
-    if (!Playing || SoundOn || !Connected) return 0;
-    Body body;
-    body.Short(*this);
-    int result = Send(DeviceType, "RTV_OpenSound", body.Text());
-    if (result == 1) SoundOn = true;
-    Log("打开声音 （主机）");
-    return result;
-}
+int TRTVPlay::OpenSound() { return Switch(SoundOn, true, "RTV_OpenSound", "打开声音 （主机）"); }
 
-int TRTVPlay::CloseSound() {
-    if (!SoundOn) return 0;
-    Body body;
-    body.Short(*this);
-    int result = Send(DeviceType, "RTV_CloseSound", body.Text());
-    if (result == 1) SoundOn = false;
-    Log("关闭声音 （主机）");
-    return result;
-}
+int TRTVPlay::CloseSound() { return Switch(SoundOn, false, "RTV_CloseSound", "关闭声音 （主机）"); }
 
 int TRTVPlay::SetSoundVolume(int soundVolume) {
     if (!SoundOn) return 0;
@@ -532,25 +495,9 @@ int TRTVPlay::SetSoundVolume(int soundVolume) {
     return result;
 }
 
-int TRTVPlay::Talk() {
-    if (!Playing || Talking || !Connected) return 0;
-    Body body;
-    body.Short(*this);
-    int result = Send(DeviceType, "RTV_Talk", body.Text());
-    if (result == 1) Talking = true;
-    Log("开始对讲 （主机）");
-    return result;
-}
+int TRTVPlay::Talk() { return Switch(Talking, true, "RTV_Talk", "开始对讲 （主机）"); }
 
-int TRTVPlay::StopTalk() {
-    if (!Talking) return 0;
-    Body body;
-    body.Short(*this);
-    int result = Send(DeviceType, "RTV_StopTalk", body.Text());
-    if (result == 1) Talking = false;
-    Log("停止对讲 （主机）");
-    return result;
-}
+int TRTVPlay::StopTalk() { return Switch(Talking, false, "RTV_StopTalk", "停止对讲 （主机）"); }
 
 int TRTVPlay::SetVideoEffect(int bright, int contrast, int saturation, int hue) {
     if (!Live()) return 0;

@@ -118,6 +118,8 @@ private:
     // Sends body as cmd to the stored device kind; a throw counts as 0.
     int Send(const std::string& deviceType, const std::string& cmd, const std::string& text);
     void Log(const std::string& action, const std::string& suffix = {});
+    // One of the device's on/off functions (light, wiper, sound, talk).
+    int Switch(bool& state, bool on, const char* cmd, const char* action);
     std::string FilePath() const;
     void Notify(const std::string& text);
     bool FindServer(const std::string& id, TSoftServerInfo& server);

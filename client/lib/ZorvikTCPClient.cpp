@@ -1,5 +1,7 @@
 #include "client/lib/ZorvikTCPClient.h"
 
+#include "client/lib/ZorvikListLock.h"
+
 #include "platform/TextCodec.h"
 #include "zorvik/Frame.h"
 
@@ -15,9 +17,7 @@ thread_local std::function<void()> t_pump;
 // How long one wait lasts before the message pump runs again.
 constexpr int kPumpSliceMs = 10;
 
-void RunPump() {
-    if (t_pump) t_pump();
-}
+void RunPump() { TZorvikTCPClient::PumpMessages(); }
 
 int MsLeft(uint64_t deadline) {
     uint64_t now = TickCount();
@@ -27,6 +27,10 @@ int MsLeft(uint64_t deadline) {
 }  // namespace
 
 void TZorvikTCPClient::SetMessagePump(std::function<void()> pump) { t_pump = std::move(pump); }
+
+void TZorvikTCPClient::PumpMessages() {
+    if (t_pump && !TZorvikListLock::HeldByThisThread()) t_pump();
+}
 
 bool TZorvikTCPClient::TryClaim() {
     bool expected = false;

@@ -25,6 +25,9 @@ public:
     // its answer (the GUI thread sets QCoreApplication::processEvents; worker
     // threads leave it empty). An empty function removes it.
     static void SetMessagePump(std::function<void()> pump);
+    // Runs the calling thread's pump once, unless the thread holds a list
+    // lock (TZorvikListLock): nothing may re-enter a list half changed.
+    static void PumpMessages();
 
     // Sends one frame; waits for nothing. False when the frame did not go out whole.
     bool Send(TZorvikPack& pack, int seconds);

@@ -61,6 +61,7 @@ bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, 
     // The previous page stays until a search succeeds: the rows shown of it
     // keep their records.
     if (!info_ || !info_->SendRequest(pack) || pack.ErrNo() != 1) return false;
+    std::lock_guard guard(Mutex());
     Clear();
     CurrentPage = offSet;
     if (offSet == 1) {

@@ -47,12 +47,12 @@ void TAlarmTask::CopyColumns(const TAlarmTask& other) {
 
 int TAlarmTaskList::Retrieve() {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TAlarmConfig.RetrieveItems");
     pack.SetFieldValue(1, "ObjectKind", "-1");
     pack.SetFieldValue(1, "ObjectID", "-1");
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TAlarmTask& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         auto field = [&](const char* name) -> Zorvik::TZorvikPackField& { return pack.FieldByName(rec, name); };
@@ -92,7 +92,6 @@ int TAlarmTaskList::Retrieve() {
 
 int TAlarmTaskList::Send(const std::vector<const TAlarmTask*>& tasks) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TAlarmConfig.UpdateItems");
     int rec = 0;
@@ -127,6 +126,7 @@ int TAlarmTaskList::Send(const std::vector<const TAlarmTask*>& tasks) {
                                        t->Time_Friday, t->Time_Saturday, t->Time_Sunday}));
     }
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     for (const TAlarmTask* t : tasks) {
         TAlarmTask* own = Find(t->ObjectKind, t->ObjectID, t->AlarmKind);
         if (!own) own = Append(std::make_unique<TAlarmTask>());

@@ -1,6 +1,6 @@
 #include "client/model/Unit_Resource_Branch.h"
 
-#include "client/model/Unit_Resource_Host.h"
+#include "client/model/Unit_Resource_Request.h"
 
 namespace Client {
 
@@ -22,27 +22,20 @@ TBranch* TBranchList::FindByID(const std::string& id) {
 }
 
 int TBranchList::Retrieve() {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TBranch.Retrieve");
-    pack.SetFieldValue(1, "BranchID", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!SendRetrieve(info_, pack, "TBranch.Retrieve", "BranchID")) return 0;
     info_.WriteLog("CMS", pack.GetText());
-    ForEach([](TBranch& branch) { branch.Seen = false; });
-    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
-        std::string id = pack.FieldByName(rec, "BranchID").AsString();
-        TBranch* branch = FindByID(id);
-        if (!branch) branch = Append(std::make_unique<TBranch>());
-        branch->BranchID = id;
-        branch->BranchName = pack.FieldByName(rec, "BranchName").AsString();
-        branch->ParentID = pack.FieldByName(rec, "ParentID").AsString();
-        branch->IdentifyCode = pack.FieldByName(rec, "IdentifyCode").AsString();
-        if (branch->IdentifyCode.empty()) branch->IdentifyCode = "无编码";
-        branch->Comment = pack.FieldByName(rec, "Comment").AsString();
-        branch->Seen = true;
+    {
+        std::lock_guard guard(Mutex());
+        MergeByID(*this, pack, "BranchID", &TBranch::BranchID, [&](int rec, TBranch& branch) {
+            branch.BranchName = pack.FieldByName(rec, "BranchName").AsString();
+            branch.ParentID = pack.FieldByName(rec, "ParentID").AsString();
+            branch.IdentifyCode = pack.FieldByName(rec, "IdentifyCode").AsString();
+            if (branch.IdentifyCode.empty()) branch.IdentifyCode = "无编码";
+            branch.Comment = pack.FieldByName(rec, "Comment").AsString();
+        });
+        OrderParentsFirst();
     }
-    RemoveIf([](const TBranch& branch) { return !branch.Seen; });
-    OrderParentsFirst();
     info_.Settle();
     return 1;
 }
@@ -70,47 +63,41 @@ void TBranchList::OrderParentsFirst() {
 }
 
 int TBranchList::Add(TBranch* branch) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TBranch.Add");
-    info_.AddOperatorFields(pack, 1);
-    WriteColumns(pack, *branch);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!SendChange(info_, pack, "TBranch.Add", 1, [&](TZorvikPack& p, int) { WriteColumns(p, *branch); })) return 0;
     branch->BranchID = pack.FieldByName(1, "BranchID").AsString();
     Append(std::unique_ptr<TBranch>(branch));
-    info_.RefreshForms();
-    info_.Settle();
+    AnnounceChange(info_);
     return 1;
 }
 
 int TBranchList::Update(const TBranch& branch) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TBranch.Update");
-    info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "BranchID", branch.BranchID);
-    WriteColumns(pack, branch);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    if (TBranch* own = FindByID(branch.BranchID)) {
-        bool seen = own->Seen;
-        *own = branch;
-        own->Seen = seen;
+    bool sent = SendChange(info_, pack, "TBranch.Update", 1, [&](TZorvikPack& p, int) {
+        p.SetFieldValue(1, "BranchID", branch.BranchID);
+        WriteColumns(p, branch);
+    });
+    if (!sent) return 0;
+    {
+        std::lock_guard guard(Mutex());
+        if (TBranch* own = FindByID(branch.BranchID)) {
+            bool seen = own->Seen;
+            *own = branch;
+            own->Seen = seen;
+        }
     }
-    info_.RefreshForms();
-    info_.Settle();
+    AnnounceChange(info_);
     return 1;
 }
 
 int TBranchList::Remove(TBranch* branch) {
-    std::lock_guard guard(Mutex());
+    // A retrieve that ran while the request waited may have freed branch.
+    std::string id = branch->BranchID;
     TZorvikPack pack;
-    pack.SetFunNo("TBranch.Remove");
-    info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "BranchID", branch->BranchID);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    TResourceList::Remove(branch);
-    info_.RefreshForms();
-    info_.Settle();
+    if (!SendChange(info_, pack, "TBranch.Remove", 1, [&](TZorvikPack& p, int) { p.SetFieldValue(1, "BranchID", id); }))
+        return 0;
+    RemoveIf([&](const TBranch& each) { return each.BranchID == id; });
+    AnnounceChange(info_);
     return 1;
 }
 

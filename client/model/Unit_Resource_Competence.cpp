@@ -13,11 +13,11 @@ TCompetence* TCompetenceList::FindByID(const std::string& code, int objectKind, 
 }
 
 int TCompetenceList::Retrieve() {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TCompetence.Retrieve");
     pack.SetFieldValue(1, "Code", "-1");
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TCompetence& entry) { entry.Mark = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string code = pack.FieldByName(rec, "Code").AsString();
@@ -37,7 +37,6 @@ int TCompetenceList::Retrieve() {
 }
 
 int TCompetenceList::Update(const std::vector<const TCompetence*>& entries) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TCompetence.Update");
     int rec = 1;
@@ -50,6 +49,7 @@ int TCompetenceList::Update(const std::vector<const TCompetence*>& entries) {
         ++rec;
     }
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     for (const TCompetence* entry : entries) {
         TCompetence* own = FindByID(entry->Code, entry->ObjectKind, entry->ObjectID);
         if (!own) own = Append(std::make_unique<TCompetence>());

@@ -26,12 +26,66 @@ public:
     }
 
     int Retrieve() {
-        std::lock_guard guard(this->Mutex());
         Zorvik::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.RetrieveByUser");
         pack.SetFieldValue(1, "Code", info_.OperatorCode());
         pack.SetFieldAsInteger(1, "Kind", Kind);
         if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        Merge(pack);
+        info_.Settle();
+        return 1;
+    }
+
+    // On success item gets its new id and the list owns it.
+    int Add(Item* item) {
+        Zorvik::TZorvikPack pack;
+        pack.SetFunNo("TPreviewGroup.Add");
+        info_.AddOperatorFields(pack, 1);
+        pack.SetFieldAsInteger(1, "Kind", Kind);
+        WriteColumns(pack, *item);
+        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        item->PreviewGroupID = pack.FieldByName(1, "PreviewGroupID").AsString();
+        this->Append(std::unique_ptr<Item>(item));
+        info_.Settle();
+        return 1;
+    }
+
+    int Update(const Item& item) {
+        Zorvik::TZorvikPack pack;
+        pack.SetFunNo("TPreviewGroup.Update");
+        info_.AddOperatorFields(pack, 1);
+        pack.SetFieldAsInteger(1, "Kind", Kind);
+        pack.SetFieldValue(1, "PreviewGroupID", item.PreviewGroupID);
+        WriteColumns(pack, item);
+        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        {
+            std::lock_guard guard(this->Mutex());
+            if (Item* own = FindByID(item.PreviewGroupID)) {
+                bool seen = own->Seen;
+                *own = item;
+                own->Seen = seen;
+            }
+        }
+        info_.Settle();
+        return 1;
+    }
+
+    int Remove(Item* item) {
+        // A retrieve that ran while the request waited may have freed item.
+        std::string id = item->PreviewGroupID;
+        Zorvik::TZorvikPack pack;
+        pack.SetFunNo("TPreviewGroup.Remove");
+        info_.AddOperatorFields(pack, 1);
+        pack.SetFieldValue(1, "PreviewGroupID", id);
+        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        this->RemoveIf([&](const Item& each) { return each.PreviewGroupID == id; });
+        info_.Settle();
+        return 1;
+    }
+
+private:
+    void Merge(Zorvik::TZorvikPack& pack) {
+        std::lock_guard guard(this->Mutex());
         this->ForEach([](Item& item) { item.Seen = false; });
         for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
             std::string id = pack.FieldByName(rec, "PreviewGroupID").AsString();
@@ -46,56 +100,8 @@ public:
             item->Seen = true;
         }
         this->RemoveIf([](const Item& item) { return !item.Seen; });
-        info_.Settle();
-        return 1;
     }
 
-    // On success item gets its new id and the list owns it.
-    int Add(Item* item) {
-        std::lock_guard guard(this->Mutex());
-        Zorvik::TZorvikPack pack;
-        pack.SetFunNo("TPreviewGroup.Add");
-        info_.AddOperatorFields(pack, 1);
-        pack.SetFieldAsInteger(1, "Kind", Kind);
-        WriteColumns(pack, *item);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-        item->PreviewGroupID = pack.FieldByName(1, "PreviewGroupID").AsString();
-        this->Append(std::unique_ptr<Item>(item));
-        info_.Settle();
-        return 1;
-    }
-
-    int Update(const Item& item) {
-        std::lock_guard guard(this->Mutex());
-        Zorvik::TZorvikPack pack;
-        pack.SetFunNo("TPreviewGroup.Update");
-        info_.AddOperatorFields(pack, 1);
-        pack.SetFieldAsInteger(1, "Kind", Kind);
-        pack.SetFieldValue(1, "PreviewGroupID", item.PreviewGroupID);
-        WriteColumns(pack, item);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-        if (Item* own = FindByID(item.PreviewGroupID)) {
-            bool seen = own->Seen;
-            *own = item;
-            own->Seen = seen;
-        }
-        info_.Settle();
-        return 1;
-    }
-
-    int Remove(Item* item) {
-        std::lock_guard guard(this->Mutex());
-        Zorvik::TZorvikPack pack;
-        pack.SetFunNo("TPreviewGroup.Remove");
-        info_.AddOperatorFields(pack, 1);
-        pack.SetFieldValue(1, "PreviewGroupID", item->PreviewGroupID);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-        TResourceList<Item>::Remove(item);
-        info_.Settle();
-        return 1;
-    }
-
-private:
     static void WriteColumns(Zorvik::TZorvikPack& pack, const Item& item) {
         pack.SetFieldValue(1, "PreviewGroupName", item.PreviewGroupName);
         pack.SetFieldValue(1, "Code", item.Code);

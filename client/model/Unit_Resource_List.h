@@ -1,16 +1,20 @@
 #pragma once
 // The shape every resource list shares: an ordered list that owns its items
 // (removing an item frees it, so a caller must not use it afterwards) with a
-// lock of its own. The lock is re-entrant: a list operation holds it for its
-// whole exchange with the service, and the same thread may call the list
-// again meanwhile (the request road lets window events run while it waits).
+// lock of its own. A list operation exchanges with the service first and
+// takes the lock only to apply the answer, so the window events that run
+// while a request waits find every list whole. The lock is re-entrant, and
+// while a thread holds one its message pump does not run (TZorvikListLock):
+// a caller that sends a request under a list lock blocks the windows rather
+// than let them into the list.
 //
 // Any thread; an item pointer stays valid until the item is removed.
+
+#include "client/lib/ZorvikListLock.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace Client {
@@ -25,7 +29,7 @@ public:
 
     void Lock() { lock_.lock(); }
     void Unlock() { lock_.unlock(); }
-    std::recursive_mutex& Mutex() { return lock_; }
+    Zorvik::TZorvikListLock& Mutex() { return lock_; }
 
     void Clear() {
         std::lock_guard guard(lock_);
@@ -77,7 +81,7 @@ protected:
     std::vector<std::unique_ptr<TItem>>& Raw() { return items_; }
 
 private:
-    std::recursive_mutex lock_;
+    Zorvik::TZorvikListLock lock_;
     std::vector<std::unique_ptr<TItem>> items_;
 };
 

@@ -54,37 +54,38 @@ TMapInfo* TMapInfoList::FindByBranch(const std::string& branchId) {
 }
 
 int TMapInfoList::Retrieve() {
-    std::lock_guard guard(Mutex());
-    int result = 0;
-    TZorvikPack pack;
-    pack.SetFunNo("TMap.RetrieveDitMap");
-    if (info_.SendRequest(pack) && pack.ErrNo() == 1) {
-        ForEach([](TMapInfo& m) { m.Seen = false; });
-        for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
-            std::string id = pack.FieldByName(rec, "MapID").AsString();
-            TMapInfo* map = FindByID(id);
-            if (!map) map = Append(std::make_unique<TMapInfo>());
-            map->MapID = id;
-            map->MapFilePath = pack.FieldByName(rec, "MapFilePath").AsString();
-            map->MapSize = pack.FieldByName(rec, "MapSize").AsInteger();
-            map->Comment = pack.FieldByName(rec, "Comment").AsString();
-            if (map->Comment.empty()) map->Comment = ".bmp";
-            map->Seen = true;
+    // Both answers first: the windows never see maps without their branches.
+    TZorvikPack maps;
+    maps.SetFunNo("TMap.RetrieveDitMap");
+    bool haveMaps = info_.SendRequest(maps) && maps.ErrNo() == 1;
+    TZorvikPack branches;
+    branches.SetFunNo("TMap.RetrieveBranch");
+    bool haveBranches = info_.SendRequest(branches) && branches.ErrNo() == 1;
+    {
+        std::lock_guard guard(Mutex());
+        if (haveMaps) {
+            ForEach([](TMapInfo& m) { m.Seen = false; });
+            for (int rec = 1; rec <= maps.RecordCount(); ++rec) {
+                std::string id = maps.FieldByName(rec, "MapID").AsString();
+                TMapInfo* map = FindByID(id);
+                if (!map) map = Append(std::make_unique<TMapInfo>());
+                map->MapID = id;
+                map->MapFilePath = maps.FieldByName(rec, "MapFilePath").AsString();
+                map->MapSize = maps.FieldByName(rec, "MapSize").AsInteger();
+                map->Comment = maps.FieldByName(rec, "Comment").AsString();
+                if (map->Comment.empty()) map->Comment = ".bmp";
+                map->Seen = true;
+            }
+            RemoveIf([](const TMapInfo& m) { return !m.Seen; });
         }
-        RemoveIf([](const TMapInfo& m) { return !m.Seen; });
-        result = 1;
-        info_.Settle();
+        if (haveBranches)
+            for (int rec = 1; rec <= branches.RecordCount(); ++rec)
+                if (TMapInfo* map = FindByID(branches.FieldByName(rec, "MapID").AsString()))
+                    map->BranchID = branches.FieldByName(rec, "BranchID").AsString();
     }
-    pack.Clear();
-    pack.SetFunNo("TMap.RetrieveBranch");
-    if (info_.SendRequest(pack) && pack.ErrNo() == 1) {
-        for (int rec = 1; rec <= pack.RecordCount(); ++rec)
-            if (TMapInfo* map = FindByID(pack.FieldByName(rec, "MapID").AsString()))
-                map->BranchID = pack.FieldByName(rec, "BranchID").AsString();
-        result = 1;
-        info_.Settle();
-    }
-    return result;
+    if (!haveMaps && !haveBranches) return 0;
+    info_.Settle();
+    return 1;
 }
 
 int TMapInfoList::UploadDitMap(TMapInfo& map) {
@@ -135,7 +136,6 @@ int TMapInfoList::UploadDitMap(TMapInfo& map) {
 }
 
 int TMapInfoList::RelateBranch(TMapInfo* map) {
-    std::lock_guard guard(Mutex());
     if (!UploadDitMap(*map)) return 0;
     TZorvikPack pack;
     pack.SetFunNo("TMap.RelateBranch");
@@ -160,13 +160,14 @@ int TMapInfoList::RelateBranch(TMapInfo* map) {
 }
 
 int TMapInfoList::RemoveDitMap(TMapInfo* map) {
-    std::lock_guard guard(Mutex());
+    // A retrieve that ran while the request waited may have freed map.
+    std::string id = map->MapID;
     TZorvikPack pack;
     pack.SetFunNo("TMap.RemoveDitMap");
     info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "MapID", map->MapID);
+    pack.SetFieldValue(1, "MapID", id);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    TResourceList::Remove(map);
+    RemoveIf([&](const TMapInfo& each) { return each.MapID == id; });
     info_.Settle();
     return 1;
 }

@@ -12,10 +12,10 @@ TMapInfoItem* TMapInfoItemList::Find(const std::string& objectId, int objectKind
 
 int TMapInfoItemList::Retrieve() {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TMap.RetrieveDit");
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TMapInfoItem& p) { p.Seen = false; });
     int before = Count();
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -35,7 +35,6 @@ int TMapInfoItemList::Retrieve() {
 
 int TMapInfoItemList::RelateDit(const std::string& mapId, TMapInfoItemList& items) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TMap.RelateDit");
     if (items.Count() == 0) {
@@ -54,6 +53,7 @@ int TMapInfoItemList::RelateDit(const std::string& mapId, TMapInfoItemList& item
         pack.SetFieldAsInteger(rec, "Y", p.Y);
     });
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     RemoveIf([&](const TMapInfoItem& p) { return p.MapID == mapId; });
     items.ForEach([&](TMapInfoItem& p) { Append(std::make_unique<TMapInfoItem>(p)); });
     info_->Settle();

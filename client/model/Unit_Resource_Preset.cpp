@@ -11,11 +11,11 @@ TPreset* TPresetList::Find(const std::string& channelId, int presetId) {
 }
 
 int TPresetList::Retrieve() {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TPreset.Retrieve");
     pack.SetFieldValue(1, "ChannelID", "-1");
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TPreset& p) { p.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string channelId = pack.FieldByName(rec, "ChannelID").AsString();
@@ -33,7 +33,6 @@ int TPresetList::Retrieve() {
 }
 
 int TPresetList::Update(const TPreset& preset) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TPreset.Update");
     info_.AddOperatorFields(pack, 1);
@@ -41,6 +40,7 @@ int TPresetList::Update(const TPreset& preset) {
     pack.SetFieldAsInteger(1, "PresetID", preset.PresetID);
     pack.SetFieldValue(1, "PresetName", preset.PresetName);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     TPreset* own = Find(preset.ChannelID, preset.PresetID);
     if (!own) own = Append(std::make_unique<TPreset>());
     own->ChannelID = preset.ChannelID;

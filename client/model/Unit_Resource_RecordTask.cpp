@@ -28,12 +28,12 @@ TRecordTask* TRecordTaskList::Find(const std::string& channelId, int storeType) 
 
 int TRecordTaskList::Retrieve() {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TTask.RetrieveItems");
     pack.SetFieldValue(1, "ChannelID", "-1");
     pack.SetFieldValue(1, "Kind", "0");
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TRecordTask& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         TRecordTask row;
@@ -59,7 +59,6 @@ int TRecordTaskList::Retrieve() {
 
 int TRecordTaskList::UpdateItems(TRecordTaskList& tasks, int storeType) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TTask.UpdateItems");
     int rec = 0;
@@ -79,6 +78,7 @@ int TRecordTaskList::UpdateItems(TRecordTaskList& tasks, int storeType) {
         pack.SetFieldValue(rec, "WeekString", WeekString(t.Days()));
     });
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     tasks.ForEach([&](TRecordTask& t) {
         TRecordTask* own = Find(t.ChannelID, storeType);
         if (!own) own = Append(std::make_unique<TRecordTask>());

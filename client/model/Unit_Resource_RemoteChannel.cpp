@@ -1,7 +1,9 @@
 #include "client/model/Unit_Resource_RemoteChannel.h"
 
-#include "client/model/Unit_Resource_Host.h"
 #include "client/model/Unit_Resource_RemoteHost.h"
+#include "client/model/Unit_Resource_Request.h"
+
+#include <algorithm>
 
 namespace Client {
 
@@ -44,98 +46,95 @@ TRemoteChannel* TRemoteChannelList::FindByHostIndex(const std::string& hostId, i
         [&](const TRemoteChannel& c) { return c.RemoteHostID == hostId && c.ChannelIndex == channelIndex; });
 }
 
-int TRemoteChannelList::Retrieve() {
-    std::lock_guard guard(Mutex());
-    TZorvikPack pack;
-    pack.SetFunNo("TRemoteChannel.Retrieve");
-    pack.SetFieldValue(1, "ChannelID", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+bool TRemoteChannelList::SendRetrieve(TZorvikPack& pack) {
+    if (!Client::SendRetrieve(info_, pack, "TRemoteChannel.Retrieve", "ChannelID")) return false;
     info_.WriteLog("CMS", pack.GetText());
-    ForEach([](TRemoteChannel& channel) { channel.Seen = false; });
-    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
+    return true;
+}
+
+void TRemoteChannelList::MergeRetrieved(TZorvikPack& pack) {
+    // The order every thread takes the two locks in.
+    std::lock_guard hosts(info_.RemoteHosts().Mutex());
+    std::lock_guard channels(Mutex());
+    MergeByID(*this, pack, "ChannelID", &TRemoteChannel::ChannelID, [&](int rec, TRemoteChannel& c) {
         auto text = [&](const char* name) { return pack.FieldByName(rec, name).AsString(); };
         auto number = [&](const char* name) { return pack.FieldByName(rec, name).AsInteger(); };
-        std::string id = text("ChannelID");
-        TRemoteChannel* c = FindByID(id);
-        if (!c) c = Append(std::make_unique<TRemoteChannel>());
-        c->ChannelID = id;
-        c->ChannelName = text("ChannelName");
-        c->BranchID = text("BranchID");
-        c->RemoteHostID = text("RemoteHostID");
-        c->ChannelIndex = number("ChannelIndex");
-        c->IdentifyCode = text("IdentifyCode");
-        if (c->IdentifyCode.empty()) c->IdentifyCode = "无编码";
-        c->Comment = text("Comment");
-        c->WorkState = number("WorkState");
-        c->CreateDate = text("CreateDate");
-        c->IsLocked = number("IsLocked");
-        c->IsHaveCradleHead = number("IsHaveCradleHead");
-        c->RemoteHostName = text("RemoteHostName");
-        if (TRemoteHost* host = info_.RemoteHosts().FindByID(c->RemoteHostID)) c->RemoteHostName = host->RemoteHostName;
-        c->Seen = true;
-    }
-    RemoveIf([](const TRemoteChannel& channel) { return !channel.Seen; });
+        c.ChannelName = text("ChannelName");
+        c.BranchID = text("BranchID");
+        c.RemoteHostID = text("RemoteHostID");
+        c.ChannelIndex = number("ChannelIndex");
+        c.IdentifyCode = text("IdentifyCode");
+        if (c.IdentifyCode.empty()) c.IdentifyCode = "无编码";
+        c.Comment = text("Comment");
+        c.WorkState = number("WorkState");
+        c.CreateDate = text("CreateDate");
+        c.IsLocked = number("IsLocked");
+        c.IsHaveCradleHead = number("IsHaveCradleHead");
+        c.RemoteHostName = text("RemoteHostName");
+        if (TRemoteHost* host = info_.RemoteHosts().FindByID(c.RemoteHostID)) c.RemoteHostName = host->RemoteHostName;
+    });
+}
+
+int TRemoteChannelList::Retrieve() {
+    TZorvikPack pack;
+    if (!SendRetrieve(pack)) return 0;
+    MergeRetrieved(pack);
     info_.Settle();
     return 1;
 }
 
 int TRemoteChannelList::Add(TRemoteChannel* channel) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteChannel.Add");
-    info_.AddOperatorFields(pack, 1);
-    WriteColumns(pack, *channel);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!SendChange(info_, pack, "TRemoteChannel.Add", 1, [&](TZorvikPack& p, int) { WriteColumns(p, *channel); }))
+        return 0;
     channel->ChannelID = pack.FieldByName(1, "ChannelID").AsString();
     Append(std::unique_ptr<TRemoteChannel>(channel));
-    info_.RefreshForms();
-    info_.Settle();
+    AnnounceChange(info_);
     return 1;
 }
 
 int TRemoteChannelList::Update(const TRemoteChannel& channel) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteChannel.Update");
-    info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "ChannelID", channel.ChannelID);
-    WriteColumns(pack, channel);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    if (TRemoteChannel* own = FindByID(channel.ChannelID)) own->AssignColumns(channel);
+    bool sent = SendChange(info_, pack, "TRemoteChannel.Update", 1, [&](TZorvikPack& p, int) {
+        p.SetFieldValue(1, "ChannelID", channel.ChannelID);
+        WriteColumns(p, channel);
+    });
+    if (!sent) return 0;
+    {
+        std::lock_guard guard(Mutex());
+        if (TRemoteChannel* own = FindByID(channel.ChannelID)) own->AssignColumns(channel);
+    }
     // The live panes learn the pan-tilt change from the refresh.
-    info_.RefreshForms();
-    info_.Settle();
+    AnnounceChange(info_);
     return 1;
 }
 
 int TRemoteChannelList::Remove(const std::vector<TRemoteChannel*>& channels) {
-    std::lock_guard guard(Mutex());
+    // A retrieve that ran while the request waited may have freed them.
+    std::vector<std::string> ids;
+    for (const TRemoteChannel* channel : channels) ids.push_back(channel->ChannelID);
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteChannel.Remove");
-    int rec = 1;
-    for (const TRemoteChannel* channel : channels) {
-        info_.AddOperatorFields(pack, rec);
-        pack.SetFieldValue(rec, "ChannelID", channel->ChannelID);
-        ++rec;
-    }
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    for (size_t i = channels.size(); i-- > 0;) TResourceList::Remove(channels[i]);
-    info_.RefreshForms();
-    info_.Settle();
+    bool sent = SendChange(info_, pack, "TRemoteChannel.Remove", int(ids.size()),
+                           [&](TZorvikPack& p, int rec) { p.SetFieldValue(rec, "ChannelID", ids[size_t(rec - 1)]); });
+    if (!sent) return 0;
+    RemoveIf([&](const TRemoteChannel& c) { return std::find(ids.begin(), ids.end(), c.ChannelID) != ids.end(); });
+    AnnounceChange(info_);
     return 1;
 }
 
 int TRemoteChannelList::SetIsLocked(TRemoteChannel* channel, int isLocked) {
-    std::lock_guard guard(Mutex());
+    std::string id = channel->ChannelID;
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteChannel.SetIsLocked");
-    info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "ChannelID", channel->ChannelID);
-    pack.SetFieldAsInteger(1, "IsLocked", isLocked);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    channel->IsLocked = isLocked;
-    info_.RefreshForms();
-    info_.Settle();
+    bool sent = SendChange(info_, pack, "TRemoteChannel.SetIsLocked", 1, [&](TZorvikPack& p, int) {
+        p.SetFieldValue(1, "ChannelID", id);
+        p.SetFieldAsInteger(1, "IsLocked", isLocked);
+    });
+    if (!sent) return 0;
+    {
+        std::lock_guard guard(Mutex());
+        if (TRemoteChannel* own = FindByID(id)) own->IsLocked = isLocked;
+    }
+    AnnounceChange(info_);
     return 1;
 }
 

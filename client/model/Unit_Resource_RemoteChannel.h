@@ -1,6 +1,7 @@
 #pragma once
 // Video channels of the recorders, mirrored from the service.
 
+#include "client/lib/ZorvikPack.h"
 #include "client/model/Unit_Resource_List.h"
 
 #include <string>
@@ -38,6 +39,10 @@ public:
     TRemoteChannel* FindByID(const std::string& id);
     TRemoteChannel* FindByHostIndex(const std::string& hostId, int channelIndex);
     int Retrieve();
+    // Asks for every channel; true with the answer in pack. Takes no lock.
+    bool SendRetrieve(Zorvik::TZorvikPack& pack);
+    // Applies that answer; locks the recorder list, then this one.
+    void MergeRetrieved(Zorvik::TZorvikPack& pack);
     int Add(TRemoteChannel* channel);
     int Update(const TRemoteChannel& channel);
     int Remove(const std::vector<TRemoteChannel*>& channels);

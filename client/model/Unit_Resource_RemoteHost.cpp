@@ -1,9 +1,11 @@
 #include "client/model/Unit_Resource_RemoteHost.h"
 
 #include "client/model/Unit_Resource_DDKInfo.h"
-#include "client/model/Unit_Resource_Host.h"
+#include "client/model/Unit_Resource_Request.h"
 #include "client/model/Unit_Resource_RemoteChannel.h"
 #include "client/model/Unit_Resource_SoftServer.h"
+
+#include <algorithm>
 
 namespace Client {
 
@@ -159,118 +161,117 @@ TRemoteHost* TRemoteHostList::FindByID(const std::string& id) {
 }
 
 int TRemoteHostList::Retrieve() {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteHost.Retrieve");
-    pack.SetFieldValue(1, "RemoteHostID", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!SendRetrieve(info_, pack, "TRemoteHost.Retrieve", "RemoteHostID")) return 0;
     info_.WriteLog("CMS", LogText(pack));
-    ForEach([](TRemoteHost& host) { host.Seen = false; });
-    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
-        std::string id = pack.FieldByName(rec, "RemoteHostID").AsString();
-        TRemoteHost* host = FindByID(id);
-        if (!host) host = Append(std::make_unique<TRemoteHost>());
-        ReadColumns(pack, rec, *host);
-        host->Seen = true;
+    {
+        std::lock_guard guard(Mutex());
+        MergeByID(*this, pack, "RemoteHostID", &TRemoteHost::RemoteHostID,
+                  [&](int rec, TRemoteHost& host) { ReadColumns(pack, rec, host); });
+        RemoveIf([&](const TRemoteHost& host) { return !info_.DDKs().FindByID(host.ProductorID); });
     }
-    RemoveIf([&](const TRemoteHost& host) { return !host.Seen || !info_.DDKs().FindByID(host.ProductorID); });
-    info_.Settle();
-    return 1;
-}
-
-int TRemoteHostList::Add(TRemoteHost* host) {
-    std::lock_guard guard(Mutex());
-    TZorvikPack pack;
-    pack.SetFunNo("TRemoteHost.Add");
-    info_.AddOperatorFields(pack, 1);
-    WriteColumns(pack, 1, *host);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    host->RemoteHostID = pack.FieldByName(1, "RemoteHostID").AsString();
-    Append(std::unique_ptr<TRemoteHost>(host));
-    info_.RemoteChannels().Retrieve();
-    info_.RefreshForms();
     info_.Settle();
     return 1;
 }
 
 int TRemoteHostList::AddList(const std::vector<const TRemoteHost*>& hosts) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteHost.Add");
-    int rec = 1;
-    for (const TRemoteHost* host : hosts) {
-        info_.AddOperatorFields(pack, rec);
-        WriteColumns(pack, rec, *host);
-        ++rec;
-    }
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    bool sent = SendChange(info_, pack, "TRemoteHost.Add", int(hosts.size()),
+                           [&](TZorvikPack& p, int rec) { WriteColumns(p, rec, *hosts[size_t(rec - 1)]); });
+    if (!sent) return 0;
+    std::vector<std::unique_ptr<TRemoteHost>> added;
     for (int b = 1; b <= pack.RecordCount() && b <= int(hosts.size()); ++b) {
-        auto copy = std::make_unique<TRemoteHost>(*hosts[size_t(b - 1)]);
-        copy->RemoteHostID = pack.FieldByName(b, "RemoteHostID").AsString();
-        Append(std::move(copy));
+        added.push_back(std::make_unique<TRemoteHost>(*hosts[size_t(b - 1)]));
+        added.back()->RemoteHostID = pack.FieldByName(b, "RemoteHostID").AsString();
     }
-    info_.RemoteChannels().Retrieve();
-    info_.RefreshForms();
-    info_.Settle();
+    // The new recorders and their channels join the lists together.
+    TZorvikPack channels;
+    bool haveChannels = info_.RemoteChannels().SendRetrieve(channels);
+    {
+        std::lock_guard guard(Mutex());
+        for (auto& host : added) Append(std::move(host));
+        if (haveChannels) info_.RemoteChannels().MergeRetrieved(channels);
+    }
+    AnnounceChange(info_);
+    return 1;
+}
+
+int TRemoteHostList::Add(TRemoteHost* host) {
+    TZorvikPack pack;
+    if (!SendChange(info_, pack, "TRemoteHost.Add", 1, [&](TZorvikPack& p, int rec) { WriteColumns(p, rec, *host); }))
+        return 0;
+    host->RemoteHostID = pack.FieldByName(1, "RemoteHostID").AsString();
+    TZorvikPack channels;
+    bool haveChannels = info_.RemoteChannels().SendRetrieve(channels);
+    {
+        std::lock_guard guard(Mutex());
+        Append(std::unique_ptr<TRemoteHost>(host));
+        if (haveChannels) info_.RemoteChannels().MergeRetrieved(channels);
+    }
+    AnnounceChange(info_);
     return 1;
 }
 
 int TRemoteHostList::Update(const TRemoteHost& host) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteHost.Update");
-    info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "RemoteHostID", host.RemoteHostID);
-    WriteColumns(pack, 1, host);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    if (TRemoteHost* own = FindByID(host.RemoteHostID)) own->AssignColumns(host);
-    info_.RemoteChannels().ForEach([&](TRemoteChannel& channel) {
-        if (channel.RemoteHostID == host.RemoteHostID) {
-            channel.IsLocked = host.IsLocked;
-            channel.RemoteHostName = host.RemoteHostName;
-        }
+    bool sent = SendChange(info_, pack, "TRemoteHost.Update", 1, [&](TZorvikPack& p, int rec) {
+        p.SetFieldValue(rec, "RemoteHostID", host.RemoteHostID);
+        WriteColumns(p, rec, host);
     });
-    info_.RemoteChannels().Retrieve();
-    info_.RefreshForms();
-    info_.Settle();
+    if (!sent) return 0;
+    TZorvikPack channels;
+    bool haveChannels = info_.RemoteChannels().SendRetrieve(channels);
+    {
+        std::lock_guard hosts(Mutex());
+        std::lock_guard guard(info_.RemoteChannels().Mutex());
+        if (TRemoteHost* own = FindByID(host.RemoteHostID)) own->AssignColumns(host);
+        info_.RemoteChannels().ForEach([&](TRemoteChannel& channel) {
+            if (channel.RemoteHostID == host.RemoteHostID) {
+                channel.IsLocked = host.IsLocked;
+                channel.RemoteHostName = host.RemoteHostName;
+            }
+        });
+        if (haveChannels) info_.RemoteChannels().MergeRetrieved(channels);
+    }
+    AnnounceChange(info_);
     return 1;
 }
 
 int TRemoteHostList::Remove(const std::vector<TRemoteHost*>& hosts) {
-    std::lock_guard guard(Mutex());
+    // A retrieve that ran while the request waited may have freed them.
+    std::vector<std::string> ids;
+    for (const TRemoteHost* host : hosts) ids.push_back(host->RemoteHostID);
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteHost.Remove");
-    int rec = 1;
-    for (const TRemoteHost* host : hosts) {
-        info_.AddOperatorFields(pack, rec);
-        pack.SetFieldValue(rec, "RemoteHostID", host->RemoteHostID);
-        ++rec;
+    bool sent = SendChange(info_, pack, "TRemoteHost.Remove", int(ids.size()), [&](TZorvikPack& p, int rec) {
+        p.SetFieldValue(rec, "RemoteHostID", ids[size_t(rec - 1)]);
+    });
+    if (!sent) return 0;
+    auto removed = [&](const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    {
+        std::lock_guard guard(Mutex());
+        info_.RemoteChannels().RemoveIf([&](const TRemoteChannel& channel) { return removed(channel.RemoteHostID); });
+        RemoveIf([&](const TRemoteHost& host) { return removed(host.RemoteHostID); });
     }
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    for (size_t i = hosts.size(); i-- > 0;) {
-        std::string id = hosts[i]->RemoteHostID;
-        info_.RemoteChannels().RemoveIf([&](const TRemoteChannel& channel) { return channel.RemoteHostID == id; });
-        TResourceList::Remove(hosts[i]);
-    }
-    info_.RefreshForms();
-    info_.Settle();
+    AnnounceChange(info_);
     return 1;
 }
 
 int TRemoteHostList::SetIsLocked(TRemoteHost* host, int isLocked) {
-    std::lock_guard guard(Mutex());
+    std::string id = host->RemoteHostID;
     TZorvikPack pack;
-    pack.SetFunNo("TRemoteHost.SetIsLocked");
-    info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "RemoteHostID", host->RemoteHostID);
-    pack.SetFieldAsInteger(1, "IsLocked", isLocked);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    host->IsLocked = isLocked;
-    info_.RemoteChannels().ForEach([&](TRemoteChannel& channel) {
-        if (channel.RemoteHostID == host->RemoteHostID) channel.IsLocked = isLocked;
+    bool sent = SendChange(info_, pack, "TRemoteHost.SetIsLocked", 1, [&](TZorvikPack& p, int) {
+        p.SetFieldValue(1, "RemoteHostID", id);
+        p.SetFieldAsInteger(1, "IsLocked", isLocked);
     });
-    info_.RefreshForms();
-    info_.Settle();
+    if (!sent) return 0;
+    {
+        std::lock_guard guard(Mutex());
+        if (TRemoteHost* own = FindByID(id)) own->IsLocked = isLocked;
+        info_.RemoteChannels().ForEach([&](TRemoteChannel& channel) {
+            if (channel.RemoteHostID == id) channel.IsLocked = isLocked;
+        });
+    }
+    AnnounceChange(info_);
     return 1;
 }
 

@@ -21,11 +21,11 @@ TScene* TSceneList::FindByID(const std::string& id) {
 }
 
 int TSceneList::Retrieve() {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.RetrieveByUser");
     pack.SetFieldValue(1, "Code", info_.OperatorCode());
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TScene& scene) { scene.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string id = pack.FieldByName(rec, "SceneID").AsString();
@@ -43,12 +43,12 @@ int TSceneList::Retrieve() {
 }
 
 int TSceneList::Add(TScene* scene) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.Add");
     info_.AddOperatorFields(pack, 1);
     WriteColumns(pack, *scene);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     scene->SceneID = pack.FieldByName(1, "SceneID").AsString();
     Append(std::unique_ptr<TScene>(scene));
     info_.Settle();
@@ -56,13 +56,13 @@ int TSceneList::Add(TScene* scene) {
 }
 
 int TSceneList::Update(const TScene& scene) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.Update");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SceneID", scene.SceneID);
     WriteColumns(pack, scene);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     if (TScene* own = FindByID(scene.SceneID)) {
         bool seen = own->Seen;
         *own = scene;
@@ -73,13 +73,15 @@ int TSceneList::Update(const TScene& scene) {
 }
 
 int TSceneList::Remove(TScene* scene) {
-    std::lock_guard guard(Mutex());
+    // A retrieve that ran while the request waited may have freed scene.
+    std::string id = scene->SceneID;
     TZorvikPack pack;
     pack.SetFunNo("TScene.Remove");
     info_.AddOperatorFields(pack, 1);
-    pack.SetFieldValue(1, "SceneID", scene->SceneID);
+    pack.SetFieldValue(1, "SceneID", id);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    TResourceList::Remove(scene);
+    std::lock_guard guard(Mutex());
+    RemoveIf([&](const TScene& each) { return each.SceneID == id; });
     info_.Settle();
     return 1;
 }

@@ -12,11 +12,11 @@ TSceneItem* TSceneItemList::Find(const std::string& sceneId, int windowsIndex) {
 
 int TSceneItemList::RetrieveItems(const std::string& sceneId) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.RetrieveItems");
     pack.SetFieldValue(1, "SceneID", sceneId);
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([&](TSceneItem& m) {
         if (m.SceneID == sceneId) m.Seen = false;
     });
@@ -37,7 +37,6 @@ int TSceneItemList::RetrieveItems(const std::string& sceneId) {
 
 int TSceneItemList::UpdateItems(TSceneItemList& members, const std::string& sceneId) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TScene.UpdateItems");
     int rec = 0;
@@ -50,6 +49,7 @@ int TSceneItemList::UpdateItems(TSceneItemList& members, const std::string& scen
         pack.SetFieldAsInteger(rec, "ObjectKind", m.ObjectKind);
     });
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([&](TSceneItem& m) {
         if (m.SceneID == sceneId) m.Seen = false;
     });

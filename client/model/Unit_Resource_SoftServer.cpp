@@ -101,12 +101,12 @@ int TSoftServerList::Retrieve() {
 
 int TSoftServerList::Add(TSoftServer* server) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Add");
     info_->AddOperatorFields(pack, 1);
     WriteColumns(pack, *server);
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     server->SoftServerID = pack.FieldByName(1, "SoftServerID").AsString();
     Append(std::unique_ptr<TSoftServer>(server));
     info_->Settle();
@@ -115,13 +115,13 @@ int TSoftServerList::Add(TSoftServer* server) {
 
 int TSoftServerList::Update(const TSoftServer& server) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Update");
     info_->AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SoftServerID", server.SoftServerID);
     WriteColumns(pack, server);
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     if (TSoftServer* own = FindByID(server.SoftServerID)) {
         bool seen = own->Seen;
         *own = server;
@@ -133,7 +133,6 @@ int TSoftServerList::Update(const TSoftServer& server) {
 
 int TSoftServerList::Remove(TSoftServerList& servers) {
     if (!info_) return 0;
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Remove");
     int rec = 0;
@@ -146,6 +145,7 @@ int TSoftServerList::Remove(TSoftServerList& servers) {
         ids.push_back(s.SoftServerID);
     });
     if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     for (size_t i = ids.size(); i-- > 0;)
         if (TSoftServer* own = FindByID(ids[i])) TResourceList::Remove(own);
     info_->Settle();

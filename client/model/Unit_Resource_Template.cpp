@@ -73,10 +73,10 @@ void TTemplateList::SortByID() {
 }
 
 int TTemplateList::Retrieve(const char* funNo) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo(funNo);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TTemplate& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string id = pack.FieldByName(rec, "TemplateID").AsString();
@@ -100,7 +100,6 @@ int TTemplateList::Retrieve(const char* funNo) {
 }
 
 int TTemplateList::Update(const char* funNo, const TTemplate& t) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo(funNo);
     info_.AddOperatorFields(pack, 1);
@@ -109,6 +108,7 @@ int TTemplateList::Update(const char* funNo, const TTemplate& t) {
     TTemplate copy = t;
     for (int n = 0; n < 7; ++n) pack.SetFieldValue(1, "TaskStr" + std::to_string(n + 1), *Range(copy, n));
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     if (TTemplate* own = FindByID(t.TemplateID)) {
         bool seen = own->Seen;
         *own = t;

@@ -5,6 +5,8 @@
 #include "client/lib/ZorvikWithStringUtility.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
+
 namespace Client {
 
 using Zorvik::TZorvikPack;
@@ -93,11 +95,11 @@ TUser* TUserList::FindByID(const std::string& code) {
 }
 
 int TUserList::Retrieve() {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TUser.Retrieve");
     pack.SetFieldValue(1, "Code", "-1");
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     ForEach([](TUser& user) { user.Mark = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string code = pack.FieldByName(rec, "Code").AsString();
@@ -117,7 +119,6 @@ int TUserList::Retrieve() {
 }
 
 int TUserList::Add(TUser* user) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TUser.Add");
     info_.AddOperatorFields(pack, 1);
@@ -128,13 +129,13 @@ int TUserList::Add(TUser* user) {
     pack.SetFieldAsBoolean(1, "IsLocked", !user->Disabled);
     pack.SetFieldValue(1, "CompetenceString", user->CompetenceString);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     Append(std::unique_ptr<TUser>(user));
     info_.Settle();
     return 1;
 }
 
 int TUserList::Update(const TUser& user) {
-    std::lock_guard guard(Mutex());
     TZorvikPack pack;
     pack.SetFunNo("TUser.Update");
     info_.AddOperatorFields(pack, 1);
@@ -145,6 +146,7 @@ int TUserList::Update(const TUser& user) {
     pack.SetFieldAsBoolean(1, "IsLocked", !user.Disabled);
     pack.SetFieldValue(1, "CompetenceString", user.CompetenceString);
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    std::lock_guard guard(Mutex());
     if (TUser* own = FindByID(user.Code)) {
         own->EmployeeName = user.EmployeeName;
         own->Pwd = user.Pwd;
@@ -158,17 +160,18 @@ int TUserList::Update(const TUser& user) {
 }
 
 int TUserList::Remove(const std::vector<TUser*>& users) {
-    std::lock_guard guard(Mutex());
+    // A retrieve that ran while the request waited may have freed them.
+    std::vector<std::string> codes;
+    for (const TUser* user : users) codes.push_back(user->Code);
     TZorvikPack pack;
     pack.SetFunNo("TUser.Remove");
-    int rec = 1;
-    for (TUser* user : users) {
-        info_.AddOperatorFields(pack, rec);
-        pack.SetFieldValue(rec, "Code", user->Code);
-        ++rec;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        info_.AddOperatorFields(pack, int(i) + 1);
+        pack.SetFieldValue(int(i) + 1, "Code", codes[i]);
     }
     if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
-    for (TUser* user : users) TResourceList::Remove(user);
+    std::lock_guard guard(Mutex());
+    RemoveIf([&](const TUser& user) { return std::find(codes.begin(), codes.end(), user.Code) != codes.end(); });
     info_.Settle();
     return 1;
 }

@@ -25,7 +25,7 @@ TCheckGrid::TCheckGrid(QWidget* parent, const char* name, const std::vector<std:
     connect(this, &QTableWidget::cellClicked, this, &TCheckGrid::ToggleCell);
 }
 
-int TCheckGrid::AddRow(const std::vector<std::string>& texts, void* item) {
+int TCheckGrid::AddRow(const std::vector<std::string>& texts, const std::string& id) {
     int row = rowCount();
     insertRow(row);
     int column = 0;
@@ -38,8 +38,7 @@ int TCheckGrid::AddRow(const std::vector<std::string>& texts, void* item) {
         setItem(row, column++, cell);
     }
     for (const auto& text : texts) setItem(row, column++, new QTableWidgetItem(QString::fromStdString(text)));
-    if (QTableWidgetItem* first = this->item(row, 0))
-        first->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+    if (QTableWidgetItem* first = this->item(row, 0)) first->setData(Qt::UserRole, QString::fromStdString(id));
     return row;
 }
 
@@ -56,9 +55,9 @@ std::string TCheckGrid::Cell(int row, int column) const {
     return (checkColumn_ && column == 0 ? cell->data(kCheckText).toString() : cell->text()).toStdString();
 }
 
-void* TCheckGrid::Item(int row) const {
+std::string TCheckGrid::ItemID(int row) const {
     QTableWidgetItem* first = item(row, 0);
-    return first ? reinterpret_cast<void*>(first->data(Qt::UserRole).value<quintptr>()) : nullptr;
+    return first ? first->data(Qt::UserRole).toString().toStdString() : std::string();
 }
 
 bool TCheckGrid::Checked(int row) const {
@@ -85,11 +84,11 @@ void TCheckGrid::ToggleCell(int row, int column) {
     emit CheckToggled(row);
 }
 
-std::vector<void*> TCheckGrid::CheckedItems() const {
-    std::vector<void*> items;
+std::vector<std::string> TCheckGrid::CheckedIDs() const {
+    std::vector<std::string> ids;
     for (int row = 0; row < rowCount(); ++row)
-        if (Checked(row)) items.push_back(Item(row));
-    return items;
+        if (Checked(row)) ids.push_back(ItemID(row));
+    return ids;
 }
 
 void TCheckGrid::FitLastColumn() {

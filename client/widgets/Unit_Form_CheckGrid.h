@@ -1,7 +1,8 @@
 #pragma once
 // The grids of the administration pages: a table with headers, an optional
-// check column 0 whose cells hold "0" or "-1", an item attached to each
-// row, and a last column widened to fill the grid. GUI thread only.
+// check column 0 whose cells hold "0" or "-1", the id of the item a row
+// shows (not the item: a later retrieve may free it), and a last column
+// widened to fill the grid. GUI thread only.
 
 #include <QTableWidget>
 
@@ -16,10 +17,11 @@ public:
     TCheckGrid(QWidget* parent, const char* name, const std::vector<std::string>& headers, bool checkColumn);
 
     // Adds a row of texts (after the check cell "0"); returns its index.
-    int AddRow(const std::vector<std::string>& texts, void* item = nullptr);
+    int AddRow(const std::vector<std::string>& texts, const std::string& id = std::string());
     void SetCell(int row, int column, const std::string& text);
     std::string Cell(int row, int column) const;
-    void* Item(int row) const;
+    // The id given to row; empty outside the grid.
+    std::string ItemID(int row) const;
     void Clear() { setRowCount(0); }
     // Check cells: a number other than 0 or "true" reads as checked.
     bool Checked(int row) const;
@@ -27,8 +29,8 @@ public:
     void SetAllChecked(bool checked);
     // A click on column 0 toggles the row's check cell.
     void ToggleCell(int row, int column);
-    // The items of the checked rows, in grid order.
-    std::vector<void*> CheckedItems() const;
+    // The ids of the checked rows, in grid order.
+    std::vector<std::string> CheckedIDs() const;
     // The last column takes the grid width less 18 and the other columns.
     void FitLastColumn();
 

@@ -12,6 +12,9 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A branch without a parent: "-1", or empty as rows written elsewhere may hold.
+bool IsTopBranch(const TBranch& branch) { return branch.ParentID == "-1" || branch.ParentID.empty(); }
+
 void MarkSeen(QTreeWidgetItem* node, bool seen) { node->setData(0, TMyTree::SeenRole, seen); }
 
 QDateTime ReadDate(const std::string& text) {
@@ -94,17 +97,28 @@ void TMyTree::Clear() {
 
 QTreeWidgetItem* TMyTree::AddBranchNode(QTreeWidgetItem* parent, const TBranch* branch) {
     if (!branch) return nullptr;
-    if (!parent && branch->ParentID != "-1") {
-        // Ancestors first, each under its own parent; a loop of parents
-        // stops at a branch that is already being added.
-        TBranch* ancestor = info_.BranchList.FindByID(branch->ParentID);
-        adding_.insert(branch->BranchID);
-        if (ancestor && !adding_.count(ancestor->BranchID) && !FindBranchNode(ancestor->BranchID))
-            AddBranchNode(nullptr, ancestor);
-        adding_.erase(branch->BranchID);
-        parent = FindBranchNode(branch->ParentID);
+    if (parent || IsTopBranch(*branch))
+        return NewNode(parent, BranchNode, branch->BranchID, Q(branch->BranchName), PicBranch);
+    std::set<std::string> path;
+    return PlaceBranch(nullptr, *branch, path);
+}
+
+QTreeWidgetItem* TMyTree::PlaceBranch(QTreeWidgetItem* root, const TBranch& branch, std::set<std::string>& path) {
+    if (QTreeWidgetItem* node = FindBranchNode(branch.BranchID)) return node;
+    QTreeWidgetItem* parent = root;
+    if (!IsTopBranch(branch)) {
+        parent = FindBranchNode(branch.ParentID);
+        if (!parent) {
+            const TBranch* above = info_.BranchList.FindByID(branch.ParentID);
+            if (!above) return nullptr;
+            path.insert(branch.BranchID);
+            // A loop of parents has no top: the branch that closes it takes the top's place.
+            parent = path.count(above->BranchID) ? root : PlaceBranch(root, *above, path);
+            if (!parent && !path.count(above->BranchID)) return nullptr;
+            if (QTreeWidgetItem* placed = FindBranchNode(branch.BranchID)) return placed;
+        }
     }
-    return NewNode(parent, BranchNode, branch->BranchID, Q(branch->BranchName), PicBranch);
+    return NewNode(parent, BranchNode, branch.BranchID, Q(branch.BranchName), PicBranch);
 }
 
 QTreeWidgetItem* TMyTree::AddHostNode(QTreeWidgetItem* parent, const TRemoteHost* host) {
@@ -204,16 +218,8 @@ void TMyTree::AddBranches(QTreeWidgetItem* root) {
             MarkSeen(node, true);
             return;
         }
-        QTreeWidgetItem* parent = root;
-        if (branch.ParentID != "-1") {
-            parent = FindBranchNode(branch.ParentID);
-            if (!parent) {
-                TBranch* parentBranch = info_.BranchList.FindByID(branch.ParentID);
-                if (!parentBranch) return;
-                parent = AddBranchNode(root, parentBranch);
-            }
-        }
-        AddBranchNode(parent, &branch);
+        std::set<std::string> path;
+        PlaceBranch(root, branch, path);
     });
 }
 

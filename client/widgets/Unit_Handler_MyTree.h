@@ -131,6 +131,10 @@ private:
     void BeginReload();
     void EndReload();
     void AddBranches(QTreeWidgetItem* root);
+    // The node of branch, placed after its missing ancestors; a branch at
+    // the top, or whose ancestors loop back to it, goes under root. Null
+    // when an ancestor is unknown. path: the branches being placed.
+    QTreeWidgetItem* PlaceBranch(QTreeWidgetItem* root, const TBranch& branch, std::set<std::string>& path);
     void AddHosts();
     void AddChannels();
     void ClearCaches();
@@ -145,7 +149,6 @@ private:
     QTreeWidgetItem* branchCache_ = nullptr;
     QTreeWidgetItem* hostCache_ = nullptr;
     QTreeWidgetItem* groupCache_ = nullptr;
-    std::set<std::string> adding_;
 };
 
 }  // namespace Client

@@ -3,6 +3,7 @@
 
 #include "FakeService.h"
 #include "TestHome.h"
+#include "control/ControlSettings.h"
 #include "control/QORNCore.h"
 #include "platform/TextCodec.h"
 #include "zorvik/TimeUtils.h"
@@ -300,3 +301,27 @@ TEST(QORNCoreTest, AnUnreachableServiceStopsNothing) {
 }
 
 }  // namespace
+
+TEST(ControlSettingsTest, TheLoginAddressWinsOverTheControlsOwnFile) {
+    struct Case {
+        const char* what;
+        const char* reg;  // host; null: no login yet
+        int regPort;
+        const char* ini;  // Pellix.ini text; null: no file
+        const char* host;
+        int port;
+    } cases[] = {
+        {"login only", "10.0.0.5", 18100, nullptr, "10.0.0.5", 18100},
+        {"login and file", "10.0.0.5", 18100, "[Service]\nHost=10.9.9.9\nPort=19000\n", "10.0.0.5", 18100},
+        {"file only", nullptr, 0, "[Service]\nHost=10.9.9.9\nPort=19000\n", "10.9.9.9", 19000},
+        {"neither", nullptr, 0, nullptr, "127.0.0.1", 18000},
+    };
+    for (const Case& c : cases) {
+        ControlTest::TestHome home;
+        if (c.reg) home.WriteService(c.reg, c.regPort);
+        if (c.ini) home.Write("Pellix.ini", c.ini);
+        Control::CControlSettings settings = Control::CControlSettings::Load();
+        EXPECT_EQ(settings.ServiceHost, c.host) << c.what;
+        EXPECT_EQ(settings.ServicePort, c.port) << c.what;
+    }
+}

@@ -82,7 +82,7 @@ TEST(AlarmServiceTest, HistoryPagesDealingAndAStoppedService) {
 
     // One row dealt with through the dialog: status, handler and remark stay.
     page.ctGrid->SetChecked(0, true);
-    std::string dealt = static_cast<TAlarmObject*>(page.ctGrid->Item(0))->AlarmInfoID;
+    std::string dealt = page.ctGrid->ItemID(0);
     page.ExecDeal = [](TForm_AlarmDeal& dialog) {
         dialog.RzEdit_DelName->setText("张三");
         dialog.RzRichEdit_Commont->setPlainText("巡查确认");
@@ -99,7 +99,8 @@ TEST(AlarmServiceTest, HistoryPagesDealingAndAStoppedService) {
     page.RzComboBox_DelName->setEditText("张三");
     page.RzBmpButton_Search->click();
     ASSERT_EQ(page.ctGrid->rowCount(), 1);
-    TAlarmObject* stored = static_cast<TAlarmObject*>(page.ctGrid->Item(0));
+    TAlarmObject* stored = f.Info->AlarmLog.FindByID(page.ctGrid->ItemID(0));
+    ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->AlarmInfoID, dealt);
     EXPECT_EQ(stored->Status, 1);
     EXPECT_EQ(stored->Comment, "巡查确认");

@@ -23,22 +23,11 @@
 #include <QTreeWidgetItemIterator>
 
 #include <set>
-#include <sstream>
 
 namespace {
 
 using namespace Client;
 using namespace ClientEndToEnd;
-
-// The journal lines of one control command, each ending in a blank.
-std::vector<std::string> Calls(const std::string& log, const std::string& command) {
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    const std::string head = "SIM CallFuction " + command + " ";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(head, 0) == 0) lines.push_back(line + " ");
-    return lines;
-}
 
 // The value of field in a journal line.
 std::string Field(const std::string& line, const std::string& field) {
@@ -215,7 +204,19 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     EXPECT_EQ(NodeOf(Tree("RzTreeView_Scene"), TMyTree::SceneNode, scene)->text(0), QString::fromUtf8("夜班"));
 }
 
-TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServiceAndTheDevice) {
+TEST_F(LiveViewDialogsEndToEnd, APresetACruiseRouteAndARecordingToTheServerReachTheServiceAndTheDevice) {
+    ::Zorvik::CPack server = Request("TSoftServer.Add", {{"SoftServerName", "录像服务器"},
+                                                         {"SoftServerKind", "1"},
+                                                         {"IPAddress", "127.0.0.1"},
+                                                         {"TCP_Port", "9300"},
+                                                         {"PluginsKind", "100"},
+                                                         {"WhetherUseVodService", "1"},
+                                                         {"StorageWhere", "D:\\\\"},
+                                                         {"StorageHow", "500_1_0"},
+                                                         {"FileSize", "30"}});
+    ASSERT_EQ(server.GetErrNo(), "1") << server.GetErrMsg();
+    const std::string vod = server.GetFieldValue("SoftServerID", 1);
+    const std::string recorded = AddRecorder("北门录像机", 1, vod);
     StartClient();
     PlayIn(0, 2);
     auto* presets = Find<QComboBox>(Live(), "RzComboBox_PreviewNode");
@@ -234,7 +235,7 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
                 (stored.GetFieldValue("ChannelID", rec) == channels_[1] &&
                  stored.GetFieldValue("PresetID", rec) == "3" && stored.GetFieldValue("PresetName", rec) == "大门口");
     EXPECT_TRUE(named);
-    auto presetCalls = Calls(SimLog(), "RTV_PTZPreset");
+    auto presetCalls = SimCalls("RTV_PTZPreset");
     ASSERT_FALSE(presetCalls.empty());
     EXPECT_EQ(Field(presetCalls.back(), "PTZKind"), "0");
     EXPECT_EQ(Field(presetCalls.back(), "Preset"), "3");
@@ -267,7 +268,7 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
     Click(Live(), "RzToolButton6");
     EXPECT_TRUE(Opened("TForm_CruiseConfig"));
     std::vector<std::string> sent;
-    for (const std::string& line : Calls(SimLog(), "RTV_PTZCruise"))
+    for (const std::string& line : SimCalls("RTV_PTZCruise"))
         sent.push_back(Field(line, "PTZState") + "/" + Field(line, "CruiseRoute") + "/" + Field(line, "CruisePoint") +
                        "/" + Field(line, "Preset") + "/" + Field(line, "PTZSpeed"));
     std::vector<std::string> expected;
@@ -280,6 +281,28 @@ TEST_F(LiveViewDialogsEndToEnd, APresetAndACruiseRouteFromThePanelReachTheServic
     // A recorder without a recording server offers no recording to it.
     Live()->PreparePaneMenu();
     EXPECT_FALSE(Live()->PaneMenu()->findChild<QAction*>("Menu_RecordToVOD")->isEnabled());
+
+    // One with a recording server records there for the chosen minutes.
+    Live()->Panes().SelectPane(1);
+    QTreeWidgetItem* north = NodeOf(Tree("RzTreeView_Remote"), TMyTree::ChannelNode, Channels(recorded)[0]);
+    ASSERT_NE(north, nullptr);
+    emit Tree("RzTreeView_Remote")->itemDoubleClicked(north, 0);
+    ASSERT_TRUE(WaitFor([&] { return bool(Pane(1)->Play->Connected); }));
+    Live()->Panes().SelectPane(1);
+    Answer("TForm_RecordToVOD", [](QWidget* dialog) {
+        Find<QComboBox>(dialog, "RzComboBox_RecordTime")->setCurrentText("30");
+        Type(dialog, "RzEdit_KeyStr", "夜巡");
+        Shoot(dialog, "live-view-dialog-record-to-vod");
+        Ok(dialog);
+    });
+    PaneMenu("Menu_RecordToVOD");
+    EXPECT_TRUE(Opened("TForm_RecordToVOD"));
+    auto records = SimCalls("RTV_Record");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Field(records[0], "RecordType"), "2");
+    EXPECT_EQ(Field(records[0], "KeyStr"), "夜巡");
+    EXPECT_EQ(Field(records[0], "VODSvrID"), vod);
+    EXPECT_TRUE(Pane(1)->Play->RecordingToVOD);
 }
 
 TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndAListener) {
@@ -300,10 +323,10 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     });
     Action("Menu_Broadcast")->trigger();
     EXPECT_TRUE(Opened("TForm_Broadcast"));
-    auto starts = Calls(SimLog(), "RTV_Broadcast");
+    auto starts = SimCalls("RTV_Broadcast");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(Field(starts[0], "SamplingRate"), "8000");
-    auto added = Calls(SimLog(), "RTV_BroadcastAddHost");
+    auto added = SimCalls("RTV_BroadcastAddHost");
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(Field(added[0], "HostID"), host_);
 
@@ -316,7 +339,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     });
     Action("Menu_Broadcast")->trigger();
     EXPECT_TRUE(Opened("TForm_Broadcast"));
-    EXPECT_EQ(Calls(SimLog(), "RTV_StopBroadcast").size(), 1u);
+    EXPECT_EQ(SimCalls("RTV_StopBroadcast").size(), 1u);
 
     // Talk with the second recorder at 8000.
     Answer("TForm_Talk", [](QWidget* dialog) {
@@ -326,7 +349,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     });
     TreeMenu("RzTreeView_Remote", NodeOf(Tree("RzTreeView_Remote"), TMyTree::HostNode, second), "Menu_RemoteHostTalk");
     EXPECT_TRUE(Opened("TForm_Talk"));
-    auto talks = Calls(SimLog(), "RTV_Talk");
+    auto talks = SimCalls("RTV_Talk");
     ASSERT_EQ(talks.size(), 1u);
     EXPECT_EQ(Field(talks[0], "HostID"), second);
     EXPECT_EQ(Field(talks[0], "SamplingRate"), "8000");

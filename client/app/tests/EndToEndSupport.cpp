@@ -146,23 +146,25 @@ void EndToEnd::Exit() {
     return answer;
 }
 
-std::string EndToEnd::AddRecorder(const std::string& name, int channels) {
+std::string EndToEnd::AddRecorder(const std::string& name, int channels, const std::string& vodServer) {
     ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
     std::string branch;
     for (int rec = 1; rec <= branches.GetRecordCount() && branch.empty(); ++rec)
         if (branches.GetFieldValue("ParentID", rec) != "-1") branch = branches.GetFieldValue("BranchID", rec);
     if (branch.empty()) branch = branches.GetFieldValue("BranchID", 1);
-    ::Zorvik::CPack host = Request("TRemoteHost.Add", {{"RemoteHostName", name},
-                                                       {"Kind", "0"},
-                                                       {"BranchID", branch},
-                                                       {"ProductorID", "100"},
-                                                       {"RemoteIP", "127.0.0.1"},
-                                                       {"RemotePort", "8000"},
-                                                       {"LoginName", "admin"},
-                                                       {"LoginPwd", "sim"},
-                                                       {"ChannelCount", std::to_string(channels)},
-                                                       {"IsLocked", "0"},
-                                                       {"MaintainStatus", "0"}});
+    std::vector<std::pair<std::string, std::string>> fields = {{"RemoteHostName", name},
+                                                               {"Kind", "0"},
+                                                               {"BranchID", branch},
+                                                               {"ProductorID", "100"},
+                                                               {"RemoteIP", "127.0.0.1"},
+                                                               {"RemotePort", "8000"},
+                                                               {"LoginName", "admin"},
+                                                               {"LoginPwd", "sim"},
+                                                               {"ChannelCount", std::to_string(channels)},
+                                                               {"IsLocked", "0"},
+                                                               {"MaintainStatus", "0"}};
+    if (!vodServer.empty()) fields.emplace_back("BindingVodSvrID", vodServer);
+    ::Zorvik::CPack host = Request("TRemoteHost.Add", fields);
     EXPECT_EQ(host.GetErrNo(), "1") << host.GetErrMsg();
     return host.GetFieldValue("RemoteHostID", 1);
 }
@@ -193,6 +195,15 @@ void EndToEnd::UseSimSettings(const std::string& iniText) {
 }
 
 std::string EndToEnd::SimLog() const { return ReadFile(home_.Path() + "/sim.log"); }
+
+std::vector<std::string> EndToEnd::SimCalls(const std::string& command) const {
+    std::vector<std::string> lines;
+    std::istringstream in(SimLog());
+    const std::string head = "SIM CallFuction " + command + " ";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(head, 0) == 0) lines.push_back(line + " ");
+    return lines;
+}
 
 bool EndToEnd::IsForm(QWidget* window, const char* form) {
     return window->metaObject()->className() == std::string("Client::") + form || window->objectName() == form;

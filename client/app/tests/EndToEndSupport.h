@@ -92,8 +92,9 @@ protected:
     // The same with one record per entry of records.
     ::Zorvik::CPack Requests(const std::string& funNo, const std::vector<Fields>& records);
     // A recorder of the simulated kind with channels 1..channels below the
-    // organisation's first branch; its RemoteHostID.
-    std::string AddRecorder(const std::string& name, int channels);
+    // organisation's first branch, bound to a recording server when given;
+    // its RemoteHostID.
+    std::string AddRecorder(const std::string& name, int channels, const std::string& vodServer = {});
     // The channel IDs of a recorder, by channel index from 1.
     std::vector<std::string> Channels(const std::string& hostId);
     // Gives the simulated device its own Sim.ini (call before StartClient):
@@ -101,6 +102,9 @@ protected:
     void UseSimSettings(const std::string& iniText);
     // What the simulated device has done so far (its journal).
     std::string SimLog() const;
+    // The journal lines of one control command ("SIM CallFuction <command> ..."),
+    // each ending in a blank so that " Field=value " matches the last field too.
+    std::vector<std::string> SimCalls(const std::string& command) const;
     const std::string& Home() const { return home_.Path(); }
 
     // The module's window is of class form (or, for a page without a class, so named).

@@ -4,12 +4,16 @@
 
 #include "client/core/tests/CoreTestSupport.h"
 
+#include "client/lib/ZorvikTCPClient.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <condition_variable>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -348,6 +352,134 @@ TEST_F(FakeListsTest, ServerRetrieveHoldsNoLockWhileItWaitsForTheService) {
     ASSERT_NE(info->SoftServerList.FindByID("S1"), nullptr);
     EXPECT_EQ(info->SoftServerList.FindByID("S1")->StorageWhere, "D:\\rec");
     EXPECT_EQ(info->SoftServerList.FindByID("S0"), nullptr);
+}
+
+// A stand-in service holding recorders with four channels each; every
+// answer waits until the client's message pump has run once more (pumps
+// counts its runs), or a second when it does not run.
+class SlowRecorderService {
+public:
+    SlowRecorderService(FakeService& service, std::atomic<int>& pumps) : pumps_(pumps) {
+        service.On("TRemoteHost.Add", [this](TZorvikPack& q, TZorvikPack& a) {
+            Slow();
+            std::lock_guard lock(lock_);
+            std::string id = "H" + std::to_string(++next_);
+            names_[id] = q.FieldByName(1, "RemoteHostName").AsString();
+            a.SetFieldValue(1, "RemoteHostID", id);
+            return 1;
+        });
+        service.On("TRemoteHost.Update", [this](TZorvikPack& q, TZorvikPack&) {
+            Slow();
+            std::lock_guard lock(lock_);
+            names_[q.FieldByName(1, "RemoteHostID").AsString()] = q.FieldByName(1, "RemoteHostName").AsString();
+            return 1;
+        });
+        service.On("TRemoteHost.Remove", [this](TZorvikPack& q, TZorvikPack&) {
+            Slow();
+            std::lock_guard lock(lock_);
+            names_.erase(q.FieldByName(1, "RemoteHostID").AsString());
+            return 1;
+        });
+        service.On("TRemoteChannel.Retrieve", [this](TZorvikPack&, TZorvikPack& a) {
+            Slow();
+            std::lock_guard lock(lock_);
+            int rec = 0;
+            for (auto& [id, name] : names_)
+                for (int index = 1; index <= 4; ++index) {
+                    ++rec;
+                    a.SetFieldValue(rec, "ChannelID", id + "-" + std::to_string(index));
+                    a.SetFieldValue(rec, "RemoteHostID", id);
+                    a.SetFieldAsInteger(rec, "ChannelIndex", index);
+                    a.SetFieldValue(rec, "RemoteHostName", name);
+                }
+            return 1;
+        });
+    }
+
+private:
+    void Slow() {
+        int before = pumps_.load();
+        for (int waited = 0; pumps_.load() == before && waited < 1000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::atomic<int>& pumps_;
+
+    std::mutex lock_;
+    std::map<std::string, std::string> names_;
+    int next_ = 0;
+};
+
+// What a window running from the message pump finds in the recorder and
+// channel lists: every recorder with its four channels, every channel
+// under a recorder of the name it carries. Empty when whole.
+std::string Inconsistency(TPublicInfo& info) {
+    std::map<std::string, std::string> hosts;
+    info.RemoteHostList.ForEach([&](TRemoteHost& h) { hosts[h.RemoteHostID] = h.RemoteHostName; });
+    std::map<std::string, int> channels;
+    std::string wrong;
+    info.RemoteChannelList.ForEach([&](TRemoteChannel& c) {
+        ++channels[c.RemoteHostID];
+        if (!hosts.count(c.RemoteHostID) || hosts[c.RemoteHostID] != c.RemoteHostName)
+            wrong = "channel " + c.ChannelID + " under " + c.RemoteHostName;
+    });
+    for (auto& [id, name] : hosts)
+        if (channels[id] != 4) wrong = "recorder " + name + " with " + std::to_string(channels[id]) + " channels";
+    return wrong;
+}
+
+TEST_F(FakeListsTest, WindowEventsDuringAListChangeFindTheListsWhole) {
+    std::atomic<int> looks{0};
+    SlowRecorderService recorders(service, looks);
+    std::vector<std::string> seen;
+    Zorvik::TZorvikTCPClient::SetMessagePump([&] {
+        ++looks;
+        std::string wrong = Inconsistency(*info);
+        if (!wrong.empty()) seen.push_back(wrong);
+    });
+    auto rename = [&](const char* name) {
+        TRemoteHost changed = *info->RemoteHostList.FindByID("H1");
+        changed.RemoteHostName = name;
+        return info->RemoteHostList.Update(changed);
+    };
+    struct Case {
+        const char* change;
+        std::function<int()> run;
+    } cases[] = {
+        {"add",
+         [&] {
+             auto* host = new TRemoteHost;
+             host->RemoteHostName = "NVR";
+             return info->RemoteHostList.Add(host);
+         }},
+        {"add a second",
+         [&] {
+             TRemoteHost second;
+             second.RemoteHostName = "NVR2";
+             return info->RemoteHostList.AddList({&second});
+         }},
+        {"rename", [&] { return rename("NVR1"); }},
+        {"remove", [&] { return info->RemoteHostList.Remove({info->RemoteHostList.FindByID("H1")}); }},
+        {"retrieve channels", [&] { return info->RemoteChannelList.Retrieve(); }},
+    };
+    for (const Case& c : cases) {
+        looks = 0;
+        seen.clear();
+        EXPECT_EQ(c.run(), 1) << c.change;
+        // The windows stayed alive while the service answered ...
+        EXPECT_GT(looks.load(), 0) << c.change;
+        // ... and never found a recorder without its channels or a stale name.
+        EXPECT_EQ(seen, std::vector<std::string>()) << c.change;
+        EXPECT_EQ(Inconsistency(*info), "") << c.change;
+    }
+    // A caller that sends a request under a list lock keeps the windows out.
+    {
+        std::lock_guard guard(info->RemoteHostList.Mutex());
+        looks = 0;
+        EXPECT_EQ(info->RemoteChannelList.Retrieve(), 1);
+        EXPECT_EQ(looks.load(), 0);
+    }
+    Zorvik::TZorvikTCPClient::SetMessagePump(nullptr);
 }
 
 TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer) {

@@ -266,3 +266,38 @@ TEST_F(MyTreeTest, ParentLoopsEndAndBranchOnlyLoadsUnderARoot) {
     ASSERT_NE(tree->FindBranchNode("1"), nullptr);
     EXPECT_EQ(tree->FindBranchNode("1")->parent(), root);
 }
+
+TEST_F(MyTreeTest, AnEmptyParentCountsAsTheTopAndAParentCycleEnds) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<const char*, 2>> branches;  // id, parent
+        std::vector<std::string> top;
+    } cases[] = {
+        {"empty parent", {{"e", ""}, {"f", "e"}}, {"e"}},
+        {"top and empty", {{"1", "-1"}, {"e", ""}}, {"1", "e"}},
+        {"cycle of two", {{"a", "b"}, {"b", "a"}}, {"b"}},
+        {"cycle of three", {{"a", "c"}, {"b", "a"}, {"c", "b"}}, {"b"}},
+        {"self parent", {{"s", "s"}}, {"s"}},
+    };
+    for (const Case& c : cases) {
+        info->BranchList.Clear();
+        info->RemoteHostList.Clear();
+        tree->Clear();
+        for (auto& [id, parent] : c.branches) Branch(id, parent, id);
+        Host("h", c.branches[0][0], "录像机");
+        tree->LoadRemoteTreeBare();
+        std::vector<std::string> top;
+        for (int i = 0; i < view.topLevelItemCount(); ++i) top.push_back(TMyTree::NodeID(view.topLevelItem(i)));
+        EXPECT_EQ(top, c.top) << c.what;
+        // Every branch once, none lost and none doubled.
+        int branches = 0;
+        for (QTreeWidgetItemIterator it(&view); *it; ++it) branches += TMyTree::StateIndex(*it) == TMyTree::BranchNode;
+        EXPECT_EQ(branches, int(c.branches.size())) << c.what;
+        EXPECT_NE(tree->FindHostNode("h"), nullptr) << c.what;
+        // Under a root of the window the same branches sit under that root.
+        tree->Clear();
+        auto* root = new QTreeWidgetItem(&view);
+        tree->LoadBranches(root);
+        EXPECT_EQ(ChildIds(root), c.top) << c.what;
+    }
+}
