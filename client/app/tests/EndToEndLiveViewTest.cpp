@@ -210,6 +210,7 @@ TEST_F(LiveViewEndToEnd, DoubleClicksFillConsecutivePanesAndADragSwapsTwo) {
     for (int n = 1; n <= 3; ++n) DoubleClick(ChannelNode(n));
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(PlaysIn(n - 1, n)) << SimLog();
     EXPECT_EQ(Live()->Panes().SelectedIndex, 3);
+    Shoot(Main(), "live-view-4");
 
     // A channel shown already is refused and moves nothing.
     DoubleClick(ChannelNode(2));
@@ -223,6 +224,8 @@ TEST_F(LiveViewEndToEnd, DoubleClicksFillConsecutivePanesAndADragSwapsTwo) {
     Click(Live(), "Image_Screen9");
     EXPECT_TRUE(WaitFor([&] { return Pane(0)->RateLabel->text().isEmpty(); }));
     Shoot(Main(), "live-view-9");
+    Click(Live(), "Image_Screen36");
+    Shoot(Main(), "live-view-36");
     Click(Live(), "Image_Screen4");
 
     // Pane 0 dragged onto pane 1: they change places, both keep playing.
@@ -549,7 +552,7 @@ TEST_F(LiveViewEndToEnd, TheAlarmStripListsTheDevicesAlarmsAndHandlesThem) {
     EXPECT_EQ(grid->item(0, 4)->text(), QString::fromUtf8("未处理"));
     EXPECT_TRUE(grid->item(0, 3)->text().contains(QString::fromUtf8("鑫璐录像机")))
         << grid->item(0, 3)->text().toStdString();
-    Shoot(Main(), "live-view-alarm-strip");
+    Shoot(Main(), "live-view-alarms");
 
     // The lock keeps the rows still; a false alarm reaches the service.
     Click(Live(), "Image_Alarm_Lock");
