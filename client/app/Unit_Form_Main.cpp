@@ -495,17 +495,7 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    if (watched == RzLabel_EXEName) {
-        auto* mouse = dynamic_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress)
-            drag_.Press(mouse->button(), mouse->globalPosition().toPoint());
-        else if (event->type() == QEvent::MouseMove)
-            move(pos() + drag_.Move(mouse->globalPosition().toPoint()));
-        else if (event->type() == QEvent::MouseButtonRelease)
-            drag_.Release();
-        else if (event->type() == QEvent::MouseButtonDblClick)
-            isMaximized() ? showNormal() : showMaximized();
-    }
+    if (watched == RzLabel_EXEName) drag_.Follow(*this, event);
     return QWidget::eventFilter(watched, event);
 }
 
