@@ -2,13 +2,13 @@
 
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/widgets/Unit_Form_PagingBar.h"
 #include "client/widgets/Unit_Form_Wait.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -22,13 +22,6 @@
 namespace Client {
 
 namespace {
-QPushButton* Link(QWidget* parent, const char* name, const char* text) {
-    auto* link = new QPushButton(QString::fromUtf8(text), parent);
-    link->setObjectName(name);
-    link->setFlat(true);
-    link->setEnabled(false);
-    return link;
-}
 // A box that asks for its entries each time it drops down.
 class TDropDownBox : public QComboBox {
 public:
@@ -90,19 +83,9 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
         grids_[kind] = grid;
         Panels->addWidget(panel);
     }
-    RzLabel_AllPage = new QLabel(QString::fromUtf8("共0条，当前第0页（每页200条）"), this);
-    RzLabel_AllPage->setObjectName("RzLabel_AllPage");
-    RzLabel_FirstPage = Link(this, "RzLabel_FirstPage", "首页");
-    RzLabel_UpPage = Link(this, "RzLabel_UpPage", "上页");
-    RzLabel_DownPage = Link(this, "RzLabel_DownPage", "下页");
-    RzLabel_LastPage = Link(this, "RzLabel_LastPage", "尾页");
-    RzNumericEdit_Page = new QLineEdit(this);
-    RzNumericEdit_Page->setObjectName("RzNumericEdit_Page");
-    RzNumericEdit_Page->setMaxLength(5);
-    RzNumericEdit_Page->setValidator(new QIntValidator(-9999, 99999, RzNumericEdit_Page));
-    RzNumericEdit_Page->setFixedWidth(50);
-    RzNumericEdit_Page->setEnabled(false);
-    RzLabel_GOTO = Link(this, "RzLabel_GOTO", "GO");
+    paging_ = new TPagingBar(this);
+    paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
+                    RzNumericEdit_Page, RzLabel_GOTO);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QString::fromUtf8("日志类型："), this));
@@ -119,21 +102,11 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     top->addWidget(RzBmpButton1);
     top->addWidget(RzBmpButton_Clear);
     top->addStretch();
-    auto* paging = new QHBoxLayout;
-    paging->addWidget(RzLabel_AllPage);
-    paging->addStretch();
-    for (QWidget* w : {static_cast<QWidget*>(RzLabel_FirstPage), static_cast<QWidget*>(RzLabel_UpPage),
-                       static_cast<QWidget*>(RzLabel_DownPage), static_cast<QWidget*>(RzLabel_LastPage)})
-        paging->addWidget(w);
-    paging->addWidget(new QLabel(QString::fromUtf8("到"), this));
-    paging->addWidget(RzNumericEdit_Page);
-    paging->addWidget(new QLabel(QString::fromUtf8("页"), this));
-    paging->addWidget(RzLabel_GOTO);
     auto* grid = new QGridLayout(this);
     grid->addLayout(top, 0, 0, 1, 2);
     grid->addWidget(RzTreeView, 1, 0);
     grid->addWidget(Panels, 1, 1);
-    grid->addLayout(paging, 2, 1);
+    grid->addLayout(paging_->Row(), 2, 1);
     grid->setColumnStretch(1, 1);
     RzTreeView->setFixedWidth(160);
 
@@ -206,21 +179,12 @@ void TForm_Manage_Log::PrintGrid(QPrinter& printer) {
     document.print(&printer);
 }
 
-void TForm_Manage_Log::EnablePaging(bool first, bool next, bool go) {
-    RzLabel_FirstPage->setEnabled(first);
-    RzLabel_UpPage->setEnabled(first);
-    RzLabel_DownPage->setEnabled(next);
-    RzLabel_LastPage->setEnabled(next);
-    RzLabel_GOTO->setEnabled(go);
-    RzNumericEdit_Page->setEnabled(go);
-}
-
 void TForm_Manage_Log::RzBmpButton_ClearClick() {
     days_.clear();
     qDeleteAll(RzTreeView->topLevelItem(0)->takeChildren());
     for (TCheckGrid* grid : grids_) grid->Clear();
     Browser.Clear();
-    EnablePaging(false, false, false);
+    paging_->Enable(false, false, false);
 }
 
 void TForm_Manage_Log::BuildDayTree() {
@@ -264,19 +228,11 @@ void TForm_Manage_Log::ShowPage() {
     TCheckGrid* grid = grids_[RzComboBox_RemoteHost->currentIndex()];
     grid->Clear();
     for (const auto& row : Browser.Rows()) grid->AddRow(row);
-    RzLabel_AllPage->setText(QString::fromStdString(Browser.AllPageText()));
-    EnablePaging(Browser.FirstEnabled(), Browser.NextEnabled(), Browser.GoEnabled());
+    paging_->Show(Browser.Total(), Browser.Page(), Browser.PageCount());
 }
 
-void TForm_Manage_Log::RzLabel_GOTOClick() {
-    int target = Browser.GoTarget(RzNumericEdit_Page->text().toInt());
-    RzNumericEdit_Page->setText(QString::number(target));
-    LoadPage(target);
-}
+void TForm_Manage_Log::RzLabel_GOTOClick() { LoadPage(paging_->GoTarget(Browser.PageCount())); }
 
-void TForm_Manage_Log::RzNumericEdit_PageExit() {
-    if (RzNumericEdit_Page->text().toInt() > Browser.PageCount())
-        RzNumericEdit_Page->setText(QString::number(Browser.PageCount()));
-}
+void TForm_Manage_Log::RzNumericEdit_PageExit() { paging_->ClampBox(Browser.PageCount()); }
 
 }  // namespace Client

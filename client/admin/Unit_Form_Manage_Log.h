@@ -22,6 +22,7 @@ namespace Client {
 
 class TPublicInfo;
 class TCheckGrid;
+class TPagingBar;
 
 class TForm_Manage_Log : public QWidget {
     Q_OBJECT
@@ -76,11 +77,11 @@ protected:
 
 private:
     void ShowPage();
-    void EnablePaging(bool first, bool next, bool go);
 
     TPublicInfo& info_;
     std::vector<TLogBrowser::Day> days_;
     TCheckGrid* grids_[4];
+    TPagingBar* paging_;
     bool shown_ = false;
     bool loading_ = false;
 };

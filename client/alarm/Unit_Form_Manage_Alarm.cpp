@@ -5,6 +5,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikWithStringUtility.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
+#include "client/widgets/Unit_Form_PagingBar.h"
 #include "client/widgets/Unit_Form_Wait.h"
 #include "client/widgets/Unit_Handler_AdminPrompts.h"
 
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,14 +32,6 @@ namespace {
 
 constexpr int kNearSeconds = 30;
 const char* const kAll = "全部";
-
-QPushButton* Link(QWidget* parent, const char* name, const char* text) {
-    auto* link = new QPushButton(QString::fromUtf8(text), parent);
-    link->setObjectName(name);
-    link->setFlat(true);
-    link->setEnabled(false);
-    return link;
-}
 
 TDropDownBox* Box(QWidget* parent, const char* name) {
     auto* box = new TDropDownBox(parent);
@@ -162,39 +154,21 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
     RzCheckBox_Alarm->setObjectName("RzCheckBox_Alarm");
     RzCheckBox_Alarm->setGeometry(6, 3, 16, 16);
 
-    RzLabel_AllPage = new QLabel(QString::fromUtf8("共0条，当前第0页（每页200条）"), this);
-    RzLabel_AllPage->setObjectName("RzLabel_AllPage");
-    RzLabel_FirstPage = Link(this, "RzLabel_FirstPage", "首页");
-    RzLabel_UpPage = Link(this, "RzLabel_UpPage", "上页");
-    RzLabel_DownPage = Link(this, "RzLabel_DownPage", "下页");
-    RzLabel_LastPage = Link(this, "RzLabel_LastPage", "尾页");
-    RzNumericEdit_Page = new QLineEdit("1", this);
-    RzNumericEdit_Page->setObjectName("RzNumericEdit_Page");
-    RzNumericEdit_Page->setMaxLength(5);
-    RzNumericEdit_Page->setValidator(new QIntValidator(-9999, 99999, RzNumericEdit_Page));
-    RzNumericEdit_Page->setFixedWidth(50);
-    RzNumericEdit_Page->setEnabled(false);
-    RzLabel_GOTO = Link(this, "RzLabel_GOTO", "GO");
+    paging_ = new TPagingBar(this);
+    paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
+                    RzNumericEdit_Page, RzLabel_GOTO);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzBmpButton_Deal);
     buttons->addWidget(RzBmpButton_Filter);
     buttons->addWidget(RzBmpButton_SetAs);
     buttons->addStretch();
-    auto* paging = new QHBoxLayout;
-    paging->addWidget(RzLabel_AllPage);
-    paging->addStretch();
-    for (QWidget* w : {RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage}) paging->addWidget(w);
-    paging->addWidget(new QLabel(QString::fromUtf8("到"), this));
-    paging->addWidget(RzNumericEdit_Page);
-    paging->addWidget(new QLabel(QString::fromUtf8("页"), this));
-    paging->addWidget(RzLabel_GOTO);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(top);
     column->addLayout(buttons);
     column->addWidget(ctGrid, 1);
-    column->addLayout(paging);
+    column->addLayout(paging_->Row());
 
     RzComboBox_RemoteHost->DropDown = [this] { RzComboBox_RemoteHostDropDown(); };
     RzComboBox_RemoteHost->CloseUp = [this] { ChooseAllWhenEmpty(RzComboBox_RemoteHost); };
@@ -329,14 +303,7 @@ void TForm_Manage_Alarm::SearchPage(int page) {
         Message("取日志失败", TAdminPrompts::kError);
         return;
     }
-    RzLabel_AllPage->setText(
-        QString::fromUtf8("共%1条，当前第%2页（每页200条）").arg(log.RecordTotal).arg(log.CurrentPage));
-    RzLabel_FirstPage->setEnabled(log.CurrentPage > 1);
-    RzLabel_UpPage->setEnabled(log.CurrentPage > 1);
-    RzLabel_DownPage->setEnabled(log.CurrentPage < log.PageCount);
-    RzLabel_LastPage->setEnabled(log.CurrentPage < log.PageCount);
-    RzLabel_GOTO->setEnabled(true);
-    RzNumericEdit_Page->setEnabled(true);
+    paging_->Show(log.RecordTotal, log.CurrentPage, log.PageCount);
     filtered_ = false;
     FillGrid(SearchWords);
 }
@@ -506,17 +473,8 @@ void TForm_Manage_Alarm::RzLabel_DownPageClick() { GotoPage(info_.AlarmLog.Curre
 
 void TForm_Manage_Alarm::RzLabel_LastPageClick() { GotoPage(info_.AlarmLog.PageCount); }
 
-void TForm_Manage_Alarm::RzLabel_GOTOClick() {
-    int page = RzNumericEdit_Page->text().toInt();
-    if (page > info_.AlarmLog.PageCount) page = info_.AlarmLog.PageCount;
-    if (page <= 0) page = 1;
-    RzNumericEdit_Page->setText(QString::number(page));
-    GotoPage(page);
-}
+void TForm_Manage_Alarm::RzLabel_GOTOClick() { GotoPage(paging_->GoTarget(info_.AlarmLog.PageCount)); }
 
-void TForm_Manage_Alarm::RzNumericEdit_PageExit() {
-    if (RzNumericEdit_Page->text().toInt() > info_.AlarmLog.PageCount)
-        RzNumericEdit_Page->setText(QString::number(info_.AlarmLog.PageCount));
-}
+void TForm_Manage_Alarm::RzNumericEdit_PageExit() { paging_->ClampBox(info_.AlarmLog.PageCount); }
 
 }  // namespace Client

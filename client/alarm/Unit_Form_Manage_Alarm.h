@@ -25,6 +25,7 @@ namespace Client {
 
 class TPublicInfo;
 class TCheckGrid;
+class TPagingBar;
 class TAlarmObject;
 class TForm_AlarmDeal;
 class TForm_AlarmDelEx;
@@ -116,6 +117,7 @@ private:
     TAlarmObject* RowAlarm(int row) const;
 
     TPublicInfo& info_;
+    TPagingBar* paging_;
     bool filtered_ = false;
     bool shown_ = false;
     bool searching_ = false;

@@ -3,9 +3,14 @@
 #include "client/alarm/Unit_Form_AlarmDel.h"
 #include "client/alarm/Unit_Form_AlarmPlay.h"
 #include "client/alarm/Unit_Form_Manage_Alarm.h"
+#include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/liveview/Unit_Handler_RealPlayDialogs.h"
 
 #include <QPointer>
+#include <QThread>
 
 namespace Client {
 
@@ -28,6 +33,41 @@ void ConnectAlarmDialogs(TPublicInfo& info, TRealPlayDialogs& dialogs, QWidget* 
         play.ChannelID = channelId;
         play.exec();
     };
+}
+
+namespace {
+
+constexpr int kLiveModule = 1;
+
+TRTVContext* FreeLivePane(TRTVContextList& panes) {
+    TRTVContext* idle = nullptr;
+    for (int i = 0; i < panes.LayoutMode && i < panes.Count(); ++i) {
+        TRTVContext* pane = panes.Items(i);
+        if (!pane || !pane->Play || pane->Play->Playing) continue;
+        if (!pane->Play->InTour) return pane;
+        if (!idle) idle = pane;
+    }
+    return idle;
+}
+
+}  // namespace
+
+bool PlayAlarmInLivePane(TPublicInfo& info, TForm_RealPlay* live, const TRemoteChannel& channel) {
+    // At shut-down the GUI thread may be waiting for the alarm thread.
+    if (!live || info.CurrentModule != kLiveModule || info.Closing) return true;
+    QPointer<TForm_RealPlay> window(live);
+    bool played = true;
+    auto play = [window, &played, channel] {
+        if (!window) return;
+        TRTVContext* pane = FreeLivePane(window->Panes());
+        played = pane != nullptr;
+        if (pane) pane->PlayChannel(channel.RemoteHostID, channel.ChannelID);
+    };
+    if (QThread::currentThread() == live->thread())
+        play();
+    else
+        QMetaObject::invokeMethod(live, play, Qt::BlockingQueuedConnection);
+    return played;
 }
 
 QWidget* CreateAlarmHistoryPage(TPublicInfo& info) { return new TForm_Manage_Alarm(info); }

@@ -81,6 +81,10 @@ TModuleEntry LiveView(TPublicInfo& info) {
         auto& live = As<TForm_RealPlay>(form);
         down ? live.HotKeyDown(key->key(), key->modifiers()) : live.HotKeyUp(key->key());
     };
+    if (info.AlarmActorPool)
+        info.AlarmActorPool->Actions.PlayInLivePane = [&info](const TRemoteChannel& channel) {
+            return PlayAlarmInLivePane(info, LiveForm().data(), channel);
+        };
     return entry;
 }
 

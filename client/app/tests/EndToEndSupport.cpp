@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -105,18 +104,13 @@ void EndToEnd::TearDown() {
 }
 
 void EndToEnd::StartClient(const std::string& code, const std::string& password) {
-    OnModal(
-        "TForm_Login",
-        [this, code, password](QWidget* login) {
-            Type(login, "RzEdit_UserName", code);
-            Type(login, "RzEdit_UserPwd", password);
-            Type(login, "RzEdit_IP", "127.0.0.1");
-            Type(login, "RzEdit_Port", std::to_string(service_.Port()));
-            Click(login, "RzToolButton_Login");
-            // A refused login fails the case instead of leaving the dialog open.
-            if (!WaitFor([login] { return !login->isVisible(); }, 30000)) qobject_cast<QDialog*>(login)->reject();
-        },
-        60000);
+    OnModal("TForm_Login", [this, code, password](QWidget* login) {
+        Type(login, "RzEdit_UserName", code);
+        Type(login, "RzEdit_UserPwd", password);
+        Type(login, "RzEdit_IP", "127.0.0.1");
+        Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+        Click(login, "RzToolButton_Login");
+    });
     run_ = std::make_unique<TClientRun>(TClientOptions{home_.Path(), home_.Path(), bin_});
     ASSERT_TRUE(run_->Start());
     ASSERT_TRUE(WaitFor([this] { return Main()->CurrentModule() != TMainLogic::None; }, 20000));
@@ -129,19 +123,15 @@ void EndToEnd::Exit() {
     run_.reset();
 }
 
-::Zorvik::CPack EndToEnd::Request(const std::string& funNo, const Fields& fields) { return Requests(funNo, {fields}); }
-
-::Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fields>& records) {
+::Zorvik::CPack EndToEnd::Request(const std::string& funNo,
+                                  const std::vector<std::pair<std::string, std::string>>& fields) {
     if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
     ::Zorvik::CPack request, answer;
     request.SetFunNo(funNo);
-    for (size_t rec = 0; rec < records.size(); ++rec) {
-        const int row = int(rec) + 1;
-        request.AddFieldValue("UCode", row, "admin");
-        request.AddFieldValue("UIP", row, "127.0.0.1");
-        request.AddFieldValue("UMac", row, "00-00-00-00-00-00");
-        for (const auto& [name, value] : records[rec]) request.AddFieldValue(name, row, value);
-    }
+    request.AddFieldValue("UCode", 1, "admin");
+    request.AddFieldValue("UIP", 1, "127.0.0.1");
+    request.AddFieldValue("UMac", 1, "00-00-00-00-00-00");
+    for (const auto& [name, value] : fields) request.AddFieldValue(name, 1, value);
     EXPECT_TRUE(service_.Exchange(request, answer)) << funNo;
     return answer;
 }
@@ -185,8 +175,8 @@ void EndToEnd::UseSimSettings(const std::string& iniText) {
     const std::string folder = home_.Path() + "/control/";
     QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
     const std::string source = bin_.empty() ? std::string() : bin_;
-    // A copy: the control registers the real path of its library, and finds
-    // the plug-ins beside it.
+    // A copy: the control registers the real path of its own file, and the
+    // plug-ins' folder lies beside it.
     ASSERT_TRUE(
         QFile::copy(QString::fromStdString(source + "libPellix.so"), QString::fromStdString(folder + "libPellix.so")));
     ASSERT_EQ(symlink((source + "Plug-Ins/Sim/Kovi_Sim.so").c_str(), (folder + "Plug-Ins/Sim/Kovi_Sim.so").c_str()), 0);

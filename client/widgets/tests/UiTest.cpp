@@ -1,6 +1,7 @@
 // The common windows under the offscreen platform.
 
 #include "client/widgets/Unit_Form_CommonDialog.h"
+#include "client/widgets/Unit_Form_PagingBar.h"
 #include "client/lib/ZorvikDynamicFormList.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikWithUIUtility.h"
@@ -223,6 +224,34 @@ TEST(BaseDialog, MaximiseButtonTogglesAndRestores) {
     EXPECT_TRUE(WaitUntil([&] { return dialog.isMaximized(); }));
     max->click();
     EXPECT_TRUE(WaitUntil([&] { return !dialog.isMaximized(); }));
+}
+
+TEST(PagingBar, LinksFollowThePageAndGoStaysWithinThePages) {
+    App();
+    QWidget owner;
+    Client::TPagingBar bar(&owner);
+    bar.Show(450, 1, 3);
+    EXPECT_EQ(bar.AllPage->text().toStdString(), "共450条，当前第1页（每页200条）");
+    EXPECT_FALSE(bar.UpPage->isEnabled());
+    EXPECT_TRUE(bar.LastPage->isEnabled());
+    bar.Show(450, 3, 3);
+    EXPECT_TRUE(bar.FirstPage->isEnabled());
+    EXPECT_FALSE(bar.DownPage->isEnabled());
+    struct Case {
+        const char* box;
+        int pageCount, target;
+    } cases[] = {{"0", 3, 1}, {"99", 3, 3}, {"2", 3, 2}, {"-4", 3, 1}, {"5", 0, 1}};
+    for (const Case& c : cases) {
+        bar.PageBox->setText(c.box);
+        EXPECT_EQ(bar.GoTarget(c.pageCount), c.target) << c.box;
+        EXPECT_EQ(bar.PageBox->text().toInt(), c.target) << c.box;
+    }
+    bar.PageBox->setText("99");
+    bar.ClampBox(3);
+    EXPECT_EQ(bar.PageBox->text(), "3");
+    bar.PageBox->setText("-1");
+    bar.ClampBox(3);  // only the upper bound on leaving the box
+    EXPECT_EQ(bar.PageBox->text(), "-1");
 }
 
 TEST(UIUtility, AskYesNoAnswersNo) {
