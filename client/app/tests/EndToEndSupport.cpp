@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -104,13 +105,18 @@ void EndToEnd::TearDown() {
 }
 
 void EndToEnd::StartClient(const std::string& code, const std::string& password) {
-    OnModal("TForm_Login", [this, code, password](QWidget* login) {
-        Type(login, "RzEdit_UserName", code);
-        Type(login, "RzEdit_UserPwd", password);
-        Type(login, "RzEdit_IP", "127.0.0.1");
-        Type(login, "RzEdit_Port", std::to_string(service_.Port()));
-        Click(login, "RzToolButton_Login");
-    });
+    OnModal(
+        "TForm_Login",
+        [this, code, password](QWidget* login) {
+            Type(login, "RzEdit_UserName", code);
+            Type(login, "RzEdit_UserPwd", password);
+            Type(login, "RzEdit_IP", "127.0.0.1");
+            Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+            Click(login, "RzToolButton_Login");
+            // A refused login fails the case instead of leaving the dialog open.
+            if (!WaitFor([login] { return !login->isVisible(); }, 30000)) qobject_cast<QDialog*>(login)->reject();
+        },
+        60000);
     run_ = std::make_unique<TClientRun>(TClientOptions{home_.Path(), home_.Path(), bin_});
     ASSERT_TRUE(run_->Start());
     ASSERT_TRUE(WaitFor([this] { return Main()->CurrentModule() != TMainLogic::None; }, 20000));
@@ -123,15 +129,19 @@ void EndToEnd::Exit() {
     run_.reset();
 }
 
-::Zorvik::CPack EndToEnd::Request(const std::string& funNo,
-                                  const std::vector<std::pair<std::string, std::string>>& fields) {
+::Zorvik::CPack EndToEnd::Request(const std::string& funNo, const Fields& fields) { return Requests(funNo, {fields}); }
+
+::Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fields>& records) {
     if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
     ::Zorvik::CPack request, answer;
     request.SetFunNo(funNo);
-    request.AddFieldValue("UCode", 1, "admin");
-    request.AddFieldValue("UIP", 1, "127.0.0.1");
-    request.AddFieldValue("UMac", 1, "00-00-00-00-00-00");
-    for (const auto& [name, value] : fields) request.AddFieldValue(name, 1, value);
+    for (size_t rec = 0; rec < records.size(); ++rec) {
+        const int row = int(rec) + 1;
+        request.AddFieldValue("UCode", row, "admin");
+        request.AddFieldValue("UIP", row, "127.0.0.1");
+        request.AddFieldValue("UMac", row, "00-00-00-00-00-00");
+        for (const auto& [name, value] : records[rec]) request.AddFieldValue(name, row, value);
+    }
     EXPECT_TRUE(service_.Exchange(request, answer)) << funNo;
     return answer;
 }
