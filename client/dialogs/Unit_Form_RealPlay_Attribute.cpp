@@ -9,17 +9,6 @@
 
 namespace Client {
 
-namespace {
-
-QLabel* Value(QWidget* parent, const char* name) {
-    auto* label = new QLabel("-", parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
-
 TForm_RealPlay_Attribute::TForm_RealPlay_Attribute(TPublicInfo& info, const TRTVPlay& play, QWidget* owner)
     : TForm_AdminDialog(owner, 297, 454),
       info_(info),
@@ -29,13 +18,13 @@ TForm_RealPlay_Attribute::TForm_RealPlay_Attribute(TPublicInfo& info, const TRTV
       recording_(play.Recording) {
     setObjectName("TForm_RealPlay_Attribute");
     SetTitle(QString::fromUtf8("属性"));
-    RzLabel_Channel = Value(Body(), "RzLabel_Channel");
-    RzLabel_Host = Value(Body(), "RzLabel_Host");
-    RzLabel_RemoteHostIndex = Value(Body(), "RzLabel_RemoteHostIndex");
-    RzLabel_Branch = Value(Body(), "RzLabel_Branch");
-    RzLabel_Record = Value(Body(), "RzLabel_Record");
-    RzLabel_Alarm = Value(Body(), "RzLabel_Alarm");
-    RzLabel_CodeModel = Value(Body(), "RzLabel_CodeModel");
+    RzLabel_Channel = ValueLabel(Body(), "RzLabel_Channel", "-");
+    RzLabel_Host = ValueLabel(Body(), "RzLabel_Host", "-");
+    RzLabel_RemoteHostIndex = ValueLabel(Body(), "RzLabel_RemoteHostIndex", "-");
+    RzLabel_Branch = ValueLabel(Body(), "RzLabel_Branch", "-");
+    RzLabel_Record = ValueLabel(Body(), "RzLabel_Record", "-");
+    RzLabel_Alarm = ValueLabel(Body(), "RzLabel_Alarm", "-");
+    RzLabel_CodeModel = ValueLabel(Body(), "RzLabel_CodeModel", "-");
     RzRichEdit1 = new QTextEdit(Body());
     RzRichEdit1->setObjectName("RzRichEdit1");
     RzRichEdit1->setReadOnly(true);

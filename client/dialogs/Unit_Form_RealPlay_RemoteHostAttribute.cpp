@@ -8,29 +8,18 @@
 
 namespace Client {
 
-namespace {
-
-QLabel* Value(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
-
 TForm_RealPlay_RemoteHostAttribute::TForm_RealPlay_RemoteHostAttribute(TPublicInfo& info, std::string remoteHostId,
                                                                        QWidget* owner)
     : TForm_AdminDialog(owner, 329, 407), info_(info), hostId_(std::move(remoteHostId)) {
     setObjectName("TForm_RealPlay_RemoteHostAttribute");
     SetTitle(QString::fromUtf8("属性"));
-    RzLabel_Branch = Value(Body(), "RzLabel_Branch");
-    RzLabel_Host = Value(Body(), "RzLabel_Host");
-    RzLabel_Code = Value(Body(), "RzLabel_Code");
-    RzLabel_IP = Value(Body(), "RzLabel_IP");
-    RzLabel_ChannelCount = Value(Body(), "RzLabel_ChannelCount");
-    RzLabel_DiskCount = Value(Body(), "RzLabel_DiskCount");
-    RzLabel_State = Value(Body(), "RzLabel_State");
+    RzLabel_Branch = ValueLabel(Body(), "RzLabel_Branch", "");
+    RzLabel_Host = ValueLabel(Body(), "RzLabel_Host", "");
+    RzLabel_Code = ValueLabel(Body(), "RzLabel_Code", "");
+    RzLabel_IP = ValueLabel(Body(), "RzLabel_IP", "");
+    RzLabel_ChannelCount = ValueLabel(Body(), "RzLabel_ChannelCount", "");
+    RzLabel_DiskCount = ValueLabel(Body(), "RzLabel_DiskCount", "");
+    RzLabel_State = ValueLabel(Body(), "RzLabel_State", "");
     RzRichEdit1 = new QTextEdit(Body());
     RzRichEdit1->setObjectName("RzRichEdit1");
     RzRichEdit1->setReadOnly(true);

@@ -5,6 +5,7 @@
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace Client {
 
@@ -12,6 +13,13 @@ void ShowError(const std::string& text) { Zorvik::ShowMsnMessage(text, 2); }
 
 void LogOperation(TPublicInfo& info, const std::string& text) {
     if (info.LogPool) info.LogPool->Add("", "", 0, text);
+}
+
+QLabel* ValueLabel(QWidget* parent, const char* name, const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QComboBox* DropDown(QWidget* parent, const char* name, std::initializer_list<const char*> texts) {

@@ -9,6 +9,7 @@
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace Client {
@@ -22,6 +23,8 @@ inline std::string S(const QString& text) { return text.toStdString(); }
 void ShowError(const std::string& text);
 // Queues an operation-log line without recorder or channel (kind 0).
 void LogOperation(TPublicInfo& info, const std::string& text);
+// A plain-text label showing a value, text until it is filled.
+QLabel* ValueLabel(QWidget* parent, const char* name, const char* text);
 // A drop-down list of texts, the first chosen.
 QComboBox* DropDown(QWidget* parent, const char* name, std::initializer_list<const char*> texts);
 

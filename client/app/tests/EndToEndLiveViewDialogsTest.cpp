@@ -93,10 +93,11 @@ protected:
         });
     }
     bool Opened(const char* name) { return opened_.count(name) > 0; }
+    size_t Openings(const char* name) { return opened_.count(name); }
 
     std::string host_;
     std::vector<std::string> channels_;
-    std::set<std::string> opened_;
+    std::multiset<std::string> opened_;
 };
 
 TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAndTheTrees) {
@@ -338,7 +339,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
         Ok(window);
     });
     Action("Menu_Broadcast")->trigger();
-    EXPECT_TRUE(Opened("TForm_Broadcast"));
+    EXPECT_EQ(Openings("TForm_Broadcast"), 2u);
     EXPECT_EQ(SimCalls("RTV_StopBroadcast").size(), 1u);
 
     // Talk with the second recorder at 8000.

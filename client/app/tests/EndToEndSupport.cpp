@@ -34,8 +34,8 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs) {
-    QTimer::singleShot(0, [name, action, waitMs] {
+void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs, bool required) {
+    QTimer::singleShot(0, [name, action, waitMs, required] {
         QWidget* modal = nullptr;
         bool open = WaitFor(
             [&] {
@@ -43,7 +43,17 @@ void OnModal(const QString& name, std::function<void(QWidget*)> action, int wait
                 return modal && modal->objectName() == name && modal->isVisible();
             },
             waitMs);
-        if (open) action(modal);
+        if (open) {
+            action(modal);
+            return;
+        }
+        if (!required) return;
+        // Closing whatever is open lets the step that opened it return, so the
+        // case fails here instead of waiting for the test's time limit.
+        QWidget* other = QApplication::activeModalWidget();
+        ADD_FAILURE() << "no dialog " << name.toStdString() << " within " << waitMs
+                      << " ms; open: " << (other ? other->objectName().toStdString() : std::string("none"));
+        if (auto* dialog = qobject_cast<QDialog*>(other)) dialog->reject();
     });
 }
 
@@ -113,18 +123,19 @@ void EndToEnd::StartClient(const std::string& code, const std::string& password)
             Type(login, "RzEdit_IP", "127.0.0.1");
             Type(login, "RzEdit_Port", std::to_string(service_.Port()));
             Click(login, "RzToolButton_Login");
-            // A refused login fails the case instead of leaving the dialog open.
-            if (!WaitFor([login] { return !login->isVisible(); }, 30000)) qobject_cast<QDialog*>(login)->reject();
         },
-        60000);
+        60000, true);
     run_ = std::make_unique<TClientRun>(TClientOptions{home_.Path(), home_.Path(), bin_});
     ASSERT_TRUE(run_->Start());
     ASSERT_TRUE(WaitFor([this] { return Main()->CurrentModule() != TMainLogic::None; }, 20000));
 }
 
 void EndToEnd::Exit() {
-    Main()->TrayMenu()->findChild<QAction*>("N_Exit")->trigger();
-    WaitFor([this] { return !Main()->isVisible(); });
+    // A start that failed before the main window existed has nothing to close.
+    if (Main()) {
+        Main()->TrayMenu()->findChild<QAction*>("N_Exit")->trigger();
+        WaitFor([this] { return !Main()->isVisible(); });
+    }
     run_->Finish();
     run_.reset();
 }

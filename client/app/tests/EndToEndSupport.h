@@ -51,8 +51,10 @@ T* Find(QWidget* root, const char* name) {
 }
 
 // Runs action on the next modal dialog named name, once it is open (within
-// waitMs). Call it before the step that opens the dialog.
-void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs = 5000);
+// waitMs). Call it before the step that opens the dialog. When required and
+// the dialog does not open in time, the case fails and the modal dialog open
+// instead (if any) is rejected.
+void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs = 5000, bool required = false);
 
 // Types text into the line edit named name below root.
 void Type(QWidget* root, const char* name, const std::string& text);

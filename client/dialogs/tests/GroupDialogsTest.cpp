@@ -130,17 +130,22 @@ TEST_F(GroupDialogs, AnEditedCustomGroupKeepsItsIdAndCodeAndReportsFailuresAsCha
     favorite->PreviewGroupName = "常看";
     favorite->Code = "owner";
     Info->FavoriteList.Append(std::move(favorite));
+    // C14 was locked after it joined: it is neither shown nor saved again.
+    for (const char* channel : {"C14", "C21"})
+        Info->FavoriteItemList.Append(std::make_unique<TFavoriteItem>(TFavoriteItem{"F1", channel, true}));
     Answer("TPreviewGroup.UpdateItems", 5);
     TForm_Favorite_Update dialog(*Info);
     dialog.SetGroup("F1");
     dialog.show();
     EXPECT_EQ(dialog.RzEdit_Name->text(), QString::fromUtf8("常看"));
+    EXPECT_EQ(dialog.ChosenChannels(), std::vector<std::string>{"C21"});
     dialog.RzEdit_Name->setText(QString::fromUtf8("常看2"));
     EXPECT_FALSE(ClickOK(dialog));
     EXPECT_TRUE(Shown("修改失败"));
     EXPECT_EQ(Sent("TPreviewGroup.Update", "Code"), std::vector<std::string>{"owner"});
     EXPECT_EQ(Info->FavoriteList.FindByID("F1")->PreviewGroupName, "常看2");
     EXPECT_TRUE(Service.Requests("TPreviewGroup.Add").empty());
+    EXPECT_EQ(Sent("TPreviewGroup.UpdateItems", "ChannelID"), std::vector<std::string>{"C21"});
 }
 
 TEST_F(GroupDialogs, ASceneHoldsThePlayingAndCyclingPanesAndIsStoredOnce) {

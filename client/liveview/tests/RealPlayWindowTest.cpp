@@ -519,6 +519,15 @@ TEST_F(RealPlayWindowTest, PresetNeedsAnEntryAndTakesTheDialogsName) {
     form->findChild<QToolButton*>("RzToolButton3")->click();
     ASSERT_EQ(f.Names(), std::vector<std::string>{"RTV_PTZPreset"});
     EXPECT_EQ(f.Sent[0].Value("PTZKind"), "2");
+    // Without the device's stream no name is asked and nothing is said saved.
+    Pane(0).Play->Connected = false;
+    bool asked = false;
+    form->Dialogs.PresetAdd = [&](const std::string&, int, std::string&) { return asked = true; };
+    f.Sent.clear();
+    form->findChild<QToolButton*>("RzToolButton1")->click();
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(f.Sent.empty());
+    EXPECT_TRUE(Shown("通道未连接，预置点未保存"));
 }
 
 }  // namespace
