@@ -8,9 +8,8 @@
 // pool under the pool's lock (see CActorPool::Park): an actor is in the
 // pool's parked list at most once, and never after it has retired.
 
+#include "zorvik/NetParking.h"
 #include "zorvik/Thread.h"
-
-#include <condition_variable>
 
 namespace Service {
 
@@ -28,8 +27,10 @@ protected:
 private:
     friend class CActorPool;
     CActorPool* pool_;
+    // Where it waits while parked; posted when it is handed work (or the
+    // pool stops).
+    Zorvik::CNetParking work_;
     // The rest under the pool's lock.
-    std::condition_variable work_;
     bool parked_ = false;   // in the pool's parked list, waiting for work
     bool started_ = false;  // its thread was started
     bool coming_ = false;   // woken for a request it has not looked for yet

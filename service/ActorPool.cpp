@@ -75,7 +75,7 @@ void CActorPool::StopAll() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_.store(true);
-        for (CActor* actor : actors_) actor->work_.notify_all();
+        for (CActor* actor : actors_) actor->work_.Post();
     }
     Stop();
     std::vector<CActor*> actors;
@@ -96,33 +96,36 @@ void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& pa
     // it is not touched here: a parked actor is told to go and take it.
     (void)server;
     (void)packet;
-    if (stopping_.load()) return;
-    if (!HandOut()) Wake();
+    if (stopping_.load() || HandOut()) return;
+    // Every actor busy: the first to finish takes the request; the pool's
+    // next pass (within one interval) adds an actor if it still waits. Only
+    // a resting pool needs waking for that.
+    if (resting_.exchange(false)) Wake();
 }
 
 bool CActorPool::HandOut() {
-    CActor* start = nullptr;
+    CActor* actor = nullptr;
+    bool start = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (idle_.empty() || stopping_.load()) return false;
         // The actor parked last: actors that a load no longer needs stay
         // parked and retire.
-        CActor* actor = idle_.back();
+        actor = idle_.back();
         idle_.pop_back();
         actor->parked_ = false;
         actor->coming_ = true;
         ++coming_;
-        if (actor->started_) {
-            // Under the lock: the actor cannot leave the pool before it is
-            // woken.
-            actor->work_.notify_one();
-        } else {
-            actor->started_ = true;
-            start = actor;
-        }
+        start = !actor->started_;
+        actor->started_ = true;
     }
-    // An actor never started cannot have left the pool either.
-    if (start != nullptr) start->Resume();
+    // Out of the parked list, the actor cannot retire before it has taken
+    // this signal; it is posted outside the lock, so the woken actor does
+    // not wait for it.
+    if (start)
+        actor->Resume();
+    else
+        actor->work_.Post();
     return true;
 }
 
@@ -132,21 +135,25 @@ int CActorPool::ParkedCount() {
 }
 
 bool CActorPool::Park(CActor* actor) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (stopping_.load()) return false;
-    actor->parked_ = true;
-    idle_.push_back(actor);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_.load()) return false;
+        actor->parked_ = true;
+        idle_.push_back(actor);
+    }
     for (;;) {
-        bool woken = actor->work_.wait_for(lock, std::chrono::milliseconds(retireIdleMs_),
-                                           [&] { return !actor->parked_ || stopping_.load(); });
-        if (woken && !actor->parked_) return true;
-        // Parked long enough, or stopping: above 30 actors it leaves.
+        if (actor->work_.WaitFor(static_cast<int>(retireIdleMs_))) return !stopping_.load();
+        // Parked long enough: above 30 actors it leaves.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!actor->parked_) break;  // handed work just now: its signal is on its way
         if (!stopping_.load() && static_cast<int>(actors_.size() - retired_) <= kMaxParked) continue;
         idle_.erase(std::remove(idle_.begin(), idle_.end(), actor), idle_.end());
         actor->parked_ = false;
         ++retired_;
         return false;
     }
+    actor->work_.Wait();
+    return !stopping_.load();
 }
 
 Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
@@ -163,6 +170,13 @@ Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
 }
 
 void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
+    // The answer leaves from this thread once the request is done, unless
+    // its connection is busy (then a writer sends it).
+    struct Delivery {
+        Zorvik::CNetPacket* packet;
+        ~Delivery() { packet->DeliverAnswer(); }
+    } delivery{packet};
+    packet->HoldAnswer();
     packet->ActorId.store(actorIndex);
     if (TraceOn()) TraceLine("CActor Thread : " + std::to_string(actorIndex) + " start--------->>>>>>>>>");
     std::string name = packet->GetRequest().GetFunNo();
@@ -187,8 +201,8 @@ void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
         Answer(packet, Zorvik::ErrParameter);
         return;
     }
-    // A handler answers as its last act, so the packet is only looked at
-    // again when the handler failed before answering.
+    // The answer is held until the handler has returned, so the packet can
+    // still be looked at when the handler failed before answering.
     try {
         entry->Handler(packet);
     } catch (const Zorvik::CThreadKilled&) {
@@ -246,11 +260,15 @@ void CActorPool::Run() {
         WriteLiveness();
         Reap();
         Zorvik::CPacketList* packets = packets_.load();
-        if (packets == nullptr || stopping_.load() || packets->FindByStatus(Zorvik::CNetPacket::kNew) == nullptr) {
+        if (packets == nullptr || stopping_.load() || !packets->HasNew()) {
             Rest();
             return;
         }
         if (HandOut()) return;
+        // Busy actors take waiting requests as they finish: the pool grows
+        // only when a request has waited a whole pass interval, so a load
+        // the actors keep up with makes no new thread.
+        if (packets->OldestNewWait() < static_cast<uint32_t>(Interval())) return;
         uint32_t now = TickNow();
         if (now - grownTick_ < static_cast<uint32_t>(Interval())) return;
         {
@@ -277,6 +295,9 @@ void CActorPool::Run() {
 }
 
 void CActorPool::Rest() {
+    // Marked before the looks below: a request queued meanwhile is either
+    // seen here or wakes the pool (OnRequest).
+    resting_.store(true);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (retired_ > 0) return;  // retired actors to delete on the next pass

@@ -64,7 +64,9 @@ public:
     // Reader thread (INetRequestHandler).
     void OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) override;
 
-    // Actor threads.
+    // Actor threads. Runs the request and sends its answer (see
+    // CNetPacket::DeliverAnswer): a packet of the server's list is gone
+    // afterwards.
     void Serve(Zorvik::CNetPacket* packet, int actorIndex);
     // A waiting request, taken (status 1) for actor, or null.
     Zorvik::CNetPacket* TakeWaiting(CActor* actor);
@@ -108,6 +110,9 @@ private:
     size_t retired_ = 0;  // actors that retired and are not reaped yet
     std::atomic<int> count_{0};
     std::atomic<bool> stopping_{false};
+    // The pool's pass may rest past its interval: a request that finds no
+    // parked actor wakes it.
+    std::atomic<bool> resting_{true};
 };
 
 }  // namespace Service

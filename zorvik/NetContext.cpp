@@ -62,36 +62,55 @@ void CNetContext::FailLocked() {
     WakeWorker();
 }
 
-int CNetContext::SendFrame(std::string frame, int limitMs) {
+int CNetContext::SendFrameLocked(std::string frame, int limitMs, bool& waiting) {
     const int size = static_cast<int>(frame.size());
+    waiting = false;
+    if (ShutDown_ || !IsValid()) return kConnectionFailure;
+    if (GetState() == kClosed) {
+        // Only the peer's side went and no worker watches any more: an
+        // answer still owed to it goes out if the socket takes it now
+        // (no thread waits for a peer that has gone).
+        int sent = SendAllOn(Socket_, frame.data(), frame.size(), 0);
+        if (sent != size) FailLocked();
+        return sent;
+    }
+    if (Outbox_.Bytes() + frame.size() > kMaxOutboxBytes) {
+        FailLocked();
+        return kConnectionFailure;
+    }
+    const bool first = Outbox_.Empty();
+    const auto now = Clock::now();
+    Outbox_.Push(std::move(frame), 0, std::chrono::milliseconds(limitMs), now);
+    if (first && Outbox_.Flush(Socket_, now) == kConnectionFailure) {
+        FailLocked();
+        return kConnectionFailure;
+    }
+    WaitingBytes_ = Outbox_.Bytes();
+    waiting = !Outbox_.Empty();
+    return size;
+}
+
+int CNetContext::SendFrame(std::string frame, int limitMs) {
     bool waiting;
+    int sent;
     {
         std::lock_guard<std::mutex> hold(SendLock_);
-        if (ShutDown_ || !IsValid()) return kConnectionFailure;
-        if (GetState() == kClosed) {
-            // Only the peer's side went and no worker watches any more: an
-            // answer still owed to it goes out if the socket takes it now
-            // (no thread waits for a peer that has gone).
-            int sent = SendAllOn(Socket_, frame.data(), frame.size(), 0);
-            if (sent != size) FailLocked();
-            return sent;
-        }
-        if (Outbox_.Bytes() + frame.size() > kMaxOutboxBytes) {
-            FailLocked();
-            return kConnectionFailure;
-        }
-        const bool first = Outbox_.Empty();
-        const auto now = Clock::now();
-        Outbox_.Push(std::move(frame), 0, std::chrono::milliseconds(limitMs), now);
-        if (first && Outbox_.Flush(Socket_, now) == kConnectionFailure) {
-            FailLocked();
-            return kConnectionFailure;
-        }
-        WaitingBytes_ = Outbox_.Bytes();
-        waiting = !Outbox_.Empty();
+        sent = SendFrameLocked(std::move(frame), limitMs, waiting);
     }
     if (waiting) Arm();
-    return size;
+    return sent;
+}
+
+CNetContext::TrySend CNetContext::TrySendFrame(std::string& frame, int limitMs) {
+    bool waiting;
+    int sent;
+    {
+        std::unique_lock<std::mutex> hold(SendLock_, std::try_to_lock);
+        if (!hold.owns_lock() || !Outbox_.Empty()) return TrySend::Busy;
+        sent = SendFrameLocked(std::move(frame), limitMs, waiting);
+    }
+    if (waiting) Arm();
+    return sent == kConnectionFailure ? TrySend::Failed : TrySend::Sent;
 }
 
 long CNetContext::FlushOutbox() {

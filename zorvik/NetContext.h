@@ -77,6 +77,12 @@ public:
     // shuts the connection down and requests its close. Returns the frame's
     // size or kConnectionFailure (also when the connection is shut down).
     int SendFrame(std::string frame, int limitMs = kTimeLimitMs);
+    // Any thread. SendFrame, but only when the send lock is free and no
+    // frame waits before this one; the frame is left untouched when Busy.
+    // What the socket does not take at once waits in the outbox as with
+    // SendFrame.
+    enum class TrySend { Sent, Busy, Failed };
+    TrySend TrySendFrame(std::string& frame, int limitMs = kTimeLimitMs);
     // Worker thread: sends what waits as far as the socket takes it.
     // kConnectionFailure when the connection failed (it is shut down).
     long FlushOutbox();
@@ -87,6 +93,9 @@ public:
 
     // Reader thread: the frame reader that keeps a frame arriving in pieces.
     CFrameReader& Incoming(const FrameLimits& limits);
+    // Whoever may read the connection (its reader, or its worker while it
+    // is idle): true when a frame is partly read.
+    bool HasPartialFrame() const { return Incoming_ && !Incoming_->Idle(); }
     // Reader thread: when the partial frame it holds expires (none: nothing
     // partial). Worker: whether that time has passed.
     void SetReadDeadline(std::optional<Clock::time_point> deadline);
@@ -129,6 +138,8 @@ private:
     std::atomic<int> State_{kNew};
 
     void FailLocked();
+    // Under SendLock_: SendFrame's work; true when bytes wait in the outbox.
+    int SendFrameLocked(std::string frame, int limitMs, bool& waiting);
     void ReleaseHold();
     std::shared_ptr<CNetWakeup> GetWakeup();
 

@@ -13,10 +13,8 @@ CNetPacket::CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNum
     : Connection_(std::move(connection)),
       Socket_(Connection_ ? Connection_->GetSocket() : CSocket::kNoSocket),
       FrameNumber_(frameNumber),
-      ArrivalTime_(std::time(nullptr)) {
-    localtime_r(&ArrivalTime_, &ArrivalLocalTime_);
-    Request_.Reset();
-    Answer_.Reset();
+      ArrivalTime_(std::time(nullptr)),
+      ArrivalTick_(CSocket::Tick()) {
     if (Connection_) Connection_->AnswerOpened();
 }
 
@@ -25,6 +23,7 @@ CNetPacket::~CNetPacket() {
 }
 
 void CNetPacket::NotifyOwner() {
+    if (Held_.load() && HeldBy_ == std::this_thread::get_id()) return;  // DeliverAnswer decides
     int status = Status_.load();
     if (Owner_ != nullptr && (status == kReplyOK || status == kReplyError || status == kDiscard))
         Owner_->AnswerReady(this);
@@ -78,7 +77,7 @@ int CNetPacket::SendLimit() const {
 }
 
 int CNetPacket::SendAnswer() {
-    std::string frame = BuildAnswerFrame();
+    std::string frame = Frame_.empty() ? BuildAnswerFrame() : std::move(Frame_);
     if (!Connection_) return CSocket::kConnectionFailure;
     return Connection_->SendFrame(std::move(frame), SendLimit());
 }
@@ -97,6 +96,32 @@ bool CNetPacket::SendReplyNow() {
     }
     SetStatus(kDiscard);
     return sent > 0;
+}
+
+void CNetPacket::HoldAnswer() {
+    HeldBy_ = std::this_thread::get_id();
+    Held_.store(true);
+}
+
+void CNetPacket::DeliverAnswer() {
+    Held_.store(false);
+    if (Owner_ == nullptr) return;
+    const int status = Status_.load();
+    if (status == kDiscard) {
+        Owner_->Remove(this);
+        return;
+    }
+    if (status != kReplyOK && status != kReplyError) return;  // not answered on this thread
+    if (Connection_) {
+        std::string frame = BuildAnswerFrame();
+        if (Connection_->TrySendFrame(frame, SendLimit()) != CNetContext::TrySend::Busy) {
+            // Sent (or the connection has failed): at most once, as a writer would.
+            Owner_->Remove(this);
+            return;
+        }
+        Frame_ = std::move(frame);
+    }
+    NotifyOwner();
 }
 
 }  // namespace Zorvik

@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace Zorvik {
 
@@ -50,7 +51,15 @@ public:
     const std::string& GetClientIP() const { return ClientIP_; }
     void SetClientIP(std::string ip) { ClientIP_ = std::move(ip); }
     time_t GetArrivalTime() const { return ArrivalTime_; }
-    const tm& GetArrivalLocalTime() const { return ArrivalLocalTime_; }
+    // The millisecond tick of the arrival (CSocket::Tick).
+    uint32_t GetArrivalTick() const { return ArrivalTick_; }
+    // Worked out when asked (the local-time conversion takes a process-wide
+    // lock; no request should pay for it).
+    tm GetArrivalLocalTime() const {
+        tm local{};
+        localtime_r(&ArrivalTime_, &local);
+        return local;
+    }
 
     // The request's body and raw parts 2 and 3 (empty when not sent).
     CPack& GetRequest() { return Request_; }
@@ -88,6 +97,17 @@ public:
     // CNetContext::SendFrame); its size or CSocket::kConnectionFailure.
     int SendAnswer();
 
+    // The thread that runs the request, before its handler: an answer status
+    // the handler sets on this thread wakes nobody yet.
+    void HoldAnswer();
+    // The same thread, after the handler. An answer (2 or 3) goes out on
+    // this thread when the connection's send lock is free and nothing waits
+    // before it; the packet is then deleted. Otherwise the writer pool gets
+    // it as usual (a busy connection), and a packet answered with
+    // SendReplyNow is deleted. The packet must not be touched afterwards,
+    // unless it belongs to no list.
+    void DeliverAnswer();
+
     std::atomic<int> ActorId{-1};
     std::atomic<int> WriterId{-1};
 
@@ -108,16 +128,23 @@ private:
     std::string RequestPart2_;
     std::string RequestPart3_;
     time_t ArrivalTime_;
-    tm ArrivalLocalTime_{};
+    uint32_t ArrivalTick_;
     std::atomic<int> Status_{kNew};
     CPack Answer_;
     std::string AnswerPart2_;
     std::string AnswerPart3_;
     CPacketList* Owner_ = nullptr;
+    // Set by HoldAnswer, cleared by DeliverAnswer.
+    std::atomic<bool> Held_{false};
+    std::thread::id HeldBy_{};
+    // The answer frame built on the handler's thread when its connection was
+    // busy, for the writer.
+    std::string Frame_;
     // Kept by the owner list under its lock.
     std::list<CNetPacket*>::iterator Position_;
     bool InList_ = false;
     bool Queued_ = false;
+    int QueuedAs_ = -1;  // the status it was filed under
 };
 
 }  // namespace Zorvik

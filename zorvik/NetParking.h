@@ -1,43 +1,31 @@
 #pragma once
-// Where a parked reader or writer waits for its next job: a count of
-// hand-outs (a hand-out made before the thread got to its wait is kept). A
-// plain condition wait: the thread sleeps in the kernel at once and never
-// spins or yields while it waits.
+// Where a parked thread (a reader, a writer, an actor) waits for its next
+// job: a count of hand-outs on a futex word (a hand-out made before the
+// thread got to its wait is kept). The thread sleeps in the kernel at once
+// and never spins or yields; a hand-out costs one wake-up call, and only
+// when the thread is asleep.
 //
-// Post: any thread. Wait, WaitFor: the parked thread.
+// Post: any thread. Wait, WaitFor: the parked thread (one at a time).
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 
 namespace Zorvik {
 
 class CNetParking {
 public:
-    void Post() {
-        {
-            std::lock_guard<std::mutex> hold(Lock_);
-            ++Posted_;
-        }
-        Changed_.notify_one();
-    }
-    void Wait() {
-        std::unique_lock<std::mutex> hold(Lock_);
-        Changed_.wait(hold, [this] { return Posted_ > 0; });
-        --Posted_;
-    }
+    void Post();
+    void Wait();
     // False when nothing was posted within ms.
-    bool WaitFor(int ms) {
-        std::unique_lock<std::mutex> hold(Lock_);
-        if (!Changed_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return Posted_ > 0; })) return false;
-        --Posted_;
-        return true;
-    }
+    bool WaitFor(int ms);
 
 private:
-    std::mutex Lock_;
-    std::condition_variable Changed_;
-    int Posted_ = 0;
+    // Takes one hand-out when there is one.
+    bool TryTake();
+    // Sleeps while nothing is posted, at most timeoutMs (-1: no limit).
+    void Sleep(int timeoutMs);
+
+    std::atomic<int> Posted_{0};
+    std::atomic<int> Sleepers_{0};
 };
 
 }  // namespace Zorvik

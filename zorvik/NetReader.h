@@ -8,7 +8,6 @@
 // hand-out that comes while the reader is on its way to sleep is kept, so
 // no connection waits for the pool's next pass.
 
-#include "zorvik/Frame.h"
 #include "zorvik/NetParking.h"
 #include "zorvik/Thread.h"
 
@@ -34,13 +33,7 @@ public:
     // Any thread: ends the reader's wait for good (it is being stopped).
     void Release() { Signal_.Post(); }
 
-    // Reader thread: reads what has arrived, up to the end of one frame, and
-    // never waits for more (a partial frame stays with the connection). 1: a
-    // frame became a packet; 0: no frame complete yet (or skipped blocks, a
-    // frame of three zero lengths, or the connection is held at its send
-    // bound); -2: the connection failed or its byte stream is out of step
-    // (a header or body not complete within the read time limit, an
-    // oversized frame): it is to be closed.
+    // Reader thread: NetIntake::ReadFrame on the connection it holds.
     int ReadFrame(const std::shared_ptr<CNetContext>& context);
 
 protected:
@@ -50,10 +43,6 @@ private:
     friend class CNetReaderPool;
     void Finish(const std::shared_ptr<CNetContext>& context, int result);
     void WaitForWork() { Signal_.Wait(); }
-    void QueueFrame(const std::shared_ptr<CNetContext>& context, Frame frame);
-
-    // Bytes one hand-out reads at most.
-    static constexpr size_t kReadBudget = 1u << 20;
 
     CNetReaderPool* Pool_;
     std::shared_ptr<CNetContext> Context_;

@@ -11,7 +11,8 @@ class INetRequestHandler {
 public:
     virtual ~INetRequestHandler() = default;
 
-    // Reader thread, right after `packet` joined the server's packet list
+    // The thread that read the request (a connection worker or a reader),
+    // right after `packet` joined the server's packet list
     // with status 0 (new). Must not block: an actor pool wakes one of its
     // threads here and finds the packet by its status (taking it with status
     // 1), or the handler answers on this thread.
@@ -20,7 +21,8 @@ public:
     // SetReplyOK / SetReplyError (a writer thread sends the answer at once)
     // or SendReplyNow (sent on the calling thread). The packet stays valid
     // until one of these; afterwards it belongs to the writer pool and must
-    // not be touched.
+    // not be touched. (A thread that held the answer with HoldAnswer sends it
+    // itself with DeliverAnswer instead.)
     virtual void OnRequest(CNetTCPServer& server, CNetPacket& packet) = 0;
 };
 

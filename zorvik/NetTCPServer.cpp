@@ -74,7 +74,7 @@ void CNetTCPServer::Stop() {
     }
     // No new connections, then every connection shut down so that readers
     // blocked in a receive return at once.
-    WorkerPool_->Stop();
+    WorkerPool_->StopAccepting();
     Listener_.Close();
     Contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(true); });
     CThread::Stop();

@@ -2,11 +2,13 @@
 // The service's request server. It listens on one TCP port and moves each
 // request through its stages:
 //
-//   worker pool accepts -> a worker sees data (connection state 3) -> the
-//   reader pool hands the connection to a reader -> the reader queues a
-//   packet (status 0) and hands it to the request handler -> the handler
-//   answers (status 2 or 3, or SendReplyNow) -> the writer pool hands the
-//   packet to a writer -> the writer sends the answer and deletes the packet.
+//   worker pool accepts -> a worker sees data: a frame there whole it reads
+//   itself, otherwise it marks the connection readable (state 3) and the
+//   reader pool hands it to a reader -> the packet (status 0) is queued and
+//   handed to the request handler -> the handler answers (status 2 or 3, or
+//   SendReplyNow) -> an actor sends the answer itself when the connection is
+//   free (CNetPacket::DeliverAnswer); otherwise the writer pool hands the
+//   packet to a writer, which sends the answer and deletes the packet.
 //
 // Every stage is woken as soon as its work arrives; the 10 ms passes of the
 // pools are only an upper bound. The server's own thread deletes closed

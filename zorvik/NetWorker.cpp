@@ -1,6 +1,7 @@
 #include "zorvik/NetWorker.h"
 
 #include "zorvik/NetContext.h"
+#include "zorvik/NetIntake.h"
 #include "zorvik/NetTCPServer.h"
 #include "zorvik/NetTrace.h"
 #include "zorvik/NetWakeup.h"
@@ -151,9 +152,10 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
     if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) && idle && !context->IsHeld()) {
         // Data waiting before a hang-up is read first; the close is seen
         // once nothing is left.
-        char probe;
-        ssize_t got = ::recv(context->GetSocket(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+        char peeked[kPeekBytes];
+        ssize_t got = ::recv(context->GetSocket(), peeked, sizeof peeked, MSG_PEEK | MSG_DONTWAIT);
         if (got > 0) {
+            if (ReadHere(context, peeked, static_cast<size_t>(got))) return;  // watched again by the read
             if (context->ChangeState(CNetContext::kIdle, CNetContext::kReadable)) {
                 if (CNetTCPServer* server = Pool_->GetServer()) {
                     server->Contexts().MarkReadable(context);
@@ -171,6 +173,24 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
         }
     }
     context->Arm();
+}
+
+// A whole frame waiting is read on this thread: handing it to a reader would
+// only add a thread switch to the request's way. True when it was read (the
+// read put the connection back to idle, or asked for its close).
+bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, const char* peeked, size_t size) {
+    CNetTCPServer* server = Pool_->GetServer();
+    if (server == nullptr) return false;
+    const size_t whole = NetIntake::WholeFrameWaiting(*context, peeked, size);
+    if (whole == 0 || !context->ChangeState(CNetContext::kIdle, CNetContext::kReading)) return false;
+    int result = 0;
+    try {
+        result = NetIntake::ReadFrame(*server, context, Buffer_, whole);
+    } catch (...) {
+        result = 0;
+    }
+    NetIntake::Finish(context, result);
+    return true;
 }
 
 std::shared_ptr<CNetContext> CNetWorker::Find(const CNetContext* context) {

@@ -1,11 +1,12 @@
 #pragma once
 // A connection worker of the TCP server: watches up to 16 connections
-// (epoll, each connection armed for one report), marks idle connections
-// readable for the reader pool, sends what waits in their outboxes as the
-// peers take it, and closes connections (the peer's close, a failure, a
-// close request, a frame that stopped arriving or an answer not taken within
-// its time limit). It waits at most 10 ms at a time and is woken
-// at once when a connection has data or asks to be closed.
+// (epoll, each connection armed for one report), reads a frame that is
+// there whole itself and marks other idle connections with data readable
+// for the reader pool, sends what waits in their outboxes as the peers take
+// it, and closes connections (the peer's close, a failure, a close request,
+// a frame that stopped arriving or an answer not taken within its time
+// limit). It waits at most 10 ms at a time and is woken at once when a
+// connection has data or asks to be closed.
 
 #include "zorvik/Thread.h"
 
@@ -27,6 +28,8 @@ public:
     static constexpr int kMaxSockets = 16;
     static constexpr int kPollMs = 10;
     static constexpr uint32_t kStatisticsMs = 60000;
+    // Bytes looked at to tell whether a whole small frame is waiting.
+    static constexpr size_t kPeekBytes = 4096;
 
     CNetWorker(CNetWorkerPool* pool, int index);
     ~CNetWorker() override;
@@ -49,6 +52,7 @@ private:
     void CloseRequestedAndLate();
     static bool IsLate(const CNetContext& context, std::chrono::steady_clock::time_point now);
     void Serve(const std::shared_ptr<CNetContext>& context, uint32_t events);
+    bool ReadHere(const std::shared_ptr<CNetContext>& context, const char* peeked, size_t size);
     void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays);
 
     CNetWorkerPool* Pool_;
@@ -58,6 +62,7 @@ private:
     int Count_ = 0;
     uint32_t StatisticsTick_ = 0;
     bool StatisticsWritten_ = false;
+    std::string Buffer_;  // scratch space of the frames read here
 };
 
 }  // namespace Zorvik

@@ -7,6 +7,8 @@
 #include "zorvik/Socket.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,14 +17,39 @@
 
 namespace Zorvik {
 
-CNetWorkerPool::CNetWorkerPool() {
+CNetWorkerPool::CNetWorkerPool() : Signal_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     // The pass waits in poll() itself.
     SetInterval(0);
 }
 
 CNetWorkerPool::~CNetWorkerPool() {
-    Stop();
+    StopAccepting();
     StopWorkers();
+    if (Signal_ >= 0) ::close(Signal_);
+}
+
+void CNetWorkerPool::StopAccepting() {
+    SetStopFlag();
+    uint64_t one = 1;
+    if (Signal_ >= 0) (void)!::write(Signal_, &one, sizeof one);
+    Stop();
+}
+
+int CNetWorkerPool::UntilLiveness() const {
+    uint32_t elapsed = CSocket::Tick() - LivenessTick_;
+    return elapsed < kLivenessMs ? static_cast<int>(kLivenessMs - elapsed) + 1 : 1;
+}
+
+int CNetWorkerPool::WaitForConnection() {
+    pollfd p[2] = {{Signal_, POLLIN, 0}, {ListenSocket_, POLLIN, 0}};
+    const nfds_t count = Server_ != nullptr && ListenSocket_ >= 0 ? 2 : 1;
+    int ready = ::poll(p, count, UntilLiveness());
+    if (ready <= 0) return ready < 0 && errno != EINTR ? -1 : 0;
+    if (p[0].revents & POLLIN) {
+        uint64_t signals;
+        (void)!::read(Signal_, &signals, sizeof signals);
+    }
+    return count == 2 ? p[1].revents : 0;
 }
 
 void CNetWorkerPool::StopWorkers() {
@@ -69,21 +96,16 @@ void CNetWorkerPool::Run() {
 }
 
 void CNetWorkerPool::AcceptStep() {
-    if (Server_ == nullptr || ListenSocket_ < 0) {
-        // Nothing to accept on (any more): only the liveness lines go on.
-        ::poll(nullptr, 0, kPollMs);
+    // Without a listening socket (any more) only the liveness lines go on.
+    const int events = WaitForConnection();
+    if (Server_ == nullptr || ListenSocket_ < 0) return;
+    if (events < 0) {
+        Server_->Log("NetTcpServer", "WSAWaitForMultipleEvents Error. _Index = " + std::to_string(events));
         return;
     }
-    pollfd p{ListenSocket_, POLLIN, 0};
-    int ready = ::poll(&p, 1, kPollMs);
-    if (ready < 0) {
-        if (errno != EINTR)
-            Server_->Log("NetTcpServer", "WSAWaitForMultipleEvents Error. _Index = " + std::to_string(ready));
-        return;
-    }
-    if (ready == 0) return;
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
-        ListeningSocketLost((p.revents & POLLERR) != 0);
+    if (events == 0) return;
+    if (events & (POLLERR | POLLHUP | POLLNVAL)) {
+        ListeningSocketLost((events & POLLERR) != 0);
         return;
     }
 

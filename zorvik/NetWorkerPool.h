@@ -1,7 +1,8 @@
 #pragma once
 // The connection side of the TCP server: accepts connections on the
-// listening socket (blocking in poll for at most 10 ms) and hands each to a
-// connection worker, adding a worker whenever every worker holds 16.
+// listening socket and hands each to a connection worker, adding a worker
+// whenever every worker holds 16. Between connections it sleeps in poll
+// until its next liveness line is due, or until it is woken to stop.
 
 #include "zorvik/Thread.h"
 #include "zorvik/ThreadList.h"
@@ -15,7 +16,6 @@ class CNetWorker;
 
 class CNetWorkerPool : public CThread {
 public:
-    static constexpr int kPollMs = 10;
     static constexpr uint32_t kLivenessMs = 20000;
 
     CNetWorkerPool();
@@ -35,6 +35,9 @@ public:
 
     // Pool thread: accepts at most one pending connection.
     void AcceptStep();
+    // Any thread: sets the stop flag and wakes the pool from its poll, then
+    // waits for its thread to end (CThread::Stop).
+    void StopAccepting();
 
 protected:
     // Takes the listening socket, which Start has bound and set listening.
@@ -44,10 +47,17 @@ protected:
 private:
     void WriteLiveness();
     void ListeningSocketLost(bool abnormal);
+    // Milliseconds until the next liveness line is due.
+    int UntilLiveness() const;
+    // Waits for the listening socket (when there is one) or the wake-up
+    // signal; the listening socket's poll events, 0 on a time-out or a
+    // wake-up, -1 on failure.
+    int WaitForConnection();
 
     CThreadList Workers_;
     CNetTCPServer* Server_ = nullptr;
     int ListenSocket_ = -1;
+    int Signal_ = -1;  // eventfd: wakes the pool's poll
     uint32_t LivenessTick_ = 0;
     bool LivenessWritten_ = false;
 };

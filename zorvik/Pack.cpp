@@ -100,17 +100,19 @@ void CPack::Reset() {
     FunNo_.clear();
     ErrMsg_.clear();
     ErrNo_ = "-1";
-    Lines_ = {
+    // Built once; every body starts as a copy.
+    static const std::vector<std::string> skeleton = {
         std::string(PackHead),
         "<" + std::string(TagFrame) + ">",
         Tagged("  ", TagFunNo, ""),
-        Tagged("  ", TagErrNo, ErrNo_),
+        Tagged("  ", TagErrNo, "-1"),
         Tagged("  ", TagErrMsg, ""),
         Tagged("  ", TagFields, ""),
         "    <" + std::string(TagRecordSets) + ">",
         "    </" + std::string(TagRecordSets) + ">",
         "</" + std::string(TagFrame) + ">",
     };
+    Lines_ = skeleton;
 }
 
 void CPack::SetHeaderLine(size_t line, std::string_view tag, const std::string& value) {

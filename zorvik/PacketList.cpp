@@ -2,6 +2,9 @@
 
 #include "zorvik/NetPacket.h"
 #include "zorvik/NetTCPServer.h"
+#include "zorvik/Socket.h"
+
+#include <algorithm>
 
 namespace Zorvik {
 
@@ -17,7 +20,7 @@ void CPacketList::Push(CNetPacket* packet) {
         packet->InList_ = true;
         Count_ = static_cast<int>(Packets_.size());
         QueueLocked(packet);
-        answered = packet->Queued_;
+        answered = IsAnswerQueued(packet);
     }
     if (answered) AnswerReady(nullptr);
 }
@@ -39,6 +42,7 @@ void CPacketList::RemoveAll() {
     {
         std::lock_guard<std::mutex> hold(Lock_);
         packets.swap(Packets_);
+        New_.clear();
         ReadyOK_.clear();
         ReadyError_.clear();
         Discarded_.clear();
@@ -54,36 +58,46 @@ CNetPacket* CPacketList::FindByStatus(int status) {
     return nullptr;
 }
 
-void CPacketList::QueueLocked(CNetPacket* packet) {
-    if (!packet->InList_ || packet->Queued_) return;
-    switch (packet->GetStatus()) {
+std::deque<CNetPacket*>* CPacketList::QueueOf(int status) {
+    switch (status) {
+        case CNetPacket::kNew:
+            return &New_;
         case CNetPacket::kReplyOK:
-            ReadyOK_.push_back(packet);
-            break;
+            return &ReadyOK_;
         case CNetPacket::kReplyError:
-            ReadyError_.push_back(packet);
-            break;
+            return &ReadyError_;
         case CNetPacket::kDiscard:
-            Discarded_.push_back(packet);
-            break;
+            return &Discarded_;
         default:
-            return;
+            return nullptr;
     }
+}
+
+// A packet whose status moved on since it was filed (a new request that a
+// handler answered without taking it from the queue) is filed anew.
+void CPacketList::QueueLocked(CNetPacket* packet) {
+    if (!packet->InList_) return;
+    const int status = packet->GetStatus();
+    if (packet->Queued_ && packet->QueuedAs_ == status) return;
+    UnqueueLocked(packet);
+    std::deque<CNetPacket*>* queue = QueueOf(status);
+    if (queue == nullptr) return;
+    queue->push_back(packet);
     packet->Queued_ = true;
+    packet->QueuedAs_ = status;
 }
 
 void CPacketList::UnqueueLocked(CNetPacket* packet) {
     if (!packet->Queued_) return;
-    for (auto* queue : {&ReadyOK_, &ReadyError_, &Discarded_}) {
-        for (auto it = queue->begin(); it != queue->end(); ++it) {
-            if (*it == packet) {
-                queue->erase(it);
-                packet->Queued_ = false;
-                return;
-            }
-        }
-    }
     packet->Queued_ = false;
+    std::deque<CNetPacket*>* queue = QueueOf(packet->QueuedAs_);
+    if (queue == nullptr) return;
+    auto it = std::find(queue->begin(), queue->end(), packet);
+    if (it != queue->end()) queue->erase(it);
+}
+
+bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
+    return packet->Queued_ && packet->QueuedAs_ != CNetPacket::kNew;
 }
 
 // Pops packets until one still has `status` (moved to `to`); one whose
@@ -104,7 +118,9 @@ CNetPacket* CPacketList::TakeByStatus(int from, int to) {
     bool answered = false;
     {
         std::lock_guard<std::mutex> hold(Lock_);
-        if (from == CNetPacket::kReplyOK) {
+        if (from == CNetPacket::kNew) {
+            taken = PopLocked(New_, from, to);
+        } else if (from == CNetPacket::kReplyOK) {
             taken = PopLocked(ReadyOK_, from, to);
         } else if (from == CNetPacket::kReplyError) {
             taken = PopLocked(ReadyError_, from, to);
@@ -118,12 +134,30 @@ CNetPacket* CPacketList::TakeByStatus(int from, int to) {
         }
         if (taken != nullptr) {
             QueueLocked(taken);
-            answered = taken->Queued_;
+            answered = IsAnswerQueued(taken);
         }
     }
     // Woken outside the lock: the writers take it.
     if (answered) AnswerReady(nullptr);
     return taken;
+}
+
+bool CPacketList::HasNew() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    return !New_.empty();
+}
+
+uint32_t CPacketList::OldestNewWait() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    // A request taken without the queue (its status moved on) is filed anew.
+    while (!New_.empty() && New_.front()->GetStatus() != CNetPacket::kNew) {
+        CNetPacket* moved = New_.front();
+        New_.pop_front();
+        moved->Queued_ = false;
+        QueueLocked(moved);
+    }
+    if (New_.empty()) return 0;
+    return std::max<uint32_t>(CSocket::Tick() - New_.front()->GetArrivalTick(), 1);
 }
 
 CNetPacket* CPacketList::TakeDiscarded() {

@@ -5,6 +5,7 @@
 // stage that looks for it).
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -32,8 +33,14 @@ public:
     CNetPacket* FindByStatus(int status);
     // Any thread. The oldest packet with status `from`, moved to `to` under
     // the lock, or null: for stages with several threads taking packets.
-    // Answers (2, 3) come from their queue without walking the list.
+    // New requests (0) and answers (2, 3) come from their queues without
+    // walking the list.
     CNetPacket* TakeByStatus(int from, int to);
+    // Any thread. True when a new request (status 0) waits.
+    bool HasNew();
+    // Any thread. How long (ms) the oldest new request has waited; 0 when
+    // none waits.
+    uint32_t OldestNewWait();
     // Any thread. The oldest packet answered already (status 5), or null.
     CNetPacket* TakeDiscarded();
     // Any thread; no lock.
@@ -49,11 +56,15 @@ private:
     std::mutex Lock_;
     // Under Lock_: files a packet in the queue of its status (if any).
     void QueueLocked(CNetPacket* packet);
+    std::deque<CNetPacket*>* QueueOf(int status);
+    static bool IsAnswerQueued(const CNetPacket* packet);
     void UnqueueLocked(CNetPacket* packet);
     CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, int status, int to);
 
     std::list<CNetPacket*> Packets_;
-    // Answered packets in the order they became ready, by status.
+    // New requests in arrival order, and answered packets in the order they
+    // became ready, by status.
+    std::deque<CNetPacket*> New_;
     std::deque<CNetPacket*> ReadyOK_;
     std::deque<CNetPacket*> ReadyError_;
     std::deque<CNetPacket*> Discarded_;

@@ -262,19 +262,31 @@ void TForm_RePlay::PaneMenuPopup() {
 void TForm_RePlay::BuildRightColumn() {
     rightColumn_ = Panel("RzPanel1", this, "#25282c");
     rightColumn_->setFixedWidth(240);
-    auto* column = new QVBoxLayout(rightColumn_);
+    auto* sides = new QHBoxLayout(rightColumn_);
+    sides->setContentsMargins(0, 0, 0, 0);
+    sides->setSpacing(0);
+    auto* conditionsSide = new QWidget(rightColumn_);
+    auto* column = new QVBoxLayout(conditionsSide);
     column->setContentsMargins(4, 4, 4, 4);
+    sides->addWidget(conditionsSide, 1);
 
-    auto* modules = new QHBoxLayout;
-    tabVideo_ = ImageButton(rightColumn_, "Image_11", QString::fromUtf8("视频"));
-    tabPicture_ = ImageButton(rightColumn_, "Image_12", QString::fromUtf8("图片"));
+    // The module tabs stand one above the other in a strip at the right edge.
+    auto* strip = Panel("RzPanel_ModuleTabs", rightColumn_, "#1d1f22");
+    strip->setFixedWidth(20);
+    auto* modules = new QVBoxLayout(strip);
+    modules->setContentsMargins(0, 4, 0, 0);
+    modules->setSpacing(2);
+    tabVideo_ = ImageButton(strip, "Image_11", QString::fromUtf8("视频"));
+    tabPicture_ = ImageButton(strip, "Image_12", QString::fromUtf8("图片"));
     for (QToolButton* tab : {tabVideo_, tabPicture_}) {
         tab->setCheckable(true);
+        tab->setFixedSize(20, 42);
         modules->addWidget(tab);
     }
+    modules->addStretch(1);
+    sides->addWidget(strip);
     connect(tabVideo_, &QToolButton::clicked, this, &TForm_RePlay::SelectVideoPage);
     connect(tabPicture_, &QToolButton::clicked, this, &TForm_RePlay::SelectPicturePage);
-    column->addLayout(modules);
 
     viewTabs_ = Panel("RzPanel2", rightColumn_, "#25282c");
     viewTabs_->setFixedHeight(25);
@@ -332,6 +344,11 @@ void TForm_RePlay::BuildRightColumn() {
     calendar_->setFirstDayOfWeek(Qt::Sunday);
     // The one weekday row: 日 一 二 三 四 五 六.
     calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // The marked cell keeps the column of the locale's first weekday until the
+    // date is selected again: without this, the day before the search day is marked.
+    const QDate today = QDate::currentDate();
+    calendar_->setSelectedDate(today.addDays(1));
+    calendar_->setSelectedDate(today);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) { UpdateCalendarCaption(); });
     calendarLayout->addWidget(calendar_);
     pickerPanel_ = Panel("RzPanel_22", dates_, "#25282c");

@@ -46,7 +46,9 @@ CAlarmDispatcher::~CAlarmDispatcher() { Stop(); }
 
 void CAlarmDispatcher::Run() {
     countLine_.Maybe([this] { return parts_.alarms.GetCount(); });
-    Step();
+    // A new alarm wakes the dispatcher: with none it rests until its count
+    // line is due.
+    if (!Step()) RestFor(countLine_.UntilDue());
 }
 
 bool CAlarmDispatcher::Step() {

@@ -43,7 +43,10 @@ CCMSSender::~CCMSSender() { Stop(); }
 void CCMSSender::Run() {
     countLine_.Maybe([this] { return list_.GetCount(); });
     Step();
-    if (list_.GetCount() > 0) Wake();
+    if (list_.GetCount() > 0)
+        Wake();
+    else
+        RestFor(countLine_.UntilDue());  // the list wakes its senders
 }
 
 void CCMSSender::Step() {

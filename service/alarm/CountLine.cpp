@@ -15,6 +15,11 @@ bool CCountLine::Due() {
     return true;
 }
 
+int CCountLine::UntilDue() const {
+    uint32_t elapsed = Zorvik::GetTickCount() - last_;
+    return elapsed < kIntervalMs ? static_cast<int>(kIntervalMs - elapsed) + 1 : 1;
+}
+
 std::string CCountLine::Text(int count) const {
     return " " + owner_ + "::Run       PublicInfo." + member_ + " 目前个数=" + std::to_string(count) + " ";
 }

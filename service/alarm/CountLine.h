@@ -21,6 +21,10 @@ public:
         if (Due()) Write(count());
     }
 
+    // Milliseconds until the next line is due (at least 1): how long an
+    // idle worker may rest.
+    int UntilDue() const;
+
     // The text of the line for a count.
     std::string Text(int count) const;
 

@@ -5,6 +5,8 @@
 #include "zorvik/AutoLock.h"
 #include "zorvik/TCPClient.h"
 
+#include <algorithm>
+
 namespace Service::Alarm {
 
 COnlineUserTaskList::COnlineUserTaskList(COnlineUserList& users)
@@ -89,8 +91,12 @@ void COnlineUserTaskList::Run() {
         throw;
     } catch (...) {
     }
-    // More clients waiting: go on without the pause.
-    if (GetCount() > 0) Wake();
+    // More clients waiting: go on without the pause. Otherwise rest (Add
+    // wakes it); the purge of silent users needs a look once a second.
+    if (GetCount() > 0)
+        Wake();
+    else
+        RestFor(std::min(countLine_.UntilDue(), kPurgeLookMs));
 }
 
 }  // namespace Service::Alarm

@@ -22,6 +22,8 @@ class COnlineUserList;
 class COnlineUserTaskList : public Zorvik::CThread {
 public:
     static constexpr int kMaxRecords = 49;
+    // How often an idle list looks for users gone silent.
+    static constexpr int kPurgeLookMs = 1000;
 
     explicit COnlineUserTaskList(COnlineUserList& users);
     ~COnlineUserTaskList() override;

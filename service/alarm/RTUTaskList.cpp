@@ -47,7 +47,10 @@ void CRTUTaskList::Abort() {
 void CRTUTaskList::Run() {
     countLine_.Maybe([this] { return GetCount(); });
     Step();
-    if (GetCount() > 0 && !IsStopRequested()) Wake();
+    if (GetCount() > 0 && !IsStopRequested())
+        Wake();
+    else
+        RestFor(countLine_.UntilDue());  // Add wakes it
 }
 
 void CRTUTaskList::Step() {

@@ -5,6 +5,7 @@
 #include "zorvik/TCPClient.h"
 #include "zorvik/TimeUtils.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -76,7 +77,13 @@ void CVODSender::Run() {
         if (queue_.GetCount() > 0) Wake();
         return;
     }
-    EndWhenIdle();
+    if (EndWhenIdle()) return;
+    // Enqueue wakes it: it rests until its list's count line or its own
+    // end is due.
+    const uint32_t idle = Zorvik::GetTickCount() - lastWork_;
+    const auto end = static_cast<uint32_t>(limits_.idleEndMs);
+    const int untilEnd = idle < end ? static_cast<int>(end - idle) + 1 : 1;
+    RestFor(std::min(list_.UntilCountLine(), untilEnd));
 }
 
 bool CVODSender::EndWhenIdle() {

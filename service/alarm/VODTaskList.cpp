@@ -137,6 +137,11 @@ void CVODTaskList::TakeBatch(std::string& serverIP, int32_t& serverPort, Zorvik:
     body.Reset();
 }
 
+int CVODTaskList::UntilCountLine() {
+    std::lock_guard<std::mutex> hold(countLock_);
+    return countLine_.UntilDue();
+}
+
 void CVODTaskList::WriteCountLine() {
     std::lock_guard<std::mutex> hold(countLock_);
     countLine_.Maybe([this] { return GetCount(); });

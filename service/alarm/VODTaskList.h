@@ -73,6 +73,8 @@ public:
 
     // Sender threads: the once-a-minute count line, written by one of them.
     void WriteCountLine();
+    // Any sender: milliseconds until the count line is due.
+    int UntilCountLine();
 
 private:
     using Key = std::pair<std::string, int32_t>;

@@ -5,6 +5,7 @@
 #include "zorvik/NetContext.h"
 #include "zorvik/NetContextList.h"
 #include "zorvik/NetPacket.h"
+#include "zorvik/NetTCPServer.h"
 #include "zorvik/PacketList.h"
 #include "zorvik/TCPClient.h"
 
@@ -120,6 +121,38 @@ TEST(NetPacket, SendReplyNowOnAGonePeerFailsAndDiscards) {
     EXPECT_EQ(packet.GetStatus(), CNetPacket::kDiscard);
     // A failed send closes the connection: its stream is out of step.
     EXPECT_EQ(context->GetState(), CNetContext::kCloseRequested);
+}
+
+// The thread that ran a request sends its answer itself when its connection
+// is free; behind a frame still waiting (a busy connection) the answer goes
+// to the writers. Until the handler is done no writer can take it.
+TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
+    for (const bool busy : {false, true}) {
+        SocketPair pair;
+        Zorvik::CNetTCPServer server;  // never started: its writers take nothing
+        auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
+        if (busy) {
+            // More than the socket pair takes while nobody reads.
+            ASSERT_GT(context->SendFrame(std::string(4u << 20, 'x')), 0);
+            ASSERT_GT(context->WaitingBytes(), 0u);
+        }
+        auto* packet = new CNetPacket(context, 9);
+        server.Packets().Push(packet);
+        ASSERT_EQ(server.Packets().TakeByStatus(CNetPacket::kNew, CNetPacket::kAtActor), packet);
+        packet->HoldAnswer();
+        packet->SetReplyOK("1", "OK");
+        EXPECT_EQ(server.Packets().TakeByStatus(CNetPacket::kReplyOK, CNetPacket::kAtWriter), nullptr) << busy;
+        packet->DeliverAnswer();
+        if (busy) {
+            EXPECT_EQ(server.Packets().Count(), 1);
+            EXPECT_EQ(server.Packets().TakeByStatus(CNetPacket::kReplyOK, CNetPacket::kAtWriter), packet);
+            continue;
+        }
+        EXPECT_EQ(server.Packets().Count(), 0);
+        char header[64];
+        ASSERT_EQ(::recv(pair.theirs, header, sizeof header, MSG_WAITALL), 64);
+        EXPECT_EQ(std::string(header + 10, 8), "00000009");
+    }
 }
 
 // A bound client asks its connection to close when it goes (an online

@@ -244,7 +244,9 @@ TEST(NetTCPServer, AddsAWorkerWhenEveryWorkerIsFull) {
 
 // A reader that finishes while the pool holds 16 readers or more, and a
 // writer while it holds more than 50, retire only after they have been
-// parked a while, so a steady load keeps a steady set of threads.
+// parked a while, so a steady load keeps a steady set of threads. (Each
+// frame arrives in two pieces: a frame there whole is read by the
+// connection's worker, without a reader.)
 TEST(NetTCPServer, SurplusReadersAndWritersRetireAfterAWhileParked) {
     CEchoHandler handler;
     Zorvik::NetTrace::SetOn(false);
@@ -260,7 +262,10 @@ TEST(NetTCPServer, SurplusReadersAndWritersRetireAfterAWhileParked) {
     server.Resume();
     CRawPeer peer(server.GetBoundPort());
     for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(peer.Send(RequestFrame(i, "TTest.Steady", "v")));
+        const std::string frame = RequestFrame(i, "TTest.Steady", "v");
+        ASSERT_TRUE(peer.Send(frame.substr(0, 70)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(peer.Send(frame.substr(70)));
         ASSERT_TRUE(peer.ReadFrame());
     }
     EXPECT_EQ(server.ReaderPool().Count(), 17);

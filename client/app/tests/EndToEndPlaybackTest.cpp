@@ -452,7 +452,7 @@ TEST_F(EndToEndPlayback, PictureBrowserScrollsZoomsAndDeletesAPicture) {
     EXPECT_EQ(big->size(), actual * 2);
     Click(page, "Image_Image_Small");
     Click(page, "Image_Image_Small");
-    EXPECT_EQ(big->size(), actual / 2);
+    EXPECT_EQ(big->size(), QSize(actual.width() / 2, actual.height() / 2));  // halved, truncated
     Click(page, "Image_Image_Original");
     EXPECT_EQ(big->size(), actual);
     Shoot(form_, "playback-pictures");

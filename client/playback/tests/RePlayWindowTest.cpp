@@ -13,6 +13,8 @@
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QImage>
 #include <QComboBox>
 #include <QFrame>
@@ -104,6 +106,16 @@ TEST(RePlayWindowTest, OpensWithTheLayoutAndTabOfTheSettings) {
     w.Find<QToolButton>("Image_31")->click();
     EXPECT_EQ(w.form->GetSearchMode(), 1);
     EXPECT_EQ(w.Find<QComboBox>("RzComboBox_Location")->count(), 3);
+}
+
+// The day calendar marks the day a time-axis search asks for, not its neighbour.
+TEST(RePlayWindowTest, TheCalendarMarksTheSearchDay) {
+    Window w;
+    auto* calendar = w.Find<QCalendarWidget>("RzCalendar2");
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(days->model()->data(days->currentIndex()).toInt(), QDate::currentDate().day());
 }
 
 TEST(RePlayWindowTest, LayoutButtonsPlaceThePanes) {
