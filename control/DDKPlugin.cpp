@@ -1,4 +1,5 @@
 #include "control/DDKPlugin.h"
+#include "zorvik/ErrorText.h"
 
 #include "platform/TextCodec.h"
 #include "zorvik/Pack.h"
@@ -28,6 +29,7 @@ bool CDDKPlugin::Guarded(Fn fn) {
         fn();
         return true;
     } catch (...) {
+        Zorvik::ReportFailure("CDDKPlugin::Guarded", Zorvik::CurrentExceptionText());
         // Whatever a plug-in throws must not reach the host.
         faulted_.store(true);
         return false;
@@ -128,6 +130,7 @@ void CDDKPlugin::DeInit() {
         entries_.DeInit();
         initialised_.store(false);
     } catch (...) {
+        Zorvik::ReportFailure("CDDKPlugin::DeInit", Zorvik::CurrentExceptionText());
         // A failing DeInit changes nothing: the record stays initialised.
     }
 }

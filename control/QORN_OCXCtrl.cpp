@@ -2,6 +2,7 @@
 // all work on one process-wide core. No exception leaves them.
 
 #include "control/Pellix.h"
+#include "zorvik/ErrorText.h"
 #include "control/QORNCore.h"
 #include "control/Registration.h"
 
@@ -45,6 +46,7 @@ void Describe(char** out, Fn body) {
         // Before QORN_Init the control knows no plug-in: an empty body.
         StoreOut(out, manager ? body(*manager) : Control::CDDKManager(0).GetDDKInfo());
     } catch (...) {
+        Zorvik::ReportFailure("QORN_GetDDKInfo/QORN_GetResolution/QORN_GetAlarmKind", Zorvik::CurrentExceptionText());
         StoreOut(out, std::string());
     }
 }
@@ -56,6 +58,7 @@ PELLIX_EXPORT uint32_t QORN_Init(const char* DllLoadPath, int32_t InitMode) {
         std::unique_lock lock(CoreLock());
         Core().Init(Text(DllLoadPath), InitMode);
     } catch (...) {
+        Zorvik::ReportFailure("QORN_Init", Zorvik::CurrentExceptionText());
     }
     return 1;
 }
@@ -65,6 +68,7 @@ PELLIX_EXPORT uint32_t QORN_DeInit(void) {
         std::unique_lock lock(CoreLock());
         Core().DeInit();
     } catch (...) {
+        Zorvik::ReportFailure("QORN_DeInit", Zorvik::CurrentExceptionText());
     }
     return 1;
 }
@@ -74,6 +78,7 @@ PELLIX_EXPORT uint32_t QORN_SetMessageCallBack(intptr_t messagecallback) {
         std::shared_lock lock(CoreLock());
         Core().SetMessageCallBack(messagecallback);
     } catch (...) {
+        Zorvik::ReportFailure("QORN_SetMessageCallBack", Zorvik::CurrentExceptionText());
     }
     return 1;
 }
@@ -84,6 +89,7 @@ PELLIX_EXPORT int32_t QORN_CallFuction(const char* DeviceType, const char* CmdSt
         Control::CDDKManager* manager = Core().Manager();
         return manager ? manager->CallFuction(Text(DeviceType), Text(CmdStr), Text(ExInStr)) : 0;
     } catch (...) {
+        Zorvik::ReportFailure("QORN_CallFuction", Zorvik::CurrentExceptionText());
         return 0;
     }
 }
@@ -98,6 +104,7 @@ PELLIX_EXPORT uint32_t QORN_UnLoadDDK(const char* DeviceType) {
         std::shared_lock lock(CoreLock());
         if (Control::CDDKManager* manager = Core().Manager()) manager->UnLoadDDK(Text(DeviceType));
     } catch (...) {
+        Zorvik::ReportFailure("QORN_UnLoadDDK", Zorvik::CurrentExceptionText());
     }
     return 1;
 }
@@ -116,6 +123,7 @@ PELLIX_EXPORT int32_t DllRegisterServer(void) {
     try {
         return Control::CRegistration::Register();
     } catch (...) {
+        Zorvik::ReportFailure("DllRegisterServer", Zorvik::CurrentExceptionText());
         return PELLIX_SELFREG_E_CLASS;
     }
 }
@@ -124,6 +132,7 @@ PELLIX_EXPORT int32_t DllUnregisterServer(void) {
     try {
         return Control::CRegistration::Unregister();
     } catch (...) {
+        Zorvik::ReportFailure("DllUnregisterServer", Zorvik::CurrentExceptionText());
         return PELLIX_SELFREG_E_CLASS;
     }
 }

@@ -1,4 +1,5 @@
 #include "Listener.h"
+#include "zorvik/ErrorText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -45,6 +46,7 @@ int CListener::Listen(std::uint16_t port) {
     try {
         m_thread = std::thread([this] { AcceptLoop(); });
     } catch (...) {
+        Zorvik::ReportFailure("Wayhub: CListener::Listen", Zorvik::CurrentExceptionText());
         m_running = false;
         return -1;
     }
@@ -96,6 +98,7 @@ void CListener::AcceptOne() {
     try {
         session = m_pool.MakeSession();
     } catch (...) {
+        Zorvik::ReportFailure("Wayhub: CListener::AcceptOne", Zorvik::CurrentExceptionText());
         close(connection);  // out of memory: the peer may try again
         Pause(kFullPoolPause);
         return;

@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "zorvik/ErrorText.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -32,6 +33,7 @@ int CSession::Open(int socket, const std::string& peerAddress, std::uint16_t pee
     try {
         m_pool.StartThread(m_id, [this] { Run(); });
     } catch (...) {
+        Zorvik::ReportFailure("Wayhub: CSession::Open", Zorvik::CurrentExceptionText());
         return -1;
     }
     return 0;
@@ -41,6 +43,7 @@ void CSession::Run() {
     try {
         Serve();
     } catch (...) {
+        Zorvik::ReportFailure("Wayhub: CSession::Run", Zorvik::CurrentExceptionText());
         // Out of memory: this connection ends, the library goes on.
     }
     close(m_socket);
@@ -87,6 +90,7 @@ void CSession::Serve() {
         try {
             HandleMessage(message.data(), message.size());
         } catch (...) {
+            Zorvik::ReportFailure("Wayhub: CSession::Serve", Zorvik::CurrentExceptionText());
             // A failing callback costs this message its reply, not the session.
         }
     }

@@ -2,6 +2,7 @@
 // the server (and its accept threads) goes first when the library unloads,
 // then each pool waits for its session threads.
 #include "Wayhub.h"
+#include "zorvik/ErrorText.h"
 
 #include <chrono>
 #include <thread>
@@ -36,6 +37,7 @@ int32_t StartServer(uint16_t devicePort, uint16_t clientPort) {
     try {
         return g_server.Start(devicePort, clientPort);
     } catch (...) {
+        Zorvik::ReportFailure("Wayhub: StartServer", Zorvik::CurrentExceptionText());
         return -1;
     }
 }
@@ -44,6 +46,7 @@ int32_t StopServer(void) {
     try {
         g_server.Stop();
     } catch (...) {
+        Zorvik::ReportFailure("Wayhub: StopServer", Zorvik::CurrentExceptionText());
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "zorvik/IniUtils.h"
+#include "zorvik/ErrorText.h"
 
 #include "platform/IniFile.h"
 
@@ -9,6 +10,8 @@ std::string ReadIniString(const std::string& key, const std::string& def, const 
     try {
         return Platform::ReadIniString(key, def, section, file);
     } catch (...) {
+        ReportFailure("ReadIniString " + file + " [" + section + "] " + key,
+                      CurrentExceptionText() + "; the default is used");
         return def;
     }
 }

@@ -1,11 +1,14 @@
 #include "zorvik/Log.h"
 
 #include "zorvik/AutoLock.h"
+#include "zorvik/ErrorText.h"
 #include "zorvik/FileUtils.h"
 #include "zorvik/NetTrace.h"
 #include "zorvik/TimeUtils.h"
 #include "platform/HomeFolder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include <cstdarg>
@@ -53,6 +56,7 @@ void CLog::Write(const std::string& name, const std::string& text) {
         Wake();  // written now, not after the writer's rest
     } catch (...) {
         // A log that cannot queue must not take its caller down.
+        ReportFailure("CLog::Write " + name, CurrentExceptionText() + "; the entry is lost");
     }
 }
 
@@ -104,6 +108,7 @@ void CLog::WriteQueued() {
             Append(entry);
         } catch (...) {
             // A bad entry is dropped; the rest still go.
+            ReportFailure("CLog::Append " + entry.name, CurrentExceptionText() + "; the entry is lost");
         }
     }
 }
@@ -122,7 +127,10 @@ void CLog::Append(const Entry& entry) {
     std::string path = PrepareFile(entry.name);
     if (path.empty()) return;
     FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) return;
+    if (file == nullptr) {
+        ReportFailure("CLog: fopen " + path, std::strerror(errno));
+        return;
+    }
     std::string line = entry.time + entry.text + "\r\n";
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
@@ -133,7 +141,10 @@ void CLog::AppendChunk(const std::string& name, std::string_view bytes) {
     std::string path = PrepareFile(name);
     if (path.empty()) return;
     FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) return;
+    if (file == nullptr) {
+        ReportFailure("CLog: fopen " + path, std::strerror(errno));
+        return;
+    }
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }

@@ -1,6 +1,7 @@
 #include "zorvik/SafeStringVector.h"
 
 #include "zorvik/AutoLock.h"
+#include "zorvik/ErrorText.h"
 
 namespace Zorvik {
 
@@ -15,6 +16,7 @@ int CSafeStringVector::PushBack(const std::string& text) {
         texts_.push_back(text);
         return 1;
     } catch (...) {
+        ReportFailure("CSafeStringVector::PushBack", CurrentExceptionText());
         return 0;
     }
 }
@@ -26,6 +28,7 @@ bool CSafeStringVector::InsertAt(int index, const std::string& text) {
         texts_.insert(texts_.begin() + index, text.substr(0, text.find('\0')));
         return true;
     } catch (...) {
+        ReportFailure("CSafeStringVector::InsertAt", CurrentExceptionText());
         return false;
     }
 }
@@ -41,6 +44,7 @@ std::string CSafeStringVector::GetAt(int index) const {
         if (index < 0 || index >= static_cast<int>(texts_.size())) return std::string();
         return texts_[static_cast<size_t>(index)];
     } catch (...) {
+        ReportFailure("CSafeStringVector::GetAt", CurrentExceptionText());
         return std::string();
     }
 }
@@ -68,6 +72,7 @@ std::string CSafeStringVector::GetText() const {
         }
         return all;
     } catch (...) {
+        ReportFailure("CSafeStringVector::GetText", CurrentExceptionText());
         return std::string();
     }
 }
@@ -95,6 +100,7 @@ void CSafeStringVector::Split(const std::string& text, const std::string& separa
         else if (from < text.size())
             texts_.push_back(text.substr(from));
     } catch (...) {
+        ReportFailure("CSafeStringVector::Split", CurrentExceptionText());
     }
 }
 

@@ -177,7 +177,7 @@ bool CService::StartDispatcher() {
 void CService::ServiceMain() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        status_.currentState = SERVICE_STATE_START_PENDING;
+        status_.currentState = ServiceState::StartPending;
         status_.controlsAccepted = 1;
     }
     if (!InstallStopSignals()) {
@@ -190,24 +190,24 @@ void CService::ServiceMain() {
         status_.checkPoint = 0;
         status_.waitHint = 0;
     }
-    SetState(SERVICE_STATE_RUNNING);
+    SetState(ServiceState::Running);
     Run();
-    SetState(SERVICE_STATE_STOPPED);
+    SetState(ServiceState::Stopped);
     LogEvent("Service stopped");
 }
 
-void CService::Handler(int control) {
+void CService::Handler(ServiceControl control) {
     switch (control) {
-        case SERVICE_CONTROL_STOP:
-        case SERVICE_CONTROL_SHUTDOWN:
-            SetState(SERVICE_STATE_STOP_PENDING);
+        case ServiceControl::Stop:
+        case ServiceControl::Shutdown:
+            SetState(ServiceState::StopPending);
             // Logged before the event is set: once it is, the process may end.
             LogEvent("Signal service_main thread");
             SetStopEvent();
             break;
-        case SERVICE_CONTROL_PAUSE:
-        case SERVICE_CONTROL_CONTINUE:
-        case SERVICE_CONTROL_INTERROGATE:
+        case ServiceControl::Pause:
+        case ServiceControl::Continue:
+        case ServiceControl::Interrogate:
             break;
         default:
             LogEvent("Bad service request");
@@ -240,7 +240,7 @@ void CService::WatchSignals() {
         ssize_t n = read(signalPipe_[0], &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == 0) return;  // the destructor's quit byte
-        Handler(SERVICE_CONTROL_STOP);
+        Handler(ServiceControl::Stop);
     }
 }
 
@@ -265,7 +265,7 @@ ServiceStatus CService::Status() const {
     return status_;
 }
 
-void CService::SetState(int state) {
+void CService::SetState(ServiceState state) {
     std::lock_guard<std::mutex> lock(mutex_);
     status_.currentState = state;
 }
@@ -285,7 +285,7 @@ void CService::ReportError(const char* api) {
     snprintf(buf, sizeof buf, "API = %s, error code = %d, message = %s", api, err, strerror(err));
     fprintf(stderr, "%s\n", buf);
     std::lock_guard<std::mutex> lock(mutex_);
-    status_.currentState = SERVICE_STATE_STOPPED;
+    status_.currentState = ServiceState::Stopped;
     status_.controlsAccepted = 5;
     status_.exitCode = err;
     status_.checkPoint = 0;

@@ -10,24 +10,24 @@
 
 namespace Zorvik {
 
-enum ServiceState {
-    SERVICE_STATE_STOPPED = 1,
-    SERVICE_STATE_START_PENDING = 2,
-    SERVICE_STATE_STOP_PENDING = 3,
-    SERVICE_STATE_RUNNING = 4,
+enum class ServiceState {
+    Stopped = 1,
+    StartPending = 2,
+    StopPending = 3,
+    Running = 4,
 };
 
-enum ServiceControl {
-    SERVICE_CONTROL_STOP = 1,
-    SERVICE_CONTROL_PAUSE = 2,
-    SERVICE_CONTROL_CONTINUE = 3,
-    SERVICE_CONTROL_INTERROGATE = 4,
-    SERVICE_CONTROL_SHUTDOWN = 5,
+enum class ServiceControl {
+    Stop = 1,
+    Pause = 2,
+    Continue = 3,
+    Interrogate = 4,
+    Shutdown = 5,
 };
 
 struct ServiceStatus {
     int serviceType = 16;
-    int currentState = SERVICE_STATE_STOPPED;
+    ServiceState currentState = ServiceState::Stopped;
     int controlsAccepted = 1;
     int exitCode = 0;
     int specificExitCode = 0;
@@ -60,8 +60,9 @@ public:
     bool StartDispatcher();
     void ServiceMain();
 
-    // Any thread: stop (1), shutdown (5), pause, continue, interrogate.
-    void Handler(int control);
+    // Any thread: Stop and Shutdown set the stop event; the others only
+    // report the state.
+    void Handler(ServiceControl control);
 
     // Catches SIGTERM and SIGINT as the stop control, on a watcher thread of
     // its own. Main thread; ServiceMain calls it, console mode may too.
@@ -93,7 +94,7 @@ protected:
     virtual void ShowMessage(const std::string& text);
 
 private:
-    void SetState(int state);
+    void SetState(ServiceState state);
     void SetStopEvent();
     bool ManagesSystemUnits() const;
     bool RunSystemctl(const char* verb);

@@ -1,4 +1,5 @@
 #include "zorvik/Thread.h"
+#include "zorvik/ErrorText.h"
 
 #include "zorvik/Console.h"
 #include "zorvik/TimeUtils.h"
@@ -165,7 +166,8 @@ void CThread::ThreadProc() {
     } catch (const CThreadKilled&) {
         killed = true;
     } catch (...) {
-        // An exception out of OnBegin or OnEnd ends the thread quietly.
+        // An exception out of OnBegin or OnEnd ends the thread.
+        ReportFailure("CThread " + Name() + ": OnBegin/OnEnd", "threw " + CurrentExceptionText() + "; the thread ends");
     }
     if (!killed) finished_.store(true);
     bool orphaned = false;
@@ -191,6 +193,7 @@ void CThread::Execute() {
             throw;
         } catch (...) {
             // A failed pass ends only that pass.
+            ReportFailure("CThread " + Name() + ": Run", "threw " + CurrentExceptionText() + "; the pass ends");
         }
     }
     OnEnd();

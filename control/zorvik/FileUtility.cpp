@@ -1,4 +1,5 @@
 #include "control/zorvik/FileUtility.h"
+#include "zorvik/ErrorText.h"
 
 #include "platform/IniFile.h"
 #include "zorvik/FileUtils.h"
@@ -59,6 +60,7 @@ bool CFileUtility::WriteIniString(const std::string& section, const std::string&
         ini.WriteString(section, key, value);
         return ini.Save(file);
     } catch (...) {
+        ReportFailure("CFileUtility::WriteIniString", CurrentExceptionText());
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "control/zorvik/NetUtility.h"
+#include "zorvik/ErrorText.h"
 
 #include "platform/HomeFolder.h"
 #include "platform/IniFile.h"
@@ -73,6 +74,7 @@ std::string CNetUtility::ResolveAddress(const std::string& name, const std::stri
         std::string resolved = ResolveHostIP(name);
         return resolved.empty() ? defaultText : resolved;
     } catch (...) {
+        ReportFailure("CNetUtility::ResolveAddress", CurrentExceptionText());
         return {};
     }
 }

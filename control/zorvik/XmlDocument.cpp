@@ -1,4 +1,5 @@
 #include "control/zorvik/XmlDocument.h"
+#include "zorvik/ErrorText.h"
 
 #include "control/zorvik/StringUtility.h"
 #include "zorvik/StringUtils.h"
@@ -78,6 +79,7 @@ bool CXmlDocument::Parse() {
     try {
         return ParseDeclaration() && ParseBody();
     } catch (...) {
+        ReportFailure("CXmlDocument::Parse", CurrentExceptionText());
         return false;
     }
 }
@@ -96,6 +98,7 @@ bool CXmlDocument::GetText(std::string& text) const {
         text = declaration_ + "\n" + body_;
         return true;
     } catch (...) {
+        ReportFailure("CXmlDocument::GetText", CurrentExceptionText());
         return false;
     }
 }

@@ -1,6 +1,7 @@
 // The ten exports of the simulated device plug-in.
 
 #include "control/PluginInterface.h"
+#include "zorvik/ErrorText.h"
 #include "platform/TextCodec.h"
 #include "plugins/sim/SimDevice.h"
 #include "plugins/sim/SimJournal.h"
@@ -56,6 +57,7 @@ KOVI_EXPORT int32_t Init(const char* initText) {
         Journal("Init " + JournalFields(text) + " => " + std::to_string(result));
         return result;
     } catch (...) {
+        Zorvik::ReportFailure("Kovi_Sim: Init", Zorvik::CurrentExceptionText());
         return 0;
     }
 }
@@ -79,6 +81,7 @@ KOVI_EXPORT int32_t CallFuction(const char* command, const char* exInStr, char* 
         Journal("CallFuction " + name + " " + JournalFields(input) + " => " + std::to_string(result));
         return result;
     } catch (...) {
+        Zorvik::ReportFailure("Kovi_Sim: CallFuction", Zorvik::CurrentExceptionText());
         return 0;
     }
 }
@@ -95,5 +98,6 @@ KOVI_EXPORT void AddHostList(int32_t kind, const char* text) {
         Journal("AddHostList " + std::to_string(kind) + " " + std::to_string(list.size()));
         CSimDevice::Instance().AddHostList(kind, list);
     } catch (...) {
+        Zorvik::ReportFailure("Kovi_Sim: AddHostList", Zorvik::CurrentExceptionText());
     }
 }

@@ -70,7 +70,7 @@ bool CAlarmDispatcher::Step() {
 }
 
 void CAlarmDispatcher::Dispatch(CAlarmInfo& alarm) {
-    alarm.m_Status = CAlarmInfo::kDispatching;
+    alarm.m_Status = CAlarmInfo::State::Dispatching;
     int channel = Zorvik::StrToInt(alarm.m_ChannelIndex);
     parts_.logs.Add(alarm.m_AlarmInfoID, alarm.m_AlarmHostID, channel, alarm.m_AlarmType, 0, alarm.m_AlarmTime);
 

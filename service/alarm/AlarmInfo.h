@@ -8,8 +8,8 @@
 namespace Service::Alarm {
 
 struct CAlarmInfo {
-    static constexpr int32_t kNew = 1;
-    static constexpr int32_t kDispatching = 2;
+    // New until the dispatcher takes it.
+    enum class State { New = 1, Dispatching = 2 };
 
     std::string m_AlarmInfoID;
     std::string m_ProductorID;   // device make; picks the recording server
@@ -17,7 +17,7 @@ struct CAlarmInfo {
     std::string m_AlarmTime;     // as sent
     std::string m_AlarmHostID;   // RemoteHostID of the recorder
     std::string m_ChannelIndex;  // decimal text as sent
-    int32_t m_Status = kNew;
+    State m_Status = State::New;
 };
 
 }  // namespace Service::Alarm

@@ -39,7 +39,7 @@ int CAlarmInfoList::GetCount() const {
 CAlarmInfo* CAlarmInfoList::GetNextNew() {
     Zorvik::CAutoLock hold(&lock_);
     for (CAlarmInfo* info : items_) {
-        if (info->m_Status == CAlarmInfo::kNew) return info;
+        if (info->m_Status == CAlarmInfo::State::New) return info;
     }
     return nullptr;
 }

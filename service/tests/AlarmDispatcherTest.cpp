@@ -30,7 +30,7 @@ TEST(AlarmInfoList, HandsOutNewAlarmsInArrivalOrder) {
     CAlarmInfo* first = list.GetNextNew();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->m_AlarmInfoID, "a1");
-    first->m_Status = CAlarmInfo::kDispatching;
+    first->m_Status = CAlarmInfo::State::Dispatching;
     EXPECT_EQ(list.GetNextNew()->m_AlarmInfoID, "a2");
     CAlarmInfo stranger;
     list.Remove(&stranger);

@@ -10,6 +10,9 @@ std::unique_ptr<Service::Test::CTestService> DeviceServiceTest::service_;
 
 void DeviceServiceTest::SetUpTestSuite() {
     service_ = std::make_unique<Service::Test::CTestService>();
+    // No compaction at start: it would hold the database while the first
+    // requests run.
+    service_->SetSetting("StartRunCompress", "0");
     ASSERT_TRUE(service_->Start()) << service_->Process().Output();
     Service::Test::CTestClient admin(service_->Port());
     ASSERT_TRUE(admin.LoginAdmin());

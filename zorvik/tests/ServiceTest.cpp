@@ -24,7 +24,7 @@ public:
         return events;
     }
     std::vector<std::string> messages;
-    int stateInRun = 0;
+    Zorvik::ServiceState stateInRun = Zorvik::ServiceState::Stopped;
     void Run() override {
         stateInRun = Status().currentState;
         while (!WaitForStop(1000)) {
@@ -111,14 +111,14 @@ TEST(Service, NameLimit) {
 
 TEST(Service, ControlsAndTheirEvents) {
     RecordingService svc("MarluneService");
-    svc.Handler(Zorvik::SERVICE_CONTROL_INTERROGATE);
+    svc.Handler(Zorvik::ServiceControl::Interrogate);
     EXPECT_TRUE(svc.Events().empty());
-    svc.Handler(128);
+    svc.Handler(static_cast<Zorvik::ServiceControl>(128));
     EXPECT_EQ(svc.Events(), std::vector<std::string>{"Bad service request"});
     EXPECT_FALSE(svc.StopRequested());
-    svc.Handler(Zorvik::SERVICE_CONTROL_SHUTDOWN);
+    svc.Handler(Zorvik::ServiceControl::Shutdown);
     EXPECT_TRUE(svc.StopRequested());
-    EXPECT_EQ(svc.Status().currentState, Zorvik::SERVICE_STATE_STOP_PENDING);
+    EXPECT_EQ(svc.Status().currentState, Zorvik::ServiceState::StopPending);
     EXPECT_EQ(svc.Events().back(), "Signal service_main thread");
 }
 
@@ -133,13 +133,13 @@ TEST(Service, SigtermStopsTheServiceBody) {
     RecordingService svc("MarluneService");
     std::thread killer([] {
         // Stop once the body waits; the signal handler is in place by then.
-        while (CService::Instance()->Status().currentState != Zorvik::SERVICE_STATE_RUNNING) std::this_thread::yield();
+        while (CService::Instance()->Status().currentState != Zorvik::ServiceState::Running) std::this_thread::yield();
         kill(getpid(), SIGTERM);
     });
     EXPECT_TRUE(svc.StartDispatcher());
     killer.join();
-    EXPECT_EQ(svc.stateInRun, Zorvik::SERVICE_STATE_RUNNING);
-    EXPECT_EQ(svc.Status().currentState, Zorvik::SERVICE_STATE_STOPPED);
+    EXPECT_EQ(svc.stateInRun, Zorvik::ServiceState::Running);
+    EXPECT_EQ(svc.Status().currentState, Zorvik::ServiceState::Stopped);
     // The watcher logs the stop signal while the body ends: either order.
     std::vector<std::string> events = svc.Events();
     EXPECT_EQ(events.size(), 2u);
