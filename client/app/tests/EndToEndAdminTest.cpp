@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -45,25 +46,10 @@ using Pack = ::Zorvik::CPack;
 // The simulated device kind (its plug-in's DeviceID).
 constexpr const char* kSimKind = "100";
 
-// Texts of the pop-up messages on the screen now.
-std::vector<std::string> PopUps() {
-    std::vector<std::string> texts;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == "TZorvikFormUIWithMsnMsg" && window->isVisible())
-            if (auto* text = window->findChild<QLabel*>("lblMsg")) texts.push_back(text->text().toStdString());
-    return texts;
-}
-
-// Waits until a pop-up says text; the pop-ups shown so far go first.
-::testing::AssertionResult PoppedUp(const std::string& text) {
-    if (WaitFor([&] {
-            auto texts = PopUps();
-            return std::find(texts.begin(), texts.end(), text) != texts.end();
-        }))
-        return ::testing::AssertionSuccess();
-    std::string seen;
-    for (const auto& shown : PopUps()) seen += " [" + shown + "]";
-    return ::testing::AssertionFailure() << "no pop-up \"" << text << "\"; shown:" << seen;
+// Waits until a pop-up says text.
+::testing::AssertionResult PopsUp(const char* text) {
+    if (WaitFor([&] { return PoppedUp(QString::fromUtf8(text)); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no pop-up \"" << text << "\"";
 }
 
 void ClearPopUps() { Client::Zorvik::TZorvikFormUIWithMsnMsg::FreeAll(); }
@@ -92,7 +78,8 @@ std::string Field(Pack& pack, const char* name, int record = 1) { return pack.Ge
 
 class AdminEndToEnd : public EndToEnd {
 protected:
-    // One request to the service as the administrator's own tools send it.
+    // A request to the service without the operator's fields (the reads and
+    // what server programs send).
     Pack Ask(const std::string& request, const std::vector<std::pair<std::string, std::string>>& fields) {
         if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
         Pack ask, answer;
@@ -101,78 +88,22 @@ protected:
         EXPECT_TRUE(service_.Exchange(ask, answer)) << request;
         return answer;
     }
-    Pack AskAsAdmin(const std::string& request, std::vector<std::pair<std::string, std::string>> fields) {
-        fields.insert(fields.begin(), {{"UCode", "admin"}, {"UIP", "127.0.0.1"}, {"UMac", "00-00-00-00-00-00"}});
-        return Ask(request, fields);
-    }
-    // The first branch below the organisation's root.
-    std::string HeadBranch() {
-        Pack branches = Ask("TBranch.Retrieve", {{"BranchID", "-1"}});
-        for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
-            if (Field(branches, "ParentID", rec) != "-1") return Field(branches, "BranchID", rec);
-        return Field(branches, "BranchID");
-    }
     // A server program of the simulated kind serving media and recordings.
     std::string AddServerProgram(const std::string& name, const std::string& ip) {
-        Pack added = AskAsAdmin("TSoftServer.Add", {{"SoftServerName", name},
-                                                    {"SoftServerKind", "1"},
-                                                    {"IPAddress", ip},
-                                                    {"TCP_Port", "9300"},
-                                                    {"PluginsKind", kSimKind},
-                                                    {"WhetherUseMediaService", "1"},
-                                                    {"WhetherUseVodService", "1"},
-                                                    {"StorageWhere", "D:\\\\"},
-                                                    {"StorageHow", "500_1_0"},
-                                                    {"FileSize", "30"}});
+        Pack added = Request("TSoftServer.Add", {{"SoftServerName", name},
+                                                 {"SoftServerKind", "1"},
+                                                 {"IPAddress", ip},
+                                                 {"TCP_Port", "9300"},
+                                                 {"PluginsKind", kSimKind},
+                                                 {"WhetherUseMediaService", "1"},
+                                                 {"WhetherUseVodService", "1"},
+                                                 {"StorageWhere", "D:\\\\"},
+                                                 {"StorageHow", "500_1_0"},
+                                                 {"FileSize", "30"}});
         EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
         return Field(added, "SoftServerID");
     }
-    // A recorder of the simulated kind on this computer; its id.
-    std::string AddRecorder(const std::string& name, int channels, const std::string& server = "NULL") {
-        Pack added = AskAsAdmin("TRemoteHost.Add", {{"RemoteHostName", name},
-                                                    {"IdentifyCode", "无编码"},
-                                                    {"BranchID", HeadBranch()},
-                                                    {"MaintainStatus", "0"},
-                                                    {"ProductorID", kSimKind},
-                                                    {"RemoteIP", "127.0.0.1"},
-                                                    {"RemotePort", "8000"},
-                                                    {"LoginName", "admin"},
-                                                    {"LoginPwd", "12345"},
-                                                    {"ChannelCount", std::to_string(channels)},
-                                                    {"IsEnableWayhub", "0"},
-                                                    {"BindingMediaSvrID", server},
-                                                    {"BindingVodSvrID", server},
-                                                    {"WebPort", "80"},
-                                                    {"AlarmChannelCount", "4"},
-                                                    {"IsLocked", "0"},
-                                                    {"Mode", "0"}});
-        EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
-        return Field(added, "RemoteHostID");
-    }
     Pack Recorders() { return Ask("TRemoteHost.Retrieve", {{"RemoteHostID", "-1"}}); }
-    // The channel ids of a recorder, by channel index.
-    std::vector<std::string> ChannelsOf(const std::string& host) {
-        Pack channels = Ask("TRemoteChannel.Retrieve", {{"ChannelID", "-1"}});
-        std::vector<std::pair<int, std::string>> found;
-        for (int rec = 1; rec <= channels.GetRecordCount(); ++rec)
-            if (Field(channels, "RemoteHostID", rec) == host)
-                found.push_back({std::stoi(Field(channels, "ChannelIndex", rec)), Field(channels, "ChannelID", rec)});
-        std::sort(found.begin(), found.end());
-        std::vector<std::string> ids;
-        for (const auto& [index, id] : found) ids.push_back(id);
-        return ids;
-    }
-    // The simulated plug-in with settings of this test's own (a folder of
-    // links to the built control and plug-in), for the next start.
-    void UseSimSettings(const std::string& ini) {
-        namespace fs = std::filesystem;
-        const std::string folder = Home() + "/control/";
-        fs::create_directories(folder + "Plug-Ins/Sim");
-        fs::create_symlink(fs::absolute(bin_ + "libPellix.so"), folder + "libPellix.so");
-        fs::create_symlink(fs::absolute(bin_ + "Plug-Ins/Sim/Kovi_Sim.so"), folder + "Plug-Ins/Sim/Kovi_Sim.so");
-        std::ofstream(folder + "Plug-Ins/Sim/Sim.ini") << ini;
-        bin_ = folder;
-    }
     // Presses the module button, then the page button; the page shown.
     QWidget* OpenPage(int module, const char* moduleButton, const char* pageButton) {
         Click(Main(), moduleButton);
@@ -183,8 +114,6 @@ protected:
     }
     QWidget* ConfigPage(const char* button) { return OpenPage(TMainLogic::Config, "Image_Config", button); }
     QWidget* ManagePage(const char* button) { return OpenPage(TMainLogic::Manage, "Image_Manage", button); }
-
-    bool loggedIn_ = false;
 };
 
 // ---- Containers and rights ----
@@ -194,22 +123,21 @@ struct PageCase {
     const char* moduleButton;
     const char* button;
     const char* form;
-    const char* shot;
+    const char* shot;  // null: another case shoots the page with its data
 };
 
 const PageCase kPages[] = {
     {TMainLogic::Config, "Image_Config", "Image_Host", "TForm_Config_Host", "admin-config-organisation"},
     {TMainLogic::Config, "Image_Config", "Image_SoftServer", "TForm_Config_SoftServer", "admin-config-servers"},
     {TMainLogic::Config, "Image_Config", "Image_Record", "TForm_Config_Record", "admin-config-record"},
-    {TMainLogic::Config, "Image_Config", "Image_Record_Server", "TForm_Config_Record_Server",
-     "admin-config-record-server"},
-    {TMainLogic::Config, "Image_Config", "Image_Alarm", "TForm_Config_Alarm", "admin-config-alarm"},
-    {TMainLogic::Config, "Image_Config", "Image_User", "TForm_Config_User", "admin-config-users"},
-    {TMainLogic::Manage, "Image_Manage", "Image_State", "TForm_Manage_State", "admin-manage-state"},
+    {TMainLogic::Config, "Image_Config", "Image_Record_Server", "TForm_Config_Record_Server", nullptr},
+    {TMainLogic::Config, "Image_Config", "Image_Alarm", "TForm_Config_Alarm", nullptr},
+    {TMainLogic::Config, "Image_Config", "Image_User", "TForm_Config_User", nullptr},
+    {TMainLogic::Manage, "Image_Manage", "Image_State", "TForm_Manage_State", nullptr},
     {TMainLogic::Manage, "Image_Manage", "Image_DDK", "TForm_Manage_DDK", "admin-manage-plugins"},
     {TMainLogic::Manage, "Image_Manage", "Image_Login", "TForm_Manage_Login", "admin-manage-online-users"},
     {TMainLogic::Manage, "Image_Manage", "Image_Alarm", "TForm_Manage_Alarm", "admin-manage-alarms"},
-    {TMainLogic::Manage, "Image_Manage", "Image_Log", "TForm_Manage_Log", "admin-manage-log"},
+    {TMainLogic::Manage, "Image_Manage", "Image_Log", "TForm_Manage_Log", nullptr},
 };
 
 TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
@@ -219,7 +147,7 @@ TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
         ASSERT_NE(page, nullptr) << c.button;
         EXPECT_TRUE(IsForm(page, c.form)) << c.button << " shows " << page->metaObject()->className();
         EXPECT_TRUE(page->isVisible()) << c.form;
-        Shoot(page, c.shot);
+        if (c.shot) Shoot(page, c.shot);
     }
     // Pressing the shown page's button again keeps the very same page.
     QWidget* log = ManagePage("Image_Log");
@@ -229,12 +157,12 @@ TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
 TEST_F(AdminEndToEnd, AUserWithoutARightIsRefusedThatPageAndKeepsTheOthers) {
     // State (2), logs (5), organisation (6) and record schedules (8) only.
     const std::string rights = "0|1|0|0|1|1|0|1|0|0|0|0";
-    Pack added = AskAsAdmin("TUser.Add", {{"Code", "guard"},
-                                          {"EmployeeName", "值班员"},
-                                          {"Pwd", Client::Zorvik::MD5String("guard1")},
-                                          {"IsAdmin", "0"},
-                                          {"IsLocked", "1"},
-                                          {"CompetenceString", rights}});
+    Pack added = Request("TUser.Add", {{"Code", "guard"},
+                                       {"EmployeeName", "值班员"},
+                                       {"Pwd", Client::Zorvik::MD5String("guard1")},
+                                       {"IsAdmin", "0"},
+                                       {"IsLocked", "1"},
+                                       {"CompetenceString", rights}});
     ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
     StartClient("guard", "guard1");
 
@@ -262,7 +190,7 @@ TEST_F(AdminEndToEnd, AUserWithoutARightIsRefusedThatPageAndKeepsTheOthers) {
             ASSERT_NE(container->CurrentForm(), nullptr);
             EXPECT_TRUE(IsForm(container->CurrentForm(), c.form)) << c.button;
         } else {
-            EXPECT_TRUE(PoppedUp("用户没有权限")) << c.button;
+            EXPECT_TRUE(PopsUp("用户没有权限")) << c.button;
             EXPECT_EQ(container->CurrentForm(), before) << c.button;
         }
     }
@@ -298,7 +226,7 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
         ClickCell(grid, 0, 0);
         ClickCell(grid, 1, 0);
         Click(dialog, "RzButton_Add");
-        EXPECT_TRUE(PoppedUp("操作成功"));
+        EXPECT_TRUE(PopsUp("操作成功"));
         // A new search marks what the organisation now holds.
         Click(dialog, "RzButton_Search");
         EXPECT_TRUE(search->IsPresent(0));
@@ -324,7 +252,7 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
     ASSERT_EQ(hosts->rowCount(), 2);
     Find<QCheckBox>(page, "RzCheckBox_RemoteHost")->click();
     Click(page, "RzBmpButton2");
-    EXPECT_TRUE(PoppedUp("前端设备时间已与本机电脑同步"));
+    EXPECT_TRUE(PopsUp("前端设备时间已与本机电脑同步"));
     ClickCell(hosts, 1, 0);
     Click(page, "RzBmpButton_RemoteHost_Config");
     std::string log;
@@ -338,7 +266,7 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
 
 TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdit) {
     const std::string server = AddServerProgram("综合一", "127.0.0.7");
-    const std::string host = AddRecorder("仓库", 4, server);
+    const std::string host = AddRecorder("仓库", 4, server, server);
     StartClient();
     QWidget* page = ConfigPage("Image_Host");
     auto* hosts = Find<TCheckGrid>(page, "ctGrid_RemoteHost");
@@ -355,7 +283,7 @@ TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdi
     });
     Click(page, "RzBmpButton_RemoteHost_Update");
     ASSERT_TRUE(edited);
-    EXPECT_TRUE(PoppedUp("修改主机成功"));
+    EXPECT_TRUE(PopsUp("修改主机成功"));
     EXPECT_EQ(hosts->Cell(0, 1), "仓库东");
 
     Pack stored = Recorders();
@@ -364,6 +292,128 @@ TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdi
     EXPECT_EQ(Field(stored, "RemoteHostName"), "仓库东");
     EXPECT_EQ(Field(stored, "BindingMediaSvrID"), server);
     EXPECT_EQ(Field(stored, "BindingVodSvrID"), server);
+}
+
+TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) {
+    StartClient();
+    QWidget* page = ConfigPage("Image_Host");
+    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
+    ASSERT_GT(branches->topLevelItem(0)->childCount(), 0);
+    branches->setCurrentItem(branches->topLevelItem(0)->child(0));
+    OnModal("TForm_Branch_Add", [](QWidget* dialog) {
+        Type(dialog, "RzEdit_Name", "西区");
+        Shoot(dialog, "admin-dialog-branch-add");
+        Click(dialog, "RzBmpButton_OK");
+    });
+    page->findChild<QAction*>("Menu_Branch_Add")->trigger();
+    QTreeWidgetItem* west = FindNode(branches, QString::fromUtf8("西区"));
+    ASSERT_NE(west, nullptr);
+    branches->setCurrentItem(west);
+    emit branches->itemClicked(west, 0);
+    OnModal("TForm_Branch_Update", [](QWidget* dialog) {
+        Type(dialog, "RzEdit_Name", "西区仓库");
+        Type(dialog, "RzEdit_IdentifyCode", "W01");
+        Shoot(dialog, "admin-dialog-branch-update");
+        Click(dialog, "RzBmpButton_OK");
+    });
+    page->findChild<QAction*>("Menu_Branch_Update")->trigger();
+    EXPECT_TRUE(PopsUp("修改分支成功"));
+    EXPECT_EQ(west->text(0), QString::fromUtf8("西区仓库"));
+
+    OnModal("TForm_RemoteHost_Add", [](QWidget* dialog) {
+        Type(dialog, "RzEdit_Name", "西门");
+        Type(dialog, "RzEdit_IP", "127.0.0.1");
+        Find<QSpinBox>(dialog, "RzSpinEdit_ChannelCount")->setValue(2);
+        Shoot(dialog, "admin-dialog-recorder-add");
+        Click(dialog, "RzBmpButton2");
+        Type(dialog, "RzEdit_Agency", "华东经销");
+        Type(dialog, "RzEdit_ContactTEL", "0571-1234");
+        Shoot(dialog, "admin-dialog-recorder-add-affix");
+        Click(dialog, "RzBmpButton_OK");
+    });
+    Click(page, "RzBmpButton_RemoteHost_Add");
+    EXPECT_TRUE(PopsUp("新增主机成功"));
+    auto* hosts = Find<TCheckGrid>(page, "ctGrid_RemoteHost");
+    ASSERT_EQ(hosts->rowCount(), 1);
+    hosts->selectRow(0);
+    emit hosts->cellClicked(0, 1);
+    auto* channels = Find<TCheckGrid>(page, "ctGrid_RemoteChannel");
+    ASSERT_TRUE(WaitFor([&] { return channels->rowCount() == 2; }));
+    ClickCell(channels, 1, 0);
+    OnModal("TForm_RemoteChannel_Update", [](QWidget* dialog) {
+        Type(dialog, "RzEdit_Name", "西门云台");
+        Find<QCheckBox>(dialog, "RzCheckBox1")->setChecked(true);
+        Shoot(dialog, "admin-dialog-channel-update");
+        Click(dialog, "RzBmpButton_OK");
+    });
+    Click(page, "RzBmpButton_RemoteChannel_Update");
+    EXPECT_TRUE(PopsUp("修改通道成功"));
+
+    Pack stored = Recorders();
+    ASSERT_EQ(stored.GetRecordCount(), 1);
+    EXPECT_EQ(Field(stored, "RemoteHostName"), "西门");
+    EXPECT_EQ(Field(stored, "Affix_Dealers"), "华东经销");
+    EXPECT_EQ(Field(stored, "Affix_Tel"), "0571-1234");
+    Pack branch = Ask("TBranch.Retrieve", {{"BranchID", Field(stored, "BranchID")}});
+    EXPECT_EQ(Field(branch, "BranchName"), "西区仓库");
+    EXPECT_EQ(Field(branch, "IdentifyCode"), "W01");
+    Pack channel = Ask("TRemoteChannel.Retrieve", {{"ChannelID", "-1"}});
+    std::set<std::string> names;
+    for (int rec = 1; rec <= channel.GetRecordCount(); ++rec)
+        names.insert(Field(channel, "ChannelName", rec) + "/" + Field(channel, "IsHaveCradleHead", rec));
+    EXPECT_EQ(names.count("西门云台/1"), 1u) << "the channel keeps its name and its PTZ head";
+}
+
+// ---- Users ----
+
+TEST_F(AdminEndToEnd, AUserAddedOnTheUserPageGetsTheFunctionRightsTheOperatorTicks) {
+    StartClient();
+    QWidget* page = ConfigPage("Image_User");
+    ASSERT_TRUE(IsForm(page, "TForm_Config_User"));
+    OnModal("TForm_User_Add", [](QWidget* dialog) {
+        Type(dialog, "RzEdit_Code", "guard");
+        Type(dialog, "RzEdit_Name", "值班员");
+        Type(dialog, "RzEdit_Pwd", "guard1");
+        Type(dialog, "RzEdit_Pwd2", "guard1");
+        Shoot(dialog, "admin-dialog-user-add");
+        Click(dialog, "RzBmpButton_OK");
+    });
+    Click(page, "RzBmpButton_User_Add");
+    EXPECT_TRUE(PopsUp("新增用户成功"));
+    auto* users = Find<TCheckGrid>(page, "ctGrid_User");
+    int row = -1;
+    for (int r = 0; r < users->rowCount(); ++r)
+        for (int c = 0; c < users->columnCount(); ++c)
+            if (users->Cell(r, c) == "guard") row = r;
+    ASSERT_GE(row, 0);
+    users->selectRow(row);
+
+    // A new user may do nothing; the operator grants the event log (flag 5)
+    // and the device configuration (flag 6).
+    auto* rights = Find<QTreeWidget>(page, "ctTree1");
+    for (const char* right : {"事件管理", "设备配置"}) {
+        QTreeWidgetItem* item = FindNode(rights, QString::fromUtf8(right));
+        ASSERT_NE(item, nullptr) << right;
+        EXPECT_EQ(item->checkState(1), Qt::Unchecked) << right;
+        item->setCheckState(1, Qt::Checked);
+    }
+    Click(page, "RzBmpButton1");
+    Shoot(page, "admin-config-users");
+    Pack stored = Ask("TUser.Retrieve", {{"Code", "-1"}});
+    std::string competence;
+    for (int rec = 1; rec <= stored.GetRecordCount(); ++rec)
+        if (Field(stored, "Code", rec) == "guard") competence = Field(stored, "CompetenceString", rec);
+    EXPECT_EQ(competence, "0|0|0|0|1|1|0|0|0|0|0|0");
+
+    bool opened = false;
+    OnModal("TForm_User_Update", [&](QWidget* dialog) {
+        EXPECT_EQ(Find<QLineEdit>(dialog, "RzEdit_Name")->text(), QString::fromUtf8("值班员"));
+        Shoot(dialog, "admin-dialog-user-update");
+        opened = true;
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Click(page, "RzBmpButton_User_Update");
+    EXPECT_TRUE(opened);
 }
 
 // ---- Server programs ----
@@ -406,7 +456,7 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
     });
     Click(page, "RzBmpButton_SoftServer_Add");
     ASSERT_TRUE(added);
-    EXPECT_TRUE(PoppedUp("新增服务器成功"));
+    EXPECT_TRUE(PopsUp("新增服务器成功"));
     auto* grid = Find<TCheckGrid>(page, "ctGrid_SoftServer");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->Cell(0, 4), "9300");
@@ -416,7 +466,7 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
         fill(dialog);
         ClearPopUps();
         Click(dialog, "RzBmpButton_OK");
-        refused = PoppedUp("服务器IP已存在") && dialog->isVisible();
+        refused = PopsUp("服务器IP已存在") && dialog->isVisible();
         qobject_cast<QDialog*>(dialog)->reject();
     });
     Click(page, "RzBmpButton_SoftServer_Add");
@@ -430,6 +480,238 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
     EXPECT_EQ(Field(stored, "WhetherUseVodService"), "1");
     // Stored with its backslashes doubled, as the server programs read it.
     EXPECT_EQ(Field(stored, "StorageWhere"), "D:\\\\");
+}
+
+// ---- Schedules ----
+
+TEST_F(AdminEndToEnd, ATimeTemplateAndARecordServerScheduleReachTheRecordingServer) {
+    const std::string server = AddServerProgram("点播一", "127.0.0.8");
+    const std::string host = AddRecorder("仓库", 4, server);
+    const std::vector<std::string> channels = Channels(host);
+    ASSERT_EQ(channels.size(), 4u);
+    StartClient();
+    QWidget* page = ConfigPage("Image_Record_Server");
+    ASSERT_TRUE(IsForm(page, "TForm_Config_Record_Server"));
+    EXPECT_EQ(Find<TCheckGrid>(page, "ctGrid_SoftServer")->rowCount(), 1);
+
+    // "模式1" becomes the working day: first refused with a period that
+    // ends before it starts, then kept as 08:00 to 12:00.
+    bool edited = false;
+    OnModal("TForm_Template", [&](QWidget* dialog) {
+        auto* templates = Find<QTreeWidget>(dialog, "RzTreeView_Templet");
+        ClickNode(templates, templates->topLevelItem(2));
+        Find<QCheckBox>(dialog, "RzCheckBox_Time1")->click();
+        Type(dialog, "RzEdit_Name", "白班");
+        Find<QSpinBox>(dialog, "RzSpinEdit_Begin11")->setValue(18);
+        Find<QSpinBox>(dialog, "RzSpinEdit_End11")->setValue(8);
+        Click(dialog, "RzBitBtn1");
+        EXPECT_TRUE(PopsUp("时间段1 起始时间应在结束时间之前"));
+        Find<QSpinBox>(dialog, "RzSpinEdit_Begin11")->setValue(8);
+        Find<QSpinBox>(dialog, "RzSpinEdit_End11")->setValue(12);
+        Click(dialog, "RzBitBtn1");
+        EXPECT_TRUE(PopsUp("保存成功"));
+        EXPECT_EQ(templates->topLevelItem(2)->text(0), QString::fromUtf8("白班"));
+        Shoot(dialog, "admin-dialog-time-template");
+        edited = true;
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Click(page, "RzBmpButton_RecordPlan");
+    ASSERT_TRUE(edited);
+    Pack stored = Ask("TTask.RetrieveTemplate", {});
+    bool kept = false;
+    for (int rec = 1; rec <= stored.GetRecordCount(); ++rec)
+        if (Field(stored, "TemplateName", rec) == "白班") kept = Field(stored, "TaskStr1", rec) == "08001200";
+    EXPECT_TRUE(kept);
+
+    // Channels 1 and 3 record on working days, Saturday and Sunday not.
+    for (int day = 0; day < 5; ++day)
+        Choose(Find<QComboBox>(page, ("RzComboBox" + std::to_string(day + 1)).c_str()), 2);
+    auto* tree = Find<QTreeWidget>(page, "RzCheckTree_Remote");
+    QTreeWidgetItem* recorder = FindNode(tree, QString::fromUtf8("仓库"));
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_EQ(recorder->childCount(), 4);
+    recorder->child(0)->setCheckState(0, Qt::Checked);
+    recorder->child(2)->setCheckState(0, Qt::Checked);
+    Shoot(page, "admin-config-record-server");
+    Click(page, "RzBmpButton_OK");
+    EXPECT_TRUE(PopsUp("设置成功"));
+
+    auto vodTasks = [&](int weekIndex) {
+        Pack tasks =
+            Ask("TTask.GetVodTask",
+                {{"Kind", "0"}, {"VODServerID", server}, {"WeekIndex", std::to_string(weekIndex)}, {"StoreType", "1"}});
+        EXPECT_EQ(tasks.GetErrNo(), "1");
+        std::set<std::string> found;
+        for (int rec = 1; rec <= tasks.GetRecordCount(); ++rec)
+            found.insert(Field(tasks, "ChannelID", rec) + "/" + Field(tasks, "TaskStr", rec).substr(0, 8));
+        return found;
+    };
+    EXPECT_EQ(vodTasks(3), (std::set<std::string>{channels[0] + "/08001200", channels[2] + "/08001200"}));
+    EXPECT_TRUE(vodTasks(7).empty());
+}
+
+// ---- Alarm configuration ----
+
+TEST_F(AdminEndToEnd, AnAlarmSettingCopiedToEveryChannelOpensTheVideoWhenTheDeviceRaisesTheAlarm) {
+    // The device raises a motion or an input alarm every second.
+    UseSimSettings("[Alarm]\nInterval=1\n[Store]\nFileSeconds=6\n");
+    const std::string host = AddRecorder("仓库", 4);
+    StartClient();
+    QWidget* page = ConfigPage("Image_Alarm");
+    ASSERT_TRUE(IsForm(page, "TForm_Config_Alarm"));
+    auto* tree = Find<QTreeWidget>(page, "RzTreeView_Remote");
+    QTreeWidgetItem* recorder = FindNode(tree, QString::fromUtf8("仓库"));
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_EQ(recorder->childCount(), 4);
+    tree->setCurrentItem(recorder->child(0));
+    auto* kinds = Find<QComboBox>(page, "RzComboBox_AlarmKind");
+    ASSERT_GT(kinds->count(), 0);
+    EXPECT_EQ(kinds->itemText(0), QString::fromUtf8("移动侦测"));
+    Choose(kinds, 0);
+    // All day, every day: open the channel's video in the live view.
+    for (int day = 0; day < 7; ++day)
+        Choose(Find<QComboBox>(page, ("RzComboBox" + std::to_string(day + 1)).c_str()), 1);
+    Find<QCheckBox>(page, "RzCheckBox_IsVideo")->click();
+    Find<QRadioButton>(page, "RzRadioButton_Realplay")->click();
+    Shoot(page, "admin-config-alarm");
+    Click(page, "RzBmpButton_Save");
+    EXPECT_TRUE(PopsUp("设置成功"));
+
+    bool copied = false;
+    OnModal("TForm_CopyAlarmTask", [&](QWidget* dialog) {
+        Shoot(dialog, "admin-dialog-copy-alarm");
+        Click(dialog, "RzBmpButton_OK");
+        copied = true;
+    });
+    ClearPopUps();
+    Choose(Find<QComboBox>(page, "RzComboBox_Channel_Copy"), 2);  // "全部"
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(PopsUp("设置成功"));
+    Pack tasks = Ask("TAlarmConfig.RetrieveItems", {{"ObjectKind", "-1"}, {"ObjectID", "-1"}});
+    int motion = 0;
+    for (int rec = 1; rec <= tasks.GetRecordCount(); ++rec)
+        if (Field(tasks, "AlarmKind", rec) == "1" && Field(tasks, "IsRealplay", rec) == "1") ++motion;
+    EXPECT_EQ(motion, 4) << "one motion task per channel";
+
+    // Back in the live view, the device's motion alarms on channel 3 (a
+    // copied setting) bring the client to play that channel on it.
+    Click(Main(), "Image_RealPlay");
+    std::string log;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            log = SimLog();
+            return log.find("Alarm " + host + " 3 1 delivered") != std::string::npos &&
+                   log.find("CallFuction RTV_Play") != std::string::npos &&
+                   log.find("ChannelIndex=3") != std::string::npos;
+        },
+        25000))
+        << log;
+}
+
+// ---- State page ----
+
+TEST_F(AdminEndToEnd, TheStatePageShowsTheProcessorAndTheTrafficWhilePanesPlay) {
+    AddRecorder("仓库", 4);
+    StartClient();
+    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
+    auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");
+    QTreeWidgetItem* recorder = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (recorder = FindNode(tree, QString::fromUtf8("仓库"))) != nullptr; }));
+    ASSERT_GT(recorder->childCount(), 1);
+    for (int n : {0, 1}) {
+        live->Panes().Items(n)->Select();
+        emit tree->itemDoubleClicked(recorder->child(n), 0);
+    }
+    QWidget* page = ManagePage("Image_State");
+    ASSERT_TRUE(IsForm(page, "TForm_Manage_State"));
+    auto* state = static_cast<TForm_Manage_State*>(page);
+    EXPECT_TRUE(WaitFor([&] { return state->TrafficChart->Largest() > 0; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return state->RzLabel_CPU->text() != "0%"; }, 15000))
+        << state->RzLabel_CPU->text().toStdString();
+    EXPECT_EQ(state->ctGrid->rowCount(), 1);
+    WaitFor([&] { return state->TrafficChart->Values().size() >= 6; }, 8000);
+    Shoot(page, "admin-manage-state");
+}
+
+// ---- Log browser ----
+
+TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
+    // Each removal of a scene writes one operation-log row.
+    for (int n = 1; n <= 201; ++n) {
+        Pack removed = Request("TScene.Remove", {{"SceneID", std::to_string(n)}});
+        ASSERT_EQ(removed.GetErrNo(), "1") << removed.GetErrMsg();
+    }
+    StartClient();
+    QWidget* page = ManagePage("Image_Log");
+    ASSERT_TRUE(IsForm(page, "TForm_Manage_Log"));
+    Choose(Find<QComboBox>(page, "RzComboBox_RemoteHost"), 1);  // "操作日志"
+    Click(page, "RzBmpButton_Search");
+    auto* label = Find<QLabel>(page, "RzLabel_AllPage");
+    auto* grid = Find<QTableWidget>(page, "ctGrid2");
+    ASSERT_TRUE(WaitFor([&] { return grid->rowCount() > 0; }));
+    EXPECT_EQ(label->text(), QString::fromUtf8("共201条，当前第1页（每页200条）"));
+    EXPECT_EQ(grid->rowCount(), 200);
+    EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_UpPage")->isEnabled());
+    Shoot(page, "admin-manage-log");
+    Click(page, "RzLabel_DownPage");
+    EXPECT_TRUE(WaitFor([&] { return label->text() == QString::fromUtf8("共201条，当前第2页（每页200条）"); }))
+        << label->text().toStdString();
+    EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_DownPage")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(page, "RzLabel_FirstPage")->isEnabled());
+}
+
+// ---- Local settings ----
+
+TEST_F(AdminEndToEnd, LocalSettingsAreSavedAndReadBack) {
+    const std::string config = Home() + "/xdg";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    StartClient();
+    auto* menu = Find<QMenu>(Main(), "PopupMenu1");
+    auto open = [&](const std::function<void(QWidget*)>& action) {
+        bool shown = false;
+        OnModal("TForm_Config_Local", [&](QWidget* dialog) {
+            action(dialog);
+            shown = true;
+            // "确定" saves and leaves the dialog open; "取消" closes it.
+            Click(dialog, "RzBitBtn6");
+        });
+        emit menu->aboutToShow();
+        menu->findChild<QAction*>("N_LocalConfig")->trigger();
+        return shown;
+    };
+    ASSERT_TRUE(open([](QWidget* dialog) {
+        Find<QCheckBox>(dialog, "RzCheckBox_IsStartOpen")->setChecked(true);
+        Type(dialog, "RzEdit_MainCaption", "东港监控");
+        Choose(Find<QComboBox>(dialog, "RzComboBox_FormMode_RTV"), 4);  // "9"
+        Find<QSpinBox>(dialog, "RzNumericEdit_ChannelCount")->setValue(12);
+        Choose(Find<QComboBox>(dialog, "RzComboBox_IsAutoLock"), 0);  // "不锁定"
+        Click(dialog, "RzBmpButton6");
+        Shoot(dialog, "admin-dialog-local-settings-hotkeys");
+        Click(dialog, "RzBmpButton3");
+        Shoot(dialog, "admin-dialog-local-settings-live");
+        Click(dialog, "RzBmpButton1");
+        Shoot(dialog, "admin-dialog-local-settings");
+        Click(dialog, "RzBitBtn5");
+        EXPECT_TRUE(PopsUp("参数设置成功"));
+    }));
+    std::string ini = ReadFile(Home() + "/config.ini");
+    for (const char* line : {"Main_IsOpenWhenStart=-1", "Face_TitleString=东港监控", "RealPlay_FormMode=4",
+                             "RealPlay_GeneralChannelCount=12", "RealPlay_AutoLockTime=0"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+    EXPECT_TRUE(std::filesystem::exists(config + "/autostart/Marlune.desktop"));
+
+    ASSERT_TRUE(open([](QWidget* dialog) {
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "RzCheckBox_IsStartOpen")->isChecked());
+        EXPECT_EQ(Find<QLineEdit>(dialog, "RzEdit_MainCaption")->text(), QString::fromUtf8("东港监控"));
+        EXPECT_EQ(Find<QComboBox>(dialog, "RzComboBox_FormMode_RTV")->currentIndex(), 4);
+        EXPECT_EQ(Find<QSpinBox>(dialog, "RzNumericEdit_ChannelCount")->value(), 12);
+        EXPECT_EQ(Find<QComboBox>(dialog, "RzComboBox_IsAutoLock")->currentIndex(), 0);
+        // Not starting with the computer any more removes the entry.
+        Find<QCheckBox>(dialog, "RzCheckBox_IsStartOpen")->setChecked(false);
+        Click(dialog, "RzBitBtn5");
+    }));
+    EXPECT_FALSE(std::filesystem::exists(config + "/autostart/Marlune.desktop"));
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ void EndToEnd::Exit() {
     return answer;
 }
 
-std::string EndToEnd::AddRecorder(const std::string& name, int channels, const std::string& vodServer) {
+std::string EndToEnd::AddRecorder(const std::string& name, int channels, const std::string& vodServer,
+                                  const std::string& mediaServer) {
     ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
     std::string branch;
     for (int rec = 1; rec <= branches.GetRecordCount() && branch.empty(); ++rec)
@@ -175,6 +176,7 @@ std::string EndToEnd::AddRecorder(const std::string& name, int channels, const s
                                                                {"IsLocked", "0"},
                                                                {"MaintainStatus", "0"}};
     if (!vodServer.empty()) fields.emplace_back("BindingVodSvrID", vodServer);
+    if (!mediaServer.empty()) fields.emplace_back("BindingMediaSvrID", mediaServer);
     ::Zorvik::CPack host = Request("TRemoteHost.Add", fields);
     EXPECT_EQ(host.GetErrNo(), "1") << host.GetErrMsg();
     return host.GetFieldValue("RemoteHostID", 1);

@@ -94,13 +94,14 @@ protected:
     // The same with one record per entry of records.
     ::Zorvik::CPack Requests(const std::string& funNo, const std::vector<Fields>& records);
     // A recorder of the simulated kind with channels 1..channels below the
-    // organisation's first branch, bound to a recording server when given;
-    // its RemoteHostID.
-    std::string AddRecorder(const std::string& name, int channels, const std::string& vodServer = {});
+    // organisation's first branch, bound to a recording server and a media
+    // server when given; its RemoteHostID.
+    std::string AddRecorder(const std::string& name, int channels, const std::string& vodServer = {},
+                            const std::string& mediaServer = {});
     // The channel IDs of a recorder, by channel index from 1.
     std::vector<std::string> Channels(const std::string& hostId);
     // Gives the simulated device its own Sim.ini (call before StartClient):
-    // the control and the plug-in are linked into a folder of the home.
+    // the control and the plug-in are copied into a folder of the home.
     void UseSimSettings(const std::string& iniText);
     // What the simulated device has done so far (its journal).
     std::string SimLog() const;
