@@ -20,17 +20,22 @@ bool TRemoteState::Poll() {
 }
 
 void TRemoteState::ApplyStates(Zorvik::TZorvikPack& pack) {
-    std::lock_guard hosts(info_.RemoteHostList.Mutex());
-    std::lock_guard channels(info_.RemoteChannelList.Mutex());
+    // One list lock at a time: the channel list's Retrieve looks recorders up
+    // while it holds its own lock, so holding both here in the other order
+    // could deadlock with it.
     std::map<std::string, int> status;
-    info_.RemoteHostList.ForEach([](TRemoteHost& host) { host.MaintainStatus = 0; });
-    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
-        if (TRemoteHost* host = info_.RemoteHostList.FindByID(pack.FieldByName(rec, "RemoteHostID").AsString())) {
-            host->MaintainStatus = pack.FieldByName(rec, "Status").AsInteger();
-            host->DiskInfo = pack.FieldByName(rec, "DiskInfo").AsString();
+    {
+        std::lock_guard hosts(info_.RemoteHostList.Mutex());
+        info_.RemoteHostList.ForEach([](TRemoteHost& host) { host.MaintainStatus = 0; });
+        for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
+            if (TRemoteHost* host = info_.RemoteHostList.FindByID(pack.FieldByName(rec, "RemoteHostID").AsString())) {
+                host->MaintainStatus = pack.FieldByName(rec, "Status").AsInteger();
+                host->DiskInfo = pack.FieldByName(rec, "DiskInfo").AsString();
+            }
         }
+        info_.RemoteHostList.ForEach([&](TRemoteHost& host) { status[host.RemoteHostID] = host.MaintainStatus; });
     }
-    info_.RemoteHostList.ForEach([&](TRemoteHost& host) { status[host.RemoteHostID] = host.MaintainStatus; });
+    std::lock_guard channels(info_.RemoteChannelList.Mutex());
     info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
         auto at = status.find(channel.RemoteHostID);
         channel.WorkState = at == status.end() ? 0 : at->second;

@@ -142,7 +142,17 @@ int TMapInfoList::RelateBranch(TMapInfo* map) {
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "MapID", map->MapID);
     pack.SetFieldValue(1, "BranchID", map->BranchID);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) {
+        // The service stored the picture and its row with the last segment:
+        // a map no branch points at must not stay behind.
+        TZorvikPack remove;
+        remove.SetFunNo("TMap.RemoveDitMap");
+        info_.AddOperatorFields(remove, 1);
+        remove.SetFieldValue(1, "MapID", map->MapID);
+        if (!info_.SendRequest(remove) || remove.ErrNo() != 1)
+            info_.WriteLog("Map", "RelateBranch: uploaded map " + map->MapID + " left on the service");
+        return 0;
+    }
     if (map->Comment.empty()) map->Comment = LowerExtension(map->MapFilePath);
     Append(std::unique_ptr<TMapInfo>(map));
     info_.Settle();

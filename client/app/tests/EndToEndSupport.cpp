@@ -140,15 +140,19 @@ void EndToEnd::Exit() {
     run_.reset();
 }
 
-::Zorvik::CPack EndToEnd::Request(const std::string& funNo,
-                                  const std::vector<std::pair<std::string, std::string>>& fields) {
+::Zorvik::CPack EndToEnd::Request(const std::string& funNo, const Fields& fields) { return Requests(funNo, {fields}); }
+
+::Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fields>& records) {
     if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
     ::Zorvik::CPack request, answer;
     request.SetFunNo(funNo);
-    request.AddFieldValue("UCode", 1, "admin");
-    request.AddFieldValue("UIP", 1, "127.0.0.1");
-    request.AddFieldValue("UMac", 1, "00-00-00-00-00-00");
-    for (const auto& [name, value] : fields) request.AddFieldValue(name, 1, value);
+    for (size_t rec = 0; rec < records.size(); ++rec) {
+        const int row = int(rec) + 1;
+        request.AddFieldValue("UCode", row, "admin");
+        request.AddFieldValue("UIP", row, "127.0.0.1");
+        request.AddFieldValue("UMac", row, "00-00-00-00-00-00");
+        for (const auto& [name, value] : records[rec]) request.AddFieldValue(name, row, value);
+    }
     EXPECT_TRUE(service_.Exchange(request, answer)) << funNo;
     return answer;
 }

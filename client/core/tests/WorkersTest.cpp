@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QCoreApplication>
 
 #include <atomic>
@@ -113,6 +115,28 @@ TEST(TRemoteState, FirstPollAtOnceThenByPeriodAndMissingRecordersShowZero) {
     poller.Resume();
     ASSERT_TRUE(WaitFor([&] { return service.Requests("TMonitor.Retrieve_RemoteHostInfo").size() >= 3; }));
     poller.Stop();
+}
+
+TEST(TRemoteState, AppliesStatesWithoutHoldingTheRecorderListWhileItWaitsForTheChannels) {
+    TempHome home;
+    FakeService service;
+    auto info = MakeInfo(home, service.Port());
+    FillModel(*info);
+    TZorvikPack answer;
+    answer.SetFieldValue(1, "RemoteHostID", "{H1}");
+    answer.SetFieldValue(1, "Status", "1");
+    // The channel list's reload holds its lock and then looks recorders up.
+    std::unique_lock channels(info->RemoteChannelList.Mutex());
+    std::thread poller([&] { info->RemoteState->ApplyStates(answer); });
+    // The recorders are applied and their list is free again meanwhile.
+    bool recordersFree = WaitFor([&] {
+        std::unique_lock hosts(info->RemoteHostList.Mutex(), std::try_to_lock);
+        return hosts.owns_lock() && info->RemoteHostList.FindByID("{H1}")->MaintainStatus == 1;
+    });
+    channels.unlock();
+    poller.join();
+    EXPECT_TRUE(recordersFree);
+    EXPECT_EQ(info->RemoteChannelList.FindByID("{C2}")->WorkState, 1);
 }
 
 TEST(TActorPool, HeartbeatAnnouncesTheOperatorAndPushedAlarmsOfArmedSourcesAreQueued) {

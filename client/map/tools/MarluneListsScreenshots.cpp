@@ -1,20 +1,17 @@
-// Renders the organisation tree and the map picture with sample data into
-// PNG files of the folder given as the first argument.
+// Renders the organisation tree with sample data into a PNG file of the
+// folder given as the first argument.
 
-#include "client/map/Unit_Handler_MapImageList.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cstdio>
-#include <filesystem>
 
 using namespace Client;
 
@@ -68,22 +65,6 @@ void SampleData(TPublicInfo& info) {
     }
 }
 
-void DrawFloorPlan(const QString& file) {
-    QPixmap plan(520, 340);
-    plan.fill(QColor(245, 242, 232));
-    QPainter painter(&plan);
-    painter.setPen(QPen(QColor(90, 90, 90), 4));
-    painter.drawRect(10, 10, 500, 320);
-    painter.drawLine(200, 10, 200, 200);
-    painter.drawLine(10, 200, 360, 200);
-    painter.drawLine(360, 200, 360, 330);
-    painter.setPen(QColor(120, 120, 120));
-    painter.drawText(QRect(10, 10, 190, 190), Qt::AlignCenter, QString::fromUtf8("大厅"));
-    painter.drawText(QRect(200, 10, 310, 190), Qt::AlignCenter, QString::fromUtf8("办公区"));
-    painter.drawText(QRect(10, 200, 350, 130), Qt::AlignCenter, QString::fromUtf8("停车场"));
-    plan.save(file, "BMP");
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -118,27 +99,6 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     ok &= view.grab().save(out.filePath("organisation-tree.png"));
 
-    std::filesystem::create_directories(info.HomeFolder + "Map");
-    DrawFloorPlan(QString::fromStdString(info.HomeFolder + "Map/floor.bmp"));
-    auto* map = info.MapInfoList.Append(
-        std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\Marlune\\Map\\floor.bmp", "B1", 0, ".bmp", true}));
-    info.MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "B2", 0, 60, 240, true}));
-    info.MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "C1", 1, 90, 170, true}));
-    info.MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "C2", 1, 300, 90, true}));
-    info.MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "C4", 1, 250, 280, true}));
-    QWidget panel;
-    panel.setObjectName("Panel_Map");
-    panel.resize(640, 420);
-    panel.setStyleSheet("QWidget#Panel_Map { background: #3a3f47; }");
-    auto* picture = new QLabel(&panel);
-    picture->setObjectName("Image_Map");
-    TMapImageList pictures(info);
-    pictures.Init(&panel, picture, nullptr, nullptr);
-    panel.show();
-    QCoreApplication::processEvents();
-    pictures.LoadMap(map);
-    QCoreApplication::processEvents();
-    ok &= panel.grab().save(out.filePath("map-picture.png"));
     std::printf("%s\n", ok ? "screenshots written" : "a screenshot could not be written");
     return ok ? 0 : 1;
 }

@@ -501,6 +501,30 @@ TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer) {
     EXPECT_EQ(direct.FieldByName(1, "PlayKind").AsString(), "0");
 }
 
+TEST_F(FakeListsTest, AMapWhoseBranchCannotBeRelatedIsRemovedAgain) {
+    std::string picture = home.Path() + "plan.bmp";
+    std::ofstream(picture) << std::string(300000, 'p');
+    service.On("TMap.UploadDitMap", [](TZorvikPack&, TZorvikPack& a) {
+        return Answer(a, {{{"MapID", "M9"}, {"MapFilePath", "/srv/Map/M9.bmp"}}});
+    });
+    service.On("TMap.RelateBranch", [](TZorvikPack&, TZorvikPack&) { return 41; });
+    auto map = std::make_unique<TMapInfo>(TMapInfo{"", picture, "B1", 0, "", false});
+    EXPECT_EQ(info->MapInfoList.RelateBranch(map.get()), 0);
+    EXPECT_EQ(service.Requests("TMap.UploadDitMap").size(), 2u);
+    auto removed = service.Requests("TMap.RemoveDitMap");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]->pack.FieldByName(1, "MapID").AsString(), "M9");
+    EXPECT_EQ(info->MapInfoList.Count(), 0);
+
+    // Related: nothing is removed and the list holds the map.
+    service.On("TMap.RelateBranch", [](TZorvikPack&, TZorvikPack&) { return 1; });
+    TMapInfo* kept = map.release();
+    kept->MapFilePath = picture;
+    EXPECT_EQ(info->MapInfoList.RelateBranch(kept), 1);
+    EXPECT_EQ(service.Requests("TMap.RemoveDitMap").size(), 1u);
+    EXPECT_EQ(info->MapInfoList.FindByID("M9"), kept);
+}
+
 TEST_F(FakeListsTest, AnEmptyOrMissingPictureUploadsNothing) {
     std::string empty = home.Path() + "empty.bmp";
     std::ofstream(empty).close();

@@ -1,0 +1,294 @@
+// The map module as an operator meets it: map pictures added through the
+// dialog go up to the real service in segments, icons placed in edit mode
+// are stored with it, and outside edit mode the icons play channels in the
+// panes over the map (the simulated device's journal shows it) and open
+// other branches' maps.
+
+#include "client/app/tests/EndToEndSupport.h"
+#include "client/map/Unit_Form_Map.h"
+#include "client/map/Unit_Handler_Context_Map.h"
+#include "client/model/Unit_Resource_MapInfo.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace Client;
+using namespace ClientEndToEnd;
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class MapEndToEnd : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        host_ = AddRecorder("仓库录像机", 2);
+        channels_ = Channels(host_);
+        ASSERT_EQ(channels_.size(), 2u);
+        ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+        std::string root;
+        for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
+            if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
+        for (const char* name : {"东区", "西区"}) {
+            ::Zorvik::CPack added = Request(
+                "TBranch.Add", {{"BranchName", name}, {"ParentID", root}, {"Comment", ""}, {"IdentifyCode", ""}});
+            ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
+            branchIds_.push_back(added.GetFieldValue("BranchID", 1));
+        }
+    }
+
+    TForm_Map* Map() { return static_cast<TForm_Map*>(Module(TMainLogic::Map)); }
+
+    // The map module, answering the help it offers while no map exists.
+    void OpenMap() {
+        if (Info().MapInfoList.Count() == 0)
+            OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
+        Click(Main(), "Image_Map");
+        ASSERT_TRUE(IsForm(Map(), "TForm_Map"));
+        ASSERT_TRUE(WaitFor([&] { return Map()->Shown; }));
+    }
+
+    void SetEditMode(bool on) {
+        if (Map()->EditMode() != on) Click(Map(), "RzBmpButton_Edit");
+        ASSERT_EQ(Map()->EditMode(), on);
+    }
+
+    // A noisy picture (it does not compress) of more than 512 KiB.
+    std::string Picture(const std::string& name, int seed) {
+        QImage image(420, 420, QImage::Format_RGB32);
+        std::mt19937 random(seed);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, random() | 0xFF000000u);
+        std::string path = Home() + "/" + name;
+        image.save(QString::fromStdString(path), "BMP");
+        return path;
+    }
+
+    // 添加地图 in edit mode; false when the dialog refused (it is then cancelled).
+    bool AddMapThroughDialog(const std::string& file, const char* branch) {
+        bool accepted = true;
+        OnModal("TForm_Map_AddMap", [&](QWidget* dialog) {
+            Type(dialog, "RzEdit_FileName", file);
+            auto* branches = Find<QComboBox>(dialog, "RzComboBox_Branch");
+            branches->setCurrentIndex(branches->findText(QString::fromUtf8(branch)));
+            Click(dialog, "RzBmpButton_OK");
+            if (dialog->isVisible()) {
+                accepted = false;
+                qobject_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        Click(Map(), "RzBmpButton_AddMap");
+        return accepted;
+    }
+
+    // A right click at point on the picture, then 添加通道 or 添加热区 with
+    // the entry entry of the dialog; the messages the dialog showed.
+    bool AddIcon(const char* menuItem, const char* dialogName, const QString& entry, QPoint point) {
+        Mouse(Map()->Images().Picture(), QEvent::MouseButtonPress, point, Qt::RightButton);
+        Mouse(Map()->Images().Picture(), QEvent::MouseButtonRelease, point, Qt::RightButton);
+        Map()->MapMenu()->hide();
+        bool accepted = true;
+        OnModal(dialogName, [&](QWidget* dialog) {
+            auto* objects = Find<QComboBox>(dialog, "RzComboBox_Branch");
+            objects->setCurrentIndex(objects->findText(entry));
+            Click(dialog, "RzBmpButton_OK");
+            if (dialog->isVisible()) {
+                accepted = false;
+                qobject_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        emit Map()->MapMenu()->aboutToShow();
+        Map()->MapMenu()->findChild<QAction*>(menuItem)->trigger();
+        return accepted;
+    }
+
+    // The points the service holds for a map: "kind:object@x,y".
+    std::vector<std::string> Points(const std::string& mapId) {
+        ::Zorvik::CPack points = Request("TMap.RetrieveDit", {{"MapID", mapId}});
+        std::vector<std::string> found;
+        for (int rec = 1; rec <= points.GetRecordCount(); ++rec)
+            if (points.GetFieldValue("MapID", rec) == mapId)
+                found.push_back(points.GetFieldValue("ObjectKind", rec) + ":" + points.GetFieldValue("ObjectID", rec) +
+                                "@" + points.GetFieldValue("X", rec) + "," + points.GetFieldValue("Y", rec));
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // The map the service relates to a branch.
+    std::string MapOfBranch(const std::string& branchId) {
+        ::Zorvik::CPack branches = Request("TMap.RetrieveBranch", {{"BranchID", "-1"}});
+        for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
+            if (branches.GetFieldValue("BranchID", rec) == branchId) return branches.GetFieldValue("MapID", rec);
+        return "";
+    }
+
+    TMapImage* IconOf(int kind, const std::string& id) { return Map()->Images().FindIcon(kind, id); }
+
+    bool Played(const std::string& window, const std::string& channel) {
+        return WaitFor([&] {
+            std::istringstream log(SimLog());
+            for (std::string line; std::getline(log, line);)
+                if (line.rfind("SIM CallFuction RTV_Play ", 0) == 0 &&
+                    (line + " ").find(" " + window + " ") != std::string::npos &&
+                    line.find(" ChannelID=" + channel) != std::string::npos)
+                    return true;
+            return false;
+        });
+    }
+
+    std::string host_;
+    std::vector<std::string> channels_;
+    std::vector<std::string> branchIds_;
+};
+
+TEST_F(MapEndToEnd, AMapGoesUpInSegmentsThroughTheDialogAndAFailedReplacementKeepsIt) {
+    StartClient();
+    OpenMap();
+    SetEditMode(true);
+    const std::string first = Picture("first.bmp", 1);
+    ASSERT_GT(std::filesystem::file_size(first), 512u * 1024);
+    ASSERT_TRUE(AddMapThroughDialog(first, "东区"));
+    TMapInfo* map = Info().MapInfoList.FindByBranch(branchIds_[0]);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Map()->Images().CurrentMap, map);
+    EXPECT_EQ(TMapInfoList::SegmentCount(int64_t(std::filesystem::file_size(first))), 3);
+    EXPECT_EQ(MapOfBranch(branchIds_[0]), map->MapID);
+    // Byte for byte in the service's map folder and in the client's.
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(map->MapFilePath).parent_path(),
+                                            std::filesystem::path(service_.Home()) / "Map"));
+    EXPECT_EQ(ReadFile(map->MapFilePath), ReadFile(first));
+    EXPECT_EQ(ReadFile(Info().MapInfoList.LocalFile(map->MapFilePath)), ReadFile(first));
+
+    // While the service cannot store pictures the branch keeps its map.
+    const std::string folder = service_.Home() + "/Map";
+    std::filesystem::rename(folder, folder + ".away");
+    std::ofstream(folder).put('x');
+    bool replaced = AddMapThroughDialog(Picture("second.bmp", 2), "东区");
+    EXPECT_TRUE(PoppedUp(QString::fromUtf8("新增地图失败")));
+    std::filesystem::remove(folder);
+    std::filesystem::rename(folder + ".away", folder);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(MapOfBranch(branchIds_[0]), map->MapID);
+    EXPECT_EQ(Info().MapInfoList.FindByBranch(branchIds_[0]), map);
+    EXPECT_TRUE(std::filesystem::exists(map->MapFilePath));
+    ::Zorvik::CPack maps = Request("TMap.RetrieveDitMap", {});
+    EXPECT_EQ(maps.GetRecordCount(), 1);
+}
+
+TEST_F(MapEndToEnd, EditModePlacesChannelAndBranchIconsThatLeavingItStores) {
+    StartClient();
+    OpenMap();
+    SetEditMode(true);
+    ASSERT_TRUE(AddMapThroughDialog(Picture("plan.bmp", 3), "东区"));
+    TMapInfo* map = Map()->Images().CurrentMap;
+    ASSERT_NE(map, nullptr);
+    const QString channel = QString::fromUtf8("通道1(仓库录像机)");
+    ASSERT_TRUE(AddIcon("Menu_AddChannel", "TForm_Map_AddChannelEx", channel, QPoint(100, 120)));
+    ASSERT_TRUE(AddIcon("Menu_AddBranch", "TForm_Map_AddBranchEx", QString::fromUtf8("西区"), QPoint(300, 200)));
+    EXPECT_NE(IconOf(1, channels_[0]), nullptr);
+    EXPECT_NE(IconOf(0, branchIds_[1]), nullptr);
+    // A second icon of one object is refused, by the dialog and by a drop.
+    EXPECT_FALSE(AddIcon("Menu_AddChannel", "TForm_Map_AddChannelEx", channel, QPoint(50, 50)));
+    EXPECT_TRUE(PoppedUp(QString::fromUtf8("此通道已被关联，请关联另一个通道")));
+    Map()->Images().Drop(TMyTree::BranchNode, branchIds_[1], QPoint(20, 20));
+    EXPECT_TRUE(PoppedUp(QString::fromUtf8("地图上已有此节点")));
+    EXPECT_EQ(Map()->Images().IconCount(), 2);
+    Shoot(Main(), "map-edit-mode");
+    EXPECT_TRUE(Points(map->MapID).empty());
+
+    SetEditMode(false);
+    std::vector<std::string> stored = Points(map->MapID);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], "0:" + branchIds_[1] + "@300,200");
+    EXPECT_EQ(stored[1], "1:" + channels_[0] + "@100,120");
+
+    // Deleted through the icon menu; leaving edit mode empties the map.
+    SetEditMode(true);
+    while (Map()->Images().IconCount() > 0) {
+        QLabel* icon = Map()->Images().Icon(0)->Image;
+        Mouse(icon, QEvent::MouseButtonPress, QPoint(2, 2), Qt::RightButton);
+        Mouse(icon, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::RightButton);
+        Map()->findChild<QMenu*>("PopupMenu_MapImage")->hide();
+        Map()->MenuItem("Menu_DelMapImage")->trigger();
+    }
+    SetEditMode(false);
+    EXPECT_TRUE(Points(map->MapID).empty());
+}
+
+TEST_F(MapEndToEnd, AChannelIconPlaysNextToItselfAndABranchIconOpensThatBranchsMap) {
+    StartClient();
+    OpenMap();
+    SetEditMode(true);
+    ASSERT_TRUE(AddMapThroughDialog(Picture("west.bmp", 4), "西区"));
+    TMapInfo* west = Map()->Images().CurrentMap;
+    ASSERT_TRUE(AddMapThroughDialog(Picture("east.bmp", 5), "东区"));
+    TMapInfo* east = Map()->Images().CurrentMap;
+    ASSERT_TRUE(
+        AddIcon("Menu_AddChannel", "TForm_Map_AddChannelEx", QString::fromUtf8("通道1(仓库录像机)"), QPoint(60, 60)));
+    ASSERT_TRUE(AddIcon("Menu_AddBranch", "TForm_Map_AddBranchEx", QString::fromUtf8("西区"), QPoint(300, 300)));
+    SetEditMode(false);
+
+    // Floating panes: the first idle one plays beside the icon.
+    Click(Map(), "Image_Screen0");
+    TMapImage* icon = IconOf(1, channels_[0]);
+    ASSERT_NE(icon, nullptr);
+    Mouse(icon->Image, QEvent::MouseButtonPress, QPoint(2, 2));
+    Mouse(icon->Image, QEvent::MouseButtonRelease, QPoint(2, 2));
+    TRTVContext_Map* pane = Map()->Panes().FindByChannelID(channels_[0]);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(Played("PlayWnd=" + std::to_string(pane->VideoWindow()), channels_[0])) << SimLog();
+    QRect place = icon->Image->geometry();
+    QPoint at = Map()->Panes().PlaceNearIcon(place.x(), place.y(), place.width(), place.height()).value();
+    EXPECT_EQ(at, QPoint(place.x() + place.width() + 10, place.y()));
+    EXPECT_TRUE(WaitFor([&] { return pane->FramePanel->geometry() == QRect(at, QSize(200, 150)); }))
+        << pane->FramePanel->geometry().x() << "," << pane->FramePanel->geometry().y();
+    Shoot(Main(), "map-view");
+    Mouse(icon->Image, QEvent::MouseButtonPress, QPoint(2, 2));
+    EXPECT_TRUE(PoppedUp(QString::fromUtf8("此通道已在播放")));
+
+    // Nine docked panes: a tree double click plays in the selected pane.
+    Click(Map(), "Image_Screen9");
+    QTreeWidgetItem* second = FindNode(Map()->TreeView(), QString::fromUtf8("通道2"));
+    ASSERT_NE(second, nullptr);
+    Map()->TreeView()->scrollToItem(second);
+    Mouse(Map()->TreeView()->viewport(), QEvent::MouseButtonDblClick,
+          Map()->TreeView()->visualItemRect(second).center());
+    TRTVContext_Map* docked = Map()->Panes().FindByChannelID(channels_[1]);
+    ASSERT_NE(docked, nullptr);
+    EXPECT_TRUE(Played("PlayWnd=" + std::to_string(docked->VideoWindow()), channels_[1]));
+    Shoot(Main(), "map-panes");
+
+    // The branch icon opens the other branch's map.
+    EXPECT_EQ(Map()->Images().CurrentMap, east);
+    TMapImage* branch = IconOf(0, branchIds_[1]);
+    ASSERT_NE(branch, nullptr);
+    // The new map's icons replace the pressed one.
+    QPointer<QLabel> pressed = branch->Image;
+    Mouse(pressed, QEvent::MouseButtonPress, QPoint(2, 2));
+    if (pressed) Mouse(pressed, QEvent::MouseButtonRelease, QPoint(2, 2));
+    EXPECT_EQ(Map()->Images().CurrentMap, west);
+}
+
+}  // namespace
