@@ -1,4 +1,5 @@
 #include "client/admin/Unit_Form_Manage_Log.h"
+#include "client/widgets/Unit_Handler_TimeEdits.h"
 
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
@@ -46,18 +47,10 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     RzComboBox_RemoteChannel = new TDropDownBox(this, [this] { RzComboBox_RemoteChannelDropDown(); });
     RzComboBox_RemoteChannel->setObjectName("RzComboBox_RemoteChannel");
     RzComboBox_RemoteChannelDropDown();
-    RzDateTimePicker_StartDate = new QDateEdit(this);
-    RzDateTimePicker_StartDate->setObjectName("RzDateTimePicker_StartDate");
-    RzDateTimePicker_StartDate->setDisplayFormat("yyyy-M-dd");
-    RzDateTimePicker_StartTime = new QTimeEdit(this);
-    RzDateTimePicker_StartTime->setObjectName("RzDateTimePicker_StartTime");
-    RzDateTimePicker_StartTime->setDisplayFormat("HH:mm:ss");
-    RzDateTimePicker_EndDate = new QDateEdit(this);
-    RzDateTimePicker_EndDate->setObjectName("RzDateTimePicker_EndDate");
-    RzDateTimePicker_EndDate->setDisplayFormat("yyyy-M-dd");
-    RzDateTimePicker_EndTime = new QTimeEdit(this);
-    RzDateTimePicker_EndTime->setObjectName("RzDateTimePicker_EndTime");
-    RzDateTimePicker_EndTime->setDisplayFormat("HH:mm:ss");
+    RzDateTimePicker_StartDate = NewDateEdit(this, "RzDateTimePicker_StartDate");
+    RzDateTimePicker_StartTime = NewTimeEdit(this, "RzDateTimePicker_StartTime");
+    RzDateTimePicker_EndDate = NewDateEdit(this, "RzDateTimePicker_EndDate");
+    RzDateTimePicker_EndTime = NewTimeEdit(this, "RzDateTimePicker_EndTime");
     RzBmpButton_Search = new QPushButton(QString::fromUtf8("搜索"), this);
     RzBmpButton_Search->setObjectName("RzBmpButton_Search");
     RzBmpButton1 = new QPushButton(QString::fromUtf8("打印"), this);

@@ -1,4 +1,5 @@
 #include "client/alarm/Unit_Form_Manage_Alarm.h"
+#include "client/widgets/Unit_Handler_TimeEdits.h"
 
 #include "client/alarm/Unit_Form_AlarmDel.h"
 #include "client/alarm/Unit_Form_AlarmDelEx.h"
@@ -81,18 +82,10 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
     top->setAttribute(Qt::WA_StyledBackground);
     top->setStyleSheet("QWidget#RzPanel_Top{background-color:silver;}");
     top->setFixedHeight(161);
-    RzDateTimePicker_StartDate = new QDateEdit(top);
-    RzDateTimePicker_StartDate->setObjectName("RzDateTimePicker_StartDate");
-    RzDateTimePicker_StartDate->setDisplayFormat("yyyy-M-dd");
-    RzDateTimePicker_StartTime = new QTimeEdit(top);
-    RzDateTimePicker_StartTime->setObjectName("RzDateTimePicker_StartTime");
-    RzDateTimePicker_StartTime->setDisplayFormat("HH:mm:ss");
-    RzDateTimePicker_EndDate = new QDateEdit(top);
-    RzDateTimePicker_EndDate->setObjectName("RzDateTimePicker_EndDate");
-    RzDateTimePicker_EndDate->setDisplayFormat("yyyy-M-dd");
-    RzDateTimePicker_EndTime = new QTimeEdit(top);
-    RzDateTimePicker_EndTime->setObjectName("RzDateTimePicker_EndTime");
-    RzDateTimePicker_EndTime->setDisplayFormat("HH:mm:ss");
+    RzDateTimePicker_StartDate = NewDateEdit(top, "RzDateTimePicker_StartDate");
+    RzDateTimePicker_StartTime = NewTimeEdit(top, "RzDateTimePicker_StartTime");
+    RzDateTimePicker_EndDate = NewDateEdit(top, "RzDateTimePicker_EndDate");
+    RzDateTimePicker_EndTime = NewTimeEdit(top, "RzDateTimePicker_EndTime");
     RzComboBox_RemoteHost = Box(top, "RzComboBox_RemoteHost");
     RzComboBox_RemoteChannel = Box(top, "RzComboBox_RemoteChannel");
     RzComboBox_AlarmKind = Box(top, "RzComboBox_AlarmKind");

@@ -1,4 +1,5 @@
 #include "client/playback/Unit_Form_RePlay.h"
+#include "client/widgets/Unit_Handler_TimeEdits.h"
 
 #include "client/playback/Unit_Form_QuickPicture.h"
 #include "client/playback/Unit_Form_RePlay_Picture.h"
@@ -358,13 +359,9 @@ void TForm_RePlay::BuildRightColumn() {
                          const char* timeName) {
         auto* line = new QHBoxLayout;
         line->addWidget(new QLabel(QString::fromUtf8(label), pickerPanel_));
-        date = new QDateEdit(pickerPanel_);
-        date->setObjectName(dateName);
-        date->setDisplayFormat("yyyy-M-dd");
+        date = NewDateEdit(pickerPanel_, dateName);
         date->setCalendarPopup(true);
-        time = new QTimeEdit(pickerPanel_);
-        time->setObjectName(timeName);
-        time->setDisplayFormat("HH:mm:ss");
+        time = NewTimeEdit(pickerPanel_, timeName);
         line->addWidget(date, 1);
         line->addWidget(time, 1);
         pickers->addLayout(line);
