@@ -1,7 +1,7 @@
 #include "client/core/tests/CoreTestSupport.h"
 
 #include "platform/TextCodec.h"
-#include "zorvik/Frame.h"
+#include "zorvik/net/Frame.h"
 
 #include <QApplication>
 #include <QThread>
