@@ -4,9 +4,9 @@
 #include "service/Actor.h"
 #include "service/HandlerTable.h"
 #include "service/ServiceLog.h"
-#include "zorvik/ErrorCodes.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/PacketList.h"
+#include "zorvik/base/ErrorCodes.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/net/PacketList.h"
 
 #include <algorithm>
 #include <chrono>

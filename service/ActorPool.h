@@ -14,8 +14,8 @@
 // peer may send it, and runs the handler: an empty name is answered "11", an
 // unknown one "13", a refused one "51", and a handler that throws "31".
 
-#include "zorvik/NetRequestHandler.h"
-#include "zorvik/Thread.h"
+#include "zorvik/net/NetRequestHandler.h"
+#include "zorvik/base/Thread.h"
 
 #include <atomic>
 #include <cstdint>

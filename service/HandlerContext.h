@@ -20,8 +20,8 @@
 // Every failure helper answers the packet (status 3) and returns false, so a
 // handler returns at its first failure; nothing after it runs. Actor thread.
 
-#include "zorvik/DBLinker.h"
-#include "zorvik/ErrorCodes.h"
+#include "zorvik/db/DBLinker.h"
+#include "zorvik/base/ErrorCodes.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "client/lib/ZorvikPack.h"
 
 #include "client/lib/ZorvikWithStringUtility.h"
-#include "zorvik/ErrorCodes.h"
+#include "zorvik/base/ErrorCodes.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,8 +2,8 @@
 
 #include "service/ServiceLog.h"
 #include "service/alarm/OnlineUserList.h"
-#include "zorvik/AutoLock.h"
-#include "zorvik/TCPClient.h"
+#include "zorvik/base/AutoLock.h"
+#include "zorvik/net/TCPClient.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include "service/ActorPool.h"
 #include "service/HandlerTable.h"
 #include "service/UserSessions.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/NetTCPServer.h"
-#include "zorvik/PacketList.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/PacketList.h"
 
 #include <gtest/gtest.h>
 

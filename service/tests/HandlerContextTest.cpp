@@ -4,7 +4,7 @@
 #include "service/HandlerContext.h"
 #include "service/OperateLog.h"
 #include "service/tests/DbTestHome.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/net/NetPacket.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "service/HandlerTable.h"
 #include "service/RequestNames.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/net/NetPacket.h"
 
 #include <gtest/gtest.h>
 

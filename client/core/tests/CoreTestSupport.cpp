@@ -2,7 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "testsupport/Wait.h"
-#include "zorvik/Frame.h"
+#include "zorvik/net/Frame.h"
 
 #include <QApplication>
 #include <QThread>
