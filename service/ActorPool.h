@@ -68,7 +68,7 @@ public:
     // CNetPacket::DeliverAnswer): a packet of the server's list is gone
     // afterwards.
     void Serve(Zorvik::CNetPacket* packet, int actorIndex);
-    // A waiting request, taken (status 1) for actor, or null.
+    // A waiting request, taken (status AtActor) for actor, or null.
     Zorvik::CNetPacket* TakeWaiting(CActor* actor);
     // Parks the actor until it is handed work (true), or until it retires or
     // the pool stops (false).

@@ -125,12 +125,8 @@ TEST(Thread, ParkResumeStressNeverLosesAWakeUp) {
     // Spin rather than poll, so Resume often lands right after the worker
     // marked itself parked and before it went to sleep.
     auto parked = [&] {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!worker.IsSuspended()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
+        return WaitUntil([&] { return worker.IsSuspended(); }, std::chrono::seconds(5),
+                         [] { std::this_thread::yield(); });
     };
     for (int i = 0; i < kRounds; ++i) {
         ASSERT_TRUE(parked()) << "round " << i;
