@@ -459,8 +459,8 @@ void TForm_Config_Host::RzBmpButton_RemoteHost_ConfigClick() {
         CallControl(kind->DeviceKey, "Config_RemoteHost", DeviceBlock(*host, kind->DeviceKey));
     } catch (...) {
         // The settings window is the plug-in's: the operator sees it or not.
-        Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_RemoteHost",
-                              Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_RemoteHost",
+                                ::Zorvik::CurrentExceptionText());
     }
 }
 
@@ -473,7 +473,8 @@ bool TForm_Config_Host::SyncHostTime(const TRemoteHost& host) {
         CallControl(kind->DeviceKey, "Config_Timing", text);
     } catch (...) {
         // Fire and forget: the plug-in answers nothing here.
-        Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_Timing", Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_Timing",
+                                ::Zorvik::CurrentExceptionText());
     }
     return true;
 }

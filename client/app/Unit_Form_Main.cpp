@@ -476,8 +476,8 @@ bool TForm_Main::event(QEvent* event) {
         }
     } catch (...) {
         // A message that cannot be shown is dropped.
-        Zorvik::ReportFailure("TForm_Main: message " + std::to_string(message->Number),
-                              Zorvik::CurrentExceptionText() + "; dropped");
+        ::Zorvik::ReportFailure("TForm_Main: message " + std::to_string(message->Number),
+                                ::Zorvik::CurrentExceptionText() + "; dropped");
     }
     return true;
 }

@@ -40,7 +40,7 @@ bool TAlarmActorPool::ProcessNext() {
         }
     } catch (...) {
         // One bad alarm must not stop the actor; it is marked done below.
-        Zorvik::ReportFailure("alarm actor: alarm " + alarm->AlarmInfoID, Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("alarm actor: alarm " + alarm->AlarmInfoID, ::Zorvik::CurrentExceptionText());
     }
     info_.AlarmQueue.MarkDone(alarm);
     return true;
@@ -61,9 +61,9 @@ void TAlarmActorPool::DoActions(TAlarmTask& task) {
             auto& play = map ? Actions.PlayInMapPane : Actions.PlayInLivePane;
             played = !play || play(channel);
         } catch (...) {
-            Zorvik::ReportFailure(
+            ::Zorvik::ReportFailure(
                 std::string("alarm actor: ") + (map ? "PlayInMapPane " : "PlayInLivePane ") + channel.ChannelID,
-                Zorvik::CurrentExceptionText());
+                ::Zorvik::CurrentExceptionText());
             played = true;  // a failed start does not hold back the other actions
         }
         if (!played) return;

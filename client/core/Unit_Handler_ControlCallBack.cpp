@@ -62,7 +62,7 @@ void TControlCallBack::Dispatch(const std::string& text) {
         for (auto& handler : handlers) handler(pack);
     } catch (...) {
         // The control's thread must not see it.
-        Zorvik::ReportFailure("control callback", Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("control callback", ::Zorvik::CurrentExceptionText());
     }
     --info_.CallbacksInFlight;
 }

@@ -135,7 +135,7 @@ int TRTVPlay::Send(const std::string& deviceType, const std::string& cmd, const 
         if (auto call = Hook(g_call)) return call(deviceType, cmd, text);
         return info_.Control.QORN_CallFuction(deviceType, cmd, text);
     } catch (...) {
-        Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, ::Zorvik::CurrentExceptionText());
         return 0;
     }
 }

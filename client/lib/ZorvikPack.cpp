@@ -164,7 +164,7 @@ bool TZorvikPack::LoadFromText(std::string_view text) {
         ParseHeader();
         return true;
     } catch (...) {
-        Zorvik::ReportFailure("TZorvikPack::LoadFromText", Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("TZorvikPack::LoadFromText", ::Zorvik::CurrentExceptionText());
         return false;
     }
 }

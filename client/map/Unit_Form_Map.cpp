@@ -622,7 +622,7 @@ void TForm_Map::SignalTick() {
         }
     } catch (...) {
         // A failed refresh is retried at the next tick.
-        Zorvik::ReportFailure("TForm_Map: state refresh", Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("TForm_Map: state refresh", ::Zorvik::CurrentExceptionText());
     }
     ticking_ = false;
 }

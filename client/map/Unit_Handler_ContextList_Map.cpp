@@ -83,8 +83,8 @@ void TRTVContextList_Map::Docked(int screenCount, bool is5H, int first) {
         for (auto& pane : panes_) pane->ApplyTag(pane->ShowTag);
     } catch (...) {
         // A failed step leaves the panes where they are; the mode still ends.
-        Zorvik::ReportFailure("TRTVContextList_Map::Docked " + std::to_string(screenCount),
-                              Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("TRTVContextList_Map::Docked " + std::to_string(screenCount),
+                                ::Zorvik::CurrentExceptionText());
     }
     End();
 }
@@ -99,7 +99,7 @@ void TRTVContextList_Map::SetScreen0() {
         if (PlaceVideoPanes) PlaceVideoPanes();
     } catch (...) {
         // The mode still ends.
-        Zorvik::ReportFailure("TRTVContextList_Map::PlaceVideoPanes", Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("TRTVContextList_Map::PlaceVideoPanes", ::Zorvik::CurrentExceptionText());
     }
     End();
 }
@@ -198,7 +198,7 @@ void TRTVContextList_Map::StopAll() {
             pane->StopPlay();
         } catch (...) {
             // One pane's failure does not keep the others playing.
-            Zorvik::ReportFailure("TRTVContext_Map::StopPlay", Zorvik::CurrentExceptionText());
+            ::Zorvik::ReportFailure("TRTVContext_Map::StopPlay", ::Zorvik::CurrentExceptionText());
         }
     }
 }

@@ -75,7 +75,7 @@ int TVODEnv::CallControl(const std::string& deviceType, const std::string& cmd, 
     try {
         return Call(deviceType, cmd, text);
     } catch (...) {
-        Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, Zorvik::CurrentExceptionText());
+        ::Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, ::Zorvik::CurrentExceptionText());
         return 0;
     }
 }

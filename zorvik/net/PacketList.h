@@ -4,13 +4,13 @@
 // lock; a packet's status is changed outside it (each status has exactly one
 // stage that looks for it).
 
+#include "zorvik/net/PacketStatus.h"
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
 #include <mutex>
-
-#include "zorvik/net/PacketStatus.h"
 
 namespace Zorvik {
 

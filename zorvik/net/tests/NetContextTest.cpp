@@ -20,6 +20,7 @@ using Zorvik::CNetContext;
 using Zorvik::CNetContextList;
 using Zorvik::CNetPacket;
 using Zorvik::CPacketList;
+using Zorvik::PacketStatus;
 
 namespace {
 
