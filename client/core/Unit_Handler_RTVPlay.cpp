@@ -4,6 +4,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikPack.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -134,6 +135,7 @@ int TRTVPlay::Send(const std::string& deviceType, const std::string& cmd, const 
         if (auto call = Hook(g_call)) return call(deviceType, cmd, text);
         return info_.Control.QORN_CallFuction(deviceType, cmd, text);
     } catch (...) {
+        ::Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, ::Zorvik::CurrentExceptionText());
         return 0;
     }
 }

@@ -9,7 +9,7 @@
 #include "service/alarm/OnlineUserTaskList.h"
 #include "service/alarm/PluginsInfoList.h"
 #include "service/alarm/VODTaskList.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <exception>
 #include <memory>

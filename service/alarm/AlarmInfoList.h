@@ -4,7 +4,7 @@
 // it. The list owns its records.
 
 #include "service/alarm/AlarmInfo.h"
-#include "zorvik/CriticalSection.h"
+#include "zorvik/base/CriticalSection.h"
 
 #include <atomic>
 #include <list>

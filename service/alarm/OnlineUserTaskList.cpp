@@ -2,8 +2,9 @@
 
 #include "service/ServiceLog.h"
 #include "service/alarm/OnlineUserList.h"
-#include "zorvik/AutoLock.h"
-#include "zorvik/TCPClient.h"
+#include "zorvik/base/AutoLock.h"
+#include "zorvik/base/ErrorText.h"
+#include "zorvik/net/TCPClient.h"
 
 #include <algorithm>
 
@@ -90,6 +91,8 @@ void COnlineUserTaskList::Run() {
     } catch (const Zorvik::CThreadKilled&) {
         throw;
     } catch (...) {
+        // The pass ends; the next one still runs below.
+        Zorvik::ReportFailure("COnlineUserTaskList::Step", Zorvik::CurrentExceptionText() + "; the pass ends");
     }
     // More clients waiting: go on without the pause. Otherwise rest (Add
     // wakes it); the purge of silent users needs a look once a second.

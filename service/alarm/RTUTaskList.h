@@ -6,9 +6,9 @@
 
 #include "service/alarm/CountLine.h"
 #include "service/alarm/RTUTask.h"
-#include "zorvik/CriticalSection.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/CriticalSection.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
 
 #include <atomic>
 #include <vector>

@@ -8,12 +8,12 @@
 
 #include "service/ServiceLog.h"
 #include "service/alarm/LocalClock.h"
-#include "zorvik/AutoLock.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/LockedList.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/AutoLock.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/LockedList.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <atomic>
 #include <cstdint>

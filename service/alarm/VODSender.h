@@ -8,8 +8,8 @@
 // recorder's password.
 
 #include "service/alarm/VODTaskList.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
 
 #include <atomic>
 #include <condition_variable>

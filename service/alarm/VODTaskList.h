@@ -8,7 +8,7 @@
 
 #include "service/alarm/CountLine.h"
 #include "service/alarm/VODTask.h"
-#include "zorvik/SafePtrVector.h"
+#include "zorvik/base/SafePtrVector.h"
 
 #include <map>
 #include <memory>
