@@ -3,7 +3,7 @@
 
 #include "service/tests/RequestTestSupport.h"
 
-#include "zorvik/ErrorCodes.h"
+#include "zorvik/base/ErrorCodes.h"
 
 #include <filesystem>
 #include <fstream>
