@@ -56,7 +56,6 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     RzBmpButton_Search->setObjectName("RzBmpButton_Search");
     RzBmpButton1 = new QPushButton(QString::fromUtf8("打印"), this);
     RzBmpButton1->setObjectName("RzBmpButton1");
-    RzBmpButton1->setEnabled(false);  // printing is not available on this platform build
     RzBmpButton_Clear = new QPushButton(QString::fromUtf8("清空"), this);
     RzBmpButton_Clear->setObjectName("RzBmpButton_Clear");
     RzBmpButton_Clear->hide();
@@ -157,6 +156,7 @@ void TForm_Manage_Log::RzComboBox_RemoteChannelDropDown() {
 void TForm_Manage_Log::RzBmpButton1Click() {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("PrintDialog");
     if (dialog.exec() == QDialog::Accepted) PrintGrid(printer);
 }
 

@@ -699,6 +699,15 @@ TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
         << label->text().toStdString();
     EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_DownPage")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(page, "RzLabel_FirstPage")->isEnabled());
+
+    // The page prints through the printer dialog.
+    bool asked = false;
+    OnModal("PrintDialog", [&](QWidget* dialog) {
+        asked = true;
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Click(page, "RzBmpButton1");
+    EXPECT_TRUE(asked);
 }
 
 // ---- Local settings ----
