@@ -3,7 +3,7 @@
 // that send one framed request after the other and time each answer, and the
 // floor server (one blocking thread per connection, a fixed answer per frame).
 
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "HostilePeers.h"
 
-#include "zorvik/NetWire.h"
+#include "zorvik/net/NetWire.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

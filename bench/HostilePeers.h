@@ -5,7 +5,7 @@
 // connects again, so the load holds for the whole run. Plus the process's
 // memory, to show what they cost the server.
 
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <atomic>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "BenchDriver.h"
 
-#include "zorvik/NetWire.h"
-#include "zorvik/Pack.h"
+#include "zorvik/net/NetWire.h"
+#include "zorvik/base/Pack.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

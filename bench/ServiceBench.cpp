@@ -27,11 +27,11 @@
 // hostile peers have gone.
 
 #include "service/PublicInfo.h"
-#include "zorvik/Md5.h"
-#include "zorvik/NetWire.h"
-#include "zorvik/Pack.h"
-#include "zorvik/TCPClient.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/Md5.h"
+#include "zorvik/net/NetWire.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/net/TCPClient.h"
+#include "zorvik/base/Thread.h"
 #include "BenchDriver.h"
 #include "HostilePeers.h"
 #include "RetrieveLoad.h"

@@ -2,9 +2,9 @@
 
 #include "BenchDriver.h"
 
-#include "zorvik/Md5.h"
-#include "zorvik/NetWire.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Md5.h"
+#include "zorvik/net/NetWire.h"
+#include "zorvik/base/Pack.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -6,15 +6,15 @@
 //
 //   TcpBench [--seconds S] [--no-floor] [N ...]   (default: 1 and 64 connections, 2 s)
 
-#include "zorvik/NetPacket.h"
-#include "zorvik/NetReaderPool.h"
-#include "zorvik/NetWorkerPool.h"
-#include "zorvik/NetWriterPool.h"
-#include "zorvik/NetRequestHandler.h"
-#include "zorvik/NetTCPServer.h"
-#include "zorvik/NetTrace.h"
-#include "zorvik/NetWire.h"
-#include "zorvik/Pack.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/net/NetReaderPool.h"
+#include "zorvik/net/NetWorkerPool.h"
+#include "zorvik/net/NetWriterPool.h"
+#include "zorvik/net/NetRequestHandler.h"
+#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/base/NetTrace.h"
+#include "zorvik/net/NetWire.h"
+#include "zorvik/base/Pack.h"
 #include "BenchDriver.h"
 
 #include <arpa/inet.h>

@@ -1,8 +1,8 @@
 #include "control/DDKManager.h"
 
-#include "zorvik/FileUtils.h"
-#include "zorvik/Pack.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/FileUtils.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

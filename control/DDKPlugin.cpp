@@ -1,9 +1,9 @@
 #include "control/DDKPlugin.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 
 #include "platform/TextCodec.h"
-#include "zorvik/Pack.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <dlfcn.h>
 

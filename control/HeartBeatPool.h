@@ -3,8 +3,8 @@
 // plug-in's own server part listens (THeartBeat.ReportPluginsInfo).
 
 #include "control/ServiceClient.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
 
 #include <cstdint>
 #include <memory>

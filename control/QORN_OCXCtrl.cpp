@@ -2,7 +2,7 @@
 // all work on one process-wide core. No exception leaves them.
 
 #include "control/Pellix.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 #include "control/QORNCore.h"
 #include "control/Registration.h"
 

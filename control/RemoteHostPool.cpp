@@ -1,8 +1,8 @@
 #include "control/RemoteHostPool.h"
 
 #include "control/DDKManager.h"
-#include "zorvik/StringUtils.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/StringUtils.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <functional>
 

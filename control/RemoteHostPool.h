@@ -4,8 +4,8 @@
 // tasks, and passes each answer on when it differs from the last one passed.
 
 #include "control/ServiceClient.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "control/ServiceClient.h"
 
-#include "zorvik/FrameIo.h"
-#include "zorvik/Pack.h"
+#include "zorvik/net/FrameIo.h"
+#include "zorvik/base/Pack.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "service/AccessDirectory.h"
 
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 namespace Service {
 

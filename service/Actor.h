@@ -8,8 +8,8 @@
 // pool under the pool's lock (see CActorPool::Park): an actor is in the
 // pool's parked list at most once, and never after it has retired.
 
-#include "zorvik/NetParking.h"
-#include "zorvik/Thread.h"
+#include "zorvik/net/NetParking.h"
+#include "zorvik/base/Thread.h"
 
 namespace Service {
 

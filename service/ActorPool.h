@@ -14,8 +14,8 @@
 // peer may send it, and runs the handler: an empty name is answered "11", an
 // unknown one "13", a refused one "51", and a handler that throws "31".
 
-#include "zorvik/NetRequestHandler.h"
-#include "zorvik/Thread.h"
+#include "zorvik/net/NetRequestHandler.h"
+#include "zorvik/base/Thread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,7 +68,7 @@ public:
     // CNetPacket::DeliverAnswer): a packet of the server's list is gone
     // afterwards.
     void Serve(Zorvik::CNetPacket* packet, int actorIndex);
-    // A waiting request, taken (status 1) for actor, or null.
+    // A waiting request, taken (status AtActor) for actor, or null.
     Zorvik::CNetPacket* TakeWaiting(CActor* actor);
     // Parks the actor until it is handed work (true), or until it retires or
     // the pool stops (false).

@@ -2,8 +2,8 @@
 
 #include "service/OperateLog.h"
 #include "service/PublicInfo.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/net/NetPacket.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "service/HandlerTable.h"
 
 #include "service/handlers/Areas.h"
-#include "zorvik/ErrorCodes.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/base/ErrorCodes.h"
+#include "zorvik/net/NetPacket.h"
 
 #include <cstdio>
 

@@ -14,10 +14,10 @@
 #include "service/DatabaseFile.h"
 #include "service/DbSchema.h"
 #include "service/handlers/DeviceSeedData.h"
-#include "zorvik/DBLinkerSqlite.h"
-#include "zorvik/DBLog.h"
-#include "zorvik/Guid.h"
-#include "zorvik/Md5.h"
+#include "zorvik/db/DBLinkerSqlite.h"
+#include "zorvik/db/DBLog.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/base/Md5.h"
 
 namespace Service {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 namespace Service {
 

@@ -3,7 +3,7 @@
 // systemd unit; otherwise, in run mode "0", it runs the service body when
 // systemd started the program.
 
-#include "zorvik/Service.h"
+#include "zorvik/base/Service.h"
 
 #include <atomic>
 #include <string>

@@ -1,7 +1,7 @@
 #include "service/OperateLog.h"
 
 #include "service/PublicInfo.h"
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 #include <ctime>
 

@@ -12,14 +12,14 @@
 #include "service/UserSessions.h"
 #include "service/alarm/AlarmLinkage.h"
 #include "service/alarm/OnlineUserList.h"
-#include "zorvik/CrashHandler.h"
-#include "zorvik/DBLinker.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/DBLog.h"
-#include "zorvik/ErrorCodes.h"
-#include "zorvik/Log.h"
-#include "zorvik/NetTCPServer.h"
-#include "zorvik/NetTrace.h"
+#include "zorvik/base/CrashHandler.h"
+#include "zorvik/db/DBLinker.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/db/DBLog.h"
+#include "zorvik/base/ErrorCodes.h"
+#include "zorvik/base/Log.h"
+#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/base/NetTrace.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "service/ServiceLog.h"
 
-#include "zorvik/NetTrace.h"
+#include "zorvik/base/NetTrace.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "Listener.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

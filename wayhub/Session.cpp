@@ -1,5 +1,5 @@
 #include "Session.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <poll.h>
 #include <sys/socket.h>

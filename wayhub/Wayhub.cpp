@@ -2,7 +2,7 @@
 // the server (and its accept threads) goes first when the library unloads,
 // then each pool waits for its session threads.
 #include "Wayhub.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <chrono>
 #include <thread>

@@ -1,7 +1,8 @@
 #include "client/lib/ZorvikPack.h"
 
 #include "client/lib/ZorvikWithStringUtility.h"
-#include "zorvik/ErrorCodes.h"
+#include "zorvik/base/ErrorCodes.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <algorithm>
 #include <climits>
@@ -163,6 +164,7 @@ bool TZorvikPack::LoadFromText(std::string_view text) {
         ParseHeader();
         return true;
     } catch (...) {
+        ::Zorvik::ReportFailure("TZorvikPack::LoadFromText", ::Zorvik::CurrentExceptionText());
         return false;
     }
 }

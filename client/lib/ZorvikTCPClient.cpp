@@ -3,7 +3,7 @@
 #include "client/lib/ZorvikListLock.h"
 
 #include "platform/TextCodec.h"
-#include "zorvik/Frame.h"
+#include "zorvik/net/Frame.h"
 
 #include <poll.h>
 

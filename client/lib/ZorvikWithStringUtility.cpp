@@ -1,6 +1,6 @@
 #include "client/lib/ZorvikWithStringUtility.h"
 
-#include "zorvik/Md5.h"
+#include "zorvik/base/Md5.h"
 
 #include <algorithm>
 #include <charconv>

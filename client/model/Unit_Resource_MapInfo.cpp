@@ -1,7 +1,7 @@
 #include "client/model/Unit_Resource_MapInfo.h"
 
 #include "client/model/Unit_Resource_Host.h"
-#include "zorvik/Guid.h"
+#include "zorvik/base/Guid.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "FakeService.h"
 
-#include "zorvik/FrameIo.h"
+#include "zorvik/net/FrameIo.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

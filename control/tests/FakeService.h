@@ -3,7 +3,7 @@
 // 127.0.0.1, answers every framed request through a responder and keeps the
 // requests it saw.
 
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <chrono>
 #include <condition_variable>

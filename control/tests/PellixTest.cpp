@@ -4,7 +4,7 @@
 #include "TestHome.h"
 #include "control/Pellix.h"
 #include "platform/TextCodec.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

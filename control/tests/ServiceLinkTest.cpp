@@ -6,7 +6,7 @@
 #include "control/ControlSettings.h"
 #include "control/QORNCore.h"
 #include "platform/TextCodec.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <gtest/gtest.h>
 

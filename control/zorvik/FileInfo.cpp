@@ -1,7 +1,7 @@
 #include "control/zorvik/FileInfo.h"
 
 #include "control/zorvik/FileUtility.h"
-#include "zorvik/FileUtils.h"
+#include "zorvik/base/FileUtils.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 // Operations on one named file; nothing is kept open. The path is not
 // updated after a rename or move. One caller at a time.
 
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "control/zorvik/FileUtility.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 
 #include "platform/IniFile.h"
-#include "zorvik/FileUtils.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/FileUtils.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // Paths use "/" as the separator. Nothing throws: failures give "" or false.
 // Stateless; any thread.
 
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "control/zorvik/NetUtility.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 
 #include "platform/HomeFolder.h"
 #include "platform/IniFile.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

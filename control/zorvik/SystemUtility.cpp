@@ -1,6 +1,6 @@
 #include "control/zorvik/SystemUtility.h"
 
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

@@ -1,8 +1,8 @@
 #include "control/zorvik/XmlDocument.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 
 #include "control/zorvik/StringUtility.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <fstream>
 #include <sstream>

@@ -2,8 +2,8 @@
 
 #include "plugins/sim/SimTime.h"
 
-#include "zorvik/Pack.h"
-#include "zorvik/TCPClient.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/net/TCPClient.h"
 
 #include <algorithm>
 #include <ctime>

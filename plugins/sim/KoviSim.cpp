@@ -1,7 +1,7 @@
 // The ten exports of the simulated device plug-in.
 
 #include "control/PluginInterface.h"
-#include "zorvik/ErrorText.h"
+#include "zorvik/base/ErrorText.h"
 #include "platform/TextCodec.h"
 #include "plugins/sim/SimDevice.h"
 #include "plugins/sim/SimJournal.h"

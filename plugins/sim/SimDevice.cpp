@@ -10,7 +10,7 @@
 #include "plugins/sim/SimJournal.h"
 #include "plugins/sim/SimJpeg.h"
 #include "plugins/sim/SimTime.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include "StreamFileFormat.h"
 

@@ -1,6 +1,6 @@
 #include "plugins/sim/SimJournal.h"
 
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "service/alarm/AlarmActions.h"
 
-#include "zorvik/Pack.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/StringUtils.h"
 
 namespace Service::Alarm {
 

@@ -5,7 +5,7 @@
 // actions of the plan and of its linked objects. It sends nothing itself.
 
 #include "service/alarm/CountLine.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/Thread.h"
 
 namespace Service::Alarm {
 

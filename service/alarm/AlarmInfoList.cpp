@@ -1,7 +1,7 @@
 #include "service/alarm/AlarmInfoList.h"
 
-#include "zorvik/AutoLock.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/AutoLock.h"
+#include "zorvik/base/Thread.h"
 
 namespace Service::Alarm {
 

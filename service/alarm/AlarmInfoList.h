@@ -4,7 +4,7 @@
 // it. The list owns its records.
 
 #include "service/alarm/AlarmInfo.h"
-#include "zorvik/CriticalSection.h"
+#include "zorvik/base/CriticalSection.h"
 
 #include <atomic>
 #include <list>
@@ -45,7 +45,7 @@ public:
 
 private:
     mutable Zorvik::CCriticalSection lock_;
-    std::list<CAlarmInfo*> items_;
+    std::list<CAlarmInfo*> items_;  // guarded by lock_
     std::atomic<Zorvik::CThread*> consumer_{nullptr};
 };
 

@@ -1,6 +1,6 @@
 #include "service/alarm/AlarmPlanLinkObjectList.h"
 
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/StringUtils.h"
 
 namespace Service::Alarm {
 namespace {

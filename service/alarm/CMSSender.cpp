@@ -2,7 +2,7 @@
 
 #include "service/ServiceLog.h"
 #include "service/alarm/CMSTaskList.h"
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 namespace Service::Alarm {
 namespace {

@@ -5,8 +5,8 @@
 // service log under "InsertAlarmInfoToDB".
 
 #include "service/alarm/CountLine.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
 
 namespace Zorvik {
 class CDBLinkerPool;

@@ -1,7 +1,7 @@
 #include "service/alarm/CMSTaskList.h"
 
 #include "service/alarm/CMSSender.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 namespace Service::Alarm {
 

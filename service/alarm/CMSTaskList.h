@@ -4,7 +4,7 @@
 // log_dvralarminfo row per alarm.
 
 #include "service/alarm/CMSTask.h"
-#include "zorvik/SafePtrVector.h"
+#include "zorvik/base/SafePtrVector.h"
 
 #include <memory>
 #include <string>

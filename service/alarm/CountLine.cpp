@@ -1,7 +1,7 @@
 #include "service/alarm/CountLine.h"
 
 #include "service/ServiceLog.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/TimeUtils.h"
 
 namespace Service::Alarm {
 

@@ -1,8 +1,8 @@
 #include "service/alarm/OnlineUser.h"
 
-#include "zorvik/NetContext.h"
-#include "zorvik/TCPClient.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/net/NetContext.h"
+#include "zorvik/net/TCPClient.h"
+#include "zorvik/base/TimeUtils.h"
 
 namespace Service::Alarm {
 

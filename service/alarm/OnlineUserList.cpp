@@ -1,10 +1,10 @@
 #include "service/alarm/OnlineUserList.h"
 
 #include "service/ServiceLog.h"
-#include "zorvik/NetContext.h"
-#include "zorvik/Pack.h"
-#include "zorvik/TCPClient.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/net/NetContext.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/net/TCPClient.h"
+#include "zorvik/base/TimeUtils.h"
 
 namespace Service::Alarm {
 

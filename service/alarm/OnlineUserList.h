@@ -6,7 +6,7 @@
 // owns its users.
 
 #include "service/alarm/OnlineUser.h"
-#include "zorvik/SafePtrVector.h"
+#include "zorvik/base/SafePtrVector.h"
 
 #include <cstdint>
 #include <functional>

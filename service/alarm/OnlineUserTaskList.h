@@ -8,9 +8,9 @@
 
 #include "service/alarm/CountLine.h"
 #include "service/alarm/OnlineUserTask.h"
-#include "zorvik/CriticalSection.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/CriticalSection.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
 
 #include <string>
 #include <vector>
@@ -50,8 +50,8 @@ protected:
 private:
     COnlineUserList& users_;
     mutable Zorvik::CCriticalSection lock_;
-    std::vector<COnlineUserTask*> tasks_;
-    Zorvik::CPack body_;
+    std::vector<COnlineUserTask*> tasks_;  // guarded by lock_
+    Zorvik::CPack body_;                   // the push thread's
     CCountLine countLine_;
 };
 

@@ -5,7 +5,7 @@
 // for an alarm's make here.
 
 #include "service/alarm/PluginsInfo.h"
-#include "zorvik/SafePtrVector.h"
+#include "zorvik/base/SafePtrVector.h"
 
 #include <string>
 

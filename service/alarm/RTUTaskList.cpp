@@ -1,8 +1,8 @@
 #include "service/alarm/RTUTaskList.h"
 
 #include "service/ServiceLog.h"
-#include "zorvik/AutoLock.h"
-#include "zorvik/TCPClient.h"
+#include "zorvik/base/AutoLock.h"
+#include "zorvik/net/TCPClient.h"
 
 namespace Service::Alarm {
 

@@ -6,9 +6,9 @@
 
 #include "service/alarm/CountLine.h"
 #include "service/alarm/RTUTask.h"
-#include "zorvik/CriticalSection.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
+#include "zorvik/base/CriticalSection.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
 
 #include <atomic>
 #include <vector>
@@ -39,8 +39,8 @@ protected:
 
 private:
     mutable Zorvik::CCriticalSection lock_;
-    std::vector<CRTUTask*> tasks_;
-    Zorvik::CPack body_;
+    std::vector<CRTUTask*> tasks_;  // guarded by lock_
+    Zorvik::CPack body_;            // the list's thread's
     CCountLine countLine_;
     int timeLimit_ = 10000;
     std::atomic<bool> abort_{false};

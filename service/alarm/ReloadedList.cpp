@@ -1,6 +1,6 @@
 #include "service/alarm/ReloadedList.h"
 
-#include "zorvik/SecretMask.h"
+#include "zorvik/base/SecretMask.h"
 
 namespace Service::Alarm {
 

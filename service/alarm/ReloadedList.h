@@ -8,12 +8,12 @@
 
 #include "service/ServiceLog.h"
 #include "service/alarm/LocalClock.h"
-#include "zorvik/AutoLock.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/LockedList.h"
-#include "zorvik/Pack.h"
-#include "zorvik/Thread.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/AutoLock.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/LockedList.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/Thread.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +33,7 @@ public:
     // The list's thread (tests: any one thread at a time). Reloads today's
     // rows; false when the first query did not run.
     bool Load() {
+        AssertInOwnThread("CReloadedList::Load");
         LocalClock today = clock_();
         if (today.weekday < 1 || today.weekday > 7) today.weekday = 7;
         Zorvik::DBValues day{std::to_string(today.weekday)};

@@ -1,9 +1,9 @@
 #include "service/alarm/VODSender.h"
 
 #include "service/ServiceLog.h"
-#include "zorvik/SecretMask.h"
-#include "zorvik/TCPClient.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/SecretMask.h"
+#include "zorvik/net/TCPClient.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "service/ServiceLog.h"
 #include "service/alarm/VODSender.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <vector>
 

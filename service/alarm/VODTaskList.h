@@ -8,7 +8,7 @@
 
 #include "service/alarm/CountLine.h"
 #include "service/alarm/VODTask.h"
-#include "zorvik/SafePtrVector.h"
+#include "zorvik/base/SafePtrVector.h"
 
 #include <map>
 #include <memory>
@@ -90,7 +90,7 @@ private:
     bool stopped_ = false;
     Limits limits_;
     std::mutex countLock_;
-    CCountLine countLine_;
+    CCountLine countLine_;  // guarded by countLock_
 };
 
 }  // namespace Service::Alarm

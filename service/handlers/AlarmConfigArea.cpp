@@ -2,11 +2,11 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/RecordTransaction.h"
-#include "zorvik/DBLinker.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Guid.h"
-#include "zorvik/Pack.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/db/DBLinker.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <string>
 #include <vector>

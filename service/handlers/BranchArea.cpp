@@ -2,8 +2,8 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/RecordTransaction.h"
-#include "zorvik/Guid.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/base/Pack.h"
 
 #include <deque>
 

@@ -1,7 +1,7 @@
 #include "service/handlers/ChannelRows.h"
 
 #include "service/handlers/RecordTransaction.h"
-#include "zorvik/Guid.h"
+#include "zorvik/base/Guid.h"
 
 namespace Service {
 

@@ -1,9 +1,9 @@
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/Pack.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/base/Pack.h"
 
 namespace Service {
 namespace {

@@ -3,8 +3,8 @@
 #include "service/DatabaseFile.h"
 #include "service/DbSchema.h"
 #include "service/ServiceLog.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/TimeUtils.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

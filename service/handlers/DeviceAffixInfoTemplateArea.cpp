@@ -1,8 +1,8 @@
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
-#include "zorvik/Guid.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/base/Pack.h"
 
 namespace Service {
 namespace {

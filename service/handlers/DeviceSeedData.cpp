@@ -1,6 +1,6 @@
 #include "service/handlers/DeviceSeedData.h"
 
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 namespace Service {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/HomeFolder.h"
 #include "platform/IniFile.h"
 #include "service/ServiceConfig.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <atomic>
 

@@ -8,10 +8,10 @@
 #include "service/handlers/Areas.h"
 #include "service/handlers/DateText.h"
 #include "service/handlers/FileFilter.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Guid.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/base/StringUtils.h"
 
 namespace Service {
 namespace {

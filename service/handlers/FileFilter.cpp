@@ -1,7 +1,7 @@
 #include "service/handlers/FileFilter.h"
 
 #include "service/handlers/DateText.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 namespace Service {
 

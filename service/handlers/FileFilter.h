@@ -4,7 +4,7 @@
 // record 1, unknown names add none. Every search leaves out files that are
 // still being written (FileSize "0"). Values are always bound.
 
-#include "zorvik/DBLinker.h"
+#include "zorvik/db/DBLinker.h"
 
 #include <string>
 

@@ -8,9 +8,9 @@
 #include "service/handlers/Areas.h"
 #include "service/handlers/HeartBeatLists.h"
 #include "service/handlers/SoftServerPurge.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/base/StringUtils.h"
 
 namespace Service {
 namespace {

@@ -1,7 +1,7 @@
 #include "service/handlers/ItemListRequests.h"
 
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Pack.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Pack.h"
 
 namespace Service {
 

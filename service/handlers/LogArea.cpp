@@ -3,10 +3,10 @@
 #include "service/PublicInfo.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/DateText.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Log.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/Pack.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Log.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/base/Pack.h"
 
 #include <string>
 

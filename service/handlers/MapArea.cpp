@@ -4,12 +4,12 @@
 #include "service/PublicInfo.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/MapFolder.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Guid.h"
-#include "zorvik/Log.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/Pack.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/base/Log.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <algorithm>
 #include <cstdio>

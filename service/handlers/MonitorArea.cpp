@@ -5,8 +5,8 @@
 #include "service/ServiceLog.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/HeartBeatLists.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/net/NetPacket.h"
 
 namespace Service {
 namespace {

@@ -2,7 +2,7 @@
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/RecordTransaction.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 namespace Service {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "service/HandlerContext.h"
 #include "service/OperateLog.h"
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 namespace Service {
 

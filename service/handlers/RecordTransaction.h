@@ -14,8 +14,8 @@
 //
 // Actor thread; one object per record.
 
-#include "zorvik/DBLinker.h"
-#include "zorvik/ErrorCodes.h"
+#include "zorvik/db/DBLinker.h"
+#include "zorvik/base/ErrorCodes.h"
 
 #include <functional>
 #include <string>

@@ -3,9 +3,9 @@
 #include "service/handlers/Areas.h"
 #include "service/handlers/ChannelRows.h"
 #include "service/handlers/RecordTransaction.h"
-#include "zorvik/Guid.h"
-#include "zorvik/Pack.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/StringUtils.h"
 
 namespace Service {
 namespace {

@@ -7,11 +7,11 @@
 #include "service/handlers/ChannelRows.h"
 #include "service/handlers/DeviceSettings.h"
 #include "service/handlers/RecordTransaction.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Guid.h"
-#include "zorvik/Pack.h"
-#include "zorvik/SecretMask.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/SecretMask.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <algorithm>
 #include <map>

@@ -12,9 +12,9 @@
 #include "service/ServiceLog.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/SoftServerPurge.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Guid.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/net/NetPacket.h"
 
 namespace Service {
 namespace {

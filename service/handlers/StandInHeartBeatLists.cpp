@@ -1,7 +1,7 @@
 #include "service/handlers/StandInHeartBeatLists.h"
 
-#include "zorvik/Pack.h"
-#include "zorvik/TimeUtils.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/TimeUtils.h"
 
 namespace Service {
 namespace {

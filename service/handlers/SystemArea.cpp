@@ -7,7 +7,7 @@
 #include "service/PublicInfo.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/DatabaseMaintenance.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/net/NetPacket.h"
 
 namespace Service {
 namespace {

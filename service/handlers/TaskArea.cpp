@@ -5,11 +5,11 @@
 #include "service/HandlerTable.h"
 #include "service/ServiceLog.h"
 #include "service/handlers/Areas.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/Guid.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/Pack.h"
-#include "zorvik/StringUtils.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/base/Guid.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/base/Pack.h"
+#include "zorvik/base/StringUtils.h"
 
 #include <array>
 

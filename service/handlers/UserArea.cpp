@@ -7,9 +7,9 @@
 #include "service/ServiceLog.h"
 #include "service/UserSessions.h"
 #include "service/handlers/Areas.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/Pack.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/base/Pack.h"
 
 #include <cctype>
 

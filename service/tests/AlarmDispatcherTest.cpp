@@ -13,8 +13,8 @@
 #include "service/alarm/VODTaskList.h"
 #include "service/tests/AlarmTestSupport.h"
 #include "service/tests/DbTestHome.h"
-#include "zorvik/TimeUtils.h"
-#include "zorvik/tests/TcpTestSupport.h"
+#include "zorvik/base/TimeUtils.h"
+#include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "service/tests/AlarmTestSupport.h"
 #include "service/tests/RequestTestSupport.h"
-#include "zorvik/tests/TcpTestSupport.h"
+#include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <chrono>
 #include <cstdio>

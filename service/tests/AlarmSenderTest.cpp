@@ -7,10 +7,10 @@
 #include "service/alarm/RTUTaskList.h"
 #include "service/alarm/VODTaskList.h"
 #include "service/tests/AlarmTestSupport.h"
-#include "zorvik/NetContext.h"
-#include "zorvik/NetPacket.h"
-#include "zorvik/TCPClient.h"
-#include "zorvik/tests/TcpTestSupport.h"
+#include "zorvik/net/NetContext.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/net/TCPClient.h"
+#include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "service/tests/AlarmTestSupport.h"
 
 #include "service/ServiceLog.h"
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/NetPacket.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/net/NetPacket.h"
 
 namespace AlarmTest {
 

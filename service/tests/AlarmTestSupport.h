@@ -3,8 +3,8 @@
 // database with recorders, channels, templates and plans, and a fake server
 // program that records the requests it gets.
 
-#include "zorvik/NetRequestHandler.h"
-#include "zorvik/Pack.h"
+#include "zorvik/net/NetRequestHandler.h"
+#include "zorvik/base/Pack.h"
 
 #include <atomic>
 #include <mutex>

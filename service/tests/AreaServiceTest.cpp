@@ -1,7 +1,7 @@
 #include "service/tests/AreaServiceTest.h"
 
 #include "testsupport/Wait.h"
-#include "zorvik/FrameIo.h"
+#include "zorvik/net/FrameIo.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

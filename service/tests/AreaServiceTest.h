@@ -4,7 +4,7 @@
 // to the service's database file to seed rows and to break statements.
 
 #include "service/tests/ServiceProcess.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <gtest/gtest.h>
 

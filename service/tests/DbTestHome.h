@@ -6,7 +6,7 @@
 #include <string>
 
 #include "service/InitDatabase.h"
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 class DbTestHome : public ::testing::Test {
 protected:

@@ -4,7 +4,7 @@
 
 #include "service/handlers/DeviceSeedData.h"
 #include "testsupport/Wait.h"
-#include "zorvik/DBLinkerPool.h"
+#include "zorvik/db/DBLinkerPool.h"
 
 std::unique_ptr<Service::Test::CTestService> DeviceServiceTest::service_;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "service/tests/ServiceTestClient.h"
-#include "zorvik/DBLinker.h"
-#include "zorvik/Pack.h"
+#include "zorvik/db/DBLinker.h"
+#include "zorvik/base/Pack.h"
 
 // One request record: field names and values in order.
 using TestRecord = std::vector<std::pair<std::string, std::string>>;

@@ -2,7 +2,7 @@
 // installed: the same rules as the linkage's lists.
 
 #include "service/handlers/StandInHeartBeatLists.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // users.
 
 #include "service/tests/ServiceTestClient.h"
-#include "zorvik/NetWire.h"
+#include "zorvik/net/NetWire.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <sstream>
 
-#include "zorvik/DBLog.h"
-#include "zorvik/Log.h"
+#include "zorvik/db/DBLog.h"
+#include "zorvik/base/Log.h"
 
 #include "DbTestHome.h"
 

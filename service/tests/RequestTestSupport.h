@@ -5,9 +5,9 @@
 // file for setting up rows and reading the outcome.
 
 #include "service/tests/ServiceProcess.h"
-#include "zorvik/DBLinker.h"
-#include "zorvik/DBLinkerSqlite.h"
-#include "zorvik/Pack.h"
+#include "zorvik/db/DBLinker.h"
+#include "zorvik/db/DBLinkerSqlite.h"
+#include "zorvik/base/Pack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "service/tests/ServiceProcess.h"
 
-#include "zorvik/FrameIo.h"
-#include "zorvik/Md5.h"
+#include "zorvik/net/FrameIo.h"
+#include "zorvik/base/Md5.h"
 #include "testsupport/Ports.h"
 #include "testsupport/Wait.h"
 

@@ -15,7 +15,7 @@
 //   ASSERT_TRUE(service.Exchange(request, answer));
 //   EXPECT_EQ(answer.GetErrNo(), "1");
 
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <sys/types.h>
 

@@ -1,8 +1,8 @@
 #include "service/tests/ServiceTestClient.h"
 
-#include "zorvik/DBLinkerPool.h"
-#include "zorvik/FrameIo.h"
-#include "zorvik/Md5.h"
+#include "zorvik/db/DBLinkerPool.h"
+#include "zorvik/net/FrameIo.h"
+#include "zorvik/base/Md5.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

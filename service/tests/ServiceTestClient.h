@@ -17,8 +17,8 @@
 // Test thread only.
 
 #include "service/tests/ServiceProcess.h"
-#include "zorvik/DBLinker.h"
-#include "zorvik/Pack.h"
+#include "zorvik/db/DBLinker.h"
+#include "zorvik/base/Pack.h"
 
 #include <memory>
 #include <string>

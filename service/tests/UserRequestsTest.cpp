@@ -1,7 +1,7 @@
 // The user and login requests against the real service over TCP.
 
 #include "service/tests/ServiceTestClient.h"
-#include "zorvik/Md5.h"
+#include "zorvik/base/Md5.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "client/lib/tests/TestListener.h"
 
 #include "client/lib/ZorvikPack.h"
-#include "zorvik/Frame.h"
+#include "zorvik/net/Frame.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

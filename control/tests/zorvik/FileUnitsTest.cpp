@@ -3,7 +3,7 @@
 #include "../TestHome.h"
 #include "control/zorvik/FileObject.h"
 #include "control/zorvik/FileUtility.h"
-#include "zorvik/Md5.h"
+#include "zorvik/base/Md5.h"
 #include "control/zorvik/RegUtility.h"
 #include "control/zorvik/XmlDocument.h"
 

@@ -2,9 +2,9 @@
 
 #include "control/zorvik/Base64.h"
 #include "control/zorvik/FileUtility.h"
-#include "zorvik/Md5.h"
+#include "zorvik/base/Md5.h"
 #include "control/zorvik/StringUtility.h"
-#include "zorvik/Md5.h"
+#include "zorvik/base/Md5.h"
 
 #include <gtest/gtest.h>
 

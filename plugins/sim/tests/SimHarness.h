@@ -5,7 +5,7 @@
 // to see pictures.
 
 #include "control/tests/TestHome.h"
-#include "zorvik/Pack.h"
+#include "zorvik/base/Pack.h"
 
 #include <chrono>
 #include <functional>

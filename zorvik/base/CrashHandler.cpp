@@ -1,0 +1,265 @@
+#include "zorvik/base/CrashHandler.h"
+
+#include "platform/HomeFolder.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <link.h>
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace Zorvik {
+namespace {
+
+const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+
+struct sigaction g_previous[kSignalCount];
+bool g_installed = false;
+char g_reportPath[4096];
+// Own stack for the handler, so a stack overflow can still be reported.
+alignas(16) char g_altStack[64 * 1024];
+
+struct CodeName {
+    unsigned code;
+    const char* name;
+};
+
+CodeName Lookup(int signo, int code) {
+    switch (signo) {
+        case SIGSEGV:
+            return {0xC0000005u, "ACCESS_VIOLATION"};
+        case SIGBUS:
+            if (code == BUS_ADRALN) return {0x80000002u, "DATATYPE_MISALIGNMENT"};
+            return {0xC0000006u, "IN_PAGE_ERROR"};
+        case SIGILL:
+            if (code == ILL_PRVOPC || code == ILL_PRVREG) return {0xC0000096u, "PRIV_INSTRUCTION"};
+            return {0xC000001Du, "ILLEGAL_INSTRUCTION"};
+        case SIGFPE:
+            switch (code) {
+                case FPE_INTDIV:
+                    return {0xC0000094u, "INT_DIVIDE_BY_ZERO"};
+                case FPE_INTOVF:
+                    return {0xC0000095u, "INT_OVERFLOW"};
+                case FPE_FLTDIV:
+                    return {0xC000008Eu, "FLT_DIVIDE_BY_ZERO"};
+                case FPE_FLTOVF:
+                    return {0xC0000091u, "FLT_OVERFLOW"};
+                case FPE_FLTUND:
+                    return {0xC0000093u, "FLT_UNDERFLOW"};
+                case FPE_FLTRES:
+                    return {0xC000008Fu, "FLT_INEXACT_RESULT"};
+                case FPE_FLTSUB:
+                    return {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"};
+                default:
+                    return {0xC0000090u, "FLT_INVALID_OPERATION"};
+            }
+        case SIGTRAP:
+            if (code == TRAP_TRACE) return {0x80000004u, "SINGLE_STEP"};
+            return {0x80000003u, "BREAKPOINT"};
+        default:
+            // No such exception on the other side: the signal's number and name.
+            return {static_cast<unsigned>(signo), nullptr};
+    }
+}
+
+// One piece of the report: formatted into at most 1,023 bytes and written.
+void Put(int fd, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Put(int fd, const char* format, ...) {
+    char buf[1024];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (n < 0) return;
+    size_t len = static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1;
+    ssize_t rc = write(fd, buf, len);
+    (void)rc;
+}
+
+void TimeText(char* out, size_t size) {
+    time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    int mon = t.tm_mon + 1;
+    snprintf(out, size, "%4d-%d%d-%d%d %d%d：%d%d：%d%d", t.tm_year + 1900, mon / 10, mon % 10, t.tm_mday / 10,
+             t.tm_mday % 10, t.tm_hour / 10, t.tm_hour % 10, t.tm_min / 10, t.tm_min % 10, t.tm_sec / 10,
+             t.tm_sec % 10);
+}
+
+struct SegmentSearch {
+    uintptr_t address;
+    int segment;  // loadable segment number, from 1
+    uintptr_t offset;
+    const char* path;
+};
+
+int FindSegment(struct dl_phdr_info* info, size_t, void* data) {
+    auto* search = static_cast<SegmentSearch*>(data);
+    int loadable = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        ++loadable;
+        uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        uintptr_t size = ph.p_memsz > ph.p_filesz ? ph.p_memsz : ph.p_filesz;
+        if (search->address >= start && search->address < start + size) {
+            search->segment = loadable;
+            search->offset = search->address - start;
+            search->path = info->dlpi_name;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void PutFaultAddress(int fd, uintptr_t pc) {
+    SegmentSearch search{pc, 0, 0, nullptr};
+    dl_iterate_phdr(FindSegment, &search);
+    const char* path = search.path;
+    if (path == nullptr || *path == '\0') path = "/proc/self/exe";
+    Put(fd, "Fault address:  %016lX %02X:%016lX %s\r\n", static_cast<unsigned long>(pc), search.segment,
+        static_cast<unsigned long>(search.offset), path);
+}
+
+void PutRegisters(int fd, const ucontext_t* uc) {
+    const greg_t* r = uc->uc_mcontext.gregs;
+    Put(fd, "\r\nRegisters:\r\n");
+    Put(fd, "RAX:%016llX\r\nRBX:%016llX\r\nRCX:%016llX\r\nRDX:%016llX\r\nRSI:%016llX\r\nRDI:%016llX\r\n",
+        (unsigned long long)r[REG_RAX], (unsigned long long)r[REG_RBX], (unsigned long long)r[REG_RCX],
+        (unsigned long long)r[REG_RDX], (unsigned long long)r[REG_RSI], (unsigned long long)r[REG_RDI]);
+    Put(fd, "R8:%016llX\r\nR9:%016llX\r\nR10:%016llX\r\nR11:%016llX\r\n", (unsigned long long)r[REG_R8],
+        (unsigned long long)r[REG_R9], (unsigned long long)r[REG_R10], (unsigned long long)r[REG_R11]);
+    Put(fd, "R12:%016llX\r\nR13:%016llX\r\nR14:%016llX\r\nR15:%016llX\r\n", (unsigned long long)r[REG_R12],
+        (unsigned long long)r[REG_R13], (unsigned long long)r[REG_R14], (unsigned long long)r[REG_R15]);
+    unsigned long long csgsfs = (unsigned long long)r[REG_CSGSFS];
+    Put(fd, "CS:RIP:%04llX:%016llX\r\n", csgsfs & 0xFFFF, (unsigned long long)r[REG_RIP]);
+    Put(fd, "RSP:%016llX  RBP:%016llX\r\n", (unsigned long long)r[REG_RSP], (unsigned long long)r[REG_RBP]);
+    Put(fd, "FS:%04llX  GS:%04llX\r\n", (csgsfs >> 32) & 0xFFFF, (csgsfs >> 16) & 0xFFFF);
+    Put(fd, "Flags:%016llX\r\n", (unsigned long long)r[REG_EFL]);
+}
+
+void PutCallStack(int fd) {
+    void* frames[64];
+    int n = backtrace(frames, 64);
+    Put(fd, "\r\nCall stack:\r\n");
+    Put(fd, "Address           Function            Module\r\n");
+    for (int i = 0; i < n; ++i) {
+        uintptr_t pc = reinterpret_cast<uintptr_t>(frames[i]);
+        Dl_info info;
+        if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr) {
+            Put(fd, "%016lX  %s+%lX  %s\r\n", static_cast<unsigned long>(pc), info.dli_sname,
+                static_cast<unsigned long>(pc - reinterpret_cast<uintptr_t>(info.dli_saddr)),
+                info.dli_fname ? info.dli_fname : "");
+        } else {
+            SegmentSearch search{pc, 0, 0, nullptr};
+            dl_iterate_phdr(FindSegment, &search);
+            Put(fd, "%016lX  %04X:%016lX %s\r\n", static_cast<unsigned long>(pc), search.segment,
+                static_cast<unsigned long>(search.offset),
+                search.path && *search.path ? search.path : "/proc/self/exe");
+        }
+    }
+}
+
+void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc) {
+    int fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    char when[128];
+    TimeText(when, sizeof when);
+    CodeName cn = Lookup(signo, info ? info->si_code : 0);
+    const char* name = cn.name ? cn.name : strsignal(signo);
+    Put(fd, "//=====================================================\r\n");
+    Put(fd, "//RPTFile 异常产生时间=%s\r\n\r\n", when);
+    Put(fd, "Exception code: %08X %s\r\n", cn.code, name ? name : "");
+    if (info != nullptr && (signo == SIGSEGV || signo == SIGBUS))
+        Put(fd, "Bad memory address: %016lX\r\n", reinterpret_cast<unsigned long>(info->si_addr));
+    if (uc != nullptr) {
+        PutFaultAddress(fd, static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]));
+        PutRegisters(fd, uc);
+    }
+    PutCallStack(fd);
+    Put(fd, "\r\n");
+    close(fd);
+}
+
+int IndexOf(int signo) {
+    for (int i = 0; i < kSignalCount; ++i)
+        if (kSignals[i] == signo) return i;
+    return -1;
+}
+
+void OnFatalSignal(int signo, siginfo_t* info, void* context) {
+    WriteReport(signo, info, static_cast<const ucontext_t*>(context));
+    // Hand the signal on: the earlier action, or the default one (core dump).
+    int i = IndexOf(signo);
+    if (i >= 0)
+        sigaction(signo, &g_previous[i], nullptr);
+    else
+        signal(signo, SIG_DFL);
+    raise(signo);
+}
+
+}  // namespace
+
+CCrashHandler::CCrashHandler() {
+    if (g_reportPath[0] == '\0') {
+        std::string program = Platform::ExecutableFolder();
+        char exe[4096];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string name = n > 0 ? std::string(exe, static_cast<size_t>(n)) : "program";
+        name = name.substr(name.rfind('/') + 1);
+        SetReportPath(ReportPathFor(Platform::HomeFolder() + name));
+    }
+    // backtrace() loads its unwinder on first use; do that now, not in the handler.
+    void* warm[1];
+    backtrace(warm, 1);
+
+    stack_t ss{};
+    ss.ss_sp = g_altStack;
+    ss.ss_size = sizeof g_altStack;
+    sigaltstack(&ss, nullptr);
+
+    struct sigaction sa {};
+    sa.sa_sigaction = OnFatalSignal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
+    g_installed = true;
+}
+
+CCrashHandler::~CCrashHandler() {
+    if (!g_installed) return;
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+    g_installed = false;
+}
+
+void CCrashHandler::SetReportPath(const std::string& path) {
+    snprintf(g_reportPath, sizeof g_reportPath, "%s", path.c_str());
+}
+
+std::string CCrashHandler::ReportPath() { return g_reportPath; }
+
+const char* CCrashHandler::ExceptionCodeName(int signo, int code) {
+    CodeName cn = Lookup(signo, code);
+    return cn.name ? cn.name : strsignal(signo);
+}
+
+unsigned CCrashHandler::ExceptionCode(int signo, int code) { return Lookup(signo, code).code; }
+
+std::string CCrashHandler::ReportPathFor(const std::string& programPath) {
+    std::string::size_type slash = programPath.rfind('/');
+    std::string::size_type dot = programPath.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && programPath.size() - dot == 4)
+        return programPath.substr(0, dot + 1) + "RPT";
+    // No three-letter extension: append one, so the report never lands in the program itself.
+    return programPath + ".RPT";
+}
+
+}  // namespace Zorvik

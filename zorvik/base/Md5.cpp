@@ -1,0 +1,154 @@
+#include "zorvik/base/Md5.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Zorvik {
+namespace {
+
+constexpr uint32_t kSine[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+constexpr int kShift[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+                            14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+                            4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
+
+uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+}  // namespace
+
+CMD5::CMD5() { Reset(); }
+
+CMD5::CMD5(const void* bytes, size_t length) : CMD5() { Update(bytes, length); }
+
+CMD5::CMD5(const std::string& text) : CMD5() { UpdateText(text); }
+
+CMD5::CMD5(std::ifstream& stream) : CMD5() { UpdateStream(stream); }
+
+void CMD5::Reset() {
+    state_[0] = 0x67452301;
+    state_[1] = 0xefcdab89;
+    state_[2] = 0x98badcfe;
+    state_[3] = 0x10325476;
+    count_[0] = count_[1] = 0;
+    std::memset(buffer_, 0, sizeof buffer_);
+    std::memset(digest_, 0, sizeof digest_);
+    finished_ = false;
+}
+
+void CMD5::Transform(const uint8_t block[64]) {
+    uint32_t m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
+               static_cast<uint32_t>(block[i * 4 + 2]) << 16 | static_cast<uint32_t>(block[i * 4 + 3]) << 24;
+    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    for (int i = 0; i < 64; ++i) {
+        uint32_t f;
+        int g;
+        if (i < 16) {
+            f = (b & c) | (~b & d);
+            g = i;
+        } else if (i < 32) {
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+        }
+        uint32_t next = d;
+        d = c;
+        c = b;
+        b = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
+        a = next;
+    }
+    state_[0] += a;
+    state_[1] += b;
+    state_[2] += c;
+    state_[3] += d;
+}
+
+void CMD5::Update(const void* bytes, size_t length) {
+    finished_ = false;
+    const uint8_t* in = static_cast<const uint8_t*>(bytes);
+    size_t used = (count_[0] >> 3) & 63;
+    uint64_t bits = (static_cast<uint64_t>(count_[1]) << 32 | count_[0]) + static_cast<uint64_t>(length) * 8;
+    count_[0] = static_cast<uint32_t>(bits);
+    count_[1] = static_cast<uint32_t>(bits >> 32);
+    size_t i = 0;
+    if (used + length >= 64) {
+        std::memcpy(buffer_ + used, in, 64 - used);
+        Transform(buffer_);
+        for (i = 64 - used; i + 64 <= length; i += 64) Transform(in + i);
+        used = 0;
+    }
+    if (length > i) std::memcpy(buffer_ + used, in + i, length - i);
+}
+
+void CMD5::UpdateText(const std::string& text) { Update(text.data(), text.size()); }
+
+void CMD5::UpdateStream(std::ifstream& stream) {
+    if (!stream.good()) return;
+    char block[1024];
+    while (stream) {
+        stream.read(block, sizeof block);
+        std::streamsize got = stream.gcount();
+        if (got <= 0) break;
+        Update(block, static_cast<size_t>(got));
+    }
+    stream.close();
+}
+
+const uint8_t* CMD5::Digest() {
+    if (finished_) return digest_;
+    // Pad a copy, so more input may follow.
+    uint32_t savedState[4];
+    uint32_t savedCount[2];
+    uint8_t savedBuffer[64];
+    std::memcpy(savedState, state_, sizeof state_);
+    std::memcpy(savedCount, count_, sizeof count_);
+    std::memcpy(savedBuffer, buffer_, sizeof buffer_);
+    uint8_t length[8];
+    for (int i = 0; i < 4; ++i) {
+        length[i] = static_cast<uint8_t>(count_[0] >> (8 * i));
+        length[i + 4] = static_cast<uint8_t>(count_[1] >> (8 * i));
+    }
+    size_t used = (count_[0] >> 3) & 63;
+    static const uint8_t kPadding[64] = {0x80};
+    Update(kPadding, used < 56 ? 56 - used : 120 - used);
+    Update(length, 8);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) digest_[i * 4 + j] = static_cast<uint8_t>(state_[i] >> (8 * j));
+    std::memcpy(state_, savedState, sizeof state_);
+    std::memcpy(count_, savedCount, sizeof count_);
+    std::memcpy(buffer_, savedBuffer, sizeof buffer_);
+    finished_ = true;
+    return digest_;
+}
+
+std::string CMD5::ToString() {
+    const uint8_t* digest = Digest();
+    char text[33];
+    for (int i = 0; i < 16; ++i) std::snprintf(text + i * 2, 3, "%02x", digest[i]);
+    return std::string(text, 32);
+}
+
+void CMD5::PrintDigest(const std::string& text, CMD5& digest) {
+    std::printf("MD5 (\"%s\") = %s\n", text.c_str(), digest.ToString().c_str());
+}
+
+std::string MD5LowerHex(const std::string& text) {
+    CMD5 digest(text);
+    return digest.ToString();
+}
+
+}  // namespace Zorvik

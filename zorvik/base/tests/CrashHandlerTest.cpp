@@ -1,0 +1,83 @@
+#include "zorvik/base/CrashHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+using Zorvik::CCrashHandler;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void CrashWithNullWrite() {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);  // no core file from the test
+    CCrashHandler handler;
+    volatile int* p = nullptr;
+    *p = 1;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
+    char dir[] = "/tmp/crashXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string report = std::string(dir) + "/MarluneService.RPT";
+    CCrashHandler::SetReportPath(report);
+
+    EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
+
+    std::string text = ReadFile(report);
+    EXPECT_EQ(text.rfind("//=====================================================\r\n//RPTFile 异常产生时间=", 0), 0u);
+    EXPECT_EQ(Count(text, "//RPTFile"), 2);
+    EXPECT_EQ(Count(text, "Exception code: C0000005 ACCESS_VIOLATION\r\n"), 2);
+    EXPECT_NE(text.find("Fault address:  "), std::string::npos);
+    EXPECT_NE(text.find("Registers:\r\nRAX:"), std::string::npos);
+    EXPECT_NE(text.find("Call stack:"), std::string::npos);
+    EXPECT_NE(text.find("：", text.find("RPTFile")), std::string::npos);  // full-width colons in the time
+    unlink(report.c_str());
+    rmdir(dir);
+}
+
+TEST(CrashHandler, SignalNamesAndReportPaths) {
+    struct {
+        int signo;
+        int code;
+        unsigned exception;
+        const char* name;
+    } cases[] = {
+        {SIGSEGV, SEGV_MAPERR, 0xC0000005u, "ACCESS_VIOLATION"},
+        {SIGFPE, FPE_INTDIV, 0xC0000094u, "INT_DIVIDE_BY_ZERO"},
+        {SIGFPE, FPE_FLTDIV, 0xC000008Eu, "FLT_DIVIDE_BY_ZERO"},
+        {SIGILL, ILL_ILLOPC, 0xC000001Du, "ILLEGAL_INSTRUCTION"},
+        {SIGBUS, BUS_ADRALN, 0x80000002u, "DATATYPE_MISALIGNMENT"},
+        {SIGTRAP, TRAP_BRKPT, 0x80000003u, "BREAKPOINT"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CCrashHandler::ExceptionCode(c.signo, c.code), c.exception) << c.name;
+        EXPECT_STREQ(CCrashHandler::ExceptionCodeName(c.signo, c.code), c.name);
+    }
+    EXPECT_STREQ(CCrashHandler::ExceptionCodeName(SIGABRT, 0), strsignal(SIGABRT));
+
+    EXPECT_EQ(CCrashHandler::ReportPathFor("/opt/m/MarluneService"), "/opt/m/MarluneService.RPT");
+    EXPECT_EQ(CCrashHandler::ReportPathFor("/opt/m/svc.exe"), "/opt/m/svc.RPT");
+    EXPECT_EQ(CCrashHandler::ReportPathFor("/opt/m.d/svc.x"), "/opt/m.d/svc.x.RPT");
+}

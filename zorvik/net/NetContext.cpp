@@ -1,0 +1,199 @@
+#include "zorvik/net/NetContext.h"
+
+#include "zorvik/net/NetWakeup.h"
+
+#include <sys/epoll.h>
+#include <sys/socket.h>
+
+namespace Zorvik {
+
+CNetContext::CNetContext(int socket, std::string peerIP)
+    : CSocket(socket), PeerIP_(std::move(peerIP)), ConnectTime_(std::time(nullptr)) {
+    localtime_r(&ConnectTime_, &ConnectLocalTime_);
+    // A fixed send buffer instead of one the kernel grows to megabytes: a
+    // peer that does not read is held at its bound after a few hundred
+    // answers, not thousands. (The outbox takes what the socket does not.)
+    int bytes = static_cast<int>(kSocketSendBuffer);
+    if (IsValid()) ::setsockopt(Socket_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+CNetContext::~CNetContext() { Close(); }
+
+void CNetContext::SetState(int state) {
+    int current = State_.load();
+    while (current != kClosed && !State_.compare_exchange_weak(current, state)) {
+    }
+}
+
+bool CNetContext::ChangeState(int from, int to) {
+    if (from == kClosed) return false;
+    return State_.compare_exchange_strong(from, to);
+}
+
+int CNetContext::GetState() const { return State_.load(); }
+
+void CNetContext::RequestClose() {
+    SetState(kCloseRequested);
+    WakeWorker();
+}
+
+void CNetContext::Shutdown(bool bothWays) {
+    std::lock_guard<std::mutex> hold(SendLock_);
+    if (!IsValid()) return;
+    ::shutdown(Socket_, bothWays ? SHUT_RDWR : SHUT_RD);
+    if (!bothWays) return;
+    ShutDown_ = true;
+    Outbox_.Clear();
+    WaitingBytes_ = 0;
+}
+
+bool CNetContext::IsShutDown() const {
+    std::lock_guard<std::mutex> hold(SendLock_);
+    return ShutDown_;
+}
+
+// Under SendLock_: the byte stream is out of step for good.
+void CNetContext::FailLocked() {
+    ::shutdown(Socket_, SHUT_RDWR);
+    ShutDown_ = true;
+    Outbox_.Clear();
+    WaitingBytes_ = 0;
+    SetState(kCloseRequested);
+    WakeWorker();
+}
+
+int CNetContext::SendFrameLocked(std::string frame, int limitMs, bool& waiting) {
+    const int size = static_cast<int>(frame.size());
+    waiting = false;
+    if (ShutDown_ || !IsValid()) return kConnectionFailure;
+    if (GetState() == kClosed) {
+        // Only the peer's side went and no worker watches any more: an
+        // answer still owed to it goes out if the socket takes it now
+        // (no thread waits for a peer that has gone).
+        int sent = SendAllOn(Socket_, frame.data(), frame.size(), 0);
+        if (sent != size) FailLocked();
+        return sent;
+    }
+    if (Outbox_.Bytes() + frame.size() > kMaxOutboxBytes) {
+        FailLocked();
+        return kConnectionFailure;
+    }
+    const bool first = Outbox_.Empty();
+    const auto now = Clock::now();
+    Outbox_.Push(std::move(frame), 0, std::chrono::milliseconds(limitMs), now);
+    if (first && Outbox_.Flush(Socket_, now) == kConnectionFailure) {
+        FailLocked();
+        return kConnectionFailure;
+    }
+    WaitingBytes_ = Outbox_.Bytes();
+    waiting = !Outbox_.Empty();
+    return size;
+}
+
+int CNetContext::SendFrame(std::string frame, int limitMs) {
+    bool waiting;
+    int sent;
+    {
+        std::lock_guard<std::mutex> hold(SendLock_);
+        sent = SendFrameLocked(std::move(frame), limitMs, waiting);
+    }
+    if (waiting) Arm();
+    return sent;
+}
+
+CNetContext::TrySend CNetContext::TrySendFrame(std::string& frame, int limitMs) {
+    bool waiting;
+    int sent;
+    {
+        std::unique_lock<std::mutex> hold(SendLock_, std::try_to_lock);
+        if (!hold.owns_lock() || !Outbox_.Empty()) return TrySend::Busy;
+        sent = SendFrameLocked(std::move(frame), limitMs, waiting);
+    }
+    if (waiting) Arm();
+    return sent == kConnectionFailure ? TrySend::Failed : TrySend::Sent;
+}
+
+long CNetContext::FlushOutbox() {
+    long sent;
+    {
+        std::lock_guard<std::mutex> hold(SendLock_);
+        if (ShutDown_ || !IsValid()) return kConnectionFailure;
+        sent = Outbox_.Flush(Socket_, Clock::now());
+        if (sent == kConnectionFailure) {
+            FailLocked();
+            return sent;
+        }
+        WaitingBytes_ = Outbox_.Bytes();
+    }
+    ReleaseHold();
+    return sent;
+}
+
+std::optional<CNetContext::Clock::time_point> CNetContext::SendDeadline() const {
+    std::lock_guard<std::mutex> hold(SendLock_);
+    return Outbox_.Deadline();
+}
+
+CFrameReader& CNetContext::Incoming(const FrameLimits& limits) {
+    if (!Incoming_) Incoming_ = std::make_unique<CFrameReader>(limits);
+    return *Incoming_;
+}
+
+void CNetContext::SetReadDeadline(std::optional<Clock::time_point> deadline) {
+    ReadDeadline_ = deadline ? deadline->time_since_epoch().count() : 0;
+}
+
+bool CNetContext::ReadIsLate(Clock::time_point now) const {
+    int64_t deadline = ReadDeadline_.load();
+    return deadline != 0 && now.time_since_epoch().count() > deadline;
+}
+
+bool CNetContext::AtSendBound() const {
+    return PendingAnswers_.load() >= kMaxPendingAnswers || WaitingBytes_.load() >= kMaxWaitingBytes;
+}
+
+bool CNetContext::Hold() {
+    Held_ = true;
+    // Drained between the test and the hold: whoever drained it saw no hold.
+    if (!AtSendBound() && Held_.exchange(false)) return false;
+    return true;
+}
+
+void CNetContext::ReleaseHold() {
+    if (Held_.load() && !AtSendBound() && Held_.exchange(false)) Arm();
+}
+
+void CNetContext::AnswerClosed() {
+    --PendingAnswers_;
+    ReleaseHold();
+}
+
+void CNetContext::SetWakeup(std::shared_ptr<CNetWakeup> wakeup) {
+    std::lock_guard<std::mutex> hold(WakeupLock_);
+    Wakeup_ = std::move(wakeup);
+}
+
+std::shared_ptr<CNetWakeup> CNetContext::GetWakeup() {
+    std::lock_guard<std::mutex> hold(WakeupLock_);
+    return Wakeup_;
+}
+
+void CNetContext::WakeWorker() {
+    if (std::shared_ptr<CNetWakeup> wakeup = GetWakeup()) wakeup->Signal();
+}
+
+// Every change that matters here is made before the call, so the last call
+// (they are serialised) arms what the latest state asks for.
+void CNetContext::Arm() {
+    std::shared_ptr<CNetWakeup> wakeup = GetWakeup();
+    if (!wakeup || !IsValid()) return;
+    std::lock_guard<std::mutex> hold(ArmLock_);
+    const int state = GetState();
+    if (state == kClosed) return;
+    uint32_t events = 0;
+    if (state == kIdle && !Held_.load()) events |= EPOLLIN | EPOLLRDHUP;
+    if (WaitingBytes_.load() > 0) events |= EPOLLOUT;
+    wakeup->Rearm(Socket_, this, events);
+}
+
+}  // namespace Zorvik

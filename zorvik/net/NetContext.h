@@ -1,0 +1,161 @@
+#pragma once
+// One accepted connection of the TCP server, with its state machine:
+//
+//   0 new -> 2 idle (watched by a worker) -> 3 readable -> 4 being read
+//   -> 2 idle ... ; 5 close requested ; 6 closed (final)
+//
+// The connection object, not the socket number, is what every user of the
+// connection holds (packets waiting for their answer, an online user's alarm
+// push): the number is closed only when the last holder lets go, so it can
+// never be reused under a late answer. A closed connection is shut down, so
+// later sends fail at once, and every frame is written whole under the
+// connection's send lock.
+
+#include "zorvik/net/FrameReader.h"
+#include "zorvik/net/NetOutbox.h"
+#include "zorvik/net/Socket.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace Zorvik {
+
+class CNetWakeup;
+
+class CNetContext : public CSocket {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Requests read and not yet answered, and bytes queued and not yet sent,
+    // past which the connection is not read until it drains.
+    static constexpr int kMaxPendingAnswers = 4;
+    static constexpr size_t kMaxWaitingBytes = 256u << 10;
+    // The socket's own send buffer (the kernel doubles it).
+    static constexpr size_t kSocketSendBuffer = 128u << 10;
+    // A frame that would make the outbox larger closes the connection.
+    static constexpr size_t kMaxOutboxBytes = 16u << 20;
+
+    enum State {
+        kNew = 0,
+        kIdle = 2,
+        kReadable = 3,
+        kReading = 4,
+        kCloseRequested = 5,
+        kClosed = 6,
+    };
+
+    // Adopts the accepted socket (linger on, 0 s: closing resets).
+    CNetContext(int socket, std::string peerIP);
+    // Closes the socket.
+    ~CNetContext() override;
+
+    // Any thread; every change is one atomic step. Sets the state unless it
+    // is already closed.
+    void SetState(int state);
+    // Any thread. Sets `to` only when the state is `from`; true when it did.
+    bool ChangeState(int from, int to);
+    int GetState() const;
+
+    // Any thread. Asks the watching worker to close the connection (state 5
+    // unless closed) and wakes it.
+    void RequestClose();
+    // Worker thread: marks the connection shut down (no more sends) and
+    // shuts the socket down, both ways or (after the peer's orderly close,
+    // so an answer to its last request can still go out) for reading only.
+    void Shutdown(bool bothWays);
+    bool IsShutDown() const;
+
+    // Any thread. Queues one whole frame behind those waiting; the socket
+    // takes what it can at once, the worker sends the rest. The frame must be
+    // taken within `limitMs` of reaching the head of the queue, or the
+    // connection closes. A failed send, or an outbox over kMaxOutboxBytes,
+    // shuts the connection down and requests its close. Returns the frame's
+    // size or kConnectionFailure (also when the connection is shut down).
+    int SendFrame(std::string frame, int limitMs = kTimeLimitMs);
+    // Any thread. SendFrame, but only when the send lock is free and no
+    // frame waits before this one; the frame is left untouched when Busy.
+    // What the socket does not take at once waits in the outbox as with
+    // SendFrame.
+    enum class TrySend { Sent, Busy, Failed };
+    TrySend TrySendFrame(std::string& frame, int limitMs = kTimeLimitMs);
+    // Worker thread: sends what waits as far as the socket takes it.
+    // kConnectionFailure when the connection failed (it is shut down).
+    long FlushOutbox();
+    // Bytes waiting to be sent.
+    size_t WaitingBytes() const { return WaitingBytes_.load(); }
+    // When the head of the outbox is late; none when nothing waits.
+    std::optional<Clock::time_point> SendDeadline() const;
+
+    // Reader thread: the frame reader that keeps a frame arriving in pieces.
+    CFrameReader& Incoming(const FrameLimits& limits);
+    // Whoever may read the connection (its reader, or its worker while it
+    // is idle): true when a frame is partly read.
+    bool HasPartialFrame() const { return Incoming_ && !Incoming_->Idle(); }
+    // Reader thread: when the partial frame it holds expires (none: nothing
+    // partial). Worker: whether that time has passed.
+    void SetReadDeadline(std::optional<Clock::time_point> deadline);
+    bool ReadIsLate(Clock::time_point now) const;
+
+    // A packet of this connection was made / deleted (any thread).
+    void AnswerOpened() { ++PendingAnswers_; }
+    void AnswerClosed();
+    int PendingAnswers() const { return PendingAnswers_.load(); }
+    // True when the connection has as much waiting as it may.
+    bool AtSendBound() const;
+    // Reader thread, at the bound: holds the connection (not read until it
+    // drains). False when it drained meanwhile and is not held.
+    bool Hold();
+    bool IsHeld() const { return Held_.load(); }
+
+    const std::string& GetPeerIP() const { return PeerIP_; }
+    time_t GetConnectTime() const { return ConnectTime_; }
+    const tm& GetConnectLocalTime() const { return ConnectLocalTime_; }
+
+    // The worker watching the connection; set by the worker.
+    void SetWakeup(std::shared_ptr<CNetWakeup> wakeup);
+    void WakeWorker();
+    // Any thread, after a change of the state, the hold or the outbox: the
+    // worker watches the connection for data when it is idle and not held,
+    // and for room to send when bytes wait.
+    void Arm();
+    // Reader thread, after putting the connection back to idle.
+    void WatchAgain() { Arm(); }
+
+    std::atomic<bool> Taken{false};
+    std::atomic<int> ReaderId{-1};
+    std::atomic<int> WorkerId{-1};
+
+private:
+    std::string PeerIP_;
+    time_t ConnectTime_;
+    tm ConnectLocalTime_{};
+
+    std::atomic<int> State_{kNew};
+
+    void FailLocked();
+    // Under SendLock_: SendFrame's work; true when bytes wait in the outbox.
+    int SendFrameLocked(std::string frame, int limitMs, bool& waiting);
+    void ReleaseHold();
+    std::shared_ptr<CNetWakeup> GetWakeup();
+
+    mutable std::mutex SendLock_;
+    bool ShutDown_ = false;  // under SendLock_
+    CNetOutbox Outbox_;      // under SendLock_
+    std::atomic<size_t> WaitingBytes_{0};
+
+    std::atomic<int> PendingAnswers_{0};
+    std::atomic<bool> Held_{false};
+    std::unique_ptr<CFrameReader> Incoming_;
+    std::atomic<int64_t> ReadDeadline_{0};  // steady clock ticks; 0: none
+
+    std::mutex WakeupLock_;
+    std::shared_ptr<CNetWakeup> Wakeup_;
+    std::mutex ArmLock_;
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,115 @@
+#include "zorvik/net/NetIntake.h"
+
+#include "zorvik/net/NetContext.h"
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/base/NetTrace.h"
+#include "zorvik/net/NetWire.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace Zorvik::NetIntake {
+namespace {
+
+// Bytes one read takes at most, so garbage streaming in fast does not keep
+// the thread for ever.
+constexpr size_t kReadBudget = 1u << 20;
+
+void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, Frame frame) {
+    if (NetTrace::IsOn()) NetTrace::Line("Normal XML: \n" + frame.Body);
+    auto* packet = new CNetPacket(context, static_cast<int32_t>(frame.Number));
+    packet->SetClientIP(context->GetPeerIP());
+    packet->GetRequest().LoadFromText(frame.Body);
+    packet->GetRequestPart2() = std::move(frame.Part2);
+    packet->GetRequestPart3() = std::move(frame.Part3);
+    server.QueueRequest(packet);
+}
+
+}  // namespace
+
+int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer, size_t whole) {
+    if (!context) return 0;
+    // As much waiting as it may: not read again until it drains.
+    if (context->AtSendBound() && context->Hold()) return 0;
+    const std::chrono::milliseconds limit(server.GetReadTimeLimit());
+    CFrameReader& incoming = context->Incoming(FrameLimits{limit, limit, NetWire::kMaxBody});
+
+    int result = 0;
+    size_t budget = kReadBudget;
+    while (result == 0 && budget > 0) {
+        const auto now = CFrameReader::Clock::now();
+        // Never more than the frame still needs: the next frame's bytes stay
+        // in the socket, which reports them again once the connection is idle.
+        size_t want = static_cast<size_t>(std::min<uint64_t>(incoming.Wanted(), CSocket::kChunk));
+        // A frame known to be waiting whole is taken in one receive.
+        if (whole > 0 && whole <= CSocket::kChunk && incoming.Idle()) want = whole;
+        whole = 0;
+        buffer.resize(std::max<size_t>(want, 1));
+        ssize_t got = ::recv(context->GetSocket(), buffer.data(), want, MSG_DONTWAIT);
+        if (got == 0) break;  // the peer's close; its worker sees it
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            return CSocket::kConnectionFailure;
+        }
+        budget -= std::min(budget, static_cast<size_t>(got));
+        std::string_view input(buffer.data(), static_cast<size_t>(got));
+        for (bool more = true; more;) {
+            switch (incoming.Feed(input, now)) {
+                case CFrameReader::Event::NeedMore:
+                    more = false;
+                    break;
+                case CFrameReader::Event::FrameReady:
+                    QueueFrame(server, context, incoming.TakeFrame());
+                    result = 1;
+                    more = false;
+                    break;
+                case CFrameReader::Event::Fatal:
+                    return CSocket::kConnectionFailure;
+                case CFrameReader::Event::Drop:
+                    // Incomplete in time: the stream is out of step for good.
+                    if (incoming.Expired()) return CSocket::kConnectionFailure;
+                    break;
+                case CFrameReader::Event::SkipBlock:
+                    break;
+            }
+        }
+    }
+    context->SetReadDeadline(incoming.Deadline());
+    if (buffer.capacity() > CSocket::kChunk) std::string().swap(buffer);
+    return result;
+}
+
+// The connection is let go before its state changes, so that it can be
+// handed out again the moment it turns readable.
+void Finish(const std::shared_ptr<CNetContext>& context, int result) {
+    context->ReaderId = -1;
+    context->Taken = false;
+    if (result == CSocket::kConnectionFailure) {
+        context->RequestClose();
+    } else if (context->ChangeState(CNetContext::kReading, CNetContext::kIdle)) {
+        context->WatchAgain();
+    }
+}
+
+size_t WholeFrameWaiting(const CNetContext& context, const char* peeked, size_t size) {
+    if (context.HasPartialFrame() || size < NetWire::kHeaderSize) return 0;
+    NetWire::Header header;
+    // Anything unusual (a block to skip, a frame of zero or too many bytes)
+    // is left to a reader.
+    if (!NetWire::ParseHeader(std::string_view(peeked, NetWire::kHeaderSize), header)) return 0;
+    const uint64_t body = static_cast<uint64_t>(header.BodySize());
+    if (body == 0 || body > NetWire::kMaxBody) return 0;
+    const size_t whole = NetWire::kHeaderSize + static_cast<size_t>(body);
+    if (whole <= size) return whole;
+    int waiting = 0;
+    if (::ioctl(context.GetSocket(), FIONREAD, &waiting) != 0 || static_cast<size_t>(waiting) < whole) return 0;
+    return whole;
+}
+
+}  // namespace Zorvik::NetIntake

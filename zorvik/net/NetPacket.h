@@ -1,0 +1,138 @@
+#pragma once
+// One request received by the TCP server, with its answer. Its status
+// (PacketStatus.h) is the only coordination between the server's stages.
+//
+// Setting an answer status (ReplyOK, ReplyError or Discard) wakes the
+// server's writer pool, so the answer leaves at once. After that the packet belongs to the writer
+// pool: whoever set the status must not touch the packet again.
+
+#include "zorvik/base/Pack.h"
+#include "zorvik/net/PacketStatus.h"
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <list>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace Zorvik {
+
+class CNetContext;
+class CPacketList;
+
+class CNetPacket {
+public:
+    // `connection` is where the request came from and the answer goes.
+    CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber);
+    ~CNetPacket();
+
+    CNetPacket(const CNetPacket&) = delete;
+    CNetPacket& operator=(const CNetPacket&) = delete;
+
+    // The connection's socket number, for log lines only: write to the
+    // connection through GetConnection, never to the number.
+    int GetSocket() const { return Socket_; }
+    const std::shared_ptr<CNetContext>& GetConnection() const { return Connection_; }
+    int32_t GetFrameNumber() const { return FrameNumber_; }
+    const std::string& GetClientIP() const { return ClientIP_; }
+    void SetClientIP(std::string ip) { ClientIP_ = std::move(ip); }
+    time_t GetArrivalTime() const { return ArrivalTime_; }
+    // The millisecond tick of the arrival (CSocket::Tick).
+    uint32_t GetArrivalTick() const { return ArrivalTick_; }
+    // Worked out when asked (the local-time conversion takes a process-wide
+    // lock; no request should pay for it).
+    tm GetArrivalLocalTime() const {
+        tm local{};
+        localtime_r(&ArrivalTime_, &local);
+        return local;
+    }
+
+    // The request's body and raw parts 2 and 3 (empty when not sent).
+    CPack& GetRequest() { return Request_; }
+    std::string& GetRequestPart2() { return RequestPart2_; }
+    std::string& GetRequestPart3() { return RequestPart3_; }
+    // The answer the handler fills; parts 2 and 3 are optional raw bytes.
+    CPack& GetAnswer() { return Answer_; }
+    std::string& GetAnswerPart2() { return AnswerPart2_; }
+    std::string& GetAnswerPart3() { return AnswerPart3_; }
+
+    // Any thread.
+    PacketStatus GetStatus() const { return Status_.load(); }
+    // The stage that owns the packet. An answer status (ReplyOK, ReplyError,
+    // Discard) wakes the writer pool.
+    void SetStatus(PacketStatus status);
+    // Sets `to` only when the status is `from`; true when it did. For a
+    // handler with several threads taking new packets. `notify` false: the
+    // caller wakes the writers itself (it holds a lock they take).
+    bool ChangeStatus(PacketStatus from, PacketStatus to, bool notify = true);
+
+    // The handler's thread: sets ErrNo and ErrMsg of the answer, then status
+    // ReplyOK or ReplyError; a writer sends the answer.
+    void SetReplyOK(std::string_view code, std::string_view message);
+    void SetReplyError(std::string_view code, std::string_view message);
+    // The handler's thread: sends the answer now, on this thread, and marks
+    // the packet to be discarded (status Discard) in every case. False when the
+    // send failed or sent nothing; a cut-short send (which closes the
+    // connection) counts as sent.
+    bool SendReplyNow();
+    // The answer frame: the request's frame number and name, the answer's
+    // text and parts 2 and 3. An answer over the frame limit is replaced by
+    // the error "41" (logged): no frame over the limit is ever written.
+    std::string BuildAnswerFrame();
+    // Queues the answer frame whole on the connection (see
+    // CNetContext::SendFrame); its size or CSocket::kConnectionFailure.
+    int SendAnswer();
+
+    // The thread that runs the request, before its handler: an answer status
+    // the handler sets on this thread wakes nobody yet.
+    void HoldAnswer();
+    // The same thread, after the handler. An answer (ReplyOK or ReplyError) goes out on
+    // this thread when the connection's send lock is free and nothing waits
+    // before it; the packet is then deleted. Otherwise the writer pool gets
+    // it as usual (a busy connection), and a packet answered with
+    // SendReplyNow is deleted. The packet must not be touched afterwards,
+    // unless it belongs to no list.
+    void DeliverAnswer();
+
+    std::atomic<int> ActorId{-1};
+    std::atomic<int> WriterId{-1};
+
+    // Set by CPacketList::Push.
+    void SetOwner(CPacketList* owner) { Owner_ = owner; }
+    CPacketList* GetOwner() const { return Owner_; }
+
+private:
+    friend class CPacketList;
+    void NotifyOwner();
+    int SendLimit() const;
+
+    std::shared_ptr<CNetContext> Connection_;
+    int Socket_;
+    int32_t FrameNumber_;
+    std::string ClientIP_;
+    CPack Request_;
+    std::string RequestPart2_;
+    std::string RequestPart3_;
+    time_t ArrivalTime_;
+    uint32_t ArrivalTick_;
+    std::atomic<PacketStatus> Status_{PacketStatus::New};
+    CPack Answer_;
+    std::string AnswerPart2_;
+    std::string AnswerPart3_;
+    CPacketList* Owner_ = nullptr;
+    // Set by HoldAnswer, cleared by DeliverAnswer.
+    std::atomic<bool> Held_{false};
+    std::thread::id HeldBy_{};
+    // The answer frame built on the handler's thread when its connection was
+    // busy, for the writer.
+    std::string Frame_;
+    // Kept by the owner list under its lock.
+    std::list<CNetPacket*>::iterator Position_;
+    bool InList_ = false;
+    bool Queued_ = false;
+    PacketStatus QueuedAs_ = PacketStatus::New;  // the status it was filed under, when Queued_
+};
+
+}  // namespace Zorvik

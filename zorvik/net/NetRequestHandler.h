@@ -1,0 +1,29 @@
+#pragma once
+// What the TCP server hands each complete request to. The service's actor
+// pool implements it; tests and the benchmark answer directly.
+
+namespace Zorvik {
+
+class CNetPacket;
+class CNetTCPServer;
+
+class INetRequestHandler {
+public:
+    virtual ~INetRequestHandler() = default;
+
+    // The thread that read the request (a connection worker or a reader),
+    // right after `packet` joined the server's packet list
+    // with status New. Must not block: an actor pool wakes one of its
+    // threads here and finds the packet by its status (taking it with status
+    // AtActor), or the handler answers on this thread.
+    //
+    // To answer: fill packet.GetAnswer() (and the answer parts), then either
+    // SetReplyOK / SetReplyError (a writer thread sends the answer at once)
+    // or SendReplyNow (sent on the calling thread). The packet stays valid
+    // until one of these; afterwards it belongs to the writer pool and must
+    // not be touched. (A thread that held the answer with HoldAnswer sends it
+    // itself with DeliverAnswer instead.)
+    virtual void OnRequest(CNetTCPServer& server, CNetPacket& packet) = 0;
+};
+
+}  // namespace Zorvik

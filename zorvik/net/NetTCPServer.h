@@ -1,0 +1,145 @@
+#pragma once
+// The service's request server. It listens on one TCP port and moves each
+// request through its stages:
+//
+//   worker pool accepts -> a worker sees data: a frame there whole it reads
+//   itself, otherwise it marks the connection readable (state 3) and the
+//   reader pool hands it to a reader -> the packet (status New) is queued and
+//   handed to the request handler -> the handler answers (ReplyOK or ReplyError, or
+//   SendReplyNow) -> an actor sends the answer itself when the connection is
+//   free (CNetPacket::DeliverAnswer); otherwise the writer pool hands the
+//   packet to a writer, which sends the answer and deletes the packet.
+//
+// Every stage is woken as soon as its work arrives; the 10 ms passes of the
+// pools are only an upper bound. The server's own thread deletes closed
+// connections.
+//
+// Calling order (owner's thread): construct; SetLog, SetPort, the initial
+// counts and the request handler; Start(); Resume() the server's own thread;
+// ... Stop() (or the destructor) joins every thread of the server.
+
+#include "zorvik/net/NetContextList.h"
+#include "zorvik/net/PacketList.h"
+#include "zorvik/net/TCPServerSocket.h"
+#include "zorvik/base/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Zorvik {
+
+class CLog;
+class CNetContext;
+class CNetPacket;
+class CNetReaderPool;
+class CNetWorkerPool;
+class CNetWriterPool;
+class INetRequestHandler;
+
+class CNetTCPServer : public CThread {
+public:
+    static constexpr int kDefaultPort = 9000;
+    static constexpr int kDefaultThreads = 5;
+    static constexpr int kListenBacklog = 6400;
+
+    CNetTCPServer();
+    // Stop().
+    ~CNetTCPServer() override;
+
+    // Owner, before Start. Without a log nothing is logged.
+    void SetLog(CLog* log) { Log_ = log; }
+    CLog* GetLog() const { return Log_; }
+    void SetPort(int port) { Port_ = port; }
+    int GetPort() const { return Port_; }
+    // Dotted IPv4 address to listen on; empty (the default): every address.
+    void SetBindAddress(std::string address) { BindAddress_ = std::move(address); }
+    void SetInitialReaders(int count) { InitialReaders_ = count; }
+    void SetInitialWriters(int count) { InitialWriters_ = count; }
+    void SetInitialWorkers(int count) { InitialWorkers_ = count; }
+    void SetRequestHandler(INetRequestHandler* handler) { Handler_ = handler; }
+    // Any thread. Called on a worker thread, with no lock of the server
+    // held, each time a connection closes (the peer went, or a close was
+    // requested); lets holders of the connection, such as the online-user
+    // list, let go of it at once. Must not block.
+    using CloseObserver = std::function<void(const std::shared_ptr<CNetContext>&)>;
+    void SetCloseObserver(CloseObserver observer);
+    // Time limit of each header and body receive (10,000 ms).
+    void SetReadTimeLimit(int ms) { ReadTimeLimit_ = ms; }
+    int GetReadTimeLimit() const { return ReadTimeLimit_; }
+    // Time a peer has to take each answer frame (10,000 ms) before its
+    // connection is closed.
+    void SetSendTimeLimit(int ms) { SendTimeLimit_ = ms; }
+    int GetSendTimeLimit() const { return SendTimeLimit_; }
+
+    // Owner's thread, once: starts the reader and writer pools, sets up the
+    // listening socket, starts the workers and the worker pool. A failing
+    // step is logged under "CNetTCPServer_Error" and ends Start with false
+    // (what was started keeps running until Stop).
+    bool Start();
+    // Owner's thread (any thread but the server's own): stops accepting,
+    // shuts every connection down and joins every thread of the server;
+    // then deletes every packet and connection. The request handler must not
+    // hold packets any more (stop its threads first). Idempotent.
+    void Stop();
+
+    // The port actually listened on (useful with port 0); 0 before Start.
+    int GetBoundPort() const { return BoundPort_; }
+
+    CPacketList& Packets() { return Packets_; }
+    CNetContextList& Contexts() { return Contexts_; }
+    CTCPServerSocket& ListeningSocket() { return Listener_; }
+    CNetReaderPool& ReaderPool() { return *ReaderPool_; }
+    CNetWriterPool& WriterPool() { return *WriterPool_; }
+    CNetWorkerPool& WorkerPool() { return *WorkerPool_; }
+
+    // Stages' hooks (any thread).
+    void WakeReaders();
+    void WakeWriters();
+    void ConnectionClosed(const std::shared_ptr<CNetContext>& context);
+    // Reader thread: queues the request (status New) and hands it to the handler.
+    void QueueRequest(CNetPacket* packet);
+    // Logs `text` under `name` when a log is set.
+    void Log(const std::string& name, const std::string& text);
+
+    // Last signs of life of the pools (ms ticks), set with their liveness lines.
+    std::atomic<uint32_t> ReaderPoolAlive{0};
+    std::atomic<uint32_t> WriterPoolAlive{0};
+    std::atomic<uint32_t> WorkerPoolAlive{0};
+
+protected:
+    void Run() override;
+
+private:
+    bool Fail(const std::string& text);
+
+    CTCPServerSocket Listener_;
+    CPacketList Packets_;
+    CNetContextList Contexts_;
+    std::unique_ptr<CNetReaderPool> ReaderPool_;
+    std::unique_ptr<CNetWriterPool> WriterPool_;
+    std::unique_ptr<CNetWorkerPool> WorkerPool_;
+    CLog* Log_ = nullptr;
+    INetRequestHandler* Handler_ = nullptr;
+    std::mutex ObserverLock_;
+    CloseObserver CloseObserver_;
+    std::string BindAddress_;
+    int Port_ = kDefaultPort;
+    int BoundPort_ = 0;
+    int InitialReaders_ = kDefaultThreads;
+    int InitialWriters_ = kDefaultThreads;
+    int InitialWorkers_ = kDefaultThreads;
+    int ReadTimeLimit_ = 10000;
+    int SendTimeLimit_ = 10000;
+    std::mutex StopLock_;
+    bool Stopped_ = false;
+    // The server's own thread only.
+    static constexpr uint32_t kTrimIntervalMs = 1000;
+    bool TrimDue_ = false;
+    uint32_t LastTrim_ = 0;
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,63 @@
+#include "zorvik/net/NetWakeup.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace Zorvik {
+
+namespace {
+constexpr uint32_t kArmed = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+}
+
+CNetWakeup::CNetWakeup() : Poll_(::epoll_create1(EPOLL_CLOEXEC)), Signal_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (Poll_ >= 0 && Signal_ >= 0) {
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.ptr = nullptr;
+        ::epoll_ctl(Poll_, EPOLL_CTL_ADD, Signal_, &e);
+    }
+}
+
+CNetWakeup::~CNetWakeup() {
+    if (Signal_ >= 0) ::close(Signal_);
+    if (Poll_ >= 0) ::close(Poll_);
+}
+
+void CNetWakeup::Signal() {
+    uint64_t one = 1;
+    if (Signal_ >= 0) (void)!::write(Signal_, &one, sizeof one);
+}
+
+void CNetWakeup::Drain() {
+    uint64_t count;
+    if (Signal_ >= 0) (void)!::read(Signal_, &count, sizeof count);
+}
+
+bool CNetWakeup::Watch(int socket, void* context) {
+    epoll_event e{};
+    e.events = kArmed;
+    e.data.ptr = context;
+    return ::epoll_ctl(Poll_, EPOLL_CTL_ADD, socket, &e) == 0;
+}
+
+bool CNetWakeup::Rearm(int socket, void* context, uint32_t events) {
+    epoll_event e{};
+    e.events = events | EPOLLONESHOT;
+    e.data.ptr = context;
+    return ::epoll_ctl(Poll_, EPOLL_CTL_MOD, socket, &e) == 0;
+}
+
+void CNetWakeup::Forget(int socket) { ::epoll_ctl(Poll_, EPOLL_CTL_DEL, socket, nullptr); }
+
+int CNetWakeup::Wait(epoll_event* events, int max, int timeoutMs) {
+    int n;
+    do {
+        n = ::epoll_wait(Poll_, events, max, timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,176 @@
+#include "zorvik/net/PacketList.h"
+
+#include "zorvik/net/NetPacket.h"
+#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/Socket.h"
+
+#include <algorithm>
+
+namespace Zorvik {
+
+CPacketList::~CPacketList() { RemoveAll(); }
+
+void CPacketList::Push(CNetPacket* packet) {
+    if (packet == nullptr) return;
+    bool answered;
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        packet->SetOwner(this);
+        packet->Position_ = Packets_.insert(Packets_.end(), packet);
+        packet->InList_ = true;
+        Count_ = static_cast<int>(Packets_.size());
+        QueueLocked(packet);
+        answered = IsAnswerQueued(packet);
+    }
+    if (answered) AnswerReady(nullptr);
+}
+
+void CPacketList::Remove(CNetPacket* packet) {
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (packet == nullptr || !packet->InList_ || packet->Owner_ != this) return;
+        UnqueueLocked(packet);
+        Packets_.erase(packet->Position_);
+        packet->InList_ = false;
+        Count_ = static_cast<int>(Packets_.size());
+    }
+    delete packet;
+}
+
+void CPacketList::RemoveAll() {
+    std::list<CNetPacket*> packets;
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        packets.swap(Packets_);
+        New_.clear();
+        ReadyOK_.clear();
+        ReadyError_.clear();
+        Discarded_.clear();
+        Count_ = 0;
+    }
+    for (CNetPacket* packet : packets) delete packet;
+}
+
+CNetPacket* CPacketList::FindByStatus(PacketStatus status) {
+    std::lock_guard<std::mutex> hold(Lock_);
+    for (CNetPacket* packet : Packets_)
+        if (packet->GetStatus() == status) return packet;
+    return nullptr;
+}
+
+std::deque<CNetPacket*>* CPacketList::QueueOf(PacketStatus status) {
+    switch (status) {
+        case PacketStatus::New:
+            return &New_;
+        case PacketStatus::ReplyOK:
+            return &ReadyOK_;
+        case PacketStatus::ReplyError:
+            return &ReadyError_;
+        case PacketStatus::Discard:
+            return &Discarded_;
+        default:
+            return nullptr;
+    }
+}
+
+// A packet whose status moved on since it was filed (a new request that a
+// handler answered without taking it from the queue) is filed anew.
+void CPacketList::QueueLocked(CNetPacket* packet) {
+    if (!packet->InList_) return;
+    const PacketStatus status = packet->GetStatus();
+    if (packet->Queued_ && packet->QueuedAs_ == status) return;
+    UnqueueLocked(packet);
+    std::deque<CNetPacket*>* queue = QueueOf(status);
+    if (queue == nullptr) return;
+    queue->push_back(packet);
+    packet->Queued_ = true;
+    packet->QueuedAs_ = status;
+}
+
+void CPacketList::UnqueueLocked(CNetPacket* packet) {
+    if (!packet->Queued_) return;
+    packet->Queued_ = false;
+    std::deque<CNetPacket*>* queue = QueueOf(packet->QueuedAs_);
+    if (queue == nullptr) return;
+    auto it = std::find(queue->begin(), queue->end(), packet);
+    if (it != queue->end()) queue->erase(it);
+}
+
+bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
+    return packet->Queued_ && packet->QueuedAs_ != PacketStatus::New;
+}
+
+// Pops packets until one still has `status` (moved to `to`); one whose
+// status changed since it was queued is filed again under its new status.
+CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to) {
+    while (!queue.empty()) {
+        CNetPacket* packet = queue.front();
+        queue.pop_front();
+        packet->Queued_ = false;
+        if (packet->ChangeStatus(status, to, false)) return packet;
+        QueueLocked(packet);
+    }
+    return nullptr;
+}
+
+CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
+    CNetPacket* taken = nullptr;
+    bool answered = false;
+    {
+        std::lock_guard<std::mutex> hold(Lock_);
+        if (from == PacketStatus::New) {
+            taken = PopLocked(New_, from, to);
+        } else if (from == PacketStatus::ReplyOK) {
+            taken = PopLocked(ReadyOK_, from, to);
+        } else if (from == PacketStatus::ReplyError) {
+            taken = PopLocked(ReadyError_, from, to);
+        } else {
+            for (CNetPacket* packet : Packets_) {
+                if (packet->GetStatus() == from && packet->ChangeStatus(from, to, false)) {
+                    taken = packet;
+                    break;
+                }
+            }
+        }
+        if (taken != nullptr) {
+            QueueLocked(taken);
+            answered = IsAnswerQueued(taken);
+        }
+    }
+    // Woken outside the lock: the writers take it.
+    if (answered) AnswerReady(nullptr);
+    return taken;
+}
+
+bool CPacketList::HasNew() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    return !New_.empty();
+}
+
+uint32_t CPacketList::OldestNewWait() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    // A request taken without the queue (its status moved on) is filed anew.
+    while (!New_.empty() && New_.front()->GetStatus() != PacketStatus::New) {
+        CNetPacket* moved = New_.front();
+        New_.pop_front();
+        moved->Queued_ = false;
+        QueueLocked(moved);
+    }
+    if (New_.empty()) return 0;
+    return std::max<uint32_t>(CSocket::Tick() - New_.front()->GetArrivalTick(), 1);
+}
+
+CNetPacket* CPacketList::TakeDiscarded() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    return PopLocked(Discarded_, PacketStatus::Discard, PacketStatus::Discard);
+}
+
+void CPacketList::AnswerReady(CNetPacket* packet) {
+    if (packet != nullptr) {
+        std::lock_guard<std::mutex> hold(Lock_);
+        QueueLocked(packet);
+    }
+    if (Server_ != nullptr) Server_->WakeWriters();
+}
+
+}  // namespace Zorvik

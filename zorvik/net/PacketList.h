@@ -1,0 +1,76 @@
+#pragma once
+// The server's requests not yet answered, in arrival order. The list owns
+// its packets: removing one deletes it. Every operation takes the list's
+// lock; a packet's status is changed outside it (each status has exactly one
+// stage that looks for it).
+
+#include "zorvik/net/PacketStatus.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <mutex>
+
+namespace Zorvik {
+
+class CNetPacket;
+class CNetTCPServer;
+
+class CPacketList {
+public:
+    explicit CPacketList(CNetTCPServer* server = nullptr) : Server_(server) {}
+    ~CPacketList();
+
+    CPacketList(const CPacketList&) = delete;
+    CPacketList& operator=(const CPacketList&) = delete;
+
+    // Any thread. Takes ownership; records itself as the packet's owner.
+    void Push(CNetPacket* packet);
+    // Any thread. Deletes and unlinks the packet; one not in the list is
+    // ignored.
+    void Remove(CNetPacket* packet);
+    void RemoveAll();
+    // Any thread. The oldest packet with that status, or null.
+    CNetPacket* FindByStatus(PacketStatus status);
+    // Any thread. The oldest packet with status `from`, moved to `to` under
+    // the lock, or null: for stages with several threads taking packets.
+    // New requests and answers (ReplyOK, ReplyError) come from their queues
+    // without walking the list.
+    CNetPacket* TakeByStatus(PacketStatus from, PacketStatus to);
+    // Any thread. True when a new request (status New) waits.
+    bool HasNew();
+    // Any thread. How long (ms) the oldest new request has waited; 0 when
+    // none waits.
+    uint32_t OldestNewWait();
+    // Any thread. The oldest packet answered already (status Discard), or null.
+    CNetPacket* TakeDiscarded();
+    // Any thread; no lock.
+    int Count() const { return Count_; }
+
+    // Called by a packet whose answer became ready (ReplyOK, ReplyError or Discard):
+    // queues it for the writers and wakes them.
+    void AnswerReady(CNetPacket* packet);
+    CNetTCPServer* GetServer() const { return Server_; }
+
+private:
+    CNetTCPServer* Server_;
+    std::mutex Lock_;
+    // Under Lock_: files a packet in the queue of its status (if any).
+    void QueueLocked(CNetPacket* packet);
+    std::deque<CNetPacket*>* QueueOf(PacketStatus status);
+    static bool IsAnswerQueued(const CNetPacket* packet);
+    void UnqueueLocked(CNetPacket* packet);
+    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to);
+
+    std::list<CNetPacket*> Packets_;
+    // New requests in arrival order, and answered packets in the order they
+    // became ready, by status.
+    std::deque<CNetPacket*> New_;
+    std::deque<CNetPacket*> ReadyOK_;
+    std::deque<CNetPacket*> ReadyError_;
+    std::deque<CNetPacket*> Discarded_;
+    std::atomic<int> Count_{0};
+};
+
+}  // namespace Zorvik
