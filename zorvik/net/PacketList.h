@@ -4,6 +4,8 @@
 // lock; a packet's status is changed outside it (each status has exactly one
 // stage that looks for it).
 
+#include "zorvik/base/ShortLock.h"
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -38,6 +40,9 @@ public:
     CNetPacket* TakeByStatus(int from, int to);
     // Any thread. True when a new request (status 0) waits.
     bool HasNew();
+    // Any thread, without the lock: the same, as last seen by the list (a
+    // request may just have been taken); for a thread watching for work.
+    bool MayHaveNew() const { return NewCount_.load(std::memory_order_relaxed) > 0; }
     // Any thread. How long (ms) the oldest new request has waited; 0 when
     // none waits.
     uint32_t OldestNewWait();
@@ -53,7 +58,7 @@ public:
 
 private:
     CNetTCPServer* Server_;
-    std::mutex Lock_;
+    CShortLock Lock_;
     // Under Lock_: files a packet in the queue of its status (if any).
     void QueueLocked(CNetPacket* packet);
     std::deque<CNetPacket*>* QueueOf(int status);
@@ -69,6 +74,7 @@ private:
     std::deque<CNetPacket*> ReadyError_;
     std::deque<CNetPacket*> Discarded_;
     std::atomic<int> Count_{0};
+    std::atomic<int> NewCount_{0};  // New_.size(), set under Lock_
 };
 
 }  // namespace Zorvik
