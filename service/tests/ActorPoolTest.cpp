@@ -10,6 +10,7 @@
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/PacketList.h"
 #include "zorvik/net/TCPClient.h"
+#include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -218,20 +219,13 @@ TEST_F(ActorPoolTest, ParksEachActorOnce) {
 TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
     Service::CActorPool pool(table, nullptr);
     CountingHandler handler(pool);
-    Zorvik::CNetTCPServer server;
-    server.SetPort(0);
-    server.SetBindAddress("127.0.0.1");
-    server.SetInitialReaders(3);
-    server.SetInitialWriters(3);
-    server.SetInitialWorkers(3);
-    server.SetRequestHandler(&handler);
-    pool.SetPacketList(&server.Packets());
-    pool.SetServer(&server);
     pool.SetFollow(std::chrono::microseconds(0), std::chrono::seconds(10));
     ASSERT_TRUE(pool.Start());
     pool.Resume();
-    ASSERT_TRUE(server.Start());
-    server.Resume();
+    std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&handler);
+    ASSERT_TRUE(server);
+    pool.SetPacketList(&server->Packets());
+    pool.SetServer(server.get());
 
     auto request = [&](Zorvik::CTCPClient& client, int value) {
         Zorvik::CPack body;
@@ -240,7 +234,7 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
         return client.Request(body) == 1 && body.GetErrNo() == "1";
     };
     auto first = Zorvik::CTCPClient::CreateWithSocket();
-    ASSERT_TRUE(first->Connect("127.0.0.1", server.GetBoundPort()));
+    ASSERT_TRUE(first->Connect("127.0.0.1", server->GetBoundPort()));
     const int requests = 20;
     for (int i = 0; i < requests; ++i) ASSERT_TRUE(request(*first, i)) << i;
     // The first request came through the connection's worker; the actor
@@ -248,13 +242,13 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
     EXPECT_LE(handler.handedIn.load(), requests / 2);
 
     auto second = Zorvik::CTCPClient::CreateWithSocket();
-    ASSERT_TRUE(second->Connect("127.0.0.1", server.GetBoundPort()));
+    ASSERT_TRUE(second->Connect("127.0.0.1", server->GetBoundPort()));
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(request(*second, 99));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
 
     pool.StopAll();
-    server.Stop();
+    server->Stop();
 }
 
 }  // namespace

@@ -165,6 +165,11 @@ uint32_t CPacketList::OldestNewWait() {
     return std::max<uint32_t>(CSocket::Tick() - New_.front()->GetArrivalTick(), 1);
 }
 
+bool CPacketList::MayHaveAnswers() {
+    std::lock_guard<CShortLock> hold(Lock_);
+    return !ReadyOK_.empty() || !ReadyError_.empty();
+}
+
 CNetPacket* CPacketList::TakeDiscarded() {
     std::lock_guard<CShortLock> hold(Lock_);
     return PopLocked(Discarded_, CNetPacket::kDiscard, CNetPacket::kDiscard);

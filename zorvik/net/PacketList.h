@@ -46,6 +46,8 @@ public:
     // Any thread. How long (ms) the oldest new request has waited; 0 when
     // none waits.
     uint32_t OldestNewWait();
+    // Any thread. Whether an answer (status 2 or 3) may wait for a writer.
+    bool MayHaveAnswers();
     // Any thread. The oldest packet answered already (status 5), or null.
     CNetPacket* TakeDiscarded();
     // Any thread; no lock.

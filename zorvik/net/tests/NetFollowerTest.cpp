@@ -107,8 +107,8 @@ TEST_P(FollowerGivesBack, LeavesTheConnectionToTheServer) {
         EXPECT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::kClosed; }));
         return;
     }
-    EXPECT_NE(context_->GetState(), CNetContext::kReading);
     if (c.completesFrame) {
+        // A reader may hold the connection by now, reading the half frame.
         ASSERT_TRUE(peer_->Send(frame.substr(30)));
         auto answer = peer_->ReadFrame();
         ASSERT_TRUE(answer);
@@ -116,6 +116,7 @@ TEST_P(FollowerGivesBack, LeavesTheConnectionToTheServer) {
         EXPECT_EQ(handler_.Requests.load(), 2);
         return;
     }
+    EXPECT_EQ(context_->GetState(), CNetContext::kIdle);
     ExpectAnsweredByServer(10);
 }
 
