@@ -5,6 +5,7 @@
 #include "service/HandlerTable.h"
 #include "service/ServiceLog.h"
 #include "zorvik/base/ErrorCodes.h"
+#include "zorvik/base/ErrorText.h"
 #include "zorvik/net/NetFollower.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/PacketList.h"
@@ -172,7 +173,7 @@ Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
     }
     Zorvik::CPacketList* packets = packets_.load();
     if (packets == nullptr || stopping_.load()) return nullptr;
-    return packets->TakeByStatus(Zorvik::CNetPacket::kNew, Zorvik::CNetPacket::kAtActor);
+    return packets->TakeByStatus(Zorvik::PacketStatus::New, Zorvik::PacketStatus::AtActor);
 }
 
 void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext>& connection) {
@@ -229,10 +230,10 @@ void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
         throw;
     } catch (const std::exception& e) {
         WriteLog("CActor", "handler " + name + " failed: " + e.what());
-        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor) Answer(packet, Zorvik::ErrExecute);
+        if (packet->GetStatus() == Zorvik::PacketStatus::AtActor) Answer(packet, Zorvik::ErrExecute);
     } catch (...) {
         WriteLog("CActor", "handler " + name + " failed: unknown exception");
-        if (packet->GetStatus() == Zorvik::CNetPacket::kAtActor) Answer(packet, Zorvik::ErrExecute);
+        if (packet->GetStatus() == Zorvik::PacketStatus::AtActor) Answer(packet, Zorvik::ErrExecute);
     }
 }
 
@@ -312,6 +313,7 @@ void CActorPool::Run() {
         throw;
     } catch (...) {
         // A failed pass ends only this pass; the request waits for the next.
+        Zorvik::ReportFailure("CActorPool::Run", Zorvik::CurrentExceptionText() + "; the pass ends");
     }
 }
 

@@ -92,7 +92,7 @@ public:
     // CNetPacket::DeliverAnswer): a packet of the server's list is gone
     // afterwards.
     void Serve(Zorvik::CNetPacket* packet, int actorIndex);
-    // A waiting request, taken (status 1) for actor, or null.
+    // A waiting request, taken (status AtActor) for actor, or null.
     Zorvik::CNetPacket* TakeWaiting(CActor* actor);
     // Actor thread, after a request of `connection`: runs the connection's
     // next requests as long as the peer sends each one within the follow

@@ -17,7 +17,7 @@
 //       return h.Ok();                         // "1" "OK"
 //   }
 //
-// Every failure helper answers the packet (status 3) and returns false, so a
+// Every failure helper answers the packet (status ReplyError) and returns false, so a
 // handler returns at its first failure; nothing after it runs. Actor thread.
 
 #include "zorvik/db/DBLinker.h"
@@ -87,7 +87,7 @@ public:
     // <same filter>"; dateColumn: the ascending order of the pages. offset is
     // the request's OffSet text: not a number above 0 answers the parameter
     // code. Success: the page's rows newest first, ErrMsg the total count on
-    // page 1 and "0" on later pages, status 2.
+    // page 1 and "0" on later pages, status ReplyOK.
     bool Paged(const std::string& select, const std::string& countSql, const Zorvik::DBValues& values,
                const std::string& dateColumn, const std::string& offset, int pageSize);
     // Page number from an OffSet text; 0 when it is not a number above 0.

@@ -13,6 +13,7 @@
 #include "client/lib/ZorvikPack.h"
 #include "client/lib/ZorvikWithNetUtility.h"
 #include "client/lib/ZorvikWithStringUtility.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -457,7 +458,9 @@ void TForm_Config_Host::RzBmpButton_RemoteHost_ConfigClick() {
     try {
         CallControl(kind->DeviceKey, "Config_RemoteHost", DeviceBlock(*host, kind->DeviceKey));
     } catch (...) {
-        // The settings window is the plug-in's; nothing to report.
+        // The settings window is the plug-in's: the operator sees it or not.
+        ::Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_RemoteHost",
+                                ::Zorvik::CurrentExceptionText());
     }
 }
 
@@ -470,6 +473,8 @@ bool TForm_Config_Host::SyncHostTime(const TRemoteHost& host) {
         CallControl(kind->DeviceKey, "Config_Timing", text);
     } catch (...) {
         // Fire and forget: the plug-in answers nothing here.
+        ::Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_Timing",
+                                ::Zorvik::CurrentExceptionText());
     }
     return true;
 }

@@ -5,12 +5,15 @@
 #include "client/lib/ZorvikPack.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/widgets/Unit_Form_Wait.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+
+#include <stdexcept>
 
 namespace Client {
 
@@ -40,8 +43,8 @@ int IntegerOr0(const std::string& text) {
         size_t used = 0;
         const int value = std::stoi(text, &used);
         return used == text.size() ? value : 0;
-    } catch (...) {
-        return 0;
+    } catch (const std::logic_error&) {
+        return 0;  // no number, or none that fits
     }
 }
 }  // namespace
@@ -113,7 +116,9 @@ void TForm_Config_Host_Search::SendSearch() {
     try {
         CallControl(kind_->DeviceKey, "Config_SearchHost", pack.GetText());
     } catch (...) {
-        // The plug-in's failure shows as a search that finds nothing.
+        // The operator sees a search that finds nothing.
+        ::Zorvik::ReportFailure("QORN_CallFuction " + kind_->DeviceKey + " Config_SearchHost",
+                                ::Zorvik::CurrentExceptionText());
     }
 }
 
@@ -196,6 +201,7 @@ void TForm_Config_Host_Search::AddRows(bool all) {
     try {
         result = info_.RemoteHostList.AddList(list);
     } catch (...) {
+        ::Zorvik::ReportFailure("TRemoteHostList::AddList", ::Zorvik::CurrentExceptionText());
         result = 0;
     }
     addTag_ = 0;

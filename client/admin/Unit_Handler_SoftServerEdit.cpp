@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace Client {
 
@@ -25,8 +26,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 long long Number(const std::string& text) {
     try {
         return std::stoll(text);
-    } catch (...) {
-        return 0;
+    } catch (const std::logic_error&) {
+        return 0;  // no number, or none that fits: the field reads as 0
     }
 }
 

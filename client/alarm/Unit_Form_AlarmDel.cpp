@@ -3,6 +3,7 @@
 #include "client/alarm/Unit_Form_AlarmPlay.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/widgets/Unit_Handler_AdminPrompts.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -103,6 +104,7 @@ void TForm_AlarmDeal::Store(int status) {
         result = list.UpdateAlarmInfo(AlarmInfoID, RzEdit_DelName->text().toStdString(),
                                       RzRichEdit_Commont->toPlainText().toStdString(), status);
     } catch (...) {
+        ::Zorvik::ReportFailure("TAlarmList::UpdateAlarmInfo " + AlarmInfoID, ::Zorvik::CurrentExceptionText());
         result = 0;
     }
     busy_ = false;

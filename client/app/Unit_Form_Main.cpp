@@ -22,6 +22,7 @@
 #include "client/app/Unit_Handler_Startup.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikWithNetUtility.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -475,6 +476,8 @@ bool TForm_Main::event(QEvent* event) {
         }
     } catch (...) {
         // A message that cannot be shown is dropped.
+        ::Zorvik::ReportFailure("TForm_Main: message " + std::to_string(message->Number),
+                                ::Zorvik::CurrentExceptionText() + "; dropped");
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikWithStringUtility.h"
+#include "zorvik/base/ErrorText.h"
 
 namespace Client {
 
@@ -39,6 +40,7 @@ bool TAlarmActorPool::ProcessNext() {
         }
     } catch (...) {
         // One bad alarm must not stop the actor; it is marked done below.
+        ::Zorvik::ReportFailure("alarm actor: alarm " + alarm->AlarmInfoID, ::Zorvik::CurrentExceptionText());
     }
     info_.AlarmQueue.MarkDone(alarm);
     return true;
@@ -59,6 +61,9 @@ void TAlarmActorPool::DoActions(TAlarmTask& task) {
             auto& play = map ? Actions.PlayInMapPane : Actions.PlayInLivePane;
             played = !play || play(channel);
         } catch (...) {
+            ::Zorvik::ReportFailure(
+                std::string("alarm actor: ") + (map ? "PlayInMapPane " : "PlayInLivePane ") + channel.ChannelID,
+                ::Zorvik::CurrentExceptionText());
             played = true;  // a failed start does not hold back the other actions
         }
         if (!played) return;

@@ -1,7 +1,8 @@
 #include "client/core/Unit_Handler_ClientThread.h"
 
+#include "zorvik/base/ErrorText.h"
+
 #include <chrono>
-#include <cstdio>
 #include <exception>
 
 namespace Client {
@@ -37,10 +38,8 @@ void TClientThread::Loop() {
     while (!stopping_) {
         try {
             Step();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "worker step: %s\n", e.what());
         } catch (...) {
-            std::fprintf(stderr, "worker step: unknown exception\n");
+            ::Zorvik::ReportFailure("TClientThread::Step", ::Zorvik::CurrentExceptionText() + "; the next step runs");
         }
         ++steps_;
         std::unique_lock guard(lock_);

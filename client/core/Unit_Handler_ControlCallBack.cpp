@@ -2,9 +2,9 @@
 
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "platform/TextCodec.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -60,10 +60,9 @@ void TControlCallBack::Dispatch(const std::string& text) {
                 for (auto& [owner, listener] : heard->second) handlers.push_back(listener);
         }
         for (auto& handler : handlers) handler(pack);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "control callback: %s\n", e.what());
     } catch (...) {
-        std::fprintf(stderr, "control callback: unknown exception\n");
+        // The control's thread must not see it.
+        ::Zorvik::ReportFailure("control callback", ::Zorvik::CurrentExceptionText());
     }
     --info_.CallbacksInFlight;
 }

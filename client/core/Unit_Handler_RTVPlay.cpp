@@ -1,9 +1,11 @@
 #include "client/core/Unit_Handler_RTVPlay.h"
 
+#include "client/core/Unit_Handler_GuiThread.h"
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikPack.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -134,6 +136,7 @@ int TRTVPlay::Send(const std::string& deviceType, const std::string& cmd, const 
         if (auto call = Hook(g_call)) return call(deviceType, cmd, text);
         return info_.Control.QORN_CallFuction(deviceType, cmd, text);
     } catch (...) {
+        ::Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, ::Zorvik::CurrentExceptionText());
         return 0;
     }
 }
@@ -154,6 +157,7 @@ void TRTVPlay::Notify(const std::string& text) {
 }
 
 int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long long playWnd, int codeType) {
+    AssertGuiThread("TRTVPlay::Play");
     if (Playing) return 0;
     TRemoteHost* host = info_.RemoteHostList.FindByID(hostId);
     TRemoteChannel* channel = info_.RemoteChannelList.FindByID(channelId);
@@ -229,6 +233,7 @@ int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long
 }
 
 int TRTVPlay::Stop() {
+    AssertGuiThread("TRTVPlay::Stop");
     if (!Playing) return 0;
     if (Recording) {
         StopRecord();

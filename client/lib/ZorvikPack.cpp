@@ -2,6 +2,7 @@
 
 #include "client/lib/ZorvikWithStringUtility.h"
 #include "zorvik/base/ErrorCodes.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <algorithm>
 #include <climits>
@@ -163,6 +164,7 @@ bool TZorvikPack::LoadFromText(std::string_view text) {
         ParseHeader();
         return true;
     } catch (...) {
+        ::Zorvik::ReportFailure("TZorvikPack::LoadFromText", ::Zorvik::CurrentExceptionText());
         return false;
     }
 }

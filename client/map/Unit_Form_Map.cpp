@@ -12,6 +12,7 @@
 #include "client/map/Unit_Handler_Context_Map.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -621,6 +622,7 @@ void TForm_Map::SignalTick() {
         }
     } catch (...) {
         // A failed refresh is retried at the next tick.
+        ::Zorvik::ReportFailure("TForm_Map: state refresh", ::Zorvik::CurrentExceptionText());
     }
     ticking_ = false;
 }

@@ -5,6 +5,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikPack.h"
 #include "client/map/Unit_Handler_Context_Map.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -82,6 +83,8 @@ void TRTVContextList_Map::Docked(int screenCount, bool is5H, int first) {
         for (auto& pane : panes_) pane->ApplyTag(pane->ShowTag);
     } catch (...) {
         // A failed step leaves the panes where they are; the mode still ends.
+        ::Zorvik::ReportFailure("TRTVContextList_Map::Docked " + std::to_string(screenCount),
+                                ::Zorvik::CurrentExceptionText());
     }
     End();
 }
@@ -95,6 +98,8 @@ void TRTVContextList_Map::SetScreen0() {
     try {
         if (PlaceVideoPanes) PlaceVideoPanes();
     } catch (...) {
+        // The mode still ends.
+        ::Zorvik::ReportFailure("TRTVContextList_Map::PlaceVideoPanes", ::Zorvik::CurrentExceptionText());
     }
     End();
 }
@@ -193,6 +198,7 @@ void TRTVContextList_Map::StopAll() {
             pane->StopPlay();
         } catch (...) {
             // One pane's failure does not keep the others playing.
+            ::Zorvik::ReportFailure("TRTVContext_Map::StopPlay", ::Zorvik::CurrentExceptionText());
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "client/playback/Unit_VOD_ContextList.h"
 
+#include "zorvik/base/ErrorText.h"
+
 #include <QFrame>
 #include <QWidget>
 
@@ -99,6 +101,8 @@ void TVODContextList::StopAll() {
         try {
             pane->StopPlay();
         } catch (...) {
+            // One pane's failure does not keep the others playing.
+            ::Zorvik::ReportFailure("TVODContext::StopPlay", ::Zorvik::CurrentExceptionText());
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <algorithm>
 
@@ -74,6 +75,7 @@ int TVODEnv::CallControl(const std::string& deviceType, const std::string& cmd, 
     try {
         return Call(deviceType, cmd, text);
     } catch (...) {
+        ::Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, ::Zorvik::CurrentExceptionText());
         return 0;
     }
 }

@@ -1,5 +1,7 @@
 #include "client/widgets/Unit_Form_AdminDialog.h"
 
+#include "zorvik/base/ErrorText.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +39,7 @@ void TForm_AdminDialog::OKClick() {
     try {
         ok = Apply();
     } catch (...) {
+        ::Zorvik::ReportFailure("TForm_AdminDialog::Apply", ::Zorvik::CurrentExceptionText());
         ok = false;
     }
     tag_ = 0;

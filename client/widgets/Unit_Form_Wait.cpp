@@ -1,10 +1,11 @@
 #include "client/widgets/Unit_Form_Wait.h"
 
+#include "zorvik/base/ErrorText.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
 
-#include <cstdio>
 #include <exception>
 
 namespace Client {
@@ -41,10 +42,9 @@ void TForm_Wait::Run(std::function<void()> proc, const QString& caption, int mod
 void TForm_Wait::Timer2Timer() {
     try {
         if (waitProc_) waitProc_();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "wait box: %s\n", e.what());
     } catch (...) {
-        std::fprintf(stderr, "wait box: unknown exception\n");
+        // The box still closes.
+        ::Zorvik::ReportFailure("TForm_Wait: wait procedure", ::Zorvik::CurrentExceptionText());
     }
     if (waitMode_ == 1) Finish();
 }

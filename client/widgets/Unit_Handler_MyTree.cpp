@@ -1,6 +1,7 @@
 #include "client/widgets/Unit_Handler_MyTree.h"
 
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "zorvik/base/ErrorText.h"
 
 #include <QDateTime>
 #include <QTreeWidget>
@@ -492,6 +493,7 @@ void TMyTree::RefreshStates() {
             if (picture != ImageIndex(node)) SetPicture(node, picture);
         }
     } catch (...) {
+        ::Zorvik::ReportFailure("TMyTree::RefreshStates", ::Zorvik::CurrentExceptionText());
         return;
     }
     if (TreeView) TreeView->viewport()->update();

@@ -3,6 +3,7 @@
 #include "service/ServiceLog.h"
 #include "service/alarm/OnlineUserList.h"
 #include "zorvik/base/AutoLock.h"
+#include "zorvik/base/ErrorText.h"
 #include "zorvik/net/TCPClient.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ int COnlineUserTaskList::GetCount() const {
 }
 
 void COnlineUserTaskList::FillPack(std::string& target) {
+    AssertInOwnThread("COnlineUserTaskList::FillPack");
     Zorvik::CAutoLock hold(&lock_);
     body_.Reset();
     body_.SetFunNo("TAlarm.PostAlarmMessage");
@@ -67,6 +69,7 @@ void COnlineUserTaskList::FillPack(std::string& target) {
 }
 
 void COnlineUserTaskList::Step() {
+    AssertInOwnThread("COnlineUserTaskList::Step");
     users_.PurgeExpired();
     std::string target;
     FillPack(target);
@@ -90,6 +93,8 @@ void COnlineUserTaskList::Run() {
     } catch (const Zorvik::CThreadKilled&) {
         throw;
     } catch (...) {
+        // The pass ends; the next one still runs below.
+        Zorvik::ReportFailure("COnlineUserTaskList::Step", Zorvik::CurrentExceptionText() + "; the pass ends");
     }
     // More clients waiting: go on without the pause. Otherwise rest (Add
     // wakes it); the purge of silent users needs a look once a second.

@@ -6,6 +6,7 @@
 #include "service/ActorPool.h"
 #include "service/HandlerTable.h"
 #include "service/UserSessions.h"
+#include "testsupport/Wait.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/PacketList.h"
@@ -21,6 +22,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+using Marlune::Test::WaitUntil;
 
 namespace {
 
@@ -65,16 +68,6 @@ public:
     bool IsServerAddress(const std::string&) override { return false; }
 };
 
-template <class Pred>
-bool WaitFor(Pred pred, int ms = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 class ActorPoolTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -116,11 +109,11 @@ TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode) {
     };
     for (const Case& c : cases) {
         std::unique_ptr<Zorvik::CNetPacket> packet(Make(c.funNo, c.peer));
-        packet->SetStatus(Zorvik::CNetPacket::kAtActor);
+        packet->SetStatus(Zorvik::PacketStatus::AtActor);
         pool.Serve(packet.get(), 0);
         EXPECT_EQ(packet->GetAnswer().GetErrNo(), c.code) << c.funNo;
         EXPECT_EQ(packet->GetAnswer().GetErrMsg(), c.message) << c.funNo;
-        EXPECT_NE(packet->GetStatus(), Zorvik::CNetPacket::kAtActor) << c.funNo;
+        EXPECT_NE(packet->GetStatus(), Zorvik::PacketStatus::AtActor) << c.funNo;
     }
 }
 
@@ -157,18 +150,18 @@ TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
         packets.Push(packet);
         pool.OnRequest(server, *packet);  // held by its handler, so still there
     }
-    EXPECT_TRUE(WaitFor([&] { return g_inside.load() == burst; })) << g_inside.load();
+    EXPECT_TRUE(WaitUntil([&] { return g_inside.load() == burst; })) << g_inside.load();
     EXPECT_GE(pool.ActorCount(), burst);
     Release();
     // Answered packets go to the server's writers, which drop them unsent.
-    EXPECT_TRUE(WaitFor([&] {
-        return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
-               packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        return packets.FindByStatus(Zorvik::PacketStatus::New) == nullptr &&
+               packets.FindByStatus(Zorvik::PacketStatus::AtActor) == nullptr;
     }));
     // A pass may add one more actor while the last request is being handed
     // out; none retires before it has been parked a while.
     EXPECT_GE(pool.ActorCount(), burst) << "retired before being parked a while";
-    EXPECT_TRUE(WaitFor([&] { return pool.ActorCount() == 30; })) << pool.ActorCount();
+    EXPECT_TRUE(WaitUntil([&] { return pool.ActorCount() == 30; })) << pool.ActorCount();
     pool.StopAll();
 }
 
@@ -189,9 +182,9 @@ TEST_F(ActorPoolTest, ParksEachActorOnce) {
         packets.Push(packet);
         pool.OnRequest(server, *packet);
     }
-    ASSERT_TRUE(WaitFor([&] { return g_inside.load() == burst; })) << g_inside.load();
+    ASSERT_TRUE(WaitUntil([&] { return g_inside.load() == burst; })) << g_inside.load();
     Release();
-    ASSERT_TRUE(WaitFor([&] { return pool.ParkedCount() >= burst; }));
+    ASSERT_TRUE(WaitUntil([&] { return pool.ParkedCount() >= burst; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(pool.ParkedCount(), pool.ActorCount());
 
@@ -201,12 +194,12 @@ TEST_F(ActorPoolTest, ParksEachActorOnce) {
         Zorvik::CNetPacket* packet = Make("TPreset.Update");
         packets.Push(packet);
         pool.OnRequest(server, *packet);
-        ASSERT_TRUE(WaitFor([&] {
-            return packets.FindByStatus(Zorvik::CNetPacket::kNew) == nullptr &&
-                   packets.FindByStatus(Zorvik::CNetPacket::kAtActor) == nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return packets.FindByStatus(Zorvik::PacketStatus::New) == nullptr &&
+                   packets.FindByStatus(Zorvik::PacketStatus::AtActor) == nullptr;
         }));
     }
-    EXPECT_TRUE(WaitFor([&] { return pool.ParkedCount() == burst; })) << pool.ParkedCount();
+    EXPECT_TRUE(WaitUntil([&] { return pool.ParkedCount() == burst; })) << pool.ParkedCount();
     EXPECT_EQ(pool.ActorCount(), burst);
     pool.StopAll();
 }

@@ -29,7 +29,7 @@ protected:
             packet->GetRequest().AddFieldValue("Key", row, row == 1 ? "k1" : "");
         }
         packet->GetRequest().EndRecord();
-        packet->SetStatus(Zorvik::CNetPacket::kAtActor);
+        packet->SetStatus(Zorvik::PacketStatus::AtActor);
         return packet;
     }
 };
@@ -53,7 +53,7 @@ TEST_F(HandlerContextTest, CountAndFieldChecksAnswerTheFamilysCodes) {
         EXPECT_EQ(passed, std::string(c.code).empty()) << c.records;
         if (!passed) {
             EXPECT_EQ(packet->GetAnswer().GetErrNo(), c.code);
-            EXPECT_EQ(packet->GetStatus(), Zorvik::CNetPacket::kReplyError);
+            EXPECT_EQ(packet->GetStatus(), Zorvik::PacketStatus::ReplyError);
         }
     }
 

@@ -188,7 +188,7 @@ TEST(HandlerTable, HoldsEveryNameMatchedExactly) {
     ASSERT_NE(entry, nullptr);
     if (!entry->Built) {
         entry->Handler(&packet);
-        EXPECT_EQ(packet.GetStatus(), Zorvik::CNetPacket::kReplyError);
+        EXPECT_EQ(packet.GetStatus(), Zorvik::PacketStatus::ReplyError);
         EXPECT_EQ(packet.GetAnswer().GetErrNo(), "13");
         EXPECT_EQ(packet.GetAnswer().GetErrMsg(), "远程对象不存在!");
     }

@@ -1,9 +1,10 @@
 #include "service/tests/ServiceProcess.h"
 
-#include "zorvik/net/FrameIo.h"
-#include "zorvik/base/Md5.h"
+#include "testsupport/Files.h"
 #include "testsupport/Ports.h"
 #include "testsupport/Wait.h"
+#include "zorvik/base/Md5.h"
+#include "zorvik/net/FrameIo.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -23,18 +24,9 @@
 #include <sstream>
 #include <thread>
 
+using Marlune::Test::ReadFile;
+
 extern char** environ;
-
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 CServiceProcess::CServiceProcess() {
     char dir[] = "/tmp/marlune-svc-XXXXXX";

@@ -1,5 +1,6 @@
 #include "zorvik/net/NetFollower.h"
 
+#include "zorvik/base/ErrorText.h"
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetIntake.h"
 #include "zorvik/net/NetWorker.h"
@@ -49,6 +50,7 @@ CNetFollower::Look CNetFollower::LookOnce(CNetPacket*& packet) {
     try {
         result = NetIntake::ReadFrame(Server_, Context_, Buffer_, whole, &packet);
     } catch (...) {
+        ReportFailure("CNetFollower: ReadFrame from " + Context_->GetPeerIP(), CurrentExceptionText());
         result = 0;
     }
     if (result == 1 && packet != nullptr) return Look::Frame;

@@ -35,7 +35,7 @@ public:
     // peer that sends at once finds this thread still awake), then sleeps on
     // the socket until `watch` has passed since the call. `otherWork` is
     // asked between looks; true ends the wait. The frame as a packet of the
-    // server's list at status 1 (the caller runs it and answers it), or null:
+    // server's list at status AtActor (the caller runs it and answers it), or null:
     // the connection has been given back.
     CNetPacket* Next(std::chrono::microseconds spin, std::chrono::microseconds watch,
                      const std::function<bool()>& otherWork);

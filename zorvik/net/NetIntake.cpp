@@ -32,7 +32,7 @@ void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& conte
         return;
     }
     // Taken by the reading thread: in the list, but never handed out.
-    packet->ChangeStatus(CNetPacket::kNew, CNetPacket::kAtActor, false);
+    packet->ChangeStatus(PacketStatus::New, PacketStatus::AtActor, false);
     server.Packets().Push(packet);
     *taken = packet;
 }

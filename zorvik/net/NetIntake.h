@@ -27,7 +27,7 @@ namespace NetIntake {
 // closed. `buffer` is the caller's scratch space. `whole`: the size of the
 // next frame when it is known to be waiting whole (WholeFrameWaiting), so it
 // is taken in one receive; 0 otherwise. `taken`: null, or where the packet
-// goes (status 1, in the server's list but not handed to the request
+// goes (status AtActor, in the server's list but not handed to the request
 // handler) for a caller that runs the request itself.
 int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer, size_t whole = 0,
               CNetPacket** taken = nullptr);

@@ -3,6 +3,7 @@
 #include "zorvik/base/ErrorCodes.h"
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetTCPServer.h"
+#include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWire.h"
 #include "zorvik/net/PacketList.h"
@@ -24,17 +25,18 @@ CNetPacket::~CNetPacket() {
 
 void CNetPacket::NotifyOwner() {
     if (Held_.load() && HeldBy_ == std::this_thread::get_id()) return;  // DeliverAnswer decides
-    int status = Status_.load();
-    if (Owner_ != nullptr && (status == kReplyOK || status == kReplyError || status == kDiscard))
+    const PacketStatus status = Status_.load();
+    if (Owner_ != nullptr &&
+        (status == PacketStatus::ReplyOK || status == PacketStatus::ReplyError || status == PacketStatus::Discard))
         Owner_->AnswerReady(this);
 }
 
-void CNetPacket::SetStatus(int status) {
+void CNetPacket::SetStatus(PacketStatus status) {
     Status_.store(status);
     NotifyOwner();
 }
 
-bool CNetPacket::ChangeStatus(int from, int to, bool notify) {
+bool CNetPacket::ChangeStatus(PacketStatus from, PacketStatus to, bool notify) {
     if (!Status_.compare_exchange_strong(from, to)) return false;
     if (notify) NotifyOwner();
     return true;
@@ -43,13 +45,13 @@ bool CNetPacket::ChangeStatus(int from, int to, bool notify) {
 void CNetPacket::SetReplyOK(std::string_view code, std::string_view message) {
     Answer_.SetErrNo(code);
     Answer_.SetErrMsg(message);
-    SetStatus(kReplyOK);
+    SetStatus(PacketStatus::ReplyOK);
 }
 
 void CNetPacket::SetReplyError(std::string_view code, std::string_view message) {
     Answer_.SetErrNo(code);
     Answer_.SetErrMsg(message);
-    SetStatus(kReplyError);
+    SetStatus(PacketStatus::ReplyError);
 }
 
 std::string CNetPacket::BuildAnswerFrame() {
@@ -93,8 +95,10 @@ bool CNetPacket::SendReplyNow() {
         }
         if (Connection_) sent = Connection_->SendFrame(std::move(frame), SendLimit());
     } catch (...) {
+        // The packet is discarded all the same; the caller hears false.
+        ReportFailure("CNetPacket::SendReplyNow to " + ClientIP_, CurrentExceptionText());
     }
-    SetStatus(kDiscard);
+    SetStatus(PacketStatus::Discard);
     return sent > 0;
 }
 
@@ -106,12 +110,12 @@ void CNetPacket::HoldAnswer() {
 void CNetPacket::DeliverAnswer() {
     Held_.store(false);
     if (Owner_ == nullptr) return;
-    const int status = Status_.load();
-    if (status == kDiscard) {
+    const PacketStatus status = Status_.load();
+    if (status == PacketStatus::Discard) {
         Owner_->Remove(this);
         return;
     }
-    if (status != kReplyOK && status != kReplyError) return;  // not answered on this thread
+    if (status != PacketStatus::ReplyOK && status != PacketStatus::ReplyError) return;  // not answered on this thread
     if (Connection_) {
         std::string frame = BuildAnswerFrame();
         if (Connection_->TrySendFrame(frame, SendLimit()) != CNetContext::TrySend::Busy) {

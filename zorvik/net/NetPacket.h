@@ -1,16 +1,13 @@
 #pragma once
-// One request received by the TCP server, with its answer. Its status is the
-// only coordination between the server's stages:
+// One request received by the TCP server, with its answer. Its status
+// (PacketStatus.h) is the only coordination between the server's stages.
 //
-//   0 new (waiting for the request handler) -> 1 at an actor
-//   -> 2 answer ready / 3 answer ready as an error -> 4 at a writer -> sent
-//   and deleted; or 5: answered already with SendReplyNow, to be discarded.
-//
-// Setting an answer status (2, 3 or 5) wakes the server's writer pool, so
-// the answer leaves at once. After that the packet belongs to the writer
+// Setting an answer status (ReplyOK, ReplyError or Discard) wakes the
+// server's writer pool, so the answer leaves at once. After that the packet belongs to the writer
 // pool: whoever set the status must not touch the packet again.
 
 #include "zorvik/base/Pack.h"
+#include "zorvik/net/PacketStatus.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,15 +24,6 @@ class CPacketList;
 
 class CNetPacket {
 public:
-    enum Status {
-        kNew = 0,
-        kAtActor = 1,
-        kReplyOK = 2,
-        kReplyError = 3,
-        kAtWriter = 4,
-        kDiscard = 5,
-    };
-
     // `connection` is where the request came from and the answer goes.
     CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber);
     ~CNetPacket();
@@ -71,21 +59,21 @@ public:
     std::string& GetAnswerPart3() { return AnswerPart3_; }
 
     // Any thread.
-    int GetStatus() const { return Status_.load(); }
-    // The stage that owns the packet. An answer status (2, 3, 5) wakes the
-    // writer pool.
-    void SetStatus(int status);
+    PacketStatus GetStatus() const { return Status_.load(); }
+    // The stage that owns the packet. An answer status (ReplyOK, ReplyError,
+    // Discard) wakes the writer pool.
+    void SetStatus(PacketStatus status);
     // Sets `to` only when the status is `from`; true when it did. For a
     // handler with several threads taking new packets. `notify` false: the
     // caller wakes the writers itself (it holds a lock they take).
-    bool ChangeStatus(int from, int to, bool notify = true);
+    bool ChangeStatus(PacketStatus from, PacketStatus to, bool notify = true);
 
     // The handler's thread: sets ErrNo and ErrMsg of the answer, then status
-    // 2 (OK) or 3 (error); a writer sends the answer.
+    // ReplyOK or ReplyError; a writer sends the answer.
     void SetReplyOK(std::string_view code, std::string_view message);
     void SetReplyError(std::string_view code, std::string_view message);
     // The handler's thread: sends the answer now, on this thread, and marks
-    // the packet to be discarded (status 5) in every case. False when the
+    // the packet to be discarded (status Discard) in every case. False when the
     // send failed or sent nothing; a cut-short send (which closes the
     // connection) counts as sent.
     bool SendReplyNow();
@@ -100,7 +88,7 @@ public:
     // The thread that runs the request, before its handler: an answer status
     // the handler sets on this thread wakes nobody yet.
     void HoldAnswer();
-    // The same thread, after the handler. An answer (2 or 3) goes out on
+    // The same thread, after the handler. An answer (ReplyOK or ReplyError) goes out on
     // this thread when the connection's send lock is free and nothing waits
     // before it; the packet is then deleted. Otherwise the writer pool gets
     // it as usual (a busy connection), and a packet answered with
@@ -129,7 +117,7 @@ private:
     std::string RequestPart3_;
     time_t ArrivalTime_;
     uint32_t ArrivalTick_;
-    std::atomic<int> Status_{kNew};
+    std::atomic<PacketStatus> Status_{PacketStatus::New};
     CPack Answer_;
     std::string AnswerPart2_;
     std::string AnswerPart3_;
@@ -144,7 +132,7 @@ private:
     std::list<CNetPacket*>::iterator Position_;
     bool InList_ = false;
     bool Queued_ = false;
-    int QueuedAs_ = -1;  // the status it was filed under
+    PacketStatus QueuedAs_ = PacketStatus::New;  // the status it was filed under, when Queued_
 };
 
 }  // namespace Zorvik

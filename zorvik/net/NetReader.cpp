@@ -4,6 +4,7 @@
 #include "zorvik/net/NetIntake.h"
 #include "zorvik/net/NetReaderPool.h"
 #include "zorvik/net/NetTCPServer.h"
+#include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 
 #include <string>
@@ -33,6 +34,7 @@ void CNetReader::Run() {
             try {
                 result = ReadFrame(context);
             } catch (...) {
+                ReportFailure("CNetReader: ReadFrame from " + context->GetPeerIP(), CurrentExceptionText());
                 result = 0;
             }
             Finish(context, result);

@@ -1,6 +1,6 @@
 #pragma once
 // A reader thread of the TCP server: reads one frame from the connection
-// its pool hands it and turns it into a packet (status 0); then goes on with
+// its pool hands it and turns it into a packet (status New); then goes on with
 // the next readable connection, or parks until the pool hands it one, or
 // retires when the pool holds 16 readers or more.
 //

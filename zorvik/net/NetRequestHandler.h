@@ -13,9 +13,9 @@ public:
 
     // The thread that read the request (a connection worker or a reader),
     // right after `packet` joined the server's packet list
-    // with status 0 (new). Must not block: an actor pool wakes one of its
+    // with status New. Must not block: an actor pool wakes one of its
     // threads here and finds the packet by its status (taking it with status
-    // 1), or the handler answers on this thread.
+    // AtActor), or the handler answers on this thread.
     //
     // To answer: fill packet.GetAnswer() (and the answer parts), then either
     // SetReplyOK / SetReplyError (a writer thread sends the answer at once)

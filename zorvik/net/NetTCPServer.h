@@ -4,8 +4,8 @@
 //
 //   worker pool accepts -> a worker sees data: a frame there whole it reads
 //   itself, otherwise it marks the connection readable (state 3) and the
-//   reader pool hands it to a reader -> the packet (status 0) is queued and
-//   handed to the request handler -> the handler answers (status 2 or 3, or
+//   reader pool hands it to a reader -> the packet (status New) is queued and
+//   handed to the request handler -> the handler answers (ReplyOK or ReplyError, or
 //   SendReplyNow) -> an actor sends the answer itself when the connection is
 //   free (CNetPacket::DeliverAnswer); otherwise the writer pool hands the
 //   packet to a writer, which sends the answer and deletes the packet.
@@ -100,7 +100,7 @@ public:
     void WakeReaders();
     void WakeWriters();
     void ConnectionClosed(const std::shared_ptr<CNetContext>& context);
-    // Reader thread: queues the request (status 0) and hands it to the handler.
+    // Reader thread: queues the request (status New) and hands it to the handler.
     void QueueRequest(CNetPacket* packet);
     // Logs `text` under `name` when a log is set.
     void Log(const std::string& name, const std::string& text);

@@ -3,6 +3,7 @@
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetIntake.h"
 #include "zorvik/net/NetTCPServer.h"
+#include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWakeup.h"
 #include "zorvik/net/NetWorkerPool.h"
@@ -188,6 +189,7 @@ bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, const cha
     try {
         result = NetIntake::ReadFrame(*server, context, Buffer_, whole);
     } catch (...) {
+        ReportFailure("CNetWorker: ReadFrame from " + context->GetPeerIP(), CurrentExceptionText());
         result = 0;
     }
     NetIntake::Finish(context, result);

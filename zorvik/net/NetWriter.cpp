@@ -2,6 +2,7 @@
 
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
+#include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWriterPool.h"
 
@@ -24,12 +25,14 @@ void CNetWriter::Run() {
         Packet_ = nullptr;
         CNetTCPServer* server = Pool_->GetServer();
         if (packet == nullptr || server == nullptr) continue;
-        if (packet->GetStatus() == CNetPacket::kAtWriter && packet->WriterId == Index()) {
+        if (packet->GetStatus() == PacketStatus::AtWriter && packet->WriterId == Index()) {
             const bool trace = NetTrace::IsOn();
             if (trace) NetTrace::Line("Write Thread :" + std::to_string(Index()) + " Start------->>>>>> \n");
             try {
                 WriteFrame(packet);
             } catch (...) {
+                // Sent at most once: the packet goes below all the same.
+                ReportFailure("CNetWriter: WriteFrame to " + packet->GetClientIP(), CurrentExceptionText());
             }
             if (trace) NetTrace::Line("Write Thread :" + std::to_string(Index()) + " End------->>>>>> \n");
         }

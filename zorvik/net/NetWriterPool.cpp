@@ -21,8 +21,8 @@ void CNetWriterPool::BeforeDispatch() {
 CNetPacket* CNetWriterPool::TakeJob() {
     // Answers of the success path are served before those of the error path.
     CPacketList& packets = Server_->Packets();
-    CNetPacket* packet = packets.TakeByStatus(CNetPacket::kReplyOK, CNetPacket::kAtWriter);
-    if (packet == nullptr) packet = packets.TakeByStatus(CNetPacket::kReplyError, CNetPacket::kAtWriter);
+    CNetPacket* packet = packets.TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter);
+    if (packet == nullptr) packet = packets.TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter);
     return packet;
 }
 

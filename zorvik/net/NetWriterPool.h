@@ -1,6 +1,6 @@
 #pragma once
 // Hands each answered packet of the server to a writer thread and deletes
-// the packets answered already (status 5). An answer that becomes ready is
+// the packets answered already (status Discard). An answer that becomes ready is
 // handed to a parked writer at once; busy writers go on with waiting answers
 // themselves; the pool's own pass (every 10 ms) writes the liveness line,
 // deletes retired writers and adds a writer (at most 100) when answers wait
@@ -33,7 +33,7 @@ public:
 
 protected:
     CNetWriter* NewWorker(int index) override { return new CNetWriter(this, index); }
-    // The oldest answer (success path first), taken with status 4; or null.
+    // The oldest answer (success path first), taken with status AtWriter; or null.
     CNetPacket* TakeJob() override;
     bool JobWaiting() override;
     void Stamp(CNetWriter& writer, CNetPacket*& packet) override;

@@ -52,22 +52,22 @@ void CPacketList::RemoveAll() {
     for (CNetPacket* packet : packets) delete packet;
 }
 
-CNetPacket* CPacketList::FindByStatus(int status) {
+CNetPacket* CPacketList::FindByStatus(PacketStatus status) {
     std::lock_guard<CShortLock> hold(Lock_);
     for (CNetPacket* packet : Packets_)
         if (packet->GetStatus() == status) return packet;
     return nullptr;
 }
 
-std::deque<CNetPacket*>* CPacketList::QueueOf(int status) {
+std::deque<CNetPacket*>* CPacketList::QueueOf(PacketStatus status) {
     switch (status) {
-        case CNetPacket::kNew:
+        case PacketStatus::New:
             return &New_;
-        case CNetPacket::kReplyOK:
+        case PacketStatus::ReplyOK:
             return &ReadyOK_;
-        case CNetPacket::kReplyError:
+        case PacketStatus::ReplyError:
             return &ReadyError_;
-        case CNetPacket::kDiscard:
+        case PacketStatus::Discard:
             return &Discarded_;
         default:
             return nullptr;
@@ -78,7 +78,7 @@ std::deque<CNetPacket*>* CPacketList::QueueOf(int status) {
 // handler answered without taking it from the queue) is filed anew.
 void CPacketList::QueueLocked(CNetPacket* packet) {
     if (!packet->InList_) return;
-    const int status = packet->GetStatus();
+    const PacketStatus status = packet->GetStatus();
     if (packet->Queued_ && packet->QueuedAs_ == status) return;
     UnqueueLocked(packet);
     std::deque<CNetPacket*>* queue = QueueOf(status);
@@ -100,12 +100,12 @@ void CPacketList::UnqueueLocked(CNetPacket* packet) {
 }
 
 bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
-    return packet->Queued_ && packet->QueuedAs_ != CNetPacket::kNew;
+    return packet->Queued_ && packet->QueuedAs_ != PacketStatus::New;
 }
 
 // Pops packets until one still has `status` (moved to `to`); one whose
 // status changed since it was queued is filed again under its new status.
-CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, int status, int to) {
+CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to) {
     while (!queue.empty()) {
         CNetPacket* packet = queue.front();
         queue.pop_front();
@@ -117,16 +117,16 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, int status, i
     return nullptr;
 }
 
-CNetPacket* CPacketList::TakeByStatus(int from, int to) {
+CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
     CNetPacket* taken = nullptr;
     bool answered = false;
     {
         std::lock_guard<CShortLock> hold(Lock_);
-        if (from == CNetPacket::kNew) {
+        if (from == PacketStatus::New) {
             taken = PopLocked(New_, from, to);
-        } else if (from == CNetPacket::kReplyOK) {
+        } else if (from == PacketStatus::ReplyOK) {
             taken = PopLocked(ReadyOK_, from, to);
-        } else if (from == CNetPacket::kReplyError) {
+        } else if (from == PacketStatus::ReplyError) {
             taken = PopLocked(ReadyError_, from, to);
         } else {
             for (CNetPacket* packet : Packets_) {
@@ -154,7 +154,7 @@ bool CPacketList::HasNew() {
 uint32_t CPacketList::OldestNewWait() {
     std::lock_guard<CShortLock> hold(Lock_);
     // A request taken without the queue (its status moved on) is filed anew.
-    while (!New_.empty() && New_.front()->GetStatus() != CNetPacket::kNew) {
+    while (!New_.empty() && New_.front()->GetStatus() != PacketStatus::New) {
         CNetPacket* moved = New_.front();
         New_.pop_front();
         moved->Queued_ = false;
@@ -172,7 +172,7 @@ bool CPacketList::MayHaveAnswers() {
 
 CNetPacket* CPacketList::TakeDiscarded() {
     std::lock_guard<CShortLock> hold(Lock_);
-    return PopLocked(Discarded_, CNetPacket::kDiscard, CNetPacket::kDiscard);
+    return PopLocked(Discarded_, PacketStatus::Discard, PacketStatus::Discard);
 }
 
 void CPacketList::AnswerReady(CNetPacket* packet) {

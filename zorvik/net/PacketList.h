@@ -5,6 +5,7 @@
 // stage that looks for it).
 
 #include "zorvik/base/ShortLock.h"
+#include "zorvik/net/PacketStatus.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,13 +33,13 @@ public:
     void Remove(CNetPacket* packet);
     void RemoveAll();
     // Any thread. The oldest packet with that status, or null.
-    CNetPacket* FindByStatus(int status);
+    CNetPacket* FindByStatus(PacketStatus status);
     // Any thread. The oldest packet with status `from`, moved to `to` under
     // the lock, or null: for stages with several threads taking packets.
-    // New requests (0) and answers (2, 3) come from their queues without
-    // walking the list.
-    CNetPacket* TakeByStatus(int from, int to);
-    // Any thread. True when a new request (status 0) waits.
+    // New requests and answers (ReplyOK, ReplyError) come from their queues
+    // without walking the list.
+    CNetPacket* TakeByStatus(PacketStatus from, PacketStatus to);
+    // Any thread. True when a new request (status New) waits.
     bool HasNew();
     // Any thread, without the lock: the same, as last seen by the list (a
     // request may just have been taken); for a thread watching for work.
@@ -46,14 +47,15 @@ public:
     // Any thread. How long (ms) the oldest new request has waited; 0 when
     // none waits.
     uint32_t OldestNewWait();
-    // Any thread. Whether an answer (status 2 or 3) may wait for a writer.
+    // Any thread. Whether an answer (status ReplyOK or ReplyError) may wait
+    // for a writer.
     bool MayHaveAnswers();
-    // Any thread. The oldest packet answered already (status 5), or null.
+    // Any thread. The oldest packet answered already (status Discard), or null.
     CNetPacket* TakeDiscarded();
     // Any thread; no lock.
     int Count() const { return Count_; }
 
-    // Called by a packet whose answer became ready (status 2, 3 or 5):
+    // Called by a packet whose answer became ready (ReplyOK, ReplyError or Discard):
     // queues it for the writers and wakes them.
     void AnswerReady(CNetPacket* packet);
     CNetTCPServer* GetServer() const { return Server_; }
@@ -63,10 +65,10 @@ private:
     CShortLock Lock_;
     // Under Lock_: files a packet in the queue of its status (if any).
     void QueueLocked(CNetPacket* packet);
-    std::deque<CNetPacket*>* QueueOf(int status);
+    std::deque<CNetPacket*>* QueueOf(PacketStatus status);
     static bool IsAnswerQueued(const CNetPacket* packet);
     void UnqueueLocked(CNetPacket* packet);
-    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, int status, int to);
+    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to);
 
     std::list<CNetPacket*> Packets_;
     // New requests in arrival order, and answered packets in the order they

@@ -27,13 +27,6 @@ namespace ClientEndToEnd {
 
 using namespace Client;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs, bool required) {
     QTimer::singleShot(0, [name, action, waitMs, required] {
         QWidget* modal = nullptr;

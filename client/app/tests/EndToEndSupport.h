@@ -24,6 +24,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/tests/CoreTestSupport.h"
 #include "service/tests/ServiceProcess.h"
+#include "testsupport/Files.h"
 
 #include <QString>
 #include <QWidget>
@@ -43,7 +44,7 @@ namespace ClientEndToEnd {
 
 using ClientTest::WaitFor;
 
-std::string ReadFile(const std::string& path);
+using Marlune::Test::ReadFile;
 
 template <class T = QWidget>
 T* Find(QWidget* root, const char* name) {

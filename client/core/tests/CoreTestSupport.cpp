@@ -1,6 +1,7 @@
 #include "client/core/tests/CoreTestSupport.h"
 
 #include "platform/TextCodec.h"
+#include "testsupport/Wait.h"
 #include "zorvik/net/Frame.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace ClientTest {
 
@@ -32,15 +32,11 @@ TempHome::TempHome() {
 TempHome::~TempHome() { std::filesystem::remove_all(path_); }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    // On the application's thread the wait runs its events; elsewhere it sleeps.
+    std::function<void()> runEvents;
+    if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
+        runEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
+    return Marlune::Test::WaitUntil(done, std::chrono::milliseconds(ms), runEvents);
 }
 
 FakeService::FakeService() {

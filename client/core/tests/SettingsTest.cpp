@@ -6,6 +6,7 @@
 #include "client/core/Unit_Handler_IniFile.h"
 #include "client/core/Unit_Handler_RegistrySettings.h"
 #include "client/lib/ZorvikWithStringUtility.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,9 @@
 
 using namespace Client;
 using ClientTest::TempHome;
+using Marlune::Test::ReadFile;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -9,6 +9,7 @@
 #include "client/map/Unit_Form_Map.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
+#include "testsupport/Files.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -24,13 +25,9 @@
 
 using namespace Client;
 using namespace ClientTest;
+using Marlune::Test::ReadFile;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 class MapServiceTest : public ::testing::Test {
 protected:
@@ -105,8 +102,8 @@ TEST_F(MapServiceTest, APictureGoesUpInSegmentsAndReplacesTheBranchsMap) {
     EXPECT_EQ(TMapInfoList::SegmentCount(int64_t(std::filesystem::file_size(first))), 3);
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(map->MapFilePath).parent_path(),
                                             std::filesystem::path(service->Home()) / "Map"));
-    EXPECT_EQ(ReadAll(map->MapFilePath), ReadAll(first));
-    EXPECT_EQ(ReadAll(info->MapInfoList.LocalFile(map->MapFilePath)), ReadAll(first));
+    EXPECT_EQ(ReadFile(map->MapFilePath), ReadFile(first));
+    EXPECT_EQ(ReadFile(info->MapInfoList.LocalFile(map->MapFilePath)), ReadFile(first));
     EXPECT_EQ(MapOfBranch(branches[0]), map->MapID);
 
     // A second picture for the same branch: the branch follows it and the

@@ -3,6 +3,7 @@
 
 #include "client/core/tests/CoreTestSupport.h"
 #include "service/tests/ServiceProcess.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 
 using namespace Client;
 using namespace ClientTest;
+using Marlune::Test::ReadFile;
 
 namespace {
 
@@ -42,11 +44,6 @@ std::string WriteFile(const std::string& path, size_t size) {
     std::ofstream out(path, std::ios::binary);
     for (size_t i = 0; i < size; ++i) out.put(char((i * 7 + i / 256) & 0xFF));
     return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The common windows under the offscreen platform.
 
+#include "client/core/tests/CoreTestSupport.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
 #include "client/widgets/Unit_Form_PagingBar.h"
 #include "client/lib/ZorvikDynamicFormList.h"
@@ -20,39 +21,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 using namespace Client;
 using namespace Client::Zorvik;
+using ClientTest::WaitFor;
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "client_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-// Runs the event loop until pred holds or 5 s have passed.
-bool WaitUntil(const std::function<bool()>& pred) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Clicks the named button of the modal window once it is up.
 void ClickInModalWhenShown(const QString& buttonName) {
     QTimer::singleShot(0, [buttonName] {
-        WaitUntil([] { return QApplication::activeModalWidget() != nullptr; });
+        WaitFor([] { return QApplication::activeModalWidget() != nullptr; });
         auto* button = QApplication::activeModalWidget()->findChild<QAbstractButton*>(buttonName);
         ASSERT_NE(button, nullptr) << buttonName.toStdString();
         button->click();
@@ -62,7 +42,7 @@ void ClickInModalWhenShown(const QString& buttonName) {
 class PopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        ClientTest::EnsureApp();
         TZorvikFormUIWithMsnMsg::SetTimings({1, 20});
     }
     void TearDown() override {
@@ -82,13 +62,13 @@ TEST_F(PopupTest, RestsAtTheBottomRightWithoutTakingFocusAndGoesAway) {
     editor.show();
     editor.activateWindow();
     editor.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &editor; }));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &editor; }));
 
     QPointer<TZorvikFormUIWithMsnMsg> popup = ShowMsnMessage("保存成功", 1);
     ASSERT_TRUE(popup);
     QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     // Resting: the fade-in timer stopped at the bottom edge.
-    ASSERT_TRUE(WaitUntil([&] { return !popup || popup->geometry().bottom() == area.bottom(); }));
+    ASSERT_TRUE(WaitFor([&] { return !popup || popup->geometry().bottom() == area.bottom(); }));
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->geometry().right(), area.right());
     EXPECT_EQ(QApplication::focusWidget(), &editor);
@@ -96,7 +76,7 @@ TEST_F(PopupTest, RestsAtTheBottomRightWithoutTakingFocusAndGoesAway) {
     EXPECT_TRUE(popup->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(popup->windowFlags() & Qt::WindowDoesNotAcceptFocus);
 
-    EXPECT_TRUE(WaitUntil([&] { return popup.isNull(); }));
+    EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }));
     EXPECT_EQ(TZorvikFormUIWithMsnMsg::AliveCount(), 0);
 }
 
@@ -153,11 +133,11 @@ TEST_F(PopupTest, ClickWithLinkHandsTheTargetOverOnceAndSlidesAway) {
     QApplication::sendEvent(message, &press);
     QApplication::sendEvent(message, &press);
     EXPECT_EQ(opened, std::vector<std::string>{"/tmp/alarm.jpg"});
-    EXPECT_TRUE(WaitUntil([&] { return popup.isNull(); }));  // no 60 s rest after a click
+    EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }));  // no 60 s rest after a click
 }
 
 TEST(CommonDialog, ReturnsOKAndCancel) {
-    App();
+    ClientTest::EnsureApp();
     struct {
         const char* button;
         int expected;
@@ -171,23 +151,23 @@ TEST(CommonDialog, ReturnsOKAndCancel) {
 }
 
 TEST(CommonDialog, ShowsPlainTextAndFocusesOK) {
-    App();
+    ClientTest::EnsureApp();
     TForm_CommonDialog dialog;
     dialog.SetTitle("标题");
     dialog.SetText("<b>删除?</b>");
     dialog.show();
-    ASSERT_TRUE(WaitUntil([&] { return dialog.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
     auto* caption = dialog.findChild<QLabel*>("RzLabel_Caption");
     EXPECT_EQ(caption->textFormat(), Qt::PlainText);
     EXPECT_EQ(dialog.findChild<QLabel*>("RzLabel_Title")->text(), QString::fromUtf8("标题"));
     EXPECT_EQ(dialog.size(), QSize(323, 130));
-    EXPECT_TRUE(WaitUntil([&] { return dialog.findChild<QPushButton*>("RzBmpButton_OK")->hasFocus(); }));
+    EXPECT_TRUE(WaitFor([&] { return dialog.findChild<QPushButton*>("RzBmpButton_OK")->hasFocus(); }));
     for (const char* name : {"RzPanel1", "RzPanel_Title", "Image_Title", "RzPanel_Main", "Image_Main"})
         EXPECT_NE(dialog.findChild<QWidget*>(name), nullptr) << name;
 }
 
 TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly) {
-    App();
+    ClientTest::EnsureApp();
     TForm_BaseDialog dialog;
     dialog.move(100, 100);
     dialog.show();
@@ -198,7 +178,7 @@ TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly) {
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
         QApplication::sendEvent(title, &event);
     };
-    ASSERT_TRUE(WaitUntil([&] { return dialog.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
     QPoint start = dialog.pos();
     send(QEvent::MouseButtonPress, Qt::RightButton, QPoint(200, 200));
     send(QEvent::MouseMove, Qt::RightButton, QPoint(230, 240));
@@ -208,7 +188,7 @@ TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly) {
 
     send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(200, 200));
     send(QEvent::MouseMove, Qt::LeftButton, QPoint(230, 240));
-    EXPECT_TRUE(WaitUntil([&] { return dialog.pos() == start + QPoint(30, 40); }));
+    EXPECT_TRUE(WaitFor([&] { return dialog.pos() == start + QPoint(30, 40); }));
     send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(230, 240));
     send(QEvent::MouseMove, Qt::LeftButton, QPoint(300, 300));
     QCoreApplication::processEvents();
@@ -216,18 +196,18 @@ TEST(BaseDialog, TitleDragsWithTheLeftButtonOnly) {
 }
 
 TEST(BaseDialog, MaximiseButtonTogglesAndRestores) {
-    App();
+    ClientTest::EnsureApp();
     TForm_BaseDialog dialog;
     dialog.show();
     auto* max = dialog.findChild<QToolButton*>("RzBmpButton_Max");
     max->click();
-    EXPECT_TRUE(WaitUntil([&] { return dialog.isMaximized(); }));
+    EXPECT_TRUE(WaitFor([&] { return dialog.isMaximized(); }));
     max->click();
-    EXPECT_TRUE(WaitUntil([&] { return !dialog.isMaximized(); }));
+    EXPECT_TRUE(WaitFor([&] { return !dialog.isMaximized(); }));
 }
 
 TEST(PagingBar, LinksFollowThePageAndGoStaysWithinThePages) {
-    App();
+    ClientTest::EnsureApp();
     QWidget owner;
     Client::TPagingBar bar(&owner);
     bar.Show(450, 1, 3);
@@ -255,9 +235,9 @@ TEST(PagingBar, LinksFollowThePageAndGoStaysWithinThePages) {
 }
 
 TEST(UIUtility, AskYesNoAnswersNo) {
-    App();
+    ClientTest::EnsureApp();
     QTimer::singleShot(0, [] {
-        WaitUntil([] { return QApplication::activeModalWidget() != nullptr; });
+        WaitFor([] { return QApplication::activeModalWidget() != nullptr; });
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QString::fromUtf8("询问"));
@@ -277,7 +257,7 @@ struct ReplayForm : QWidget {
 }  // namespace
 
 TEST(DynamicForms, OneInstancePerClassKeptAcrossSwitches) {
-    App();
+    ClientTest::EnsureApp();
     QWidget panel;
     TZorvikDynamicFormList forms;
     forms.DeleteAll();  // empty: nothing happens

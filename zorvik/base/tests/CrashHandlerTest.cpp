@@ -1,5 +1,7 @@
 #include "zorvik/base/CrashHandler.h"
 
+#include "testsupport/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,16 +11,10 @@
 #include <fstream>
 #include <sstream>
 
+using Marlune::Test::ReadFile;
 using Zorvik::CCrashHandler;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void CrashWithNullWrite() {
     rlimit none{0, 0};

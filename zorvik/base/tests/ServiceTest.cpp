@@ -1,5 +1,7 @@
 #include "zorvik/base/Service.h"
 
+#include "testsupport/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+using Marlune::Test::ReadFile;
 using Zorvik::CService;
 
 namespace {
@@ -59,13 +62,6 @@ protected:
     }
     std::string folder;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@ using Zorvik::CNetContext;
 using Zorvik::CNetContextList;
 using Zorvik::CNetPacket;
 using Zorvik::CPacketList;
+using Zorvik::PacketStatus;
 
 namespace {
 
@@ -76,10 +77,10 @@ TEST(PacketList, FindsTheOlderOfTwoAndIgnoresStrangers) {
     auto* second = new CNetPacket(nullptr, 2);
     list.Push(first);
     list.Push(second);
-    EXPECT_EQ(list.FindByStatus(CNetPacket::kNew), first);
-    EXPECT_EQ(list.TakeByStatus(CNetPacket::kNew, CNetPacket::kAtActor), first);
-    EXPECT_EQ(list.TakeByStatus(CNetPacket::kNew, CNetPacket::kAtActor), second);
-    EXPECT_EQ(list.TakeByStatus(CNetPacket::kNew, CNetPacket::kAtActor), nullptr);
+    EXPECT_EQ(list.FindByStatus(PacketStatus::New), first);
+    EXPECT_EQ(list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor), first);
+    EXPECT_EQ(list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor), second);
+    EXPECT_EQ(list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor), nullptr);
     CNetPacket stranger(nullptr, 3);
     list.Remove(&stranger);
     EXPECT_EQ(list.Count(), 2);
@@ -101,7 +102,7 @@ TEST(NetContext, NumberOutlivesTheCloseUntilTheLastHolderLetsGo) {
     EXPECT_TRUE(IsOpenFile(fd));
 
     EXPECT_FALSE(packet->SendReplyNow());
-    EXPECT_EQ(packet->GetStatus(), CNetPacket::kDiscard);
+    EXPECT_EQ(packet->GetStatus(), PacketStatus::Discard);
     Zorvik::CPack body;
     body.SetFunNo("TAlarm.PostAlarmMessage");
     EXPECT_EQ(push.Send(body), Zorvik::CSocket::kConnectionFailure);
@@ -118,7 +119,7 @@ TEST(NetPacket, SendReplyNowOnAGonePeerFailsAndDiscards) {
     pair.CloseTheirs();
     CNetPacket packet(context, 8);
     EXPECT_FALSE(packet.SendReplyNow());
-    EXPECT_EQ(packet.GetStatus(), CNetPacket::kDiscard);
+    EXPECT_EQ(packet.GetStatus(), PacketStatus::Discard);
     // A failed send closes the connection: its stream is out of step.
     EXPECT_EQ(context->GetState(), CNetContext::kCloseRequested);
 }
@@ -138,14 +139,14 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
         }
         auto* packet = new CNetPacket(context, 9);
         server.Packets().Push(packet);
-        ASSERT_EQ(server.Packets().TakeByStatus(CNetPacket::kNew, CNetPacket::kAtActor), packet);
+        ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
         packet->HoldAnswer();
         packet->SetReplyOK("1", "OK");
-        EXPECT_EQ(server.Packets().TakeByStatus(CNetPacket::kReplyOK, CNetPacket::kAtWriter), nullptr) << busy;
+        EXPECT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), nullptr) << busy;
         packet->DeliverAnswer();
         if (busy) {
             EXPECT_EQ(server.Packets().Count(), 1);
-            EXPECT_EQ(server.Packets().TakeByStatus(CNetPacket::kReplyOK, CNetPacket::kAtWriter), packet);
+            EXPECT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), packet);
             continue;
         }
         EXPECT_EQ(server.Packets().Count(), 0);

@@ -65,7 +65,7 @@ TEST_F(FollowerTest, TakesTheNextFrameItself) {
         packet = follower.Next(10us, 10s, NoOtherWork);
         sender.join();
         ASSERT_NE(packet, nullptr);
-        EXPECT_EQ(packet->GetStatus(), CNetPacket::kAtActor);
+        EXPECT_EQ(packet->GetStatus(), Zorvik::PacketStatus::AtActor);
         EXPECT_EQ(packet->GetFrameNumber(), 7);
         EXPECT_EQ(packet->GetRequest().GetFunNo(), "TTest.Followed");
         EXPECT_EQ(handler_.Requests.load(), 1);

@@ -127,7 +127,7 @@ bool CRawPeer::WaitClosed(std::chrono::milliseconds limit) {
 
 void CEchoHandler::OnRequest(Zorvik::CNetTCPServer&, Zorvik::CNetPacket& packet) {
     ++Requests;
-    packet.SetStatus(Zorvik::CNetPacket::kAtActor);
+    packet.SetStatus(Zorvik::PacketStatus::AtActor);
     packet.GetAnswer().AddFieldValue("Value", 1, packet.GetRequest().GetFieldValue("Value", 1));
     if (Mode_ == Mode::ReplyNow) {
         packet.GetAnswer().SetErrNo("1");
