@@ -554,7 +554,7 @@ void TForm_Map::ToggleEditMode() {
         RzBmpButton_Edit->setText(QString::fromUtf8("地图编辑"));
         RzBmpButton_Edit->setToolTip(QString::fromUtf8("地图编辑"));
         ShowScreenButtons(true);
-        if (images_->CurrentMap && images_->SaveItems() != 1) Notify("保存地图节点失败", 2);
+        SaveIcons();
         images_->EditMode = false;
     }
     PlayResize();
@@ -571,6 +571,10 @@ void TForm_Map::ToggleControlPanel() {
 
 // ---- tree ---------------------------------------------------------------------
 
+void TForm_Map::SaveIcons() {
+    if (images_->CurrentMap && images_->SaveItems() != 1) Notify("保存地图节点失败", 2);
+}
+
 void TForm_Map::TreePress(QTreeWidgetItem* node) {
     if (!node) return;
     if (TMyTree::StateIndex(node) != TMyTree::BranchNode) return;
@@ -580,7 +584,7 @@ void TForm_Map::TreePress(QTreeWidgetItem* node) {
         return;
     }
     if (map == images_->CurrentMap) return;
-    if (EditMode()) images_->SaveItems();
+    if (EditMode()) SaveIcons();
     images_->LoadMap(map);
 }
 
@@ -664,6 +668,8 @@ void TForm_Map::PrepareMapMenu() {
 }
 
 void TForm_Map::AddMap() {
+    // The icons placed on the map shown so far would go with it.
+    if (EditMode()) SaveIcons();
     TForm_Map_AddMap dialog(info_, this);
     dialog.Notify = Notify;
     if (!RunDialog(dialog) || !dialog.MapInfo) return;
