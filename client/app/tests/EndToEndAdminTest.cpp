@@ -77,13 +77,13 @@ void ClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
 std::string Field(Pack& pack, const char* name, int record = 1) { return pack.GetFieldValue(name, record); }
 
 // The grid's last column takes what the others leave of its width (less 18
-// for the scroll bar).
+// for the scroll bar), when they leave any.
 ::testing::AssertionResult FillsItsWidth(QTableWidget* grid) {
     if (!grid || grid->columnCount() < 2) return ::testing::AssertionFailure() << "no grid";
     const int last = grid->columnCount() - 1;
     int rest = grid->width() - 18;
     for (int c = 0; c < last; ++c) rest -= grid->columnWidth(c);
-    if (grid->isVisible() && grid->columnWidth(last) == rest) return ::testing::AssertionSuccess();
+    if (grid->isVisible() && (grid->columnWidth(last) == rest || rest <= 0)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << grid->objectName().toStdString() << ": last column "
                                          << grid->columnWidth(last) << " of " << rest << " left, visible "
                                          << grid->isVisible();
@@ -160,6 +160,16 @@ TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
         ASSERT_NE(page, nullptr) << c.button;
         EXPECT_TRUE(IsForm(page, c.form)) << c.button << " shows " << page->metaObject()->className();
         EXPECT_TRUE(page->isVisible()) << c.form;
+        // Shown for the first time, without a resize of the window: the
+        // record page divides its drive grid by quarters, the other grids
+        // fill their last column.
+        for (auto* grid : page->findChildren<TCheckGrid*>()) {
+            if (!grid->isVisible()) continue;
+            if (std::string(c.form) == "TForm_Config_Record")
+                EXPECT_EQ(grid->columnWidth(4), grid->width() / 4 - 60) << c.form;
+            else
+                EXPECT_TRUE(FillsItsWidth(grid)) << c.form;
+        }
         if (c.shot) Shoot(page, c.shot);
     }
     // Pressing the shown page's button again keeps the very same page.
