@@ -2,11 +2,13 @@
 // frame's part 2, the map folder, branch binding and map points.
 
 #include "service/tests/AreaServiceTest.h"
+#include "testsupport/Files.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+using Marlune::Test::ReadWholeFile;
 
 namespace {
 
@@ -16,13 +18,6 @@ std::string Bytes(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed) & 0xFF);
     return bytes;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class MapRequests : public AreaServiceTest {
@@ -73,7 +68,7 @@ TEST_F(MapRequests, UploadInSegmentsThenDownloadByOffset) {
     std::string path = last.GetFieldValue("MapFilePath", 1);
     EXPECT_EQ(mapId.size(), 38u);
     EXPECT_EQ(path, MapFolder() + guid + "-plan 1.jpg");
-    EXPECT_EQ(ReadAll(path), picture);
+    EXPECT_EQ(ReadWholeFile(path), picture);
     EXPECT_EQ(One("SELECT MapName || '|' || MapFilePath || '|' || MapSize || '|' || Comment FROM Map WHERE MapID = '" +
                   mapId + "'"),
               "plan 1.jpg|" + path + "|" + std::to_string(picture.size()) + "|");
@@ -129,18 +124,18 @@ TEST_F(MapRequests, UploadRefusesBadSegmentsAndNames) {
     Zorvik::CPack single = Upload("", "b.png", "png!", "", "");
     EXPECT_EQ(Code(single), "1|OK");
     EXPECT_EQ(single.GetFieldValue("MapFilePath", 1), MapFolder() + "-b.png");
-    EXPECT_EQ(ReadAll(MapFolder() + "-b.png"), "png!");
+    EXPECT_EQ(ReadWholeFile(MapFolder() + "-b.png"), "png!");
 
     // A broken upload is not left in front of the next upload of the same name.
     EXPECT_EQ(Code(Upload("{G}", "c.jpg", "stale", "1", "2")), "1|OK");
     EXPECT_EQ(Code(Upload("{G}", "c.jpg", "AB", "1", "2")), "1|OK");
     EXPECT_EQ(Code(Upload("{G}", "c.jpg", "CD", "2", "2")), "1|OK");
-    EXPECT_EQ(ReadAll(MapFolder() + "{G}-c.jpg"), "ABCD");
+    EXPECT_EQ(ReadWholeFile(MapFolder() + "{G}-c.jpg"), "ABCD");
 
     // The Map row cannot be stored: the file stays, the answer is "31".
     Sql("CREATE TRIGGER refuse BEFORE INSERT ON Map BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_EQ(Code(Upload("{H}", "d.jpg", "dd", "1", "1")), "31|执行时发生错误!");
-    EXPECT_EQ(ReadAll(MapFolder() + "{H}-d.jpg"), "dd");
+    EXPECT_EQ(ReadWholeFile(MapFolder() + "{H}-d.jpg"), "dd");
 }
 
 TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile) {
@@ -198,7 +193,7 @@ TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile) {
     Sql("INSERT INTO Map (MapID, MapFilePath) VALUES ('M-out', '" + outside + "')");
     removal.back().second = "M-out";
     EXPECT_EQ(Code(Ask("TMap.RemoveDitMap", {removal})), "1|OK");
-    EXPECT_EQ(ReadAll(outside), "keep");
+    EXPECT_EQ(ReadWholeFile(outside), "keep");
     EXPECT_EQ(Count("SELECT * FROM Map"), 0);
     removal.back().second = "";
     EXPECT_EQ(Code(Ask("TMap.RemoveDitMap", {removal})), "21|参数错误!");

@@ -4,6 +4,7 @@
 #include "zorvik/base/Md5.h"
 #include "testsupport/Ports.h"
 #include "testsupport/Wait.h"
+#include "testsupport/Files.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -20,21 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
 
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
+using Marlune::Test::ReadWholeFile;
 
 CServiceProcess::CServiceProcess() {
     char dir[] = "/tmp/marlune-svc-XXXXXX";
@@ -212,7 +203,7 @@ std::string CServiceProcess::Login(const std::string& code, const std::string& p
     return answer.GetErrNo();
 }
 
-std::string CServiceProcess::Output() const { return ReadFile(home_ + "/out.log"); }
+std::string CServiceProcess::Output() const { return ReadWholeFile(home_ + "/out.log"); }
 
 bool CServiceProcess::WaitForOutput(const std::string& text, int waitMs) {
     return Marlune::Test::WaitUntil([&] { return Output().find(text) != std::string::npos; },
@@ -226,6 +217,6 @@ std::string CServiceProcess::LogText(const std::string& name) const {
     if (!std::filesystem::exists(logs, ec)) return text;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(logs, ec))
         if (entry.is_regular_file() && (name.empty() || entry.path().filename() == name + ".log"))
-            text += ReadFile(entry.path().string());
+            text += ReadWholeFile(entry.path().string());
     return text;
 }

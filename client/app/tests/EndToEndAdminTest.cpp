@@ -297,19 +297,8 @@ TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdi
 TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) {
     StartClient();
     QWidget* page = ConfigPage("Image_Host");
-    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
-    ASSERT_GT(branches->topLevelItem(0)->childCount(), 0);
-    branches->setCurrentItem(branches->topLevelItem(0)->child(0));
-    OnModal("TForm_Branch_Add", [](QWidget* dialog) {
-        Type(dialog, "RzEdit_Name", "西区");
-        Shoot(dialog, "admin-dialog-branch-add");
-        Click(dialog, "RzBmpButton_OK");
-    });
-    page->findChild<QAction*>("Menu_Branch_Add")->trigger();
-    QTreeWidgetItem* west = FindNode(branches, QString::fromUtf8("西区"));
+    QTreeWidgetItem* west = AddBranchOnPage(page, "西区", "admin-dialog-branch-add");
     ASSERT_NE(west, nullptr);
-    branches->setCurrentItem(west);
-    emit branches->itemClicked(west, 0);
     OnModal("TForm_Branch_Update", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "西区仓库");
         Type(dialog, "RzEdit_IdentifyCode", "W01");
@@ -694,7 +683,7 @@ TEST_F(AdminEndToEnd, LocalSettingsAreSavedAndReadBack) {
         Click(dialog, "RzBitBtn5");
         EXPECT_TRUE(PopsUp("参数设置成功"));
     }));
-    std::string ini = ReadFile(Home() + "/config.ini");
+    std::string ini = ReadWholeFile(Home() + "/config.ini");
     for (const char* line : {"Main_IsOpenWhenStart=-1", "Face_TitleString=东港监控", "RealPlay_FormMode=4",
                              "RealPlay_GeneralChannelCount=12", "RealPlay_AutoLockTime=0"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;

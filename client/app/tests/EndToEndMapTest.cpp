@@ -178,8 +178,8 @@ TEST_F(MapEndToEnd, AMapGoesUpInSegmentsThroughTheDialogAndAFailedReplacementKee
     // Byte for byte in the service's map folder and in the client's.
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(map->MapFilePath).parent_path(),
                                             std::filesystem::path(service_.Home()) / "Map"));
-    EXPECT_EQ(ReadFile(map->MapFilePath), ReadFile(first));
-    EXPECT_EQ(ReadFile(Info().MapInfoList.LocalFile(map->MapFilePath)), ReadFile(first));
+    EXPECT_EQ(ReadWholeFile(map->MapFilePath), ReadWholeFile(first));
+    EXPECT_EQ(ReadWholeFile(Info().MapInfoList.LocalFile(map->MapFilePath)), ReadWholeFile(first));
 
     // While the service cannot store pictures the branch keeps its map.
     const std::string folder = service_.Home() + "/Map";

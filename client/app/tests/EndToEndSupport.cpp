@@ -27,13 +27,6 @@ namespace ClientEndToEnd {
 
 using namespace Client;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs, bool required) {
     QTimer::singleShot(0, [name, action, waitMs, required] {
         QWidget* modal = nullptr;
@@ -73,6 +66,29 @@ QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->text(0) == text) return *it;
     return nullptr;
+}
+
+QTreeWidgetItem* AddBranchOnPage(QWidget* page, const std::string& name, const std::string& shot) {
+    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
+    if (!branches || branches->topLevelItemCount() == 0 || branches->topLevelItem(0)->childCount() == 0) {
+        ADD_FAILURE() << "no branch below the organisation's root";
+        return nullptr;
+    }
+    branches->setCurrentItem(branches->topLevelItem(0)->child(0));
+    OnModal("TForm_Branch_Add", [name, shot](QWidget* dialog) {
+        Type(dialog, "RzEdit_Name", name);
+        if (!shot.empty()) Shoot(dialog, shot);
+        Click(dialog, "RzBmpButton_OK");
+    });
+    page->findChild<QAction*>("Menu_Branch_Add")->trigger();
+    QTreeWidgetItem* added = FindNode(branches, QString::fromStdString(name));
+    if (!added) {
+        ADD_FAILURE() << "branch " << name << " did not show";
+        return nullptr;
+    }
+    branches->setCurrentItem(added);
+    emit branches->itemClicked(added, 0);
+    return added;
 }
 
 bool PoppedUp(const QString& text) {
@@ -207,7 +223,7 @@ void EndToEnd::UseSimSettings(const std::string& iniText) {
     bin_ = folder;
 }
 
-std::string EndToEnd::SimLog() const { return ReadFile(home_.Path() + "/sim.log"); }
+std::string EndToEnd::SimLog() const { return ReadWholeFile(home_.Path() + "/sim.log"); }
 
 std::vector<std::string> EndToEnd::SimCalls(const std::string& command) const {
     std::vector<std::string> lines;

@@ -24,6 +24,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/tests/CoreTestSupport.h"
 #include "service/tests/ServiceProcess.h"
+#include "testsupport/Files.h"
 
 #include <QString>
 #include <QWidget>
@@ -43,7 +44,7 @@ namespace ClientEndToEnd {
 
 using ClientTest::WaitFor;
 
-std::string ReadFile(const std::string& path);
+using Marlune::Test::ReadWholeFile;
 
 template <class T = QWidget>
 T* Find(QWidget* root, const char* name) {
@@ -64,6 +65,12 @@ void Click(QWidget* root, const char* name);
 
 // The first item of tree whose first column reads text, or nullptr.
 QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text);
+
+// On the recorder configuration page (TForm_Config_Host): adds a branch
+// named name below the organisation's first branch through its dialog
+// (pictured as shot when given), then selects and clicks the new node as
+// the operator would; the node, or nullptr (the case failed).
+QTreeWidgetItem* AddBranchOnPage(QWidget* page, const std::string& name, const std::string& shot = {});
 
 // True when a pop-up message reading text is shown now.
 bool PoppedUp(const QString& text);

@@ -1,12 +1,15 @@
 #include "client/core/tests/CoreTestSupport.h"
 
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "platform/TextCodec.h"
 #include "testsupport/Wait.h"
 #include "zorvik/net/Frame.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -80,12 +83,45 @@ std::string FakeService::Serve(const ReceivedFrame& frame) {
     return errNo < 0 ? std::string() : Frame(frame.number, answer, errNo);
 }
 
+int FakeService::AnswerRows(Client::Zorvik::TZorvikPack& answer, const std::vector<Row>& rows) {
+    std::vector<std::string> names;
+    for (const Row& row : rows)
+        for (const auto& entry : row)
+            if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
+    int rec = 0;
+    for (const Row& row : rows) {
+        ++rec;
+        for (const std::string& name : names) {
+            auto at = std::find_if(row.begin(), row.end(), [&](auto& entry) { return entry.first == name; });
+            answer.SetFieldValue(rec, name, at == row.end() ? std::string() : at->second);
+        }
+    }
+    return 1;
+}
+
 bool MessageSink::event(QEvent* event) {
     if (auto* message = dynamic_cast<Client::TWindowMessage*>(event)) {
         Messages.push_back({message->Number, message->WParam, message->LParam, message->Text});
         return true;
     }
     return QObject::event(event);
+}
+
+std::vector<std::string> TakePopups() {
+    std::vector<std::string> texts;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* popup = qobject_cast<Client::Zorvik::TZorvikFormUIWithMsnMsg*>(top);
+        if (!popup) continue;
+        for (QLabel* label : popup->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts.push_back(label->text().toStdString());
+    }
+    Client::Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
+    return texts;
+}
+
+bool PopupShown(const std::string& text) {
+    auto texts = TakePopups();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port) {
@@ -96,6 +132,51 @@ std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port) {
     info->SetServer("127.0.0.1", port, 5);
     info->CurrentUser->Code = "admin";
     return info;
+}
+
+Client::TDDKObject* AddDeviceKind(Client::TPublicInfo& info, const std::string& id, const std::string& key) {
+    auto kind = std::make_unique<Client::TDDKObject>();
+    kind->DeviceID = id;
+    kind->DeviceKey = key;
+    return info.DDKList.Append(std::move(kind));
+}
+
+Client::TBranch* AddBranch(Client::TPublicInfo& info, const std::string& id, const std::string& name,
+                           const std::string& parent) {
+    auto branch = std::make_unique<Client::TBranch>();
+    branch->BranchID = id;
+    branch->BranchName = name;
+    branch->ParentID = parent;
+    return info.BranchList.Append(std::move(branch));
+}
+
+Client::TRemoteHost* AddRecorder(Client::TPublicInfo& info, const std::string& id, const std::string& name,
+                                 const std::string& kindId) {
+    auto host = std::make_unique<Client::TRemoteHost>();
+    host->RemoteHostID = id;
+    host->RemoteHostName = name;
+    host->ProductorID = kindId;
+    return info.RemoteHostList.Append(std::move(host));
+}
+
+Client::TAlarmKind* AddAlarmKind(Client::TPublicInfo& info, const std::string& deviceId, const std::string& id,
+                                 int type, const std::string& name) {
+    auto kind = std::make_unique<Client::TAlarmKind>();
+    kind->DeviceID = deviceId;
+    kind->AlarmKindID = id;
+    kind->AlarmKindType = type;
+    kind->AlarmKindName = name;
+    return info.AlarmKindList.Append(std::move(kind));
+}
+
+Client::TRemoteChannel* AddChannel(Client::TPublicInfo& info, const std::string& id, const std::string& hostId,
+                                   int index, const std::string& name) {
+    auto channel = std::make_unique<Client::TRemoteChannel>();
+    channel->ChannelID = id;
+    channel->ChannelName = name.empty() ? "通道" + id : name;
+    channel->RemoteHostID = hostId;
+    channel->ChannelIndex = index;
+    return info.RemoteChannelList.Append(std::move(channel));
 }
 
 }  // namespace ClientTest

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers of the client core's tests: a fresh home folder, a stand-in
-// service that answers by request name, a window that records the messages
-// it receives, and waiting on a condition with a deadline.
+// Helpers of the client core's tests, shared by every module's: a fresh home
+// folder, a stand-in service that answers by request name, a window that
+// records the messages it receives, waiting on a condition with a deadline,
+// the pop-up notifications, and the global object's lists filled by hand.
 
 #include "client/lib/tests/TestListener.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ClientTest {
@@ -56,6 +58,12 @@ public:
     // A frame with the body of pack and the given ErrNo.
     static std::string Frame(int64_t number, Client::Zorvik::TZorvikPack& pack, int errNo);
 
+    // One record of an answer: field names with their values.
+    using Row = std::vector<std::pair<std::string, std::string>>;
+    // Fills answer with rows, every record carrying every field in the order
+    // of first appearance (as the service answers); returns ErrNo 1.
+    static int AnswerRows(Client::Zorvik::TZorvikPack& answer, const std::vector<Row>& rows);
+
 private:
     std::string Serve(const ReceivedFrame& frame);
 
@@ -78,7 +86,26 @@ public:
     std::vector<Message> Messages;
 };
 
+// The texts of the pop-up notifications shown so far; closes them.
+std::vector<std::string> TakePopups();
+// Whether a pop-up notification reading text was shown (closes them all).
+bool PopupShown(const std::string& text);
+
 // A global object over a fresh home, connected to service.
 std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port);
+
+// Each appends one object to the global object's lists with the fields most
+// tests look at and returns it, for the test to set any other field.
+Client::TDDKObject* AddDeviceKind(Client::TPublicInfo& info, const std::string& id, const std::string& key);
+Client::TBranch* AddBranch(Client::TPublicInfo& info, const std::string& id, const std::string& name,
+                           const std::string& parent = "-1");
+Client::TRemoteHost* AddRecorder(Client::TPublicInfo& info, const std::string& id, const std::string& name,
+                                 const std::string& kindId = "");
+// type: 1 a channel's alarm, 0 a recorder's.
+Client::TAlarmKind* AddAlarmKind(Client::TPublicInfo& info, const std::string& deviceId, const std::string& id,
+                                 int type, const std::string& name = "");
+// Named "通道<id>" unless name is given.
+Client::TRemoteChannel* AddChannel(Client::TPublicInfo& info, const std::string& id, const std::string& hostId,
+                                   int index, const std::string& name = "");
 
 }  // namespace ClientTest

@@ -6,6 +6,7 @@
 #include "client/core/Unit_Handler_IniFile.h"
 #include "client/core/Unit_Handler_RegistrySettings.h"
 #include "client/lib/ZorvikWithStringUtility.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace Client;
 using ClientTest::TempHome;
 
-namespace {
+using Marlune::Test::ReadWholeFile;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace {
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -67,7 +62,7 @@ TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndStoresOnlyThePasswordDigest
     EXPECT_EQ(user.PwdDigest, digest);
     EXPECT_EQ(settings.ReadControlLibrary(), "/opt/marlune/libPellix.so");
 
-    std::string text = ReadFile(path);
+    std::string text = ReadWholeFile(path);
     EXPECT_EQ(text.find("secret"), std::string::npos);
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -136,7 +131,7 @@ TEST(TMyIniFile, SavedValuesReadBackAtTheNextStart) {
     EXPECT_EQ(ini.Sound_Alarm, "/s/alarm.wav");
     EXPECT_EQ(ini.Sound_Cancel, "取消.wav");
     EXPECT_EQ(ini.Record_FileSize, 45);
-    EXPECT_NE(ReadFile(path).find("IsLoadUser=-1"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(path).find("IsLoadUser=-1"), std::string::npos);
 }
 
 TEST(TMyIniFile, CurrentPlayNeedsSixteenChannelsAndAPositiveMode) {
@@ -145,7 +140,7 @@ TEST(TMyIniFile, CurrentPlayNeedsSixteenChannelsAndAPositiveMode) {
     TMyIniFile ini(path);
     ini.Load();
     ini.SaveCurrentPlay(9, std::vector<std::string>(15, "x"));
-    EXPECT_EQ(ReadFile(path).find("PlayMode"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(path).find("PlayMode"), std::string::npos);
     std::vector<std::string> channels(16);
     channels[15] = "{C15}";
     ini.SaveCurrentPlay(0, channels);
@@ -161,11 +156,11 @@ TEST(TClientLog, FirstLineMakesTheDayFolderAndAnOversizeFileStartsAnew) {
     log.Write("Exe", "one");
     std::string path = log.FilePath("Exe");
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_NE(ReadFile(path).find("  one\r\n"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(path).find("  one\r\n"), std::string::npos);
 
     WriteFile(path, std::string(TClientLog::kMaxFileSize + 1, 'x'));
     log.Write("Exe", "fresh");
-    std::string text = ReadFile(path);
+    std::string text = ReadWholeFile(path);
     EXPECT_LT(text.size(), 100u);
     EXPECT_NE(text.find("fresh"), std::string::npos);
 }

@@ -34,15 +34,8 @@ TEST(LiveViewControl, SimulatedDeviceConnectsThePane) {
     ASSERT_GE(info.DDKList.Count(), 1);
     TDDKObject* kind = info.DDKList.Items(0);
 
-    auto host = std::make_unique<TRemoteHost>();
-    host->RemoteHostID = "H1";
-    host->ProductorID = kind->DeviceID;
-    info.RemoteHostList.Append(std::move(host));
-    auto channel = std::make_unique<TRemoteChannel>();
-    channel->ChannelID = "C1";
-    channel->RemoteHostID = "H1";
-    channel->ChannelIndex = 1;
-    info.RemoteChannelList.Append(std::move(channel));
+    AddRecorder(info, "H1", "", kind->DeviceID);
+    AddChannel(info, "C1", "H1", 1);
 
     {
         QWidget area;
@@ -92,19 +85,8 @@ protected:
         if (!loaded) return;
         info->Control.QORN_SetMessageCallBack(&TControlCallBack::ControlMessageCallBack);
         info->DDKList.LoadFromText(info->Control.QORN_GetDDKInfo());
-        auto host = std::make_unique<TRemoteHost>();
-        host->RemoteHostID = "H1";
-        host->ProductorID = info->DDKList.Items(0)->DeviceID;
-        host->ChannelCount = 3;
-        info->RemoteHostList.Append(std::move(host));
-        for (int i = 1; i <= 3; ++i) {
-            auto channel = std::make_unique<TRemoteChannel>();
-            channel->ChannelID = "C" + std::to_string(i);
-            channel->RemoteHostID = "H1";
-            channel->ChannelIndex = i;
-            channel->IsHaveCradleHead = 1;
-            info->RemoteChannelList.Append(std::move(channel));
-        }
+        AddRecorder(*info, "H1", "", info->DDKList.Items(0)->DeviceID)->ChannelCount = 3;
+        for (int i = 1; i <= 3; ++i) AddChannel(*info, "C" + std::to_string(i), "H1", i)->IsHaveCradleHead = 1;
         for (const char* command : {"RTV_PTZPreset", "RTV_PTZCruise"})
             info->CallBack->SetHandler(command, [this](Zorvik::TZorvikPack& pack) {
                 std::lock_guard guard(lock);

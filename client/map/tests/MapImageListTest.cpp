@@ -36,15 +36,8 @@ protected:
 
         info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B1", "总部", "-1", "", "", true}));
         info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B2", "分部", "B1", "", "", true}));
-        auto host = std::make_unique<TRemoteHost>();
-        host->RemoteHostID = "H1";
-        host->RemoteHostName = "录像机";
-        info->RemoteHostList.Append(std::move(host));
-        auto channel = std::make_unique<TRemoteChannel>();
-        channel->ChannelID = "C1";
-        channel->RemoteHostID = "H1";
-        channel->ChannelName = "大门";
-        info->RemoteChannelList.Append(std::move(channel));
+        AddRecorder(*info, "H1", "录像机");
+        AddChannel(*info, "C1", "H1", 0, "大门");
         floor = info->MapInfoList.Append(
             std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\maps\\floor.bmp", "B1", 0, ".bmp", true}));
         room = info->MapInfoList.Append(std::make_unique<TMapInfo>(TMapInfo{"M2", "room.bmp", "B2", 0, ".bmp", true}));

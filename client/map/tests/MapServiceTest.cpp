@@ -3,12 +3,12 @@
 // that fails keeping the branch's map, and an edit session that stores two
 // icons and then removes them.
 
-#include "client/core/tests/CoreTestSupport.h"
-#include "service/tests/ServiceProcess.h"
+#include "client/core/tests/ServiceSuiteTest.h"
 
 #include "client/map/Unit_Form_Map.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
+#include "testsupport/Files.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -19,33 +19,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 using namespace Client;
 using namespace ClientTest;
 
+using Marlune::Test::ReadWholeFile;
+
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-class MapServiceTest : public ::testing::Test {
+class MapServiceTest : public ServiceSuiteTest {
 protected:
-    static void SetUpTestSuite() {
-        service = new CServiceProcess;
-        service->SetSetting("AccessCheck", "0");
-        ASSERT_TRUE(service->Start()) << service->Output();
-    }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(service, nullptr);
-        info = MakeInfo(home, service->Port());
+        ServiceSuiteTest::SetUp();
         ASSERT_EQ(info->BranchList.Retrieve(), 1);
         for (const char* name : {"东门", "西门", "仓库"}) {
             auto* branch = new TBranch{"", name, "", "", "", false};
@@ -87,14 +73,9 @@ protected:
         return map ? map->MapID : std::string();
     }
 
-    static CServiceProcess* service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
     std::vector<std::string> branches;
     std::vector<std::string> notes;
 };
-
-CServiceProcess* MapServiceTest::service = nullptr;
 
 TEST_F(MapServiceTest, APictureGoesUpInSegmentsAndReplacesTheBranchsMap) {
     std::string first = Picture("first.bmp", 1);
@@ -105,8 +86,8 @@ TEST_F(MapServiceTest, APictureGoesUpInSegmentsAndReplacesTheBranchsMap) {
     EXPECT_EQ(TMapInfoList::SegmentCount(int64_t(std::filesystem::file_size(first))), 3);
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(map->MapFilePath).parent_path(),
                                             std::filesystem::path(service->Home()) / "Map"));
-    EXPECT_EQ(ReadAll(map->MapFilePath), ReadAll(first));
-    EXPECT_EQ(ReadAll(info->MapInfoList.LocalFile(map->MapFilePath)), ReadAll(first));
+    EXPECT_EQ(ReadWholeFile(map->MapFilePath), ReadWholeFile(first));
+    EXPECT_EQ(ReadWholeFile(info->MapInfoList.LocalFile(map->MapFilePath)), ReadWholeFile(first));
     EXPECT_EQ(MapOfBranch(branches[0]), map->MapID);
 
     // A second picture for the same branch: the branch follows it and the

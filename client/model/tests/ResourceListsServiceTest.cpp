@@ -1,8 +1,8 @@
 // The resource lists against the real service: every change goes out, comes
 // back on a retrieve and the mirror follows without reloading.
 
-#include "client/core/tests/CoreTestSupport.h"
-#include "service/tests/ServiceProcess.h"
+#include "client/core/tests/ServiceSuiteTest.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,40 +13,16 @@
 using namespace Client;
 using namespace ClientTest;
 
+using Marlune::Test::ReadWholeFile;
+
 namespace {
 
-class ServiceListsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        service = new CServiceProcess;
-        service->SetSetting("AccessCheck", "0");
-        ASSERT_TRUE(service->Start()) << service->Output();
-    }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(service, nullptr);
-        info = MakeInfo(home, service->Port());
-    }
-
-    static CServiceProcess* service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
-};
-
-CServiceProcess* ServiceListsTest::service = nullptr;
+using ServiceListsTest = ServiceSuiteTest;
 
 std::string WriteFile(const std::string& path, size_t size) {
     std::ofstream out(path, std::ios::binary);
     for (size_t i = 0; i < size; ++i) out.put(char((i * 7 + i / 256) & 0xFF));
     return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -205,7 +181,7 @@ TEST_F(ServiceListsTest, MapPictureGoesUpInSegmentsAndComesBackWhole) {
     EXPECT_EQ(reader->MapInfoList.FindByBranch(branch->BranchID), fetched);
     ASSERT_EQ(reader->MapInfoList.DownloadDitMap(*fetched), 1);
     std::string local = reader->MapInfoList.LocalFile(fetched->MapFilePath);
-    EXPECT_EQ(ReadFile(local), ReadFile(source));
+    EXPECT_EQ(ReadWholeFile(local), ReadWholeFile(source));
     // A picture already on disk is not fetched again.
     EXPECT_EQ(reader->MapInfoList.DownloadDitMap(*fetched), 0);
 

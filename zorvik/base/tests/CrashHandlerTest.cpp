@@ -1,4 +1,5 @@
 #include "zorvik/base/CrashHandler.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,19 +7,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 using Zorvik::CCrashHandler;
 
-namespace {
+using Marlune::Test::ReadWholeFile;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace {
 
 void CrashWithNullWrite() {
     rlimit none{0, 0};
@@ -45,7 +38,7 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
     EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
 
-    std::string text = ReadFile(report);
+    std::string text = ReadWholeFile(report);
     EXPECT_EQ(text.rfind("//=====================================================\r\n//RPTFile 异常产生时间=", 0), 0u);
     EXPECT_EQ(Count(text, "//RPTFile"), 2);
     EXPECT_EQ(Count(text, "Exception code: C0000005 ACCESS_VIOLATION\r\n"), 2);

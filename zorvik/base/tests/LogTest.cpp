@@ -3,6 +3,7 @@
 #include "zorvik/base/NetTrace.h"
 
 #include "testsupport/Wait.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 using namespace Zorvik;
 using Marlune::Test::WaitUntil;
 namespace fs = std::filesystem;
+
+using Marlune::Test::ReadWholeFile;
 
 namespace {
 
@@ -61,15 +64,8 @@ std::string DayOf(time_t t) {
     return text;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 int LineCount(const std::string& path) {
-    std::string text = ReadAll(path);
+    std::string text = ReadWholeFile(path);
     int n = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
     return n;
@@ -114,8 +110,8 @@ TEST_F(LogTest, EntriesLandInTheDayFolderOneFilePerName) {
     // The queue empties before the writer has finished the last file.
     std::string other = dir_ + "/20101110/Other.log";
     ASSERT_TRUE(WaitUntil([&] { return log.Count() == 0 && LineCount(file) == 2 && LineCount(other) == 1; }));
-    EXPECT_EQ(ReadAll(file), "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
-    EXPECT_EQ(ReadAll(other), "2010-11-10 08:05:09 --- x\r\n");
+    EXPECT_EQ(ReadWholeFile(file), "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
+    EXPECT_EQ(ReadWholeFile(other), "2010-11-10 08:05:09 --- x\r\n");
     EXPECT_TRUE(log.Stop());
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_ + "/20101110"), {}).size(), 2u);
 }
@@ -128,7 +124,7 @@ TEST_F(LogTest, TheFolderIsChosenWhenWrittenTheLineKeepsTheQueuingTime) {
     log.Resume();
     std::string file = dir_ + "/20101111/Day.log";
     ASSERT_TRUE(WaitUntil([&] { return LineCount(file) == 1; }));
-    EXPECT_EQ(ReadAll(file), "2010-11-10 23:59:59 --- late\r\n");
+    EXPECT_EQ(ReadWholeFile(file), "2010-11-10 23:59:59 --- late\r\n");
 }
 
 TEST_F(LogTest, AFileAboveTenMebibytesIsEmptiedFirst) {
@@ -159,7 +155,7 @@ TEST_F(LogTest, FormattedTextIsCut) {
     ASSERT_EQ(log.Count(), 2);
     log.Resume();
     ASSERT_TRUE(log.Stop());
-    std::string text = ReadAll(File(clock_.now, "Fmt"));
+    std::string text = ReadWholeFile(File(clock_.now, "Fmt"));
     std::string prefix = " --- ";
     EXPECT_NE(text.find(prefix + "count=7\r\n"), std::string::npos);
     EXPECT_NE(text.find(prefix + std::string(CLog::kMaxFormatted, 'z') + "\r\n"), std::string::npos);
@@ -190,7 +186,7 @@ TEST_F(LogTest, StopWritesEverythingQueuedByManyThreadsInOrder) {
     ASSERT_TRUE(log.Stop());
     EXPECT_EQ(log.Count(), 0);
 
-    std::istringstream lines(ReadAll(File(clock_.now, "Many")));
+    std::istringstream lines(ReadWholeFile(File(clock_.now, "Many")));
     std::vector<int> next(kThreads, 0);
     std::string line;
     int total = 0;
@@ -231,7 +227,7 @@ TEST_F(LogTest, TraceLinesGoOutInChunksToTheirSink) {
         NetTrace::Line("CActor Thread : 0 start");
         NetTrace::SetSink(nullptr);  // what was gathered goes out first, to the log
     }
-    EXPECT_EQ(ReadAll(dir_ + "/20101110/Trace.log"), "CActor Thread : 0 start\n");
+    EXPECT_EQ(ReadWholeFile(dir_ + "/20101110/Trace.log"), "CActor Thread : 0 start\n");
 }
 
 TEST_F(LogTest, TheDefaultFolderIsLogInTheHomeFolder) {

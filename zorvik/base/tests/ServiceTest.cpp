@@ -1,4 +1,5 @@
 #include "zorvik/base/Service.h"
+#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 using Zorvik::CService;
+
+using Marlune::Test::ReadWholeFile;
 
 namespace {
 
@@ -60,13 +61,6 @@ protected:
     std::string folder;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt) {
@@ -78,7 +72,7 @@ TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt) {
     const std::string unit = folder + "/MarluneService.service";
 
     EXPECT_EQ(svc.Install(), 1);
-    std::string text = ReadFile(unit);
+    std::string text = ReadWholeFile(unit);
     EXPECT_NE(text.find("ExecStart=\"/opt/marlune/MarluneService\"\n"), std::string::npos);
     EXPECT_NE(text.find("WorkingDirectory=\"/opt/marlune/\"\n"), std::string::npos);
     EXPECT_NE(text.find("Restart=on-failure\n"), std::string::npos);
@@ -86,7 +80,7 @@ TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt) {
 
     svc.SetProgramPath("/elsewhere");
     EXPECT_EQ(svc.Install(), 1);  // already installed: left as it is
-    EXPECT_EQ(ReadFile(unit), text);
+    EXPECT_EQ(ReadWholeFile(unit), text);
 
     EXPECT_EQ(svc.Uninstall(), 1);
     struct stat st;
