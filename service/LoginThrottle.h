@@ -48,8 +48,9 @@ private:
     void Forget(std::map<std::string, Entry>& entries, Clock::time_point now);
 
     std::mutex mutex_;
-    std::map<std::string, Entry> byPeer_;
-    std::map<std::string, Entry> byUser_;  // codes in lower case: they compare without case
+    std::map<std::string, Entry> byPeer_;  // guarded by mutex_
+    // Guarded by mutex_; codes in lower case: they compare without case.
+    std::map<std::string, Entry> byUser_;
     std::chrono::milliseconds firstWait_{1000};
 };
 

@@ -31,7 +31,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::map<std::string, std::set<std::string>> sessions_;
+    std::map<std::string, std::set<std::string>> sessions_;  // guarded by mutex_
 };
 
 }  // namespace Service

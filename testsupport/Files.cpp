@@ -5,7 +5,7 @@
 
 namespace Marlune::Test {
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

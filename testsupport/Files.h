@@ -1,11 +1,11 @@
 #pragma once
-// Reading files a test or the program under test wrote. Any thread.
+// Reading what a program under test wrote. Any thread.
 
 #include <string>
 
 namespace Marlune::Test {
 
-// The bytes of the file at path; empty when it is missing or unreadable.
-std::string ReadWholeFile(const std::string& path);
+// The whole file as bytes; empty when it is missing or cannot be read.
+std::string ReadFile(const std::string& path);
 
 }  // namespace Marlune::Test

@@ -43,7 +43,7 @@ private:
     std::atomic<long long> steps_{0};
     std::mutex lock_;
     std::condition_variable wake_;
-    bool woken_ = false;
+    bool woken_ = false;  // guarded by lock_
     std::thread thread_;
 };
 

@@ -57,8 +57,8 @@ private:
 
     TPublicInfo& info_;
     std::mutex lock_;
-    std::map<std::string, Handler> handlers_;
-    std::map<std::string, std::map<const void*, Handler>> listeners_;
+    std::map<std::string, Handler> handlers_;                          // guarded by lock_
+    std::map<std::string, std::map<const void*, Handler>> listeners_;  // guarded by lock_
     std::atomic<long long> lastMessageShow_{-1000000};
 };
 

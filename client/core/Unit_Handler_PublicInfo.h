@@ -193,10 +193,10 @@ private:
     void StopThreads();
 
     std::mutex serverLock_;
-    std::string host_ = "192.168.18.10";
-    int port_ = 9000;
-    int timeOut_ = 10;
-    bool shutDown_ = false;
+    std::string host_ = "192.168.18.10";  // guarded by serverLock_
+    int port_ = 9000;                     // guarded by serverLock_
+    int timeOut_ = 10;                    // guarded by serverLock_
+    bool shutDown_ = false;               // the GUI thread's
 };
 
 }  // namespace Client

@@ -1,5 +1,7 @@
 #include "client/core/Unit_Handler_QORN_OCX.h"
 
+#include "client/core/Unit_Handler_GuiThread.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -21,6 +23,7 @@ bool Resolve(void* handle, const char* name, Fn& fn, std::string& error) {
 }  // namespace
 
 bool TQORN_OCX::Load(const std::string& libraryPath, std::string& error) {
+    AssertGuiThread("TQORN_OCX::Load");
     Unload();
     handle_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
@@ -58,7 +61,10 @@ bool TQORN_OCX::Register(const std::string& libraryPath, std::string& error) {
 }
 
 void TQORN_OCX::Unload() {
-    if (handle_) dlclose(handle_);
+    if (handle_) {
+        AssertGuiThread("TQORN_OCX::Unload");
+        dlclose(handle_);
+    }
     handle_ = nullptr;
     init_ = nullptr;
     deInit_ = nullptr;

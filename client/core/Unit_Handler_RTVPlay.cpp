@@ -1,5 +1,6 @@
 #include "client/core/Unit_Handler_RTVPlay.h"
 
+#include "client/core/Unit_Handler_GuiThread.h"
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
@@ -156,6 +157,7 @@ void TRTVPlay::Notify(const std::string& text) {
 }
 
 int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long long playWnd, int codeType) {
+    AssertGuiThread("TRTVPlay::Play");
     if (Playing) return 0;
     TRemoteHost* host = info_.RemoteHostList.FindByID(hostId);
     TRemoteChannel* channel = info_.RemoteChannelList.FindByID(channelId);
@@ -231,6 +233,7 @@ int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long
 }
 
 int TRTVPlay::Stop() {
+    AssertGuiThread("TRTVPlay::Stop");
     if (!Playing) return 0;
     if (Recording) {
         StopRecord();

@@ -66,7 +66,7 @@ public:
 
 private:
     std::mutex lock_;
-    QObject* windows_[RoleCount] = {};
+    QObject* windows_[RoleCount] = {};  // guarded by lock_
 };
 
 }  // namespace Client

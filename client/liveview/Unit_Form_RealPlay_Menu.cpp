@@ -5,6 +5,7 @@
 #include "client/lib/ZorvikTCPClientSocket.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/widgets/Unit_Handler_RTVPaneMenu.h"
 #include "platform/TextCodec.h"
 
 #include <QDateTime>
@@ -134,20 +135,12 @@ void TForm_RealPlay::PreparePaneMenu() {
         Item(name)->setText(QString::fromUtf8(on ? whenOn : whenOff));
     };
     caption("Menu_TagAll", anyTag, "隐藏所有标题框", "显示所有标题框");
-    caption("Menu_RecordToLocal", play.Recording, "停止录像到本地", "录像到本地");
-    caption("Menu_RecordToVOD", play.RecordingToVOD, "停止录像到点播", "录像到点播");
-    caption("Menu_Sound", play.SoundOn, "声音关", "声音开");
-    caption("Menu_Talk", play.Talking, "对讲关", "对讲开");
-    caption("Menu_Rain", play.WiperOn, "雨刷关", "雨刷开");
-    caption("Menu_Light", play.LightOn, "灯光关", "灯光开");
-    caption("Menu_Tag", pane->ShowTag, "隐藏标题框", "显示标题框");
-    caption("Menu_ChangeCodeType", play.CodeType == 1, "切换到主码流", "切换到子码流");
+    TRTVPaneMenu::SetCaptions([this](const char* name) { return Item(name); }, play, pane->ShowTag);
     for (const TTopItem& top : kTopItems) Item(top.name)->setEnabled(play.Playing || top.idle);
     QMenu* groups = Item("Menu_PreviewGroup")->menu();
     QMenu* resolutions = Item("Menu_Resolution")->menu();
     QMenu* scroll = Item("Menu_Scroll")->menu();
     groups->clear();
-    resolutions->clear();
     scroll->clear();
     info_.PreviewGroupList.ForEach([&](TPreviewGroup& group) {
         std::string id = group.PreviewGroupID;
@@ -158,23 +151,10 @@ void TForm_RealPlay::PreparePaneMenu() {
     });
     if (play.Playing) {
         if (groups->isEmpty()) Item("Menu_PreviewGroup")->setEnabled(false);
-        TRemoteHost* host = info_.RemoteHostList.FindByID(play.HostID);
-        if (host) {
-            std::string productor = host->ProductorID;
-            info_.ResolutionList.ForEach([&](TResolution& resolution) {
-                if (resolution.DeviceID != productor) return;
-                QAction* item = resolutions->addAction(QString::fromStdString(resolution.ResolutionName));
-                item->setCheckable(true);
-                item->setChecked(resolution.ResolutionID == play.Resolution);
-                std::string id = resolution.ResolutionID;
-                connect(item, &QAction::triggered, this, [this, id] {
-                    if (Pane() && Pane()->Play->Playing) Pane()->Play->SetResolution(id);
-                });
-            });
-        }
-        bool vodServer =
-            host && !host->BindingVodSvrID.empty() && info_.SoftServerList.FindByID(host->BindingVodSvrID) != nullptr;
-        Item("Menu_RecordToVOD")->setEnabled(vodServer);
+        TRTVPaneMenu::FillResolutions(resolutions, info_, play, [this](const std::string& code) {
+            if (Pane() && Pane()->Play->Playing) Pane()->Play->SetResolution(code);
+        });
+        Item("Menu_RecordToVOD")->setEnabled(TRTVPaneMenu::HasVodServer(info_, play));
         Item("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));
         Item("Menu_RecordToLocal")->setEnabled(CanOnPane(TCompetenceList::Record));
     }

@@ -12,6 +12,7 @@
 #include "client/map/Unit_Handler_Context_Map.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
+#include "client/widgets/Unit_Handler_RTVPaneMenu.h"
 #include "zorvik/base/ErrorText.h"
 
 #include <QAction>
@@ -554,7 +555,7 @@ void TForm_Map::ToggleEditMode() {
         RzBmpButton_Edit->setText(QString::fromUtf8("地图编辑"));
         RzBmpButton_Edit->setToolTip(QString::fromUtf8("地图编辑"));
         ShowScreenButtons(true);
-        if (images_->CurrentMap && images_->SaveItems() != 1) Notify("保存地图节点失败", 2);
+        SaveIcons();
         images_->EditMode = false;
     }
     PlayResize();
@@ -571,6 +572,10 @@ void TForm_Map::ToggleControlPanel() {
 
 // ---- tree ---------------------------------------------------------------------
 
+void TForm_Map::SaveIcons() {
+    if (images_->CurrentMap && images_->SaveItems() != 1) Notify("保存地图节点失败", 2);
+}
+
 void TForm_Map::TreePress(QTreeWidgetItem* node) {
     if (!node) return;
     if (TMyTree::StateIndex(node) != TMyTree::BranchNode) return;
@@ -580,7 +585,7 @@ void TForm_Map::TreePress(QTreeWidgetItem* node) {
         return;
     }
     if (map == images_->CurrentMap) return;
-    if (EditMode()) images_->SaveItems();
+    if (EditMode()) SaveIcons();
     images_->LoadMap(map);
 }
 
@@ -664,6 +669,8 @@ void TForm_Map::PrepareMapMenu() {
 }
 
 void TForm_Map::AddMap() {
+    // The icons placed on the map shown so far would go with it.
+    if (EditMode()) SaveIcons();
     TForm_Map_AddMap dialog(info_, this);
     dialog.Notify = Notify;
     if (!RunDialog(dialog) || !dialog.MapInfo) return;
@@ -728,35 +735,14 @@ void TForm_Map::PreparePaneMenu() {
         for (int k = 0; k < shown && k < panes_->Count(); ++k) any = any || panes_->Items(k)->ShowTag;
         MenuItem("Menu_TagAll")->setText(QString::fromUtf8(any ? "隐藏所有标题框" : "显示所有标题框"));
     }
-    auto caption = [this](const char* name, bool on, const char* yes, const char* no) {
-        MenuItem(name)->setText(QString::fromUtf8(on ? yes : no));
-    };
-    caption("Menu_RecordToLocal", play.Recording, "停止录像到本地", "录像到本地");
-    caption("Menu_RecordToVOD", play.RecordingToVOD, "停止录像到点播", "录像到点播");
-    caption("Menu_Sound", play.SoundOn, "声音关", "声音开");
-    caption("Menu_Talk", play.Talking, "对讲关", "对讲开");
-    caption("Menu_Rain", play.WiperOn, "雨刷关", "雨刷开");
-    caption("Menu_Light", play.LightOn, "灯光关", "灯光开");
-    caption("Menu_Tag", pane->ShowTag, "隐藏标题框", "显示标题框");
-    caption("Menu_ChangeCodeType", play.CodeType == 1, "切换到主码流", "切换到子码流");
+    TRTVPaneMenu::SetCaptions([this](const char* name) { return MenuItem(name); }, play, pane->ShowTag);
     for (QAction* action : PopupMenu_IN->actions()) action->setEnabled(play.Playing);
     for (const char* name : {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll"}) MenuItem(name)->setEnabled(true);
     if (!play.Playing) return;
-    Menu_Resolution->clear();
-    TRemoteHost* host = info_.RemoteHostList.FindByID(play.HostID);
-    std::string kind = host ? host->ProductorID : std::string();
-    info_.ResolutionList.ForEach([&](TResolution& resolution) {
-        if (resolution.DeviceID != kind) return;
-        QAction* action = Menu_Resolution->addAction(QString::fromStdString(resolution.ResolutionName));
-        action->setCheckable(true);
-        action->setChecked(resolution.ResolutionID == play.Resolution);
-        std::string code = resolution.ResolutionID;
-        connect(action, &QAction::triggered, this, [this, code] {
-            if (TRTVContext_Map* selected = PlayingPane()) selected->Play->SetResolution(code);
-        });
+    TRTVPaneMenu::FillResolutions(Menu_Resolution, info_, play, [this](const std::string& code) {
+        if (TRTVContext_Map* selected = PlayingPane()) selected->Play->SetResolution(code);
     });
-    bool vod = host && !host->BindingVodSvrID.empty() && info_.SoftServerList.FindByID(host->BindingVodSvrID);
-    MenuItem("Menu_RecordToVOD")->setEnabled(vod);
+    MenuItem("Menu_RecordToVOD")->setEnabled(TRTVPaneMenu::HasVodServer(info_, play));
     MenuItem("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));
     MenuItem("Menu_RecordToLocal")->setEnabled(CanOnPane(TCompetenceList::Record));
 }

@@ -136,6 +136,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Sends the icons of the map shown (edit mode keeps them until then).
+    void SaveIcons();
     void BuildBottomBar(QWidget* bar);
     void BuildSidePanel(QWidget* side);
     void BuildPtzPage(QWidget* page);

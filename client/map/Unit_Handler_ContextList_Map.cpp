@@ -52,6 +52,9 @@ void TRTVContextList_Map::Begin(int screenCount) {
 
 void TRTVContextList_Map::End() {
     for (auto& pane : panes_) pane->Movable = ScreenCount == 0;
+    // The frames are native windows: where one stood, the display would
+    // keep its last picture until the map area paints there again.
+    if (MapArea) MapArea->update();
     lock_.unlock();
 }
 

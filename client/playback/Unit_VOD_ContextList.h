@@ -52,7 +52,7 @@ private:
 
     TVODEnv& env_;
     std::recursive_mutex lock_;
-    std::vector<std::unique_ptr<TVODContext>> panes_;
+    std::vector<std::unique_ptr<TVODContext>> panes_;  // guarded by lock_
     QWidget* host_ = nullptr;
     QMenu* menu_ = nullptr;
     int aspect_ = 0;

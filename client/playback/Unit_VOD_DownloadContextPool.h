@@ -57,8 +57,8 @@ public:
 
 private:
     std::mutex lock_;
-    TDownloadContextList active_;
-    TDownloadContextList finished_;
+    TDownloadContextList active_;    // guarded by lock_
+    TDownloadContextList finished_;  // guarded by lock_
     std::function<void(const std::string&, int)> post_;
 };
 

@@ -52,7 +52,7 @@ public:
 
 private:
     std::recursive_mutex lock_;
-    std::vector<std::unique_ptr<TVODPlayFile>> items_;
+    std::vector<std::unique_ptr<TVODPlayFile>> items_;  // guarded by lock_
 };
 
 // The 35 lists of found files. Any thread through each list's lock.

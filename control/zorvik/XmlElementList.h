@@ -25,7 +25,7 @@ public:
 
 private:
     std::mutex lock_;
-    std::vector<std::unique_ptr<CXmlElement>> elements_;
+    std::vector<std::unique_ptr<CXmlElement>> elements_;  // guarded by lock_
 };
 
 }  // namespace Zorvik

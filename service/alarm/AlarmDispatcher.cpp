@@ -52,6 +52,7 @@ void CAlarmDispatcher::Run() {
 }
 
 bool CAlarmDispatcher::Step() {
+    AssertInOwnThread("CAlarmDispatcher::Step");
     CAlarmInfo* alarm = parts_.alarms.GetNextNew();
     if (alarm == nullptr) return false;
     try {
@@ -70,6 +71,7 @@ bool CAlarmDispatcher::Step() {
 }
 
 void CAlarmDispatcher::Dispatch(CAlarmInfo& alarm) {
+    AssertInOwnThread("CAlarmDispatcher::Dispatch");
     alarm.m_Status = CAlarmInfo::State::Dispatching;
     int channel = Zorvik::StrToInt(alarm.m_ChannelIndex);
     parts_.logs.Add(alarm.m_AlarmInfoID, alarm.m_AlarmHostID, channel, alarm.m_AlarmType, 0, alarm.m_AlarmTime);

@@ -45,7 +45,7 @@ public:
 
 private:
     mutable Zorvik::CCriticalSection lock_;
-    std::list<CAlarmInfo*> items_;
+    std::list<CAlarmInfo*> items_;  // guarded by lock_
     std::atomic<Zorvik::CThread*> consumer_{nullptr};
 };
 

@@ -42,6 +42,7 @@ int COnlineUserTaskList::GetCount() const {
 }
 
 void COnlineUserTaskList::FillPack(std::string& target) {
+    AssertInOwnThread("COnlineUserTaskList::FillPack");
     Zorvik::CAutoLock hold(&lock_);
     body_.Reset();
     body_.SetFunNo("TAlarm.PostAlarmMessage");
@@ -68,6 +69,7 @@ void COnlineUserTaskList::FillPack(std::string& target) {
 }
 
 void COnlineUserTaskList::Step() {
+    AssertInOwnThread("COnlineUserTaskList::Step");
     users_.PurgeExpired();
     std::string target;
     FillPack(target);

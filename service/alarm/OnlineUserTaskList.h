@@ -50,8 +50,8 @@ protected:
 private:
     COnlineUserList& users_;
     mutable Zorvik::CCriticalSection lock_;
-    std::vector<COnlineUserTask*> tasks_;
-    Zorvik::CPack body_;
+    std::vector<COnlineUserTask*> tasks_;  // guarded by lock_
+    Zorvik::CPack body_;                   // the push thread's
     CCountLine countLine_;
 };
 

@@ -39,8 +39,8 @@ protected:
 
 private:
     mutable Zorvik::CCriticalSection lock_;
-    std::vector<CRTUTask*> tasks_;
-    Zorvik::CPack body_;
+    std::vector<CRTUTask*> tasks_;  // guarded by lock_
+    Zorvik::CPack body_;            // the list's thread's
     CCountLine countLine_;
     int timeLimit_ = 10000;
     std::atomic<bool> abort_{false};

@@ -33,6 +33,7 @@ public:
     // The list's thread (tests: any one thread at a time). Reloads today's
     // rows; false when the first query did not run.
     bool Load() {
+        AssertInOwnThread("CReloadedList::Load");
         LocalClock today = clock_();
         if (today.weekday < 1 || today.weekday > 7) today.weekday = 7;
         Zorvik::DBValues day{std::to_string(today.weekday)};

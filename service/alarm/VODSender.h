@@ -64,6 +64,7 @@ private:
     std::atomic<bool> abort_{false};
     bool ended_ = false;  // under the queue's lock
     uint32_t lastWork_;
+    // The pause between attempts, cut short by an abort.
     std::mutex pauseLock_;
     std::condition_variable pauseCv_;
 };

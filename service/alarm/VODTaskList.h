@@ -90,7 +90,7 @@ private:
     bool stopped_ = false;
     Limits limits_;
     std::mutex countLock_;
-    CCountLine countLine_;
+    CCountLine countLine_;  // guarded by countLock_
 };
 
 }  // namespace Service::Alarm

@@ -44,11 +44,11 @@ private:
     void PurgeExpired(uint32_t now);
 
     mutable std::mutex alarmLock_;
-    std::deque<AlarmReport> alarms_;
+    std::deque<AlarmReport> alarms_;  // guarded by alarmLock_
     mutable std::mutex userLock_;
-    std::vector<User> users_;
+    std::vector<User> users_;  // guarded by userLock_
     mutable std::mutex pluginLock_;
-    std::vector<PluginEntry> plugins_;
+    std::vector<PluginEntry> plugins_;  // guarded by pluginLock_
 };
 
 }  // namespace Service

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
-using Marlune::Test::ReadWholeFile;
+using Marlune::Test::ReadFile;
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(MapRequests, UploadInSegmentsThenDownloadByOffset) {
     std::string path = last.GetFieldValue("MapFilePath", 1);
     EXPECT_EQ(mapId.size(), 38u);
     EXPECT_EQ(path, MapFolder() + guid + "-plan 1.jpg");
-    EXPECT_EQ(ReadWholeFile(path), picture);
+    EXPECT_EQ(ReadFile(path), picture);
     EXPECT_EQ(One("SELECT MapName || '|' || MapFilePath || '|' || MapSize || '|' || Comment FROM Map WHERE MapID = '" +
                   mapId + "'"),
               "plan 1.jpg|" + path + "|" + std::to_string(picture.size()) + "|");
@@ -124,18 +125,18 @@ TEST_F(MapRequests, UploadRefusesBadSegmentsAndNames) {
     Zorvik::CPack single = Upload("", "b.png", "png!", "", "");
     EXPECT_EQ(Code(single), "1|OK");
     EXPECT_EQ(single.GetFieldValue("MapFilePath", 1), MapFolder() + "-b.png");
-    EXPECT_EQ(ReadWholeFile(MapFolder() + "-b.png"), "png!");
+    EXPECT_EQ(ReadFile(MapFolder() + "-b.png"), "png!");
 
     // A broken upload is not left in front of the next upload of the same name.
     EXPECT_EQ(Code(Upload("{G}", "c.jpg", "stale", "1", "2")), "1|OK");
     EXPECT_EQ(Code(Upload("{G}", "c.jpg", "AB", "1", "2")), "1|OK");
     EXPECT_EQ(Code(Upload("{G}", "c.jpg", "CD", "2", "2")), "1|OK");
-    EXPECT_EQ(ReadWholeFile(MapFolder() + "{G}-c.jpg"), "ABCD");
+    EXPECT_EQ(ReadFile(MapFolder() + "{G}-c.jpg"), "ABCD");
 
     // The Map row cannot be stored: the file stays, the answer is "31".
     Sql("CREATE TRIGGER refuse BEFORE INSERT ON Map BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_EQ(Code(Upload("{H}", "d.jpg", "dd", "1", "1")), "31|执行时发生错误!");
-    EXPECT_EQ(ReadWholeFile(MapFolder() + "{H}-d.jpg"), "dd");
+    EXPECT_EQ(ReadFile(MapFolder() + "{H}-d.jpg"), "dd");
 }
 
 TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile) {
@@ -193,7 +194,7 @@ TEST_F(MapRequests, RemoveMapClearsBranchesPointsAndFile) {
     Sql("INSERT INTO Map (MapID, MapFilePath) VALUES ('M-out', '" + outside + "')");
     removal.back().second = "M-out";
     EXPECT_EQ(Code(Ask("TMap.RemoveDitMap", {removal})), "1|OK");
-    EXPECT_EQ(ReadWholeFile(outside), "keep");
+    EXPECT_EQ(ReadFile(outside), "keep");
     EXPECT_EQ(Count("SELECT * FROM Map"), 0);
     removal.back().second = "";
     EXPECT_EQ(Code(Ask("TMap.RemoveDitMap", {removal})), "21|参数错误!");

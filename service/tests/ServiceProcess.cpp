@@ -1,10 +1,10 @@
 #include "service/tests/ServiceProcess.h"
 
-#include "zorvik/net/FrameIo.h"
-#include "zorvik/base/Md5.h"
+#include "testsupport/Files.h"
 #include "testsupport/Ports.h"
 #include "testsupport/Wait.h"
-#include "testsupport/Files.h"
+#include "zorvik/base/Md5.h"
+#include "zorvik/net/FrameIo.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -21,11 +21,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
-extern char** environ;
+using Marlune::Test::ReadFile;
 
-using Marlune::Test::ReadWholeFile;
+extern char** environ;
 
 CServiceProcess::CServiceProcess() {
     char dir[] = "/tmp/marlune-svc-XXXXXX";
@@ -203,7 +204,7 @@ std::string CServiceProcess::Login(const std::string& code, const std::string& p
     return answer.GetErrNo();
 }
 
-std::string CServiceProcess::Output() const { return ReadWholeFile(home_ + "/out.log"); }
+std::string CServiceProcess::Output() const { return ReadFile(home_ + "/out.log"); }
 
 bool CServiceProcess::WaitForOutput(const std::string& text, int waitMs) {
     return Marlune::Test::WaitUntil([&] { return Output().find(text) != std::string::npos; },
@@ -217,6 +218,6 @@ std::string CServiceProcess::LogText(const std::string& name) const {
     if (!std::filesystem::exists(logs, ec)) return text;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(logs, ec))
         if (entry.is_regular_file() && (name.empty() || entry.path().filename() == name + ".log"))
-            text += ReadWholeFile(entry.path().string());
+            text += ReadFile(entry.path().string());
     return text;
 }

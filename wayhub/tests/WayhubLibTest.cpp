@@ -19,6 +19,7 @@
 #include "MessageBuilder.h"
 #include "Wayhub.h"
 #include "WayhubPeer.h"
+#include "testsupport/Wait.h"
 
 namespace wayhub::test {
 namespace {
@@ -392,13 +393,9 @@ milliseconds Remaining(Clock::time_point deadline) {
     return std::max(0ms, std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
 }
 
+// Polls the kernel's table.
 bool WaitForAcceptQueue(std::uint16_t port, int length) {
-    const auto deadline = Clock::now() + 5s;
-    while (PendingConnections(port) != length) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);  // polling the kernel's table
-    }
-    return true;
+    return Marlune::Test::WaitUntil([&] { return PendingConnections(port) == length; }, 5s);
 }
 
 bool RaiseDescriptorLimit(rlim_t wanted) {

@@ -77,7 +77,7 @@ private:
     std::string directory_;
     LogClock clock_;
     mutable CCriticalSection lock_;
-    std::deque<Entry> queue_;
+    std::deque<Entry> queue_;  // guarded by lock_
     std::atomic<bool> enabled_{true};
     uint32_t livenessTick_;
     std::unique_ptr<CLogDelete> cleaner_;

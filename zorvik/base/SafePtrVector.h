@@ -32,7 +32,7 @@ public:
     CCriticalSection* GetLock() const { return &lock_; }
 
 private:
-    mutable CCriticalSection lock_;
+    mutable CCriticalSection lock_;  // guards the items (the vector this class is)
 };
 
 }  // namespace Zorvik

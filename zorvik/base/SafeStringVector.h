@@ -43,7 +43,7 @@ public:
     bool SplitLines(const std::string& text);
 
 private:
-    std::vector<std::string> texts_;
+    std::vector<std::string> texts_;  // guarded by lock_
     mutable CCriticalSection lock_;
 };
 

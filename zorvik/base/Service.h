@@ -108,8 +108,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable stopCond_;
-    bool stopSet_ = false;
-    ServiceStatus status_;
+    bool stopSet_ = false;  // guarded by mutex_
+    ServiceStatus status_;  // guarded by mutex_
 
     int signalPipe_[2] = {-1, -1};
     std::thread signalWatcher_;

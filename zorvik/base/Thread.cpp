@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Zorvik {
 namespace {
@@ -146,6 +147,17 @@ bool CThread::HasEnded() const {
 }
 
 bool CThread::IsCurrentThread() const { return ownId_.load() == std::this_thread::get_id(); }
+
+void CThread::AssertInOwnThread(const char* method) const {
+    if (IsCurrentThread() || suspended_.load()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!started_ || ended_) return;
+    }
+    ReportFailure(method, "called on thread " + std::to_string(gettid()) + " while its own thread " + Name() + " (" +
+                              std::to_string(threadId_.load()) + ") runs");
+    std::abort();
+}
 
 std::string CThread::Name() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -89,6 +89,12 @@ public:
     // True once the body has ended in any way (finished, killed or failed).
     bool HasEnded() const;
     bool IsCurrentThread() const;
+    // Any thread. A method that only this thread may run says so on entry
+    // (as muduo's assertInLoopThread). It passes on this thread, and on any
+    // thread while the body does not run (not yet resumed, parked or ended),
+    // so tests may drive a pass by hand. Elsewhere the caller broke the
+    // rule: it reports `method` and the thread, and aborts.
+    void AssertInOwnThread(const char* method) const;
 
     int Index() const { return index_.load(); }
     void SetIndex(int index) { index_.store(index); }

@@ -51,7 +51,7 @@ public:
     CCriticalSection* Lock() { return &lock_; }
 
 private:
-    std::list<CThread*> threads_;
+    std::list<CThread*> threads_;  // guarded by lock_
     CCriticalSection lock_;
     std::atomic<int> count_{0};
     std::atomic<int> stopTimeout_{CThread::kStopTimeout};

@@ -683,7 +683,7 @@ TEST_F(AdminEndToEnd, LocalSettingsAreSavedAndReadBack) {
         Click(dialog, "RzBitBtn5");
         EXPECT_TRUE(PopsUp("参数设置成功"));
     }));
-    std::string ini = ReadWholeFile(Home() + "/config.ini");
+    std::string ini = ReadFile(Home() + "/config.ini");
     for (const char* line : {"Main_IsOpenWhenStart=-1", "Face_TitleString=东港监控", "RealPlay_FormMode=4",
                              "RealPlay_GeneralChannelCount=12", "RealPlay_AutoLockTime=0"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;

@@ -26,22 +26,11 @@
 #include <QTreeWidget>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 using namespace Client;
 using namespace ClientEndToEnd;
-
-// The journal lines of one control command ("SIM CallFuction <command> ...").
-std::vector<std::string> Calls(const std::string& log, const std::string& command) {
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    const std::string head = "SIM CallFuction " + command + " ";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(head, 0) == 0) lines.push_back(line + " ");
-    return lines;
-}
 
 bool Has(const std::string& line, const std::string& field) {
     return line.find(" " + field + " ") != std::string::npos;
@@ -95,7 +84,7 @@ protected:
         const std::string window = "PlayWnd=" + std::to_string(Pane(index)->VideoWindow());
         const std::string channel = "ChannelID=" + channels_[n - 1];
         return WaitFor([&] {
-            for (const std::string& line : Calls(SimLog(), "RTV_Play"))
+            for (const std::string& line : SimCalls("RTV_Play"))
                 if (Has(line, window) && Has(line, channel)) return bool(Pane(index)->Play->Connected);
             return false;
         });
@@ -105,7 +94,7 @@ protected:
     bool Sent(const std::string& command, const std::vector<std::string>& fields, size_t atLeast = 1) {
         return WaitFor([&] {
             size_t found = 0;
-            for (const std::string& line : Calls(SimLog(), command)) {
+            for (const std::string& line : SimCalls(command)) {
                 bool all = true;
                 for (const std::string& field : fields) all = all && Has(line, field);
                 found += all;
@@ -114,7 +103,7 @@ protected:
         });
     }
 
-    size_t Count(const std::string& command) { return Calls(SimLog(), command).size(); }
+    size_t Count(const std::string& command) { return SimCalls(command).size(); }
 
     // Plays channel n in pane index through the device tree and selects the pane.
     void PlayThroughTree(int index, int n) {
@@ -514,7 +503,7 @@ TEST_F(LiveViewEndToEnd, AScenePlaysItsChannelAndToursItsPreviewGroupUntilStoppe
     const std::string window = "PlayWnd=" + std::to_string(Pane(4)->VideoWindow());
     auto shown = [&] {
         std::vector<std::string> order;
-        for (const std::string& line : Calls(SimLog(), "RTV_Play"))
+        for (const std::string& line : SimCalls("RTV_Play"))
             if (Has(line, window))
                 for (const std::string& id : channels_)
                     if (Has(line, "ChannelID=" + id)) order.push_back(id);
@@ -631,7 +620,7 @@ TEST_F(LiveViewEndToEnd, AUserWithoutAChannelsRightsIsRefusedWhatTheyCover) {
     EXPECT_TRUE(Sent("RTV_PTZTurn", {"PTZKind=0", "PTZState=1"}));
     EXPECT_EQ(Count("RTV_Picture"), 0u);
     EXPECT_EQ(Count("RTV_Record"), 0u);
-    for (const std::string& line : Calls(SimLog(), "RTV_PTZTurn")) EXPECT_FALSE(Has(line, "PTZState=0")) << line;
+    for (const std::string& line : SimCalls("RTV_PTZTurn")) EXPECT_FALSE(Has(line, "PTZState=0")) << line;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindow) {
     StartClient();
-    EXPECT_NE(ReadWholeFile(Home() + "/Marlune.reg").find("libPellix.so"), std::string::npos);
+    EXPECT_NE(ReadFile(Home() + "/Marlune.reg").find("libPellix.so"), std::string::npos);
     EXPECT_FALSE(Info().ControlFailed);
     struct Case {
         int module;
@@ -199,7 +199,7 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
         << SimLog();
 
     Exit();
-    std::string ini = ReadWholeFile(Home() + "/config.ini");
+    std::string ini = ReadFile(Home() + "/config.ini");
     EXPECT_NE(ini.find("[CurrentPlay]"), std::string::npos);
     EXPECT_NE(ini.find("RemoteChannelID0=" + gate), std::string::npos) << ini;
 
@@ -435,7 +435,7 @@ TEST_F(MainWindowEndToEnd, TheExitQuestionsFollowTheSavedChoicesAndTheClosePassw
             OnModal("TForm_CommonDialog", [](QWidget* confirm) { Click(confirm, "RzBmpButton_OK"); });
         Exit();
     }
-    EXPECT_NE(ReadWholeFile(Home() + "/config.ini").find("Main_IsClose=-1"), std::string::npos);
+    EXPECT_NE(ReadFile(Home() + "/config.ini").find("Main_IsClose=-1"), std::string::npos);
 }
 
 TEST_F(MainWindowEndToEnd, AChangedPasswordHoldsForTheNextLoginAfterALogout) {

@@ -7,6 +7,7 @@
 #include "client/app/tests/EndToEndSupport.h"
 #include "client/map/Unit_Form_Map.h"
 #include "client/map/Unit_Handler_Context_Map.h"
+#include "client/model/Unit_Resource_AlarmTask.h"
 #include "client/model/Unit_Resource_MapInfo.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 
@@ -27,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -146,13 +146,13 @@ protected:
 
     TMapImage* IconOf(int kind, const std::string& id) { return Map()->Images().FindIcon(kind, id); }
 
-    bool Played(const std::string& window, const std::string& channel) {
+    // Waits until the device plays the channel into the pane's video window.
+    bool Played(const TRTVContext_Map* pane, const std::string& channel) {
+        const std::string window = " PlayWnd=" + std::to_string(pane->VideoWindow()) + " ";
         return WaitFor([&] {
-            std::istringstream log(SimLog());
-            for (std::string line; std::getline(log, line);)
-                if (line.rfind("SIM CallFuction RTV_Play ", 0) == 0 &&
-                    (line + " ").find(" " + window + " ") != std::string::npos &&
-                    line.find(" ChannelID=" + channel) != std::string::npos)
+            for (const std::string& line : SimCalls("RTV_Play"))
+                if (line.find(window) != std::string::npos &&
+                    line.find(" ChannelID=" + channel + " ") != std::string::npos)
                     return true;
             return false;
         });
@@ -178,8 +178,8 @@ TEST_F(MapEndToEnd, AMapGoesUpInSegmentsThroughTheDialogAndAFailedReplacementKee
     // Byte for byte in the service's map folder and in the client's.
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(map->MapFilePath).parent_path(),
                                             std::filesystem::path(service_.Home()) / "Map"));
-    EXPECT_EQ(ReadWholeFile(map->MapFilePath), ReadWholeFile(first));
-    EXPECT_EQ(ReadWholeFile(Info().MapInfoList.LocalFile(map->MapFilePath)), ReadWholeFile(first));
+    EXPECT_EQ(ReadFile(map->MapFilePath), ReadFile(first));
+    EXPECT_EQ(ReadFile(Info().MapInfoList.LocalFile(map->MapFilePath)), ReadFile(first));
 
     // While the service cannot store pictures the branch keeps its map.
     const std::string folder = service_.Home() + "/Map";
@@ -258,7 +258,7 @@ TEST_F(MapEndToEnd, AChannelIconPlaysNextToItselfAndABranchIconOpensThatBranchsM
     Mouse(icon->Image, QEvent::MouseButtonRelease, QPoint(2, 2));
     TRTVContext_Map* pane = Map()->Panes().FindByChannelID(channels_[0]);
     ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(Played("PlayWnd=" + std::to_string(pane->VideoWindow()), channels_[0])) << SimLog();
+    EXPECT_TRUE(Played(pane, channels_[0])) << SimLog();
     QRect place = icon->Image->geometry();
     QPoint at = Map()->Panes().PlaceNearIcon(place.x(), place.y(), place.width(), place.height()).value();
     EXPECT_EQ(at, QPoint(place.x() + place.width() + 10, place.y()));
@@ -277,7 +277,7 @@ TEST_F(MapEndToEnd, AChannelIconPlaysNextToItselfAndABranchIconOpensThatBranchsM
           Map()->TreeView()->visualItemRect(second).center());
     TRTVContext_Map* docked = Map()->Panes().FindByChannelID(channels_[1]);
     ASSERT_NE(docked, nullptr);
-    EXPECT_TRUE(Played("PlayWnd=" + std::to_string(docked->VideoWindow()), channels_[1]));
+    EXPECT_TRUE(Played(docked, channels_[1]));
     Shoot(Main(), "map-panes");
 
     // The branch icon opens the other branch's map.
@@ -289,6 +289,75 @@ TEST_F(MapEndToEnd, AChannelIconPlaysNextToItselfAndABranchIconOpensThatBranchsM
     Mouse(pressed, QEvent::MouseButtonPress, QPoint(2, 2));
     if (pressed) Mouse(pressed, QEvent::MouseButtonRelease, QPoint(2, 2));
     EXPECT_EQ(Map()->Images().CurrentMap, west);
+}
+
+TEST_F(MapEndToEnd, ADeviceAlarmOnAMappedChannelSwitchesToItsMapAndPlaysInTheFirstIdlePane) {
+    UseSimSettings("[Alarm]\nInterval=1\n");
+    StartClient();
+    OpenMap();
+    SetEditMode(true);
+    ASSERT_TRUE(AddMapThroughDialog(Picture("east.bmp", 6), "东区"));
+    TMapInfo* east = Map()->Images().CurrentMap;
+    ASSERT_TRUE(
+        AddIcon("Menu_AddChannel", "TForm_Map_AddChannelEx", QString::fromUtf8("通道1(仓库录像机)"), QPoint(80, 90)));
+    // The other branch's map is the one shown when the alarm comes.
+    ASSERT_TRUE(AddMapThroughDialog(Picture("west.bmp", 7), "西区"));
+    TMapInfo* west = Map()->Images().CurrentMap;
+    // The icon of the map left for another is kept.
+    EXPECT_EQ(Points(east->MapID), std::vector<std::string>{"1:" + channels_[0] + "@80,90"});
+    SetEditMode(false);
+    ASSERT_EQ(Map()->Panes().ScreenCount, 9);
+    ASSERT_EQ(Map()->Panes().FindIdle(), Map()->Panes().Items(0));
+    // The selected pane is not the one the alarm takes.
+    Map()->Panes().Select(3);
+    Click(Main(), "Image_RealPlay");
+    ASSERT_EQ(Main()->CurrentModule(), TMainLogic::RealPlay);
+
+    // The device raises motion alarms on channel 1 every other second; the
+    // channel's task (all day) asks for its video on the map.
+    TAlarmTask task;
+    task.ObjectKind = 1;
+    task.ObjectID = channels_[0];
+    task.AlarmKind = "1";
+    task.Time_Monday = task.Time_Tuesday = task.Time_Wednesday = task.Time_Thursday = task.Time_Friday =
+        task.Time_Saturday = task.Time_Sunday = "2";
+    task.IsRealplay = true;
+    task.RealplayModel = 1;
+    ASSERT_EQ(Info().AlarmTaskList.UpdateItems(task), 1);
+
+    TRTVContext_Map* pane = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (pane = Map()->Panes().FindByChannelID(channels_[0])) != nullptr; }, 20000))
+        << SimLog();
+    EXPECT_EQ(Main()->CurrentModule(), TMainLogic::Map);
+    EXPECT_EQ(Map()->Images().CurrentMap, east);
+    EXPECT_NE(Map()->Images().CurrentMap, west);
+    EXPECT_EQ(pane, Map()->Panes().Items(0));
+    EXPECT_EQ(Map()->Panes().SelectedIndex, 3);
+    EXPECT_TRUE(Played(pane, channels_[0])) << SimLog();
+    EXPECT_NE(SimLog().find("Alarm " + host_ + " 1 1 delivered"), std::string::npos);
+    // The pane keeps its place in the layout; the icon keeps its picture.
+    const QWidget* area = Map()->Panes().MapArea;
+    EXPECT_EQ(pane->FramePanel->geometry(),
+              TRTVContextList_Map::ScreenRects(9, false, area->width(), area->height())[0]);
+    TMapImage* icon = IconOf(1, channels_[0]);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->Image->pixmap().isNull());
+    EXPECT_TRUE(WaitFor([&] { return bool(pane->Play->Connected); }));
+    Shoot(Main(), "map-alarm");
+
+    // Later alarms of the channel open no second pane.
+    const size_t plays = SimCalls("RTV_Play").size();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::string log = SimLog();
+            size_t delivered = 0;
+            for (size_t at = 0; (at = log.find("Alarm " + host_ + " 1 1 delivered", at)) != std::string::npos; ++at)
+                ++delivered;
+            return delivered >= 3;
+        },
+        20000));
+    EXPECT_EQ(SimCalls("RTV_Play").size(), plays);
+    EXPECT_EQ(Map()->Panes().FindIdle(), Map()->Panes().Items(1));
 }
 
 }  // namespace

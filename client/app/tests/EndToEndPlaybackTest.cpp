@@ -336,7 +336,7 @@ TEST_F(EndToEndPlayback, TickedRecordingsDownloadByteEqualAndShowOnTheLocalDisk)
         const std::string local = UserFolder() + "/" + name;
         const std::string source = Home() + "/SimRecorders/" + kRecorderIp + "/" + name;
         ASSERT_TRUE(WaitFor([&] { return fs::exists(local); }, 30000)) << local;
-        EXPECT_EQ(ReadWholeFile(local), ReadWholeFile(source)) << name;
+        EXPECT_EQ(ReadFile(local), ReadFile(source)) << name;
         // Done downloads leave the queue: the same file may be fetched again.
         EXPECT_TRUE(
             WaitFor([&] { return module_->Downloads->AddDownload(name, 0) != TDownloadContextPool::Downloading; }));

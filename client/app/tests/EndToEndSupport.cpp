@@ -223,7 +223,7 @@ void EndToEnd::UseSimSettings(const std::string& iniText) {
     bin_ = folder;
 }
 
-std::string EndToEnd::SimLog() const { return ReadWholeFile(home_.Path() + "/sim.log"); }
+std::string EndToEnd::SimLog() const { return ReadFile(home_.Path() + "/sim.log"); }
 
 std::vector<std::string> EndToEnd::SimCalls(const std::string& command) const {
     std::vector<std::string> lines;

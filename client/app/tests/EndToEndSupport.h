@@ -44,7 +44,7 @@ namespace ClientEndToEnd {
 
 using ClientTest::WaitFor;
 
-using Marlune::Test::ReadWholeFile;
+using Marlune::Test::ReadFile;
 
 template <class T = QWidget>
 T* Find(QWidget* root, const char* name) {

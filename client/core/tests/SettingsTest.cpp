@@ -14,11 +14,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 using namespace Client;
 using ClientTest::TempHome;
-
-using Marlune::Test::ReadWholeFile;
+using Marlune::Test::ReadFile;
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndStoresOnlyThePasswordDigest
     EXPECT_EQ(user.PwdDigest, digest);
     EXPECT_EQ(settings.ReadControlLibrary(), "/opt/marlune/libPellix.so");
 
-    std::string text = ReadWholeFile(path);
+    std::string text = ReadFile(path);
     EXPECT_EQ(text.find("secret"), std::string::npos);
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -131,7 +131,7 @@ TEST(TMyIniFile, SavedValuesReadBackAtTheNextStart) {
     EXPECT_EQ(ini.Sound_Alarm, "/s/alarm.wav");
     EXPECT_EQ(ini.Sound_Cancel, "取消.wav");
     EXPECT_EQ(ini.Record_FileSize, 45);
-    EXPECT_NE(ReadWholeFile(path).find("IsLoadUser=-1"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("IsLoadUser=-1"), std::string::npos);
 }
 
 TEST(TMyIniFile, CurrentPlayNeedsSixteenChannelsAndAPositiveMode) {
@@ -140,7 +140,7 @@ TEST(TMyIniFile, CurrentPlayNeedsSixteenChannelsAndAPositiveMode) {
     TMyIniFile ini(path);
     ini.Load();
     ini.SaveCurrentPlay(9, std::vector<std::string>(15, "x"));
-    EXPECT_EQ(ReadWholeFile(path).find("PlayMode"), std::string::npos);
+    EXPECT_EQ(ReadFile(path).find("PlayMode"), std::string::npos);
     std::vector<std::string> channels(16);
     channels[15] = "{C15}";
     ini.SaveCurrentPlay(0, channels);
@@ -156,11 +156,11 @@ TEST(TClientLog, FirstLineMakesTheDayFolderAndAnOversizeFileStartsAnew) {
     log.Write("Exe", "one");
     std::string path = log.FilePath("Exe");
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_NE(ReadWholeFile(path).find("  one\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("  one\r\n"), std::string::npos);
 
     WriteFile(path, std::string(TClientLog::kMaxFileSize + 1, 'x'));
     log.Write("Exe", "fresh");
-    std::string text = ReadWholeFile(path);
+    std::string text = ReadFile(path);
     EXPECT_LT(text.size(), 100u);
     EXPECT_NE(text.find("fresh"), std::string::npos);
 }

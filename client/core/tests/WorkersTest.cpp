@@ -6,6 +6,7 @@
 #include "client/core/Unit_Handler_ActorPool.h"
 #include "client/core/Unit_Handler_AlarmActorPool.h"
 #include "client/core/Unit_Handler_ChatServer.h"
+#include "client/core/Unit_Handler_GuiThread.h"
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_RemoteState.h"
 #include "client/lib/ZorvikTCPClientSocket.h"
@@ -308,4 +309,13 @@ TEST(TChatServer, OneLineFromAPeerBecomesAnInformationPopUp) {
     EXPECT_EQ(sink.Messages[0].lParam, 0);
     chat.Stop();
     info->Windows.Clear(TWindowTargets::Main, &sink);
+}
+
+// A GUI-thread method called from a worker while the application runs is
+// reported by name and ends the program; on the GUI thread it goes on.
+TEST(TGuiThreadDeathTest, AGuiThreadMethodStopsAWorkerThreadCaller) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EnsureApp();
+    AssertGuiThread("TTest::OnGui");
+    EXPECT_DEATH(std::thread([] { AssertGuiThread("TTest::Play"); }).join(), "TTest::Play: called off the GUI thread");
 }

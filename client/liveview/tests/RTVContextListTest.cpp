@@ -276,7 +276,7 @@ TEST_F(PaneListTest, MousePanTiltStartsAndStopsTheMovement) {
     Pane(0).Play->Connected = true;
     f.Sent.clear();
     Pane(0).CursorZone = TRTVContext::ZoneUp;
-    Pane(0).MousePress(Qt::LeftButton, 10, 10);
+    Pane(0).MousePress(Qt::LeftButton, QPoint(10, 10));
     Pane(0).MouseRelease(Qt::LeftButton);
     ASSERT_EQ(f.Names(), (std::vector<std::string>{"RTV_PTZTurn", "RTV_PTZTurn"}));
     EXPECT_EQ(f.Sent[0].Value("PTZKind"), "0");
@@ -288,7 +288,7 @@ TEST_F(PaneListTest, MousePanTiltStartsAndStopsTheMovement) {
     f.Sent.clear();
     Pane(0).DblClickMark = true;
     Pane(0).CursorZone = TRTVContext::ZoneZoomIn;
-    Pane(0).MousePress(Qt::LeftButton, 10, 10);
+    Pane(0).MousePress(Qt::LeftButton, QPoint(10, 10));
     EXPECT_TRUE(f.Sent.empty());
 }
 

@@ -23,8 +23,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-
-using Marlune::Test::ReadWholeFile;
+using Marlune::Test::ReadFile;
 
 namespace {
 
@@ -86,8 +85,8 @@ TEST_F(MapServiceTest, APictureGoesUpInSegmentsAndReplacesTheBranchsMap) {
     EXPECT_EQ(TMapInfoList::SegmentCount(int64_t(std::filesystem::file_size(first))), 3);
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(map->MapFilePath).parent_path(),
                                             std::filesystem::path(service->Home()) / "Map"));
-    EXPECT_EQ(ReadWholeFile(map->MapFilePath), ReadWholeFile(first));
-    EXPECT_EQ(ReadWholeFile(info->MapInfoList.LocalFile(map->MapFilePath)), ReadWholeFile(first));
+    EXPECT_EQ(ReadFile(map->MapFilePath), ReadFile(first));
+    EXPECT_EQ(ReadFile(info->MapInfoList.LocalFile(map->MapFilePath)), ReadFile(first));
     EXPECT_EQ(MapOfBranch(branches[0]), map->MapID);
 
     // A second picture for the same branch: the branch follows it and the

@@ -12,8 +12,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-
-using Marlune::Test::ReadWholeFile;
+using Marlune::Test::ReadFile;
 
 namespace {
 
@@ -181,7 +180,7 @@ TEST_F(ServiceListsTest, MapPictureGoesUpInSegmentsAndComesBackWhole) {
     EXPECT_EQ(reader->MapInfoList.FindByBranch(branch->BranchID), fetched);
     ASSERT_EQ(reader->MapInfoList.DownloadDitMap(*fetched), 1);
     std::string local = reader->MapInfoList.LocalFile(fetched->MapFilePath);
-    EXPECT_EQ(ReadWholeFile(local), ReadWholeFile(source));
+    EXPECT_EQ(ReadFile(local), ReadFile(source));
     // A picture already on disk is not fetched again.
     EXPECT_EQ(reader->MapInfoList.DownloadDitMap(*fetched), 0);
 

@@ -21,13 +21,6 @@ namespace ClientTest {
 using namespace Client;
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 SimPlayback::SimPlayback(const std::string& pellix) {
     setenv("MARLUNE_HOME", home.Path().c_str(), 1);
     setenv("KOVI_SIM_LOG", (home.Path() + "sim.log").c_str(), 1);

@@ -7,6 +7,7 @@
 
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
+#include "testsupport/Files.h"
 
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,7 @@
 
 namespace ClientTest {
 
-std::string ReadFile(const std::filesystem::path& path);
+using Marlune::Test::ReadFile;
 
 struct SimPlayback {
     // pellix: the control library; the simulated plug-in lies under its folder.

@@ -1,4 +1,5 @@
 #include "zorvik/base/CrashHandler.h"
+
 #include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using Zorvik::CCrashHandler;
+#include <fstream>
+#include <sstream>
 
-using Marlune::Test::ReadWholeFile;
+using Marlune::Test::ReadFile;
+using Zorvik::CCrashHandler;
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
     EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
 
-    std::string text = ReadWholeFile(report);
+    std::string text = ReadFile(report);
     EXPECT_EQ(text.rfind("//=====================================================\r\n//RPTFile 异常产生时间=", 0), 0u);
     EXPECT_EQ(Count(text, "//RPTFile"), 2);
     EXPECT_EQ(Count(text, "Exception code: C0000005 ACCESS_VIOLATION\r\n"), 2);

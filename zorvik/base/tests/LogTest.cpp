@@ -1,9 +1,9 @@
 #include "zorvik/base/Log.h"
+
+#include "testsupport/Files.h"
+#include "testsupport/Wait.h"
 #include "zorvik/base/LogDelete.h"
 #include "zorvik/base/NetTrace.h"
-
-#include "testsupport/Wait.h"
-#include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,9 @@
 #include <vector>
 
 using namespace Zorvik;
+using Marlune::Test::ReadFile;
 using Marlune::Test::WaitUntil;
 namespace fs = std::filesystem;
-
-using Marlune::Test::ReadWholeFile;
 
 namespace {
 
@@ -65,7 +64,7 @@ std::string DayOf(time_t t) {
 }
 
 int LineCount(const std::string& path) {
-    std::string text = ReadWholeFile(path);
+    std::string text = ReadFile(path);
     int n = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
     return n;
@@ -110,8 +109,8 @@ TEST_F(LogTest, EntriesLandInTheDayFolderOneFilePerName) {
     // The queue empties before the writer has finished the last file.
     std::string other = dir_ + "/20101110/Other.log";
     ASSERT_TRUE(WaitUntil([&] { return log.Count() == 0 && LineCount(file) == 2 && LineCount(other) == 1; }));
-    EXPECT_EQ(ReadWholeFile(file), "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
-    EXPECT_EQ(ReadWholeFile(other), "2010-11-10 08:05:09 --- x\r\n");
+    EXPECT_EQ(ReadFile(file), "2010-11-10 08:05:09 --- started\r\n2010-11-10 08:05:09 --- second line\r\n");
+    EXPECT_EQ(ReadFile(other), "2010-11-10 08:05:09 --- x\r\n");
     EXPECT_TRUE(log.Stop());
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_ + "/20101110"), {}).size(), 2u);
 }
@@ -124,7 +123,7 @@ TEST_F(LogTest, TheFolderIsChosenWhenWrittenTheLineKeepsTheQueuingTime) {
     log.Resume();
     std::string file = dir_ + "/20101111/Day.log";
     ASSERT_TRUE(WaitUntil([&] { return LineCount(file) == 1; }));
-    EXPECT_EQ(ReadWholeFile(file), "2010-11-10 23:59:59 --- late\r\n");
+    EXPECT_EQ(ReadFile(file), "2010-11-10 23:59:59 --- late\r\n");
 }
 
 TEST_F(LogTest, AFileAboveTenMebibytesIsEmptiedFirst) {
@@ -155,7 +154,7 @@ TEST_F(LogTest, FormattedTextIsCut) {
     ASSERT_EQ(log.Count(), 2);
     log.Resume();
     ASSERT_TRUE(log.Stop());
-    std::string text = ReadWholeFile(File(clock_.now, "Fmt"));
+    std::string text = ReadFile(File(clock_.now, "Fmt"));
     std::string prefix = " --- ";
     EXPECT_NE(text.find(prefix + "count=7\r\n"), std::string::npos);
     EXPECT_NE(text.find(prefix + std::string(CLog::kMaxFormatted, 'z') + "\r\n"), std::string::npos);
@@ -186,7 +185,7 @@ TEST_F(LogTest, StopWritesEverythingQueuedByManyThreadsInOrder) {
     ASSERT_TRUE(log.Stop());
     EXPECT_EQ(log.Count(), 0);
 
-    std::istringstream lines(ReadWholeFile(File(clock_.now, "Many")));
+    std::istringstream lines(ReadFile(File(clock_.now, "Many")));
     std::vector<int> next(kThreads, 0);
     std::string line;
     int total = 0;
@@ -227,7 +226,7 @@ TEST_F(LogTest, TraceLinesGoOutInChunksToTheirSink) {
         NetTrace::Line("CActor Thread : 0 start");
         NetTrace::SetSink(nullptr);  // what was gathered goes out first, to the log
     }
-    EXPECT_EQ(ReadWholeFile(dir_ + "/20101110/Trace.log"), "CActor Thread : 0 start\n");
+    EXPECT_EQ(ReadFile(dir_ + "/20101110/Trace.log"), "CActor Thread : 0 start\n");
 }
 
 TEST_F(LogTest, TheDefaultFolderIsLogInTheHomeFolder) {

@@ -1,4 +1,5 @@
 #include "zorvik/base/Service.h"
+
 #include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
+using Marlune::Test::ReadFile;
 using Zorvik::CService;
-
-using Marlune::Test::ReadWholeFile;
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt) {
     const std::string unit = folder + "/MarluneService.service";
 
     EXPECT_EQ(svc.Install(), 1);
-    std::string text = ReadWholeFile(unit);
+    std::string text = ReadFile(unit);
     EXPECT_NE(text.find("ExecStart=\"/opt/marlune/MarluneService\"\n"), std::string::npos);
     EXPECT_NE(text.find("WorkingDirectory=\"/opt/marlune/\"\n"), std::string::npos);
     EXPECT_NE(text.find("Restart=on-failure\n"), std::string::npos);
@@ -80,7 +82,7 @@ TEST_F(ServiceTest, InstallWritesTheUnitOnceAndUninstallRemovesIt) {
 
     svc.SetProgramPath("/elsewhere");
     EXPECT_EQ(svc.Install(), 1);  // already installed: left as it is
-    EXPECT_EQ(ReadWholeFile(unit), text);
+    EXPECT_EQ(ReadFile(unit), text);
 
     EXPECT_EQ(svc.Uninstall(), 1);
     struct stat st;

@@ -63,6 +63,24 @@ private:
     std::string trace_;
 };
 
+// A method of the thread's own states its rule: it holds on the thread
+// itself and while the body does not run (so tests may drive a pass); a call
+// from another thread while the body runs is reported and ends the program.
+TEST(ThreadDeathTest, OwnThreadRuleStopsOnlyAnotherThreadWhileTheBodyRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::atomic<bool> passed{false};
+    Probe probe([&](Probe& self) {
+        self.AssertInOwnThread("Probe::Pass");
+        passed = true;
+    });
+    probe.AssertInOwnThread("Probe::BeforeResume");
+    probe.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return passed.load(); }));
+    EXPECT_DEATH(probe.AssertInOwnThread("Probe::Step"), "Probe::Step: called on thread .* while its own thread");
+    ASSERT_TRUE(probe.Stop());
+    probe.AssertInOwnThread("Probe::AfterEnd");
+}
+
 TEST(Thread, NothingRunsBeforeTheFirstResume) {
     Probe probe;
     EXPECT_TRUE(probe.IsSuspended());
