@@ -5,6 +5,7 @@
 // task saved and copied to every channel is stored for each of them.
 
 #include "client/admin/tests/AdminServiceFixture.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/admin/Unit_Form_Config_Alarm.h"
 #include "client/admin/Unit_Form_Config_Host_Search.h"
@@ -162,8 +163,8 @@ TEST_F(ScheduleServiceTest, RecordServerScheduleReachesTheRecordingServer) {
 
 TEST_F(ScheduleServiceTest, AlarmTaskSavedAndCopiedToEveryChannel) {
     AddFoundRecorders();
-    AddAlarmKind(*info, "1", "1", 1, "移动侦测");
-    AddAlarmKind(*info, "1", "2", 1, "视频丢失");
+    MirrorAlarmKind(*info, "1", "1", 1, "移动侦测");
+    MirrorAlarmKind(*info, "1", "2", 1, "视频丢失");
     std::vector<std::string> channels = ChannelsOf("10.0.0.21");
     for (const std::string& c : ChannelsOf("10.0.0.23")) channels.push_back(c);
     ASSERT_EQ(channels.size(), 4u);

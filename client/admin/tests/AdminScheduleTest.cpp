@@ -2,6 +2,7 @@
 // device search dialog against a stand-in service.
 
 #include "client/admin/tests/AdminTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/admin/Unit_Form_Config_Alarm.h"
 #include "client/admin/Unit_Form_Config_Host_Search.h"
@@ -238,8 +239,7 @@ class SearchTest : public ScheduleTest {
 protected:
     void SetUp() override {
         ScheduleTest::SetUp();
-        TDDKObject* kind = AddDeviceKind(*info, "7", "Kovi_Sim");
-        kind->DeviceName = "Sim";
+        TDDKObject* kind = MirrorKind(*info, "7", "Kovi_Sim", "Sim");
         kind->DefaultUser = "admin";
         kind->DefaultPwd = "12345";
         service.On("TRemoteHost.Add", [](TZorvikPack& request, TZorvikPack& a) {
@@ -436,10 +436,10 @@ class AlarmPageTest : public ScheduleTest {
 protected:
     void SetUp() override {
         ScheduleTest::SetUp();
-        AddAlarmKind(*info, "1", "10", 0, "硬盘满");
-        AddAlarmKind(*info, "1", "1", 1, "移动侦测");
-        AddAlarmKind(*info, "1", "2", 1, "视频丢失");
-        AddAlarmKind(*info, "2", "1", 1, "移动侦测");
+        MirrorAlarmKind(*info, "1", "10", 0, "硬盘满");
+        MirrorAlarmKind(*info, "1", "1", 1, "移动侦测");
+        MirrorAlarmKind(*info, "1", "2", 1, "视频丢失");
+        MirrorAlarmKind(*info, "2", "1", 1, "移动侦测");
         AddBranch(*info, "B1", "总部", "-1");
         AddHost(*info, "H1", "B1", 2);
         AddHost(*info, "H2", "B1", 1);

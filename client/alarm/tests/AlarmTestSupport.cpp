@@ -1,5 +1,6 @@
 #include "client/alarm/tests/AlarmTestSupport.h"
 
+#include "client/core/tests/MirrorRows.h"
 using namespace Client;
 
 namespace ClientTest {
@@ -8,8 +9,8 @@ AlarmFixture::AlarmFixture() {
     Info->Pool.AddClient(TPublicInfo::kRequestGroup);
     Info->Pool.AddClient(TPublicInfo::kRequestGroup);
     Info->SetServer("127.0.0.1", Service.Port(), 5);
-    AddAlarmKind(*Info, "7", "3", 1, "移动侦测");
-    AddAlarmKind(*Info, "7", "9", 0, "硬盘满");
+    MirrorAlarmKind(*Info, "7", "3", 1, "移动侦测");
+    MirrorAlarmKind(*Info, "7", "9", 0, "硬盘满");
 }
 
 void AlarmFixture::SetErrMsg(Zorvik::TZorvikPack& answer, const std::string& text) {

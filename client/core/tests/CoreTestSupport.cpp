@@ -134,49 +134,4 @@ std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port) {
     return info;
 }
 
-Client::TDDKObject* AddDeviceKind(Client::TPublicInfo& info, const std::string& id, const std::string& key) {
-    auto kind = std::make_unique<Client::TDDKObject>();
-    kind->DeviceID = id;
-    kind->DeviceKey = key;
-    return info.DDKList.Append(std::move(kind));
-}
-
-Client::TBranch* AddBranch(Client::TPublicInfo& info, const std::string& id, const std::string& name,
-                           const std::string& parent) {
-    auto branch = std::make_unique<Client::TBranch>();
-    branch->BranchID = id;
-    branch->BranchName = name;
-    branch->ParentID = parent;
-    return info.BranchList.Append(std::move(branch));
-}
-
-Client::TRemoteHost* AddRecorder(Client::TPublicInfo& info, const std::string& id, const std::string& name,
-                                 const std::string& kindId) {
-    auto host = std::make_unique<Client::TRemoteHost>();
-    host->RemoteHostID = id;
-    host->RemoteHostName = name;
-    host->ProductorID = kindId;
-    return info.RemoteHostList.Append(std::move(host));
-}
-
-Client::TAlarmKind* AddAlarmKind(Client::TPublicInfo& info, const std::string& deviceId, const std::string& id,
-                                 int type, const std::string& name) {
-    auto kind = std::make_unique<Client::TAlarmKind>();
-    kind->DeviceID = deviceId;
-    kind->AlarmKindID = id;
-    kind->AlarmKindType = type;
-    kind->AlarmKindName = name;
-    return info.AlarmKindList.Append(std::move(kind));
-}
-
-Client::TRemoteChannel* AddChannel(Client::TPublicInfo& info, const std::string& id, const std::string& hostId,
-                                   int index, const std::string& name) {
-    auto channel = std::make_unique<Client::TRemoteChannel>();
-    channel->ChannelID = id;
-    channel->ChannelName = name.empty() ? "通道" + id : name;
-    channel->RemoteHostID = hostId;
-    channel->ChannelIndex = index;
-    return info.RemoteChannelList.Append(std::move(channel));
-}
-
 }  // namespace ClientTest

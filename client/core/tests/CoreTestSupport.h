@@ -2,7 +2,7 @@
 // Helpers of the client core's tests, shared by every module's: a fresh home
 // folder, a stand-in service that answers by request name, a window that
 // records the messages it receives, waiting on a condition with a deadline,
-// the pop-up notifications, and the global object's lists filled by hand.
+// and the pop-up notifications.
 
 #include "client/lib/tests/TestListener.h"
 
@@ -93,19 +93,5 @@ bool PopupShown(const std::string& text);
 
 // A global object over a fresh home, connected to service.
 std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port);
-
-// Each appends one object to the global object's lists with the fields most
-// tests look at and returns it, for the test to set any other field.
-Client::TDDKObject* AddDeviceKind(Client::TPublicInfo& info, const std::string& id, const std::string& key);
-Client::TBranch* AddBranch(Client::TPublicInfo& info, const std::string& id, const std::string& name,
-                           const std::string& parent = "-1");
-Client::TRemoteHost* AddRecorder(Client::TPublicInfo& info, const std::string& id, const std::string& name,
-                                 const std::string& kindId = "");
-// type: 1 a channel's alarm, 0 a recorder's.
-Client::TAlarmKind* AddAlarmKind(Client::TPublicInfo& info, const std::string& deviceId, const std::string& id,
-                                 int type, const std::string& name = "");
-// Named "通道<id>" unless name is given.
-Client::TRemoteChannel* AddChannel(Client::TPublicInfo& info, const std::string& id, const std::string& hostId,
-                                   int index, const std::string& name = "");
 
 }  // namespace ClientTest

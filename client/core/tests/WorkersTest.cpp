@@ -2,6 +2,7 @@
 // receiver, alarm actor and chat listener, with shortened intervals.
 
 #include "client/core/tests/CoreTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/core/Unit_Handler_ActorPool.h"
 #include "client/core/Unit_Handler_AlarmActorPool.h"
@@ -29,10 +30,9 @@ namespace {
 // One recorder "{H1}" of kind "1" with channel 2 "{C2}"; kind "3" is a
 // channel alarm, kind "9" a recorder alarm.
 void FillModel(TPublicInfo& info) {
-    AddRecorder(info, "{H1}", "", "1");
-    AddChannel(info, "{C2}", "{H1}", 2);
-    AddAlarmKind(info, "1", "3", 1);
-    AddAlarmKind(info, "1", "9", 0);
+    MirrorChannel(info, "{C2}", "", *MirrorRecorder(info, "{H1}", "", "", "1", ""), 2);
+    MirrorAlarmKind(info, "1", "3", 1);
+    MirrorAlarmKind(info, "1", "9", 0);
 }
 
 std::unique_ptr<TAlarmObject> Alarm(const std::string& time, const std::string& kind = "3", int index = 2) {

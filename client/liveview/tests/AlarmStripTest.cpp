@@ -1,6 +1,7 @@
 // The alarm strip's rows: arrival order, source texts and expiry.
 
 #include "client/liveview/tests/LiveViewSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/liveview/Unit_Handler_AlarmStrip.h"
 #include "client/widgets/tests/RecordedPrompts.h"
@@ -16,7 +17,7 @@ namespace {
 
 class AlarmStripTest : public ::testing::Test {
 protected:
-    AlarmStripTest() { AddAlarmKind(*f.Info, "7", "3", 1, "移动侦测"); }
+    AlarmStripTest() { MirrorAlarmKind(*f.Info, "7", "3", 1, "移动侦测"); }
     std::string Time(std::time_t at) {
         std::tm tm{};
         localtime_r(&at, &tm);

@@ -3,6 +3,7 @@
 // pane connected.
 
 #include "client/core/tests/CoreTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/core/Unit_Handler_ControlCallBack.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
@@ -34,8 +35,7 @@ TEST(LiveViewControl, SimulatedDeviceConnectsThePane) {
     ASSERT_GE(info.DDKList.Count(), 1);
     TDDKObject* kind = info.DDKList.Items(0);
 
-    AddRecorder(info, "H1", "", kind->DeviceID);
-    AddChannel(info, "C1", "H1", 1);
+    MirrorChannel(info, "C1", "", *MirrorRecorder(info, "H1", "", "", kind->DeviceID, ""), 1);
 
     {
         QWidget area;
@@ -85,8 +85,9 @@ protected:
         if (!loaded) return;
         info->Control.QORN_SetMessageCallBack(&TControlCallBack::ControlMessageCallBack);
         info->DDKList.LoadFromText(info->Control.QORN_GetDDKInfo());
-        AddRecorder(*info, "H1", "", info->DDKList.Items(0)->DeviceID)->ChannelCount = 3;
-        for (int i = 1; i <= 3; ++i) AddChannel(*info, "C" + std::to_string(i), "H1", i)->IsHaveCradleHead = 1;
+        TRemoteHost* host = MirrorRecorder(*info, "H1", "", "", info->DDKList.Items(0)->DeviceID, "");
+        host->ChannelCount = 3;
+        for (int i = 1; i <= 3; ++i) MirrorChannel(*info, "C" + std::to_string(i), "", *host, i)->IsHaveCradleHead = 1;
         for (const char* command : {"RTV_PTZPreset", "RTV_PTZCruise"})
             info->CallBack->SetHandler(command, [this](Zorvik::TZorvikPack& pack) {
                 std::lock_guard guard(lock);

@@ -1,5 +1,6 @@
 #include "client/liveview/tests/LiveViewSupport.h"
 
+#include "client/core/tests/MirrorRows.h"
 #include "client/model/Unit_Resource_Competence.h"
 
 using namespace Client;
@@ -23,10 +24,8 @@ LiveFixture::LiveFixture() {
     Info = std::make_unique<TPublicInfo>(Home.Path());
     Info->CurrentUser->Code = "op1";
     Info->IniFile.Path_Picture = "/data/pic/";
-    AddDeviceKind(*Info, "7", "SIM");
-    TRemoteHost* host = AddRecorder(*Info, "H1", "大门", "7");
-    host->RemoteIP = "10.0.0.5";
-    host->RemotePort = 8000;
+    MirrorKind(*Info, "7", "SIM");
+    TRemoteHost* host = MirrorRecorder(*Info, "H1", "大门", "", "7", "10.0.0.5");
     host->LoginName = "admin";
     host->LoginPwd = "secret";
     host->SerialNumber = "SN9";
@@ -34,7 +33,7 @@ LiveFixture::LiveFixture() {
     host->BindingMediaSvrID = "M1";
     host->BindingVodSvrID = "V1";
     for (int i = 1; i <= 4; ++i)
-        AddChannel(*Info, "C" + std::to_string(i), "H1", i, "通道" + std::to_string(i))->IsHaveCradleHead = 1;
+        MirrorChannel(*Info, "C" + std::to_string(i), "通道" + std::to_string(i), *host, i)->IsHaveCradleHead = 1;
     TRTVPlay::SetCallFunction([this](const std::string& kind, const std::string& cmd, const std::string& text) {
         Sent.push_back({kind, cmd, text});
         return Answer;
@@ -56,7 +55,7 @@ std::vector<std::string> LiveFixture::Names() const {
 }
 
 void LiveFixture::PlaceInBranch() {
-    AddBranch(*Info, "B1", "浙江");
+    MirrorBranch(*Info, "B1", "浙江");
     Info->RemoteHostList.FindByID("H1")->BranchID = "B1";
 }
 

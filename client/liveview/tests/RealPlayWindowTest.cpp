@@ -4,6 +4,7 @@
 
 #include "client/liveview/tests/LiveViewSupport.h"
 
+#include "client/core/tests/MirrorRows.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
@@ -63,9 +64,10 @@ protected:
         }
     }
     void AddChannels(int from, int to) {
+        TRemoteHost& host = *f.Info->RemoteHostList.FindByID("H1");
         for (int i = from; i <= to; ++i)
-            AddChannel(*f.Info, "C" + std::to_string(i), "H1", i, "通道" + std::to_string(i));
-        f.Info->RemoteHostList.FindByID("H1")->ChannelCount = to;
+            MirrorChannel(*f.Info, "C" + std::to_string(i), "通道" + std::to_string(i), host, i);
+        host.ChannelCount = to;
     }
 
     LiveFixture f;
