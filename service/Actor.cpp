@@ -1,6 +1,7 @@
 #include "service/Actor.h"
 
 #include "service/ActorPool.h"
+#include "zorvik/net/NetPacket.h"
 
 namespace Service {
 
@@ -18,7 +19,10 @@ void CActor::Run() {
     for (;;) {
         if (IsStopRequested()) return;
         if (Zorvik::CNetPacket* packet = pool_->TakeWaiting(this)) {
+            // Kept: the packet is gone once answered.
+            std::shared_ptr<Zorvik::CNetContext> connection = packet->GetConnection();
             pool_->Serve(packet, Index());
+            pool_->Follow(this, connection);
             continue;
         }
         if (!pool_->Park(this)) {

@@ -6,6 +6,7 @@
 #include "service/ServiceLog.h"
 #include "zorvik/base/ErrorCodes.h"
 #include "zorvik/base/ErrorText.h"
+#include "zorvik/net/NetFollower.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/PacketList.h"
 
@@ -50,9 +51,10 @@ CActorPool::~CActorPool() { StopAll(); }
 bool CActorPool::Start() {
     for (int i = 0; i < kStartActors; ++i) {
         CActor* actor = NewActor();
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         actor->parked_ = true;  // parked before its thread ever runs
         idle_.push_back(actor);
+        IdleChangedLocked();
     }
     return ActorCount() == kStartActors;
 }
@@ -61,7 +63,7 @@ CActor* CActorPool::NewActor() {
     CActor* actor = nullptr;
     int index;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         index = nextIndex_++;
         actor = new CActor(this, index);
         actors_.push_back(actor);
@@ -74,16 +76,17 @@ CActor* CActorPool::NewActor() {
 
 void CActorPool::StopAll() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         stopping_.store(true);
         for (CActor* actor : actors_) actor->work_.Post();
     }
     Stop();
     std::vector<CActor*> actors;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         actors.swap(actors_);
         idle_.clear();
+        IdleChangedLocked();
         count_.store(0);
     }
     for (CActor* actor : actors) {
@@ -108,12 +111,13 @@ bool CActorPool::HandOut() {
     CActor* actor = nullptr;
     bool start = false;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         if (idle_.empty() || stopping_.load()) return false;
         // The actor parked last: actors that a load no longer needs stay
         // parked and retire.
         actor = idle_.back();
         idle_.pop_back();
+        IdleChangedLocked();
         actor->parked_ = false;
         actor->coming_ = true;
         ++coming_;
@@ -131,24 +135,26 @@ bool CActorPool::HandOut() {
 }
 
 int CActorPool::ParkedCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<Zorvik::CShortLock> lock(mutex_);
     return static_cast<int>(idle_.size());
 }
 
 bool CActorPool::Park(CActor* actor) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         if (stopping_.load()) return false;
         actor->parked_ = true;
         idle_.push_back(actor);
+        IdleChangedLocked();
     }
     for (;;) {
         if (actor->work_.WaitFor(static_cast<int>(retireIdleMs_))) return !stopping_.load();
         // Parked long enough: above 30 actors it leaves.
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         if (!actor->parked_) break;  // handed work just now: its signal is on its way
         if (!stopping_.load() && static_cast<int>(actors_.size() - retired_) <= kMaxParked) continue;
         idle_.erase(std::remove(idle_.begin(), idle_.end(), actor), idle_.end());
+        IdleChangedLocked();
         actor->parked_ = false;
         ++retired_;
         return false;
@@ -159,7 +165,7 @@ bool CActorPool::Park(CActor* actor) {
 
 Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         if (actor->coming_) {
             actor->coming_ = false;
             --coming_;
@@ -168,6 +174,20 @@ Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
     Zorvik::CPacketList* packets = packets_.load();
     if (packets == nullptr || stopping_.load()) return nullptr;
     return packets->TakeByStatus(Zorvik::PacketStatus::New, Zorvik::PacketStatus::AtActor);
+}
+
+void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext>& connection) {
+    Zorvik::CNetTCPServer* server = server_.load();
+    Zorvik::CPacketList* packets = packets_.load();
+    if (server == nullptr || packets == nullptr || !connection || followWatch_.count() <= 0) return;
+    // A request that no parked actor can take comes first.
+    auto otherWork = [&] {
+        return (packets->MayHaveNew() && parkedCount_.load() == 0) || stopping_.load() || actor->IsStopRequested();
+    };
+    if (otherWork()) return;
+    Zorvik::CNetFollower follower(*server, connection);
+    while (Zorvik::CNetPacket* packet = follower.Next(followSpin_, followWatch_, otherWork))
+        Serve(packet, actor->Index());
 }
 
 void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
@@ -236,11 +256,12 @@ void CActorPool::WriteLiveness() {
 void CActorPool::Reap() {
     std::vector<CActor*> finished;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         for (auto it = actors_.begin(); it != actors_.end();) {
             if ((*it)->HasEnded()) {
                 finished.push_back(*it);
                 idle_.erase(std::remove(idle_.begin(), idle_.end(), *it), idle_.end());
+                IdleChangedLocked();
                 it = actors_.erase(it);
                 if (retired_ > 0) --retired_;
             } else {
@@ -274,7 +295,7 @@ void CActorPool::Run() {
         if (now - grownTick_ < static_cast<uint32_t>(Interval())) return;
         {
             // An actor on its way takes the request.
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<Zorvik::CShortLock> lock(mutex_);
             if (coming_ > 0) return;
         }
         grownTick_ = now;
@@ -282,7 +303,7 @@ void CActorPool::Run() {
         CActor* actor = NewActor();
         TraceLine("new actor thread" + std::to_string(actor->Index()));
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<Zorvik::CShortLock> lock(mutex_);
             actor->started_ = true;
             actor->coming_ = true;
             ++coming_;
@@ -301,7 +322,7 @@ void CActorPool::Rest() {
     // seen here or wakes the pool (OnRequest).
     resting_.store(true);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         if (retired_ > 0) return;  // retired actors to delete on the next pass
     }
     Zorvik::CPacketList* packets = packets_.load();

@@ -13,17 +13,26 @@
 // An actor looks the request name up in the handler table, checks that the
 // peer may send it, and runs the handler: an empty name is answered "11", an
 // unknown one "13", a refused one "51", and a handler that throws "31".
+//
+// An actor that has answered a request and finds nothing waiting follows
+// that connection a short while (Follow): a client that sends its next
+// request as soon as it has the answer is served by the same thread, with
+// no hand-off.
 
 #include "zorvik/net/NetRequestHandler.h"
+#include "zorvik/base/ShortLock.h"
 #include "zorvik/base/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace Zorvik {
+class CNetContext;
 class CNetPacket;
 class CPacketList;
 }  // namespace Zorvik
@@ -39,6 +48,11 @@ public:
     static constexpr int kStartActors = 3;
     static constexpr int kMaxParked = 30;
     static constexpr uint32_t kRetireIdleMs = 10000;
+    // A client that sends its next request as soon as it has an answer does
+    // so within a few dozen microseconds here; one that takes longer than a
+    // millisecond is not kept waiting for by an actor.
+    static constexpr int kFollowSpinUs = 20;
+    static constexpr int kFollowWatchUs = 1000;
 
     // table must outlive the pool; access may be null (no check).
     CActorPool(const CHandlerTable& table, CAccessCheck* access);
@@ -51,6 +65,16 @@ public:
     void StopAll();
     // Start-up thread: the server's packet list, where requests wait.
     void SetPacketList(Zorvik::CPacketList* packets) { packets_.store(packets); }
+    // Start-up thread: the server whose connections an actor may follow
+    // (see Follow); none: actors take requests from the list only.
+    void SetServer(Zorvik::CNetTCPServer* server) { server_.store(server); }
+    // Start-up thread: how long an actor with nothing else to do watches
+    // the connection it has just answered for its next request, awake for
+    // `spin`, then asleep on the socket up to `watch`; watch 0: never.
+    void SetFollow(std::chrono::microseconds spin, std::chrono::microseconds watch) {
+        followSpin_ = spin;
+        followWatch_ = watch;
+    }
     // Start-up thread, before Resume.
     void SetLivenessInterval(uint32_t ms) { livenessMs_ = ms; }
     // Start-up thread (tests): how long a parked actor waits before it may
@@ -70,6 +94,12 @@ public:
     void Serve(Zorvik::CNetPacket* packet, int actorIndex);
     // A waiting request, taken (status AtActor) for actor, or null.
     Zorvik::CNetPacket* TakeWaiting(CActor* actor);
+    // Actor thread, after a request of `connection`: runs the connection's
+    // next requests as long as the peer sends each one within the follow
+    // watch of the last answer (a client waiting for every answer), so they
+    // need no other thread; stops when a request waits that no parked actor
+    // can take.
+    void Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext>& connection);
     // Parks the actor until it is handed work (true), or until it retires or
     // the pool stops (false).
     bool Park(CActor* actor);
@@ -87,6 +117,8 @@ private:
     // when none is parked.
     bool HandOut();
     CActor* NewActor();
+    // Under mutex_, after every change of idle_.
+    void IdleChangedLocked() { parkedCount_.store(static_cast<int>(idle_.size())); }
     void WriteLiveness();
     void Reap();
     // With nothing in flight: no pass until the next liveness line is due.
@@ -95,6 +127,9 @@ private:
     const CHandlerTable& table_;
     CAccessCheck* access_;
     std::atomic<Zorvik::CPacketList*> packets_{nullptr};
+    std::atomic<Zorvik::CNetTCPServer*> server_{nullptr};
+    std::chrono::microseconds followSpin_{kFollowSpinUs};
+    std::chrono::microseconds followWatch_{kFollowWatchUs};
     uint32_t livenessMs_ = 10000;
     size_t maxTextValue_ = 0;
     uint32_t livenessTick_;
@@ -102,13 +137,14 @@ private:
     uint32_t grownTick_ = 0;
 
     // Guards actors_, idle_, nextIndex_, retired_ and every actor's parking.
-    std::mutex mutex_;
+    Zorvik::CShortLock mutex_;
     std::vector<CActor*> actors_;
     std::vector<CActor*> idle_;  // parked actors, the last parked at the back
     int nextIndex_ = 0;
     int coming_ = 0;      // actors woken (or started) that have not looked for a request yet
     size_t retired_ = 0;  // actors that retired and are not reaped yet
     std::atomic<int> count_{0};
+    std::atomic<int> parkedCount_{0};  // idle_.size(), for looks without the lock
     std::atomic<bool> stopping_{false};
     // The pool's pass may rest past its interval: a request that finds no
     // parked actor wakes it.

@@ -134,6 +134,7 @@ bool PublicInfo::Start() {
     server_->SetCloseObserver(
         [users](const std::shared_ptr<Zorvik::CNetContext>& connection) { users->ConnectionClosed(connection); });
     actors_->SetPacketList(&server_->Packets());
+    actors_->SetServer(server_.get());
     actors_->Resume();
     started_ = true;
     if (!server_->Start()) return false;

@@ -10,6 +10,8 @@
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/PacketList.h"
+#include "zorvik/net/TCPClient.h"
+#include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using Marlune::Test::WaitUntil;
 
@@ -44,6 +47,20 @@ bool Blocks(Zorvik::CNetPacket* packet) {
     packet->SetReplyOK("1", "OK");
     return true;
 }
+
+// Counts the requests the server hands to the pool.
+class CountingHandler : public Zorvik::INetRequestHandler {
+public:
+    explicit CountingHandler(Service::CActorPool& pool) : pool_(pool) {}
+    void OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) override {
+        ++handedIn;
+        pool_.OnRequest(server, packet);
+    }
+    std::atomic<int> handedIn{0};
+
+private:
+    Service::CActorPool& pool_;
+};
 
 class NoDirectory : public Service::IAccessDirectory {
 public:
@@ -185,6 +202,46 @@ TEST_F(ActorPoolTest, ParksEachActorOnce) {
     EXPECT_TRUE(WaitUntil([&] { return pool.ParkedCount() == burst; })) << pool.ParkedCount();
     EXPECT_EQ(pool.ActorCount(), burst);
     pool.StopAll();
+}
+
+// A client that sends each request as soon as it has the previous answer is
+// followed by the actor that answered it (its requests are not handed to the
+// pool), and the others are still served
+// meanwhile: a request from a second client does not wait for the follow to
+// end (here 10 s, far beyond the bound below).
+TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
+    Service::CActorPool pool(table, nullptr);
+    CountingHandler handler(pool);
+    pool.SetFollow(std::chrono::microseconds(0), std::chrono::seconds(10));
+    ASSERT_TRUE(pool.Start());
+    pool.Resume();
+    std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&handler);
+    ASSERT_TRUE(server);
+    pool.SetPacketList(&server->Packets());
+    pool.SetServer(server.get());
+
+    auto request = [&](Zorvik::CTCPClient& client, int value) {
+        Zorvik::CPack body;
+        body.SetFunNo("TPreset.Update");
+        body.AddFieldValue("Value", 1, std::to_string(value));
+        return client.Request(body) == 1 && body.GetErrNo() == "1";
+    };
+    auto first = Zorvik::CTCPClient::CreateWithSocket();
+    ASSERT_TRUE(first->Connect("127.0.0.1", server->GetBoundPort()));
+    const int requests = 20;
+    for (int i = 0; i < requests; ++i) ASSERT_TRUE(request(*first, i)) << i;
+    // The first request came through the connection's worker; the actor
+    // that answered it took (nearly all) the next ones itself.
+    EXPECT_LE(handler.handedIn.load(), requests / 2);
+
+    auto second = Zorvik::CTCPClient::CreateWithSocket();
+    ASSERT_TRUE(second->Connect("127.0.0.1", server->GetBoundPort()));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(request(*second, 99));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+
+    pool.StopAll();
+    server->Stop();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "zorvik/base/Console.h"
 #include "zorvik/base/TimeUtils.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -172,6 +173,8 @@ void CThread::SetName(const std::string& name) {
 void CThread::ThreadProc() {
     ownId_.store(std::this_thread::get_id());
     threadId_.store(gettid());
+    // The kernel keeps 15 bytes of a thread's name (what top -H and perf show).
+    if (std::string name = Name(); !name.empty()) pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     bool killed = false;
     try {
         Execute();

@@ -63,6 +63,11 @@ std::shared_ptr<CNetContext> CNetContextList::FindReadable() {
     return nullptr;
 }
 
+bool CNetContextList::MayHaveReadable() {
+    std::lock_guard<std::mutex> hold(Lock_);
+    return !Readable_.empty();
+}
+
 void CNetContextList::MarkReadable(const std::shared_ptr<CNetContext>& context) {
     std::lock_guard<std::mutex> hold(Lock_);
     Readable_.push_back(context);

@@ -34,6 +34,9 @@ public:
     int RemoveClosed();
     // Any thread. The oldest readable connection, marked taken; null when none.
     std::shared_ptr<CNetContext> FindReadable();
+    // Any thread. Whether a connection may be readable (one queued by
+    // MarkReadable may have been closed or taken since).
+    bool MayHaveReadable();
     // Any thread: `context` turned readable (state 3); queues it for
     // FindReadable. Every change to state 3 is followed by this call.
     void MarkReadable(const std::shared_ptr<CNetContext>& context);

@@ -20,19 +20,27 @@ namespace {
 // the thread for ever.
 constexpr size_t kReadBudget = 1u << 20;
 
-void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, Frame frame) {
+void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, Frame frame, CNetPacket** taken) {
     if (NetTrace::IsOn()) NetTrace::Line("Normal XML: \n" + frame.Body);
     auto* packet = new CNetPacket(context, static_cast<int32_t>(frame.Number));
     packet->SetClientIP(context->GetPeerIP());
     packet->GetRequest().LoadFromText(frame.Body);
     packet->GetRequestPart2() = std::move(frame.Part2);
     packet->GetRequestPart3() = std::move(frame.Part3);
-    server.QueueRequest(packet);
+    if (taken == nullptr) {
+        server.QueueRequest(packet);
+        return;
+    }
+    // Taken by the reading thread: in the list, but never handed out.
+    packet->ChangeStatus(PacketStatus::New, PacketStatus::AtActor, false);
+    server.Packets().Push(packet);
+    *taken = packet;
 }
 
 }  // namespace
 
-int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer, size_t whole) {
+int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer, size_t whole,
+              CNetPacket** taken) {
     if (!context) return 0;
     // As much waiting as it may: not read again until it drains.
     if (context->AtSendBound() && context->Hold()) return 0;
@@ -65,7 +73,7 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
                     more = false;
                     break;
                 case CFrameReader::Event::FrameReady:
-                    QueueFrame(server, context, incoming.TakeFrame());
+                    QueueFrame(server, context, incoming.TakeFrame(), taken);
                     result = 1;
                     more = false;
                     break;

@@ -12,6 +12,7 @@
 namespace Zorvik {
 
 class CNetContext;
+class CNetPacket;
 class CNetTCPServer;
 
 namespace NetIntake {
@@ -25,9 +26,11 @@ namespace NetIntake {
 // complete within the read time limit, an oversized frame): it is to be
 // closed. `buffer` is the caller's scratch space. `whole`: the size of the
 // next frame when it is known to be waiting whole (WholeFrameWaiting), so it
-// is taken in one receive; 0 otherwise.
-int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer,
-              size_t whole = 0);
+// is taken in one receive; 0 otherwise. `taken`: null, or where the packet
+// goes (status AtActor, in the server's list but not handed to the request
+// handler) for a caller that runs the request itself.
+int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer, size_t whole = 0,
+              CNetPacket** taken = nullptr);
 
 // The holder, after ReadFrame: lets the connection go, then puts it back to
 // idle and watched, or (on -2) asks its worker to close it.

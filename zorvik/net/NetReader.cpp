@@ -13,6 +13,7 @@ namespace Zorvik {
 
 CNetReader::CNetReader(CNetReaderPool* pool, int index) : Pool_(pool) {
     SetIndex(index);
+    SetName("CNetReader " + std::to_string(index));
     // A reader runs its job as soon as it is resumed, never after a pause.
     SetInterval(0);
 }

@@ -40,7 +40,8 @@ protected:
     void Run() override;
 
 private:
-    friend class CNetReaderPool;
+    template <class, class>
+    friend class CNetPool;
     void Finish(const std::shared_ptr<CNetContext>& context, int result);
     void WaitForWork() { Signal_.Wait(); }
 

@@ -5,76 +5,43 @@
 // (every 10 ms) writes the liveness line, deletes retired readers and adds a
 // reader (at most 20) when connections wait and no reader is parked.
 
-#include "zorvik/base/Thread.h"
-#include "zorvik/base/ThreadList.h"
+#include "zorvik/net/NetPool.h"
+#include "zorvik/net/NetReader.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <vector>
+#include <string>
 
 namespace Zorvik {
 
 class CNetContext;
-class CNetReader;
-class CNetTCPServer;
 
-class CNetReaderPool : public CThread {
+class CNetReaderPool : public CNetPool<CNetReader, std::shared_ptr<CNetContext>> {
 public:
     static constexpr int kMaxReaders = 20;
     static constexpr int kParkBelow = 16;
-    static constexpr uint32_t kLivenessMs = 20000;
-    static constexpr int kRetireIdleMs = 10000;
 
-    CNetReaderPool();
+    CNetReaderPool() : CNetPool(kMaxReaders) {}
     ~CNetReaderPool() override;
 
-    // Owner, before Start.
-    void SetServer(CNetTCPServer* server) { Server_ = server; }
-    CNetTCPServer* GetServer() const { return Server_; }
-
     // Owner, before the pool runs: `count` parked readers 0 ... count-1.
-    bool CreateReaders(int count);
-    // Owner, before the pool runs (tests): how long a parked reader waits
-    // before it may retire.
-    void SetRetireIdle(int ms) { RetireIdleMs_ = ms; }
+    bool CreateReaders(int count) { return CreateWorkers(count); }
     // Owner: stops and deletes every reader.
-    void StopReaders();
-
-    // Any thread: hands readable connections to parked readers now.
-    void Dispatch();
-    // Reader thread, after its job: takes the next readable connection for
-    // it (true), or parks it (waits until a hand-out or the stop) or retires
-    // it (false; its stop flag is set).
-    bool NextJob(CNetReader* reader);
-
+    void StopReaders() { StopWorkers(); }
     // Any thread.
-    int Count() const { return Readers_.Count(); }
-    int ParkedCount();
-    CThreadList& Readers() { return Readers_; }
+    CThreadList& Readers() { return Workers_; }
 
 protected:
-    void Run() override;
-
-private:
-    void WriteLiveness();
-    // Milliseconds until the next liveness line is due.
-    int UntilLiveness() const;
-    std::shared_ptr<CNetContext> TakeReadable();
-    // Under Lock_: gives `context` to `reader`; the caller wakes it.
-    void AssignLocked(CNetReader* reader, std::shared_ptr<CNetContext> context);
-    void Wake(CNetReader* reader, bool start);
-
-    CThreadList Readers_;
-    CNetTCPServer* Server_ = nullptr;
-    std::mutex Lock_;                  // guards Parked_ and every hand-out
-    std::vector<CNetReader*> Parked_;  // the last parked at the back
-    // Readers not retiring (a retired one stays in the list until the pass
-    // deletes it, and must not make others retire too).
-    int Living_ = 0;
-    int RetireIdleMs_ = kRetireIdleMs;
-    uint32_t LivenessTick_ = 0;
-    bool LivenessWritten_ = false;
+    CNetReader* NewWorker(int index) override { return new CNetReader(this, index); }
+    // The oldest readable connection, taken (state 4); null when none.
+    std::shared_ptr<CNetContext> TakeJob() override;
+    bool JobWaiting() override;
+    void Stamp(CNetReader& reader, std::shared_ptr<CNetContext>& context) override;
+    // A reader that finishes its job retires when the pool holds 16 or more.
+    bool Surplus(int living) const override { return living >= kParkBelow; }
+    std::string LivenessLine(uint32_t now) override;
+    std::string TraceText(Trace event, int index) const override;
+    void NoneParked() override;
 };
 
 }  // namespace Zorvik

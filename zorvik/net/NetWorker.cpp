@@ -18,6 +18,7 @@ namespace Zorvik {
 
 CNetWorker::CNetWorker(CNetWorkerPool* pool, int index) : Pool_(pool), Wakeup_(std::make_shared<CNetWakeup>()) {
     SetIndex(index);
+    SetName("CNetWorker " + std::to_string(index));
     // The pass waits in poll() itself.
     SetInterval(0);
 }

@@ -12,6 +12,7 @@ namespace Zorvik {
 
 CNetWriter::CNetWriter(CNetWriterPool* pool, int index) : Pool_(pool) {
     SetIndex(index);
+    SetName("CNetWriter " + std::to_string(index));
     // A writer sends as soon as it is started, never after a pause.
     SetInterval(0);
 }

@@ -35,7 +35,8 @@ protected:
     void Run() override;
 
 private:
-    friend class CNetWriterPool;
+    template <class, class>
+    friend class CNetPool;
     void WaitForWork() { Signal_.Wait(); }
 
     CNetWriterPool* Pool_;

@@ -6,76 +6,43 @@
 // deletes retired writers and adds a writer (at most 100) when answers wait
 // and no writer is parked.
 
-#include "zorvik/base/Thread.h"
-#include "zorvik/base/ThreadList.h"
+#include "zorvik/net/NetPool.h"
+#include "zorvik/net/NetWriter.h"
 
 #include <cstdint>
-#include <mutex>
-#include <vector>
+#include <string>
 
 namespace Zorvik {
 
 class CNetPacket;
-class CNetTCPServer;
-class CNetWriter;
 
-class CNetWriterPool : public CThread {
+class CNetWriterPool : public CNetPool<CNetWriter, CNetPacket*> {
 public:
     static constexpr int kMaxWriters = 100;
     static constexpr int kParkUpTo = 50;
-    static constexpr uint32_t kLivenessMs = 20000;
-    static constexpr int kRetireIdleMs = 10000;
 
-    CNetWriterPool();
+    CNetWriterPool() : CNetPool(kMaxWriters) {}
     ~CNetWriterPool() override;
 
-    // Owner, before Start.
-    void SetServer(CNetTCPServer* server) { Server_ = server; }
-    CNetTCPServer* GetServer() const { return Server_; }
-
     // Owner, before the pool runs: `count` parked writers 0 ... count-1.
-    bool CreateWriters(int count);
-    // Owner, before the pool runs (tests): how long a parked writer waits
-    // before it may retire.
-    void SetRetireIdle(int ms) { RetireIdleMs_ = ms; }
+    bool CreateWriters(int count) { return CreateWorkers(count); }
     // Owner: stops and deletes every writer.
-    void StopWriters();
-
-    // Any thread: deletes discarded packets and hands answers to parked
-    // writers now.
-    void Dispatch();
-    // Writer thread, after its job: takes the next answer for it (true), or
-    // parks it (waits until a hand-out or the stop) or retires it (false;
-    // its stop flag is set).
-    bool NextJob(CNetWriter* writer);
-
+    void StopWriters() { StopWorkers(); }
     // Any thread.
-    int Count() const { return Writers_.Count(); }
-    int ParkedCount();
-    CThreadList& Writers() { return Writers_; }
+    CThreadList& Writers() { return Workers_; }
 
 protected:
-    void Run() override;
-
-private:
-    void WriteLiveness();
-    // Milliseconds until the next liveness line is due.
-    int UntilLiveness() const;
-    void DeleteDiscarded();
+    CNetWriter* NewWorker(int index) override { return new CNetWriter(this, index); }
     // The oldest answer (success path first), taken with status AtWriter; or null.
-    CNetPacket* TakeAnswer();
-    void AssignLocked(CNetWriter* writer, CNetPacket* packet);
-
-    CThreadList Writers_;
-    CNetTCPServer* Server_ = nullptr;
-    std::mutex Lock_;                  // guards Parked_ and every hand-out
-    std::vector<CNetWriter*> Parked_;  // the last parked at the back
-    // Writers not retiring (a retired one stays in the list until the pass
-    // deletes it, and must not make others retire too).
-    int Living_ = 0;
-    int RetireIdleMs_ = kRetireIdleMs;
-    uint32_t LivenessTick_ = 0;
-    bool LivenessWritten_ = false;
+    CNetPacket* TakeJob() override;
+    bool JobWaiting() override;
+    void Stamp(CNetWriter& writer, CNetPacket*& packet) override;
+    // A writer that finishes its job retires when the pool holds more than 50.
+    bool Surplus(int living) const override { return living > kParkUpTo; }
+    std::string LivenessLine(uint32_t now) override;
+    std::string TraceText(Trace event, int index) const override;
+    // Deletes the discarded packets.
+    void BeforeDispatch() override;
 };
 
 }  // namespace Zorvik

@@ -14,7 +14,7 @@ void CPacketList::Push(CNetPacket* packet) {
     if (packet == nullptr) return;
     bool answered;
     {
-        std::lock_guard<std::mutex> hold(Lock_);
+        std::lock_guard<CShortLock> hold(Lock_);
         packet->SetOwner(this);
         packet->Position_ = Packets_.insert(Packets_.end(), packet);
         packet->InList_ = true;
@@ -27,7 +27,7 @@ void CPacketList::Push(CNetPacket* packet) {
 
 void CPacketList::Remove(CNetPacket* packet) {
     {
-        std::lock_guard<std::mutex> hold(Lock_);
+        std::lock_guard<CShortLock> hold(Lock_);
         if (packet == nullptr || !packet->InList_ || packet->Owner_ != this) return;
         UnqueueLocked(packet);
         Packets_.erase(packet->Position_);
@@ -40,19 +40,20 @@ void CPacketList::Remove(CNetPacket* packet) {
 void CPacketList::RemoveAll() {
     std::list<CNetPacket*> packets;
     {
-        std::lock_guard<std::mutex> hold(Lock_);
+        std::lock_guard<CShortLock> hold(Lock_);
         packets.swap(Packets_);
         New_.clear();
         ReadyOK_.clear();
         ReadyError_.clear();
         Discarded_.clear();
         Count_ = 0;
+        NewCount_ = 0;
     }
     for (CNetPacket* packet : packets) delete packet;
 }
 
 CNetPacket* CPacketList::FindByStatus(PacketStatus status) {
-    std::lock_guard<std::mutex> hold(Lock_);
+    std::lock_guard<CShortLock> hold(Lock_);
     for (CNetPacket* packet : Packets_)
         if (packet->GetStatus() == status) return packet;
     return nullptr;
@@ -85,6 +86,7 @@ void CPacketList::QueueLocked(CNetPacket* packet) {
     queue->push_back(packet);
     packet->Queued_ = true;
     packet->QueuedAs_ = status;
+    NewCount_.store(static_cast<int>(New_.size()));
 }
 
 void CPacketList::UnqueueLocked(CNetPacket* packet) {
@@ -94,6 +96,7 @@ void CPacketList::UnqueueLocked(CNetPacket* packet) {
     if (queue == nullptr) return;
     auto it = std::find(queue->begin(), queue->end(), packet);
     if (it != queue->end()) queue->erase(it);
+    NewCount_.store(static_cast<int>(New_.size()));
 }
 
 bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
@@ -107,6 +110,7 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus 
         CNetPacket* packet = queue.front();
         queue.pop_front();
         packet->Queued_ = false;
+        NewCount_.store(static_cast<int>(New_.size()));
         if (packet->ChangeStatus(status, to, false)) return packet;
         QueueLocked(packet);
     }
@@ -117,7 +121,7 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
     CNetPacket* taken = nullptr;
     bool answered = false;
     {
-        std::lock_guard<std::mutex> hold(Lock_);
+        std::lock_guard<CShortLock> hold(Lock_);
         if (from == PacketStatus::New) {
             taken = PopLocked(New_, from, to);
         } else if (from == PacketStatus::ReplyOK) {
@@ -143,12 +147,12 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
 }
 
 bool CPacketList::HasNew() {
-    std::lock_guard<std::mutex> hold(Lock_);
+    std::lock_guard<CShortLock> hold(Lock_);
     return !New_.empty();
 }
 
 uint32_t CPacketList::OldestNewWait() {
-    std::lock_guard<std::mutex> hold(Lock_);
+    std::lock_guard<CShortLock> hold(Lock_);
     // A request taken without the queue (its status moved on) is filed anew.
     while (!New_.empty() && New_.front()->GetStatus() != PacketStatus::New) {
         CNetPacket* moved = New_.front();
@@ -156,18 +160,24 @@ uint32_t CPacketList::OldestNewWait() {
         moved->Queued_ = false;
         QueueLocked(moved);
     }
+    NewCount_.store(static_cast<int>(New_.size()));
     if (New_.empty()) return 0;
     return std::max<uint32_t>(CSocket::Tick() - New_.front()->GetArrivalTick(), 1);
 }
 
+bool CPacketList::MayHaveAnswers() {
+    std::lock_guard<CShortLock> hold(Lock_);
+    return !ReadyOK_.empty() || !ReadyError_.empty();
+}
+
 CNetPacket* CPacketList::TakeDiscarded() {
-    std::lock_guard<std::mutex> hold(Lock_);
+    std::lock_guard<CShortLock> hold(Lock_);
     return PopLocked(Discarded_, PacketStatus::Discard, PacketStatus::Discard);
 }
 
 void CPacketList::AnswerReady(CNetPacket* packet) {
     if (packet != nullptr) {
-        std::lock_guard<std::mutex> hold(Lock_);
+        std::lock_guard<CShortLock> hold(Lock_);
         QueueLocked(packet);
     }
     if (Server_ != nullptr) Server_->WakeWriters();

@@ -4,6 +4,7 @@
 // lock; a packet's status is changed outside it (each status has exactly one
 // stage that looks for it).
 
+#include "zorvik/base/ShortLock.h"
 #include "zorvik/net/PacketStatus.h"
 
 #include <atomic>
@@ -40,9 +41,15 @@ public:
     CNetPacket* TakeByStatus(PacketStatus from, PacketStatus to);
     // Any thread. True when a new request (status New) waits.
     bool HasNew();
+    // Any thread, without the lock: the same, as last seen by the list (a
+    // request may just have been taken); for a thread watching for work.
+    bool MayHaveNew() const { return NewCount_.load(std::memory_order_relaxed) > 0; }
     // Any thread. How long (ms) the oldest new request has waited; 0 when
     // none waits.
     uint32_t OldestNewWait();
+    // Any thread. Whether an answer (status ReplyOK or ReplyError) may wait
+    // for a writer.
+    bool MayHaveAnswers();
     // Any thread. The oldest packet answered already (status Discard), or null.
     CNetPacket* TakeDiscarded();
     // Any thread; no lock.
@@ -55,7 +62,7 @@ public:
 
 private:
     CNetTCPServer* Server_;
-    std::mutex Lock_;
+    CShortLock Lock_;
     // Under Lock_: files a packet in the queue of its status (if any).
     void QueueLocked(CNetPacket* packet);
     std::deque<CNetPacket*>* QueueOf(PacketStatus status);
@@ -71,6 +78,7 @@ private:
     std::deque<CNetPacket*> ReadyError_;
     std::deque<CNetPacket*> Discarded_;
     std::atomic<int> Count_{0};
+    std::atomic<int> NewCount_{0};  // New_.size(), set under Lock_
 };
 
 }  // namespace Zorvik

@@ -1,0 +1,229 @@
+#pragma once
+// What the reader and the writer pools share: a list of worker threads of
+// one kind, the parked ones, the hand-out of waiting jobs to parked workers,
+// a worker's own turn to its next job, the retirement of surplus workers
+// parked a while, and the pool's pass (every 10 ms): the liveness line, the
+// deletion of retired workers and one more worker while jobs wait and none
+// is parked.
+//
+// Worker is a CThread with Index(), Assign(Job), Unpark(), Release() and
+// WaitForWork(), and Signal_ (its parking) and Started_ (under the pool's
+// lock) for the pool. Job is a pointer type: empty when there is none.
+
+#include "zorvik/base/NetTrace.h"
+#include "zorvik/base/Thread.h"
+#include "zorvik/base/ThreadList.h"
+#include "zorvik/net/NetParking.h"
+#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/Socket.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Zorvik {
+
+template <class Worker, class Job>
+class CNetPool : public CThread {
+public:
+    static constexpr uint32_t kLivenessMs = 20000;
+    static constexpr int kRetireIdleMs = 10000;
+
+    // Owner, before Start.
+    void SetServer(CNetTCPServer* server) { Server_ = server; }
+    CNetTCPServer* GetServer() const { return Server_; }
+    // Owner, before the pool runs (tests): how long a parked worker waits
+    // before it may retire.
+    void SetRetireIdle(int ms) { RetireIdleMs_ = ms; }
+
+    // Any thread: hands waiting jobs to parked workers now.
+    void Dispatch() {
+        if (Server_ == nullptr) return;
+        BeforeDispatch();
+        for (;;) {
+            Worker* worker = nullptr;
+            bool start = false;
+            {
+                std::lock_guard<std::mutex> hold(Lock_);
+                if (Parked_.empty() || IsStopRequested()) return;
+                Job job = TakeJob();
+                if (!job) return;
+                // The one parked last: the ones a load no longer needs stay
+                // parked and retire.
+                worker = Parked_.back();
+                Parked_.pop_back();
+                AssignLocked(worker, std::move(job));
+                start = !worker->Started_;
+                worker->Started_ = true;
+            }
+            WakeWorker(worker, start);
+        }
+    }
+
+    // Worker thread, after its job: takes the next job for it (true), or
+    // parks it (waits until a hand-out or the stop) or retires it (false;
+    // its stop flag is set).
+    bool NextJob(Worker* worker) {
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            if (worker->IsStopRequested()) return false;
+            // Looked for under the lock, so that a job coming now either is
+            // found here or finds this worker parked.
+            if (Job job = TakeJob()) {
+                AssignLocked(worker, std::move(job));
+                return true;
+            }
+            Parked_.push_back(worker);
+        }
+        if (NetTrace::IsOn()) NetTrace::Line(TraceText(Trace::Suspend, worker->Index()));
+        // Parked; a worker parked for RetireIdle while the pool is surplus
+        // retires.
+        for (;;) {
+            if (worker->Signal_.WaitFor(RetireIdleMs_)) return !worker->IsStopRequested();
+            std::lock_guard<std::mutex> hold(Lock_);
+            auto parked = std::find(Parked_.begin(), Parked_.end(), worker);
+            if (parked == Parked_.end()) break;  // handed a job just now: its signal is on its way
+            if (!Surplus(Living_)) continue;
+            Parked_.erase(parked);
+            --Living_;
+            worker->SetStopFlag();
+            Wake();  // the pool's next pass deletes it
+            return false;
+        }
+        worker->WaitForWork();
+        return !worker->IsStopRequested();
+    }
+
+    // Any thread.
+    int Count() const { return Workers_.Count(); }
+    int ParkedCount() {
+        std::lock_guard<std::mutex> hold(Lock_);
+        return static_cast<int>(Parked_.size());
+    }
+
+protected:
+    enum class Trace { Create, Resume, Suspend };
+
+    explicit CNetPool(int maxWorkers) : MaxWorkers_(maxWorkers) {}
+
+    // Owner, before the pool runs: `count` parked workers 0 ... count-1.
+    bool CreateWorkers(int count) {
+        std::lock_guard<std::mutex> hold(Lock_);
+        for (int i = 0; i < count; ++i) {
+            auto* worker = NewWorker(i);
+            Workers_.Add(worker);
+            Parked_.push_back(worker);
+            ++Living_;
+            NetTrace::Line(TraceText(Trace::Create, i));
+        }
+        return Workers_.Count() == count;
+    }
+
+    // Owner: stops and deletes every worker.
+    void StopWorkers() {
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            Parked_.clear();
+        }
+        Workers_.ForEach([](CThread* thread) {
+            thread->SetStopFlag();
+            static_cast<Worker*>(thread)->Release();
+        });
+        Workers_.StopAll();
+    }
+
+    void Run() override {
+        WriteLiveness();
+        Workers_.DeleteFinished();
+        if (Server_ == nullptr) return;
+        Dispatch();
+        // Jobs still waiting with no worker parked: busy workers take them
+        // when they finish; one more worker is added per pass meanwhile.
+        Worker* added = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(Lock_);
+            if (!Parked_.empty()) {
+                // Every job goes straight to a parked worker: nothing for the
+                // passes to do until the next liveness line (or a retiree).
+                if (Workers_.Count() == Living_) RestFor(UntilLiveness());
+                return;
+            }
+            if (IsStopRequested() || !JobWaiting()) return;
+            NoneParked();
+            // At the most workers a waiting job stays for the first worker
+            // that finishes.
+            if (Workers_.Count() >= MaxWorkers_) return;
+            Job job = TakeJob();
+            if (!job) return;
+            CThread* last = Workers_.Last();
+            added = NewWorker(last != nullptr ? last->Index() + 1 : 0);
+            Workers_.Add(added);
+            ++Living_;
+            AssignLocked(added, std::move(job));
+            added->Started_ = true;
+        }
+        WakeWorker(added, true);
+    }
+
+    virtual Worker* NewWorker(int index) = 0;
+    // Under Lock_: the oldest waiting job, taken; empty when none waits.
+    virtual Job TakeJob() = 0;
+    // Under Lock_: whether a job waits (it is not taken).
+    virtual bool JobWaiting() = 0;
+    // Under Lock_: marks job as the worker's (its index on the job).
+    virtual void Stamp(Worker& worker, Job& job) = 0;
+    // Whether a pool of `living` workers has more than it keeps parked.
+    virtual bool Surplus(int living) const = 0;
+    // The liveness line's text, written under "SVRRuning"; the pool's alive
+    // stamp set to now.
+    virtual std::string LivenessLine(uint32_t now) = 0;
+    virtual std::string TraceText(Trace event, int index) const = 0;
+    // Before each hand-out round (the writers delete discarded packets).
+    virtual void BeforeDispatch() {}
+    // Under Lock_: a job waits and no worker is parked.
+    virtual void NoneParked() {}
+
+    CThreadList Workers_;
+    CNetTCPServer* Server_ = nullptr;
+
+private:
+    int UntilLiveness() const {
+        uint32_t elapsed = CSocket::Tick() - LivenessTick_;
+        return elapsed < kLivenessMs ? static_cast<int>(kLivenessMs - elapsed) + 1 : 1;
+    }
+    void WriteLiveness() {
+        uint32_t now = CSocket::Tick();
+        if (LivenessWritten_ && now - LivenessTick_ <= kLivenessMs) return;
+        LivenessWritten_ = true;
+        LivenessTick_ = now;
+        std::string line = LivenessLine(now);
+        NetTrace::Line(line);
+        if (Server_ != nullptr) Server_->Log("SVRRuning", line);
+    }
+    void AssignLocked(Worker* worker, Job job) {
+        Stamp(*worker, job);
+        worker->Assign(std::move(job));
+    }
+    void WakeWorker(Worker* worker, bool start) {
+        if (start)
+            worker->Resume();
+        else
+            worker->Unpark();
+        if (NetTrace::IsOn()) NetTrace::Line(TraceText(Trace::Resume, worker->Index()));
+    }
+
+    const int MaxWorkers_;
+    std::mutex Lock_;              // guards Parked_, Living_ and every hand-out
+    std::vector<Worker*> Parked_;  // the last parked at the back
+    // Workers not retiring (a retired one stays in the list until the pass
+    // deletes it, and must not make others retire too).
+    int Living_ = 0;
+    int RetireIdleMs_ = kRetireIdleMs;
+    uint32_t LivenessTick_ = 0;
+    bool LivenessWritten_ = false;
+};
+
+}  // namespace Zorvik
