@@ -310,19 +310,8 @@ TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdi
 TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) {
     StartClient();
     QWidget* page = ConfigPage("Image_Host");
-    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
-    ASSERT_GT(branches->topLevelItem(0)->childCount(), 0);
-    branches->setCurrentItem(branches->topLevelItem(0)->child(0));
-    OnModal("TForm_Branch_Add", [](QWidget* dialog) {
-        Type(dialog, "RzEdit_Name", "西区");
-        Shoot(dialog, "admin-dialog-branch-add");
-        Click(dialog, "RzBmpButton_OK");
-    });
-    page->findChild<QAction*>("Menu_Branch_Add")->trigger();
-    QTreeWidgetItem* west = FindNode(branches, QString::fromUtf8("西区"));
+    QTreeWidgetItem* west = AddBranchOnPage(page, "西区", "admin-dialog-branch-add");
     ASSERT_NE(west, nullptr);
-    branches->setCurrentItem(west);
-    emit branches->itemClicked(west, 0);
     OnModal("TForm_Branch_Update", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "西区仓库");
         Type(dialog, "RzEdit_IdentifyCode", "W01");

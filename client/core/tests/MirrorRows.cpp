@@ -37,6 +37,16 @@ TRemoteHost* MirrorRecorder(TPublicInfo& info, const std::string& id, const std:
     return info.RemoteHostList.Append(std::move(host));
 }
 
+TAlarmKind* MirrorAlarmKind(TPublicInfo& info, const std::string& deviceId, const std::string& id, int type,
+                            const std::string& name) {
+    auto kind = std::make_unique<TAlarmKind>();
+    kind->DeviceID = deviceId;
+    kind->AlarmKindID = id;
+    kind->AlarmKindType = type;
+    kind->AlarmKindName = name;
+    return info.AlarmKindList.Append(std::move(kind));
+}
+
 TRemoteChannel* MirrorChannel(TPublicInfo& info, const std::string& id, const std::string& name,
                               const TRemoteHost& host, int index) {
     auto channel = std::make_unique<TRemoteChannel>();

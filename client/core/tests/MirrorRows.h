@@ -17,6 +17,10 @@ Client::TBranch* MirrorBranch(Client::TPublicInfo& info, const std::string& id, 
 // A recorder of kind deviceId in branch, at address port 8000.
 Client::TRemoteHost* MirrorRecorder(Client::TPublicInfo& info, const std::string& id, const std::string& name,
                                     const std::string& branch, const std::string& deviceId, const std::string& address);
+// An alarm kind of device kind deviceId; type 1 a channel's alarm, 0 a
+// recorder's.
+Client::TAlarmKind* MirrorAlarmKind(Client::TPublicInfo& info, const std::string& deviceId, const std::string& id,
+                                    int type, const std::string& name = {});
 // Channel index of host, in the recorder's branch.
 Client::TRemoteChannel* MirrorChannel(Client::TPublicInfo& info, const std::string& id, const std::string& name,
                                       const Client::TRemoteHost& host, int index);

@@ -23,25 +23,8 @@ using Client::Zorvik::TZorvikPack;
 
 namespace {
 
-using Row = std::vector<std::pair<std::string, std::string>>;
-
-// Every record carries every column, in the order of first appearance, as
-// the service answers.
-int Answer(TZorvikPack& answer, const std::vector<Row>& rows) {
-    std::vector<std::string> names;
-    for (const Row& row : rows)
-        for (const auto& entry : row)
-            if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
-    int rec = 0;
-    for (const Row& row : rows) {
-        ++rec;
-        for (const std::string& name : names) {
-            auto at = std::find_if(row.begin(), row.end(), [&](auto& entry) { return entry.first == name; });
-            answer.SetFieldValue(rec, name, at == row.end() ? std::string() : at->second);
-        }
-    }
-    return 1;
-}
+using Row = FakeService::Row;
+constexpr auto Answer = &FakeService::AnswerRows;
 
 class FakeListsTest : public ::testing::Test {
 protected:
