@@ -202,7 +202,9 @@ void CSimScreen::Loop() {
             RgbImage image = view->stream->Render(now, view->attributes.width, view->attributes.height);
             if (PutImage(display, window, view->gc, view->attributes, image)) ++drawn;
         }
-        if (display) XFlush(display);
+        // The server has drawn the round before the round counts as over:
+        // a flushed picture could still reach a window after Hide.
+        if (display) XSync(display, False);
         restUntil = Clock::now() + (Clock::now() - now);
         lock.lock();
         drawn_ += drawn;

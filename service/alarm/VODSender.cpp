@@ -131,6 +131,9 @@ CVODSender::Outcome CVODSender::SendOnce() {
         return Outcome::NoAnswer;
     }
     int result = client->Request(body_);
+    // An answer settles the batch before the connection closes: whoever sees
+    // the close sees the batch no longer in flight.
+    if (result == 1) inFlight_ = 0;
     if (result == 1 && body_.GetErrNo() == "1") return Outcome::Accepted;
     if (abort_) return Outcome::NoAnswer;
     std::string text;

@@ -5,6 +5,8 @@
 #include "service/tests/RequestTestSupport.h"
 #include "zorvik/net/tests/TcpTestSupport.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -25,13 +27,28 @@ std::vector<std::string> ObjectIds(const AlarmTest::CRecordingPeer& peer) {
     return ids;
 }
 
+// True when the plan list's log shows a finished load that holds a plan on
+// every one of channels.
+bool PlansLoaded(const std::string& log, const std::vector<std::string>& channels) {
+    size_t rows = log.rfind("预案数据11：");
+    if (rows == std::string::npos) return false;
+    size_t done = log.find("CAlarmPlanList 中取", rows);
+    if (done == std::string::npos) return false;
+    std::string load = log.substr(rows, done - rows);
+    return std::all_of(channels.begin(), channels.end(),
+                       [&](const std::string& channel) { return load.find(channel) != std::string::npos; });
+}
+
 TEST_F(AlarmLinkageService, EachRecordingServerGetsItsOwnActionsAndASilentOneHoldsUpNothing) {
     AlarmTest::CRecordingPeer good;
     AlarmTest::CRecordingPeer silent;
     silent.Silent = 1000;
+    std::atomic<int> goodClosed{0};
     auto serverGood = TcpTest::StartServer(&good);
     auto serverSilent = TcpTest::StartServer(&silent);
     ASSERT_TRUE(serverGood && serverSilent);
+    // A sender closes its connection once it has settled the batch.
+    serverGood->SetCloseObserver([&](const auto&) { ++goodClosed; });
 
     // A recorder and a recording plan (all day, every day) for each make.
     for (const char* host : {"HA", "HB"}) {
@@ -65,12 +82,16 @@ TEST_F(AlarmLinkageService, EachRecordingServerGetsItsOwnActionsAndASilentOneHol
                                                  {"AlarmStatus", "0"},
                                                  {"ProductorID", make}}});
     };
-    // The plans are read some seconds after the start: alarm until one acts.
-    for (int i = 0; i < 60 && good.Count() == 0; ++i) {
-        ASSERT_EQ(alarm("HA", "MA"), "1");
-        TcpTest::WaitFor([&] { return good.Count() > 0; }, 300ms);
-    }
-    ASSERT_EQ(good.Count(), 1u);
+    // The plans are read some seconds after the start (a load may fall
+    // between the inserts: the next one comes ten seconds later).
+    ASSERT_TRUE(Marlune::Test::WaitUntil(
+        [&] {
+            return PlansLoaded(service_.LogText("AlarmPlans"), {"HA-c1", "HB-c1"});
+        },
+        30s))
+        << service_.LogText("AlarmPlans");
+    ASSERT_EQ(alarm("HA", "MA"), "1");
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return good.Count() == 1; }, 10s));
 
     // Two actions for the silent server: the second waits behind the first
     // and holds up no one else.
@@ -91,7 +112,9 @@ TEST_F(AlarmLinkageService, EachRecordingServerGetsItsOwnActionsAndASilentOneHol
     EXPECT_EQ(ObjectIds(good), (std::vector<std::string>{"HA-c1", "HA-c1"}));
     EXPECT_EQ(ObjectIds(silent), (std::vector<std::string>{"HB-c1"}));
 
-    // The stop cuts the exchange with the silent server short.
+    // The stop cuts the exchange with the silent server short. The answering
+    // server's exchanges are over first: one cut short would count too.
+    ASSERT_TRUE(TcpTest::WaitFor([&] { return goodClosed.load() == 2; }));
     start = std::chrono::steady_clock::now();
     ASSERT_EQ(service_.Stop(), 0);
     auto stopMs =

@@ -8,6 +8,7 @@
 #include "Convexa.h"
 #include "control/tests/FakeService.h"
 #include "converter/tests/TestFiles.h"
+#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -137,24 +138,26 @@ TEST(SimDevice, LivePaneShowsAMovingPictureUntilStoppedAndSnapshotsIt) {
     EXPECT_EQ(report.GetFieldValue("PlayWnd", 1), std::to_string(window));
 
     // A loaded machine may delay the drawing thread: wait for a picture,
-    // then for a different one.
+    // then for a different one, each with its own time.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
     std::vector<char> first;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        first = Grab(display, window, width, height);
-    } while ((first.empty() || Uniform(first)) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(Marlune::Test::WaitUntil(
+        [&] {
+            first = Grab(display, window, width, height);
+            return !first.empty() && !Uniform(first);
+        },
+        std::chrono::seconds(10), pause));
     ASSERT_FALSE(first.empty());
-    EXPECT_FALSE(Uniform(first));
     std::vector<char> second;
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        second = Grab(display, window, width, height);
-    } while (second == first && std::chrono::steady_clock::now() < deadline);
-    EXPECT_NE(first, second);
+    EXPECT_TRUE(Marlune::Test::WaitUntil(
+        [&] {
+            second = Grab(display, window, width, height);
+            return second != first;
+        },
+        std::chrono::seconds(10), pause));
 
     // The bit rate comes unasked while it plays.
-    ASSERT_TRUE(sim.WaitForReport("RTV_GetRateBit", report, nullptr, std::chrono::seconds(5)));
+    ASSERT_TRUE(sim.WaitForReport("RTV_GetRateBit", report));
     EXPECT_EQ(report.GetFieldValue("Resolution", 1), "CIF");
 
     const std::string folder = sim.Home().Path() + "/pictures/001";
