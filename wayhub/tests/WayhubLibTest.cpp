@@ -200,6 +200,9 @@ protected:
 TEST_F(WayhubLib, AnnouncementIsRecordedAcceptedAndClosed) {
     WayhubPeer device(m_devicePort);
     ASSERT_TRUE(device.Connected());
+    // The hold is counted from before the request: the reply may be read
+    // late on a busy machine, the server's hold never starts early.
+    const auto sent = Clock::now();
     ASSERT_TRUE(device.Send(Announcement(2, "cam1", std::string(60, 'S'), kMac, 8000)));
     EXPECT_EQ(device.Read(17, 5s), StatusReply(1, 0));
     const auto replied = Clock::now();
@@ -215,9 +218,8 @@ TEST_F(WayhubLib, AnnouncementIsRecordedAcceptedAndClosed) {
 
     // The server keeps the connection for half a second so the reply is read.
     ASSERT_TRUE(device.WaitForClose(3s));
-    const auto open = Clock::now() - replied;
-    EXPECT_GT(open, 300ms);
-    EXPECT_LT(open, 1500ms);
+    EXPECT_GE(Clock::now() - sent, 500ms);
+    EXPECT_LT(Clock::now() - replied, 1500ms);
 }
 
 TEST_F(WayhubLib, MalformedAnnouncementsAreRefused) {
@@ -254,10 +256,10 @@ TEST_F(WayhubLib, AnnouncementInTwoSegmentsIsAccepted) {
 
 TEST_F(WayhubLib, AddressLookupByNameAndSerial) {
     WayhubPeer client(m_clientPort);
+    const auto sent = Clock::now();
     ASSERT_TRUE(client.Send(AddressLookup(kKnownName, kKnownSerial)));
     const Bytes expected{25, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 10, 1, 2, 3, 0x40, 0x1F, 0, 0};
     EXPECT_EQ(client.Read(25, 5s), expected);
-    const auto replied = Clock::now();
 
     const auto lookups = g_recorder.Lookups();
     ASSERT_EQ(lookups.size(), 1u);
@@ -267,9 +269,10 @@ TEST_F(WayhubLib, AddressLookupByNameAndSerial) {
     EXPECT_EQ(lookups[0].name, kKnownName);
     EXPECT_EQ(lookups[0].nameLength, 4);
 
-    // A client keeps its connection for a second after the reply.
+    // A client keeps its connection for a second after the reply (counted
+    // from before the request, as above).
     ASSERT_TRUE(client.WaitForClose(3s));
-    EXPECT_GT(Clock::now() - replied, 700ms);
+    EXPECT_GE(Clock::now() - sent, 1000ms);
 }
 
 TEST_F(WayhubLib, NameLookupByAddress) {
