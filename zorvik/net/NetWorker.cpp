@@ -156,9 +156,11 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
         // once nothing is left.
         char peeked[kPeekBytes];
         ssize_t got = ::recv(context->GetSocket(), peeked, sizeof peeked, MSG_PEEK | MSG_DONTWAIT);
-        if (got > 0) {
+        // The connection is taken before anything of it is looked at: the
+        // thread that answered its last request may be following it.
+        if (got > 0 && context->ChangeState(CNetContext::kIdle, CNetContext::kReading)) {
             if (ReadHere(context, peeked, static_cast<size_t>(got))) return;  // watched again by the read
-            if (context->ChangeState(CNetContext::kIdle, CNetContext::kReadable)) {
+            if (context->ChangeState(CNetContext::kReading, CNetContext::kReadable)) {
                 if (CNetTCPServer* server = Pool_->GetServer()) {
                     server->Contexts().MarkReadable(context);
                     server->WakeReaders();
@@ -178,13 +180,14 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
 }
 
 // A whole frame waiting is read on this thread: handing it to a reader would
-// only add a thread switch to the request's way. True when it was read (the
-// read put the connection back to idle, or asked for its close).
+// only add a thread switch to the request's way. The connection is held
+// (state 4). True when it was read (the read put the connection back to
+// idle, or asked for its close); false leaves it held.
 bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, const char* peeked, size_t size) {
     CNetTCPServer* server = Pool_->GetServer();
     if (server == nullptr) return false;
     const size_t whole = NetIntake::WholeFrameWaiting(*context, peeked, size);
-    if (whole == 0 || !context->ChangeState(CNetContext::kIdle, CNetContext::kReading)) return false;
+    if (whole == 0) return false;
     int result = 0;
     try {
         result = NetIntake::ReadFrame(*server, context, Buffer_, whole);
