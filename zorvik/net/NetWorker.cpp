@@ -156,14 +156,17 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
         // once nothing is left.
         char peeked[kPeekBytes];
         ssize_t got = ::recv(context->GetSocket(), peeked, sizeof peeked, MSG_PEEK | MSG_DONTWAIT);
-        // The connection is taken before anything of it is looked at: the
-        // thread that answered its last request may be following it.
-        if (got > 0 && context->ChangeState(CNetContext::kIdle, CNetContext::kReading)) {
-            if (ReadHere(context, peeked, static_cast<size_t>(got))) return;  // watched again by the read
-            if (context->ChangeState(CNetContext::kReading, CNetContext::kReadable)) {
-                if (CNetTCPServer* server = Pool_->GetServer()) {
-                    server->Contexts().MarkReadable(context);
-                    server->WakeReaders();
+        if (got > 0) {
+            // Taken before anything of it is looked at: the thread that
+            // answered its last request may be following it (then it is
+            // that thread's to read).
+            if (context->ChangeState(CNetContext::kIdle, CNetContext::kReading)) {
+                if (ReadHere(context, peeked, static_cast<size_t>(got))) return;  // watched again by the read
+                if (context->ChangeState(CNetContext::kReading, CNetContext::kReadable)) {
+                    if (CNetTCPServer* server = Pool_->GetServer()) {
+                        server->Contexts().MarkReadable(context);
+                        server->WakeReaders();
+                    }
                 }
             }
         } else if (got == 0) {
