@@ -22,7 +22,7 @@ std::vector<DbTable> MakeTables() {
                        "SerialNumber",     "Status",         "LastReportDateTime", "BindingMediaSvrID",
                        "BindingVodSvrID",  "MaintainStatus", "MaintainContext",    "Affix_Dealers",
                        "Affix_Contact",    "Affix_Tel",      "Affix_Address",      "Affix_BuyDate",
-                       "Affix_RepairDate", "DiskInfo"}));
+                       "Affix_RepairDate", "DiskInfo",       "AlarmChannelCount"}));
     DbTable channel = Table("Channel", "ChannelID",
                             {"ChannelID", "ChannelName", "BranchID", "RemoteHostID", "ChannelIndex", "IsLocked",
                              "IdentifyCode", "IsHaveCradleHead", "Comment"});

@@ -13,7 +13,7 @@ class CInitDatabase {
 public:
     // Version of the schema this service expects; UpdateDB.sql brings older
     // files up to it, and a new file is created at it.
-    static constexpr const char* SchemaVersion = "20101110";
+    static constexpr const char* SchemaVersion = "20261217";
     static constexpr const char* DefaultDatabaseName = "tavomarlune.db";
     static constexpr const char* DefaultAdminPassword = "809317";
     static constexpr const char* UpgradeFileName = "UpdateDB.sql";

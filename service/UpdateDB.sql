@@ -8,7 +8,7 @@
 ; becomes its DBVersion.
 
 [UpdateRecordNUM]
-RecordNUM=1
+RecordNUM=2
 
 [Record1]
 DBVersion=20101110
@@ -17,3 +17,9 @@ SQL1=CREATE TABLE IF NOT EXISTS log_device (ID TEXT COLLATE NOCASE DEFAULT '' PR
 SQL2=CREATE TABLE IF NOT EXISTS tmp_SoftServer (IP TEXT COLLATE NOCASE DEFAULT '', SoftServerKind TEXT COLLATE NOCASE DEFAULT '', PluginsKind TEXT COLLATE NOCASE DEFAULT '', Port TEXT COLLATE NOCASE DEFAULT '', DriverInfo TEXT COLLATE NOCASE DEFAULT '', RTime TEXT COLLATE NOCASE DEFAULT '')
 SQL3=CREATE INDEX IF NOT EXISTS IX_VideoFile_StartTime ON VideoFile (StartTime)
 SQL4=CREATE INDEX IF NOT EXISTS IX_log_dvralarminfo_AlarmDateTime ON log_dvralarminfo (AlarmDateTime)
+
+; Recorders keep their number of alarm outputs.
+[Record2]
+DBVersion=20261217
+SQLNUM=1
+SQL1=ALTER TABLE RemoteHost ADD COLUMN AlarmChannelCount TEXT COLLATE NOCASE DEFAULT ''

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,6 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     RzBmpButton_Search->setObjectName("RzBmpButton_Search");
     RzBmpButton1 = new QPushButton(QString::fromUtf8("打印"), this);
     RzBmpButton1->setObjectName("RzBmpButton1");
-    RzBmpButton1->setEnabled(false);  // printing is not available on this platform build
     RzBmpButton_Clear = new QPushButton(QString::fromUtf8("清空"), this);
     RzBmpButton_Clear->setObjectName("RzBmpButton_Clear");
     RzBmpButton_Clear->hide();
@@ -74,6 +74,7 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(grid);
         grids_[kind] = grid;
+        grid->installEventFilter(this);
         Panels->addWidget(panel);
     }
     paging_ = new TPagingBar(this);
@@ -128,6 +129,13 @@ void TForm_Manage_Log::showEvent(QShowEvent* event) {
     RzComboBox_RemoteHostCloseUp();
 }
 
+bool TForm_Manage_Log::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        for (TCheckGrid* grid : grids_)
+            if (watched == grid) grid->FitLastColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TForm_Manage_Log::RzComboBox_RemoteHostCloseUp() {
     if (RzComboBox_RemoteHost->currentIndex() < 0) RzComboBox_RemoteHost->setCurrentIndex(0);
     Panels->setCurrentIndex(RzComboBox_RemoteHost->currentIndex());
@@ -148,6 +156,7 @@ void TForm_Manage_Log::RzComboBox_RemoteChannelDropDown() {
 void TForm_Manage_Log::RzBmpButton1Click() {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("PrintDialog");
     if (dialog.exec() == QDialog::Accepted) PrintGrid(printer);
 }
 

@@ -1,10 +1,10 @@
 #include "client/admin/Unit_Handler_FunctionRights.h"
 
+#include "client/model/Unit_Resource_User.h"
+
 namespace Client {
 
-bool TFunctionRights::Granted(const std::string& text, int k) {
-    return text.size() >= 23 && k >= 1 && k <= kFlagCount && text[size_t(2 * k - 2)] == '1';
-}
+bool TFunctionRights::Granted(const std::string& text, int k) { return TUser::RightIn(text, k - 1); }
 
 void TFunctionRights::Build(TCheckTree& tree) {
     static const char* const groups[2][8] = {

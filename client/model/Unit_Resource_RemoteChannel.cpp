@@ -3,8 +3,6 @@
 #include "client/model/Unit_Resource_RemoteHost.h"
 #include "client/model/Unit_Resource_Request.h"
 
-#include <algorithm>
-
 namespace Client {
 
 using Zorvik::TZorvikPack;
@@ -110,32 +108,12 @@ int TRemoteChannelList::Update(const TRemoteChannel& channel) {
 }
 
 int TRemoteChannelList::Remove(const std::vector<TRemoteChannel*>& channels) {
-    // A retrieve that ran while the request waited may have freed them.
-    std::vector<std::string> ids;
-    for (const TRemoteChannel* channel : channels) ids.push_back(channel->ChannelID);
-    TZorvikPack pack;
-    bool sent = SendChange(info_, pack, "TRemoteChannel.Remove", int(ids.size()),
-                           [&](TZorvikPack& p, int rec) { p.SetFieldValue(rec, "ChannelID", ids[size_t(rec - 1)]); });
-    if (!sent) return 0;
-    RemoveIf([&](const TRemoteChannel& c) { return std::find(ids.begin(), ids.end(), c.ChannelID) != ids.end(); });
-    AnnounceChange(info_);
-    return 1;
+    return RemoveByID(info_, *this, "TRemoteChannel.Remove", "ChannelID", &TRemoteChannel::ChannelID, channels);
 }
 
 int TRemoteChannelList::SetIsLocked(TRemoteChannel* channel, int isLocked) {
-    std::string id = channel->ChannelID;
-    TZorvikPack pack;
-    bool sent = SendChange(info_, pack, "TRemoteChannel.SetIsLocked", 1, [&](TZorvikPack& p, int) {
-        p.SetFieldValue(1, "ChannelID", id);
-        p.SetFieldAsInteger(1, "IsLocked", isLocked);
-    });
-    if (!sent) return 0;
-    {
-        std::lock_guard guard(Mutex());
-        if (TRemoteChannel* own = FindByID(id)) own->IsLocked = isLocked;
-    }
-    AnnounceChange(info_);
-    return 1;
+    return SetIsLockedByID(info_, *this, "TRemoteChannel.SetIsLocked", "ChannelID", &TRemoteChannel::ChannelID,
+                           *channel, isLocked);
 }
 
 }  // namespace Client

@@ -5,8 +5,6 @@
 #include "client/model/Unit_Resource_RemoteChannel.h"
 #include "client/model/Unit_Resource_SoftServer.h"
 
-#include <algorithm>
-
 namespace Client {
 
 using Zorvik::TZorvikPack;
@@ -238,41 +236,21 @@ int TRemoteHostList::Update(const TRemoteHost& host) {
 }
 
 int TRemoteHostList::Remove(const std::vector<TRemoteHost*>& hosts) {
-    // A retrieve that ran while the request waited may have freed them.
-    std::vector<std::string> ids;
-    for (const TRemoteHost* host : hosts) ids.push_back(host->RemoteHostID);
-    TZorvikPack pack;
-    bool sent = SendChange(info_, pack, "TRemoteHost.Remove", int(ids.size()), [&](TZorvikPack& p, int rec) {
-        p.SetFieldValue(rec, "RemoteHostID", ids[size_t(rec - 1)]);
-    });
-    if (!sent) return 0;
-    auto removed = [&](const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    {
-        std::lock_guard guard(Mutex());
-        info_.RemoteChannels().RemoveIf([&](const TRemoteChannel& channel) { return removed(channel.RemoteHostID); });
-        RemoveIf([&](const TRemoteHost& host) { return removed(host.RemoteHostID); });
-    }
-    AnnounceChange(info_);
-    return 1;
+    return RemoveByID(info_, *this, "TRemoteHost.Remove", "RemoteHostID", &TRemoteHost::RemoteHostID, hosts,
+                      [&](const std::function<bool(const std::string&)>& removed) {
+                          info_.RemoteChannels().RemoveIf(
+                              [&](const TRemoteChannel& channel) { return removed(channel.RemoteHostID); });
+                      });
 }
 
 int TRemoteHostList::SetIsLocked(TRemoteHost* host, int isLocked) {
-    std::string id = host->RemoteHostID;
-    TZorvikPack pack;
-    bool sent = SendChange(info_, pack, "TRemoteHost.SetIsLocked", 1, [&](TZorvikPack& p, int) {
-        p.SetFieldValue(1, "RemoteHostID", id);
-        p.SetFieldAsInteger(1, "IsLocked", isLocked);
-    });
-    if (!sent) return 0;
-    {
-        std::lock_guard guard(Mutex());
-        if (TRemoteHost* own = FindByID(id)) own->IsLocked = isLocked;
-        info_.RemoteChannels().ForEach([&](TRemoteChannel& channel) {
-            if (channel.RemoteHostID == id) channel.IsLocked = isLocked;
-        });
-    }
-    AnnounceChange(info_);
-    return 1;
+    // The channels follow their recorder.
+    return SetIsLockedByID(info_, *this, "TRemoteHost.SetIsLocked", "RemoteHostID", &TRemoteHost::RemoteHostID, *host,
+                           isLocked, [&](const std::string& id) {
+                               info_.RemoteChannels().ForEach([&](TRemoteChannel& channel) {
+                                   if (channel.RemoteHostID == id) channel.IsLocked = isLocked;
+                               });
+                           });
 }
 
 }  // namespace Client

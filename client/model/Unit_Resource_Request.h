@@ -9,9 +9,11 @@
 #include "client/model/Unit_Resource_Host.h"
 #include "client/model/Unit_Resource_List.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Client {
 
@@ -44,6 +46,56 @@ void MergeByID(TResourceList<TItem>& list, Zorvik::TZorvikPack& pack, const char
         item->Seen = true;
     }
     list.RemoveIf([](const TItem& item) { return !item.Seen; });
+}
+
+// Removes items through funNo, one record per item with its id in idField.
+// The ids are read before the request: a retrieve that runs while it waits
+// may free the items. On success, under the list's lock, dropAlso(removed)
+// takes away what goes with them, then the items themselves go, and the
+// windows refresh. 1 on success, 0 otherwise.
+template <class TItem>
+int RemoveByID(TResourceHost& info, TResourceList<TItem>& list, const char* funNo, const char* idField,
+               std::string TItem::*id, const std::vector<TItem*>& items,
+               const std::function<void(const std::function<bool(const std::string&)>& removed)>& dropAlso = {}) {
+    std::vector<std::string> ids;
+    for (const TItem* item : items) ids.push_back(item->*id);
+    Zorvik::TZorvikPack pack;
+    bool sent = SendChange(info, pack, funNo, int(ids.size()), [&](Zorvik::TZorvikPack& p, int rec) {
+        p.SetFieldValue(rec, idField, ids[size_t(rec - 1)]);
+    });
+    if (!sent) return 0;
+    auto removed = [&](const std::string& key) { return std::find(ids.begin(), ids.end(), key) != ids.end(); };
+    {
+        std::lock_guard guard(list.Mutex());
+        if (dropAlso) dropAlso(removed);
+        list.RemoveIf([&](const TItem& item) { return removed(item.*id); });
+    }
+    AnnounceChange(info);
+    return 1;
+}
+
+// Sets the enable state of one item through funNo (idField, IsLocked). On
+// success, under the list's lock, the list's own item of that id (when a
+// retrieve has not freed it meanwhile) takes the value and setAlso(id)
+// passes it on, then the windows refresh. 1 on success, 0 otherwise.
+template <class TItem>
+int SetIsLockedByID(TResourceHost& info, TResourceList<TItem>& list, const char* funNo, const char* idField,
+                    std::string TItem::*id, const TItem& item, int isLocked,
+                    const std::function<void(const std::string& id)>& setAlso = {}) {
+    const std::string key = item.*id;
+    Zorvik::TZorvikPack pack;
+    bool sent = SendChange(info, pack, funNo, 1, [&](Zorvik::TZorvikPack& p, int rec) {
+        p.SetFieldValue(rec, idField, key);
+        p.SetFieldAsInteger(rec, "IsLocked", isLocked);
+    });
+    if (!sent) return 0;
+    {
+        std::lock_guard guard(list.Mutex());
+        if (TItem* own = list.FindFirst([&](const TItem& each) { return each.*id == key; })) own->IsLocked = isLocked;
+        if (setAlso) setAlso(key);
+    }
+    AnnounceChange(info);
+    return 1;
 }
 
 }  // namespace Client

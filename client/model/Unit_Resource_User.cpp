@@ -26,9 +26,9 @@ bool TUser::PasswordMatches(const std::string& typed, bool ignoreCase) const {
     return Platform::EqualsNoCase(Zorvik::MD5String(typed), pwdDigest_);
 }
 
-bool TUser::HasRight(int k) const {
-    if (k < 0 || k >= kRightCount || CompetenceString.size() < 23) return false;
-    return CompetenceString[size_t(2 * k)] == '1';
+bool TUser::RightIn(const std::string& rights, int k) {
+    if (k < 0 || k >= kRightCount || rights.size() < 23) return false;
+    return rights[size_t(2 * k)] == '1';
 }
 
 bool TUser::HasAnyRight(int first, int last) const {

@@ -37,8 +37,11 @@ public:
     // password as typed is known, else by its digest.
     bool PasswordMatches(const std::string& typed, bool ignoreCase) const;
 
-    // Flag k (0..11) of CompetenceString; false for a shorter string.
-    bool HasRight(int k) const;
+    // Flag k (0..11) of a right string; false for a string too short to
+    // hold every flag.
+    static bool RightIn(const std::string& rights, int k);
+    // Flag k (0..11) of CompetenceString.
+    bool HasRight(int k) const { return RightIn(CompetenceString, k); }
     // One of the rights first..last.
     bool HasAnyRight(int first, int last) const;
 

@@ -71,6 +71,16 @@ std::string Body(const std::vector<std::string>& fields, const std::vector<std::
     return text;
 }
 
+// Whether a probe journal line is the Init of plug-in key, told LoadMode 0
+// and ClientMode mode.
+::testing::AssertionResult IsInit(const std::string& line, const std::string& key, int mode) {
+    if (line.rfind(key + " Init ", 0) != 0) return ::testing::AssertionFailure() << line << ": not the Init of " << key;
+    const std::string sep(1, '\x01');  // between the fields of the Init body
+    if (line.find(sep + "0" + sep + std::to_string(mode) + sep) == std::string::npos)
+        return ::testing::AssertionFailure() << line << ": not LoadMode 0 and ClientMode " << mode;
+    return ::testing::AssertionSuccess();
+}
+
 class PellixTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -216,12 +226,7 @@ TEST_F(PellixTest, RoutesACommandToThePluginOfItsDeviceKind) {
     // In mode 0 a plug-in is initialised at its first command, with ClientMode 0.
     std::vector<std::string> lines = LogLines();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0].rfind("P3 Init ", 0), 0u);
-    EXPECT_NE(lines[0].find("\x01"
-                            "0\x01"
-                            "0\x01"),
-              std::string::npos)
-        << lines[0];
+    EXPECT_TRUE(IsInit(lines[0], "P3", 0));
     EXPECT_EQ(lines[1], "P3 CallFuction RTV_Play 4 0");
 }
 
@@ -255,14 +260,9 @@ TEST_F(PellixTest, InitModeOneTellsEveryPluginTheServiceIndexByIndex) {
     ASSERT_EQ(Init(home_.Path().c_str(), 1), 1u);
     std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 14u);
-    EXPECT_EQ(lines[0].rfind("P3 Init ", 0), 0u);
-    EXPECT_NE(lines[0].find("\x01"
-                            "0\x01"
-                            "1\x01"),
-              std::string::npos)
-        << lines[0];
+    EXPECT_TRUE(IsInit(lines[0], "P3", 1));
     EXPECT_EQ(lines[1], "P3 EnableSVR 0 127.0.0.1 1");
-    EXPECT_EQ(lines[2].rfind("P20 Init ", 0), 0u);
+    EXPECT_TRUE(IsInit(lines[2], "P20", 1));
     EXPECT_EQ(lines[3], "P20 EnableSVR 0 127.0.0.1 1");
     for (int index = 1; index <= 5; ++index) {
         EXPECT_EQ(lines[2 + 2 * index], "P3 EnableSVR " + std::to_string(index) + " 127.0.0.1 1");

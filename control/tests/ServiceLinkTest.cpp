@@ -141,10 +141,44 @@ FakeService::Responder Answers(ServiceData& data) {
     };
 }
 
-TEST(RemoteHostPoolTest, PassesTheHostListOnOnlyWhenItChanges) {
+// A fake service answering from data and the plug-in manager the service
+// link reads; every fake plug-in starts with an empty record (the records
+// are the entry points' own, shared by the whole program).
+class ServiceLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset(State<0>());
+        Reset(State<1>());
+        Reset(State<2>());
+    }
+    // Runs a link thread of kind Pool until the service has seen count
+    // requests named request; false when they did not come or it did not stop.
+    template <class Pool>
+    bool RunUntil(const std::string& request, size_t count) {
+        Pool pool(manager, "127.0.0.1", service.Port(), 20);
+        pool.Resume();
+        bool seen = service.WaitForRequests(request, count);
+        return pool.Stop() && seen;
+    }
+
     ServiceData data;
-    FakeService service(Answers(data));
-    CDDKManager manager(1);
+    FakeService service{Answers(data)};
+    CDDKManager manager{1};
+
+private:
+    static void Reset(FakeState& state) {
+        std::lock_guard lock(state.lock);
+        state.inits = 0;
+        state.hostLists = 0;
+        state.lastHostList.clear();
+        state.recordTasks = 0;
+        state.lastRecordTasks.clear();
+    }
+};
+using RemoteHostPoolTest = ServiceLink;
+using HeartBeatPoolTest = ServiceLink;
+
+TEST_F(RemoteHostPoolTest, PassesTheHostListOnOnlyWhenItChanges) {
     AddFake<0>(manager);
     Control::CRemoteHostPool pool(manager, "127.0.0.1", service.Port(), 20);
     pool.Resume();
@@ -180,17 +214,11 @@ TEST(RemoteHostPoolTest, PassesTheHostListOnOnlyWhenItChanges) {
     EXPECT_EQ(Field(tasks, "PluginsKind"), "7");
 }
 
-TEST(RemoteHostPoolTest, SharedKeysAndFaultedPluginsAndErrorAnswers) {
-    ServiceData data;
+TEST_F(RemoteHostPoolTest, SharedKeysAndFaultedPluginsAndErrorAnswers) {
     data.hostErrNo = "21";
-    FakeService service(Answers(data));
-    CDDKManager manager(1);
     AddFake<1>(manager);
     AddFake<2>(manager);
-    Control::CRemoteHostPool pool(manager, "127.0.0.1", service.Port(), 20);
-    pool.Resume();
-    ASSERT_TRUE(service.WaitForRequests("TTask.GetVodTask", 4));
-    ASSERT_TRUE(pool.Stop());
+    ASSERT_TRUE(RunUntil<Control::CRemoteHostPool>("TTask.GetVodTask", 4));
     // The faulted plug-in is still asked for; an error answer passes nothing.
     std::vector<std::string> asked;
     for (const std::string& request : service.Requests("TRemoteHost.RetrieveForServer"))
@@ -202,22 +230,16 @@ TEST(RemoteHostPoolTest, SharedKeysAndFaultedPluginsAndErrorAnswers) {
     EXPECT_EQ(State<1>().recordTasks, 1);
 }
 
-TEST(RemoteHostPoolTest, RecordTasksOfASharedKeyGoToTheEarlierPlugin) {
-    ServiceData data;
-    FakeService service(Answers(data));
-    CDDKManager manager(1);
+TEST_F(RemoteHostPoolTest, RecordTasksOfASharedKeyGoToTheEarlierPlugin) {
     AddFake<0>(manager);
     AddFake<1>(manager);
-    Control::CRemoteHostPool pool(manager, "127.0.0.1", service.Port(), 20);
-    pool.Resume();
-    ASSERT_TRUE(service.WaitForRequests("TTask.GetVodTask", 4));
-    ASSERT_TRUE(pool.Stop());
+    ASSERT_TRUE(RunUntil<Control::CRemoteHostPool>("TTask.GetVodTask", 4));
     EXPECT_EQ(State<0>().recordTasks, 2);
     EXPECT_EQ(State<1>().recordTasks, 0);
     EXPECT_EQ(Field(State<0>().lastRecordTasks, "TaskID"), "T8");
 }
 
-TEST(RemoteHostPoolTest, WeekIndexRunsFromMondayToSunday) {
+TEST(RemoteHostPoolWeekTest, WeekIndexRunsFromMondayToSunday) {
     struct Case {
         int wday;
         int index;
@@ -229,16 +251,10 @@ TEST(RemoteHostPoolTest, WeekIndexRunsFromMondayToSunday) {
     }
 }
 
-TEST(HeartBeatPoolTest, ReportsEveryPluginsServerAddress) {
-    ServiceData data;
-    FakeService service(Answers(data));
-    CDDKManager manager(1);
+TEST_F(HeartBeatPoolTest, ReportsEveryPluginsServerAddress) {
     AddFake<0>(manager);
     AddFake<2>(manager);
-    Control::CHeartBeatPool pool(manager, "127.0.0.1", service.Port(), 20);
-    pool.Resume();
-    ASSERT_TRUE(service.WaitForRequests("THeartBeat.ReportPluginsInfo", 2));
-    ASSERT_TRUE(pool.Stop());
+    ASSERT_TRUE(RunUntil<Control::CHeartBeatPool>("THeartBeat.ReportPluginsInfo", 2));
     std::string report = service.Requests("THeartBeat.ReportPluginsInfo").front();
     ASSERT_EQ(RecordCount(report), 2);
     EXPECT_EQ(Field(report, "ProductorID", 1), "7");
@@ -250,10 +266,7 @@ TEST(HeartBeatPoolTest, ReportsEveryPluginsServerAddress) {
     EXPECT_EQ(Field(report, "TCP_Port", 2), "0");
 }
 
-TEST(HeartBeatPoolTest, ReportsWithoutRecordsWhenThereAreNoPlugins) {
-    ServiceData data;
-    FakeService service(Answers(data));
-    CDDKManager manager(1);
+TEST_F(HeartBeatPoolTest, ReportsWithoutRecordsWhenThereAreNoPlugins) {
     Control::CHeartBeatPool report(manager, "127.0.0.1", service.Port(), 20);
     Control::CRemoteHostPool hosts(manager, "127.0.0.1", service.Port(), 20);
     report.Resume();

@@ -25,6 +25,10 @@ public:
         values_.push_back(value);
     }
     void AddRaw(const std::string& condition) { where_ += (where_.empty() ? " WHERE " : " AND ") + condition; }
+    // "-1" asks for no condition.
+    void AddUnlessAll(const std::string& condition, const std::string& value) {
+        if (!CHandlerContext::IsAll(value)) Add(condition, value);
+    }
     const std::string& Where() const { return where_; }
     const Zorvik::DBValues& Values() const { return values_; }
 
@@ -49,19 +53,30 @@ bool RequireDateRange(CHandlerContext& h, std::string& begin, std::string& end) 
     return (DateBound(begin, false) && DateBound(end, false)) || h.FailParameter();
 }
 
+// The one record of a request on a user's log: its inclusive range on
+// dateColumn and, unless everyUser(Code), its user in codeColumn. False
+// once answered.
+bool UserLogFilter(CHandlerContext& h, const std::string& dateColumn, const std::string& codeColumn,
+                   bool (*everyUser)(const std::string&), Filter& filter) {
+    std::string begin, end;
+    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end)) return false;
+    filter.Add(dateColumn + " >= ?", begin);
+    filter.Add(dateColumn + " <= ?", end);
+    std::string code = h.Field("Code");
+    if (!everyUser(code)) filter.Add(codeColumn + " = ?", code);
+    return true;
+}
+
+bool IsEmpty(const std::string& code) { return code.empty(); }
+
 // Login and operation logs: one user ("-1" every user) within an inclusive
 // range, paged on the date column.
 bool RetrieveUserLog(Zorvik::CNetPacket* packet, const std::string& table, const std::string& columns,
                      const std::string& dateColumn) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    std::string begin, end;
-    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end)) return false;
-    std::string code = h.Field("Code");
     Filter filter;
-    filter.Add(dateColumn + " >= ?", begin);
-    filter.Add(dateColumn + " <= ?", end);
-    if (!CHandlerContext::IsAll(code)) filter.Add("Code = ?", code);
+    if (!UserLogFilter(h, dateColumn, "Code", CHandlerContext::IsAll, filter)) return false;
     return h.Paged("SELECT " + columns + " FROM " + table + filter.Where(),
                    "SELECT COUNT(*) AS LogRecordNum FROM " + table + filter.Where(), filter.Values(), dateColumn,
                    h.Field("OffSet"), kLogPageSize);
@@ -72,13 +87,8 @@ bool RetrieveUserLog(Zorvik::CNetPacket* packet, const std::string& table, const
 bool RemoveUserLog(Zorvik::CNetPacket* packet, const std::string& table, const std::string& dateColumn) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    std::string begin, end;
-    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end)) return false;
-    std::string code = h.Field("Code");
     Filter filter;
-    filter.Add(dateColumn + " >= ?", begin);
-    filter.Add(dateColumn + " <= ?", end);
-    if (!code.empty()) filter.Add("Code = ?", code);
+    if (!UserLogFilter(h, dateColumn, "Code", IsEmpty, filter)) return false;
     if (!h.Execute("DELETE FROM " + table + filter.Where(), filter.Values())) return false;
     return h.Ok();
 }
@@ -117,16 +127,13 @@ bool TLogRetrieveAlarmLog(Zorvik::CNetPacket* packet) {
 
     // Both time bounds are exclusive; every "-1" drops its condition.
     Filter filter;
-    auto add = [&filter](const std::string& condition, const std::string& value) {
-        if (!CHandlerContext::IsAll(value)) filter.Add(condition, value);
-    };
-    add("AlarmDateTime > ?", begin);
-    add("AlarmDateTime < ?", end);
-    add("AlarmKind = ?", kind);
-    add("RemoteHostID = ?", host);
-    add("ChannelIndex = ?", h.Field("ChannelIndex"));
-    add("DealMan = ?", h.Field("DealMan"));
-    add("Status = ?", h.Field("Status"));
+    filter.AddUnlessAll("AlarmDateTime > ?", begin);
+    filter.AddUnlessAll("AlarmDateTime < ?", end);
+    filter.AddUnlessAll("AlarmKind = ?", kind);
+    filter.AddUnlessAll("RemoteHostID = ?", host);
+    filter.AddUnlessAll("ChannelIndex = ?", h.Field("ChannelIndex"));
+    filter.AddUnlessAll("DealMan = ?", h.Field("DealMan"));
+    filter.AddUnlessAll("Status = ?", h.Field("Status"));
 
     std::string total = "0";
     if (page == 1) {
@@ -161,14 +168,12 @@ bool TLogRemoveAlarmLog(Zorvik::CNetPacket* packet) {
     if (!DateBound(begin, true) || !DateBound(end, true) || (windowed && page < 1)) return h.FailParameter();
 
     Filter filter;
-    auto add = [&filter](const std::string& condition, const std::string& value) {
-        if (!CHandlerContext::IsAll(value)) filter.Add(condition, value);
-    };
-    add("AlarmDateTime > ?", begin);
-    add("AlarmDateTime < ?", end);
-    add("AlarmKind = ?", h.Field("AlarmKind"));
-    add("RemoteHostID = ?", h.Field("RemoteHostID"));
-    add("EXISTS (SELECT 1 FROM Channel c WHERE c.ChannelID = ? AND c.RemoteHostID = log_dvralarminfo.RemoteHostID"
+    filter.AddUnlessAll("AlarmDateTime > ?", begin);
+    filter.AddUnlessAll("AlarmDateTime < ?", end);
+    filter.AddUnlessAll("AlarmKind = ?", h.Field("AlarmKind"));
+    filter.AddUnlessAll("RemoteHostID = ?", h.Field("RemoteHostID"));
+    filter.AddUnlessAll(
+        "EXISTS (SELECT 1 FROM Channel c WHERE c.ChannelID = ? AND c.RemoteHostID = log_dvralarminfo.RemoteHostID"
         " AND c.ChannelIndex = log_dvralarminfo.ChannelIndex)",
         h.Field("RemoteChannelID"));
 
@@ -203,15 +208,10 @@ bool TLogAddRealVideoPlayLog(Zorvik::CNetPacket* packet) {
 bool TLogRetrieveRealVideoPlayLog(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
-    std::string begin, end;
-    if (!h.RequireOneRecord() || !RequireDateRange(h, begin, end)) return false;
-    std::string code = h.Field("Code");
     Filter filter;
     filter.AddRaw("r.RemoteHostID = v.RemoteHostID");
-    filter.Add("v.OperateDatetime >= ?", begin);
-    filter.Add("v.OperateDatetime <= ?", end);
+    if (!UserLogFilter(h, "v.OperateDatetime", "v.Code", CHandlerContext::IsAll, filter)) return false;
     filter.Add("v.Kind = ?", h.Field("Kind"));
-    if (!CHandlerContext::IsAll(code)) filter.Add("v.Code = ?", code);
     const std::string from = " FROM Log_RealPlay_Video v, RemoteHost r" + filter.Where();
     return h.Paged(
         "SELECT v.Code AS Code, v.RemoteHostID AS RemoteHostID, v.ChannelID AS ChannelID,"

@@ -37,7 +37,8 @@ const char* const kHostFields[] = {"RemoteHostName",    "Kind",
                                    "MaintainStatus",    "MaintainContext",
                                    "Affix_Dealers",     "Affix_Contact",
                                    "Affix_Tel",         "Affix_Address",
-                                   "Affix_BuyDate",     "Affix_RepairDate"};
+                                   "Affix_BuyDate",     "Affix_RepairDate",
+                                   "AlarmChannelCount"};
 
 using HostValues = std::map<std::string, std::string>;
 

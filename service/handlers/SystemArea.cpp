@@ -48,6 +48,9 @@ bool TSystem_ImportData(Zorvik::CNetPacket* packet) {
     if (h.RecordCount() != 1) return h.Fail(kWrongRecordCount);
     switch (CDatabaseMaintenance(h.Pool()).Import(h.Field("ImportPath"))) {
         case CDatabaseMaintenance::Result::Ok:
+            // A file exported by an earlier release is brought up to the
+            // schema the handlers write, as at start-up.
+            CInitDatabase(h.Pool()).UpgradeDatabase();
             return h.Ok();
         case CDatabaseMaintenance::Result::ImportFailed:
             return h.Fail(kImportFailed);

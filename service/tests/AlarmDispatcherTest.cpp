@@ -12,7 +12,7 @@
 #include "service/alarm/PluginsInfoList.h"
 #include "service/alarm/VODTaskList.h"
 #include "service/tests/AlarmTestSupport.h"
-#include "service/tests/DbTestHome.h"
+#include "service/tests/AlarmDbHome.h"
 #include "zorvik/base/TimeUtils.h"
 #include "zorvik/net/tests/TcpTestSupport.h"
 
@@ -40,19 +40,16 @@ TEST(AlarmInfoList, HandsOutNewAlarmsInArrivalOrder) {
     EXPECT_EQ(list.GetCount(), 1);
 }
 
-class AlarmDispatch : public DbTestHome {
+class AlarmDispatch : public AlarmDbHome {
 protected:
     void SetUp() override {
-        DbTestHome::SetUp();
-        Service::CInitDatabase init(pool_, "809317");
-        ASSERT_TRUE(StartDatabase(init));
-        ASSERT_TRUE(AddRecorder(pool_, "H1", 4));
-        ASSERT_TRUE(AddRecorder(pool_, "H2", 2));
+        AlarmDbHome::SetUp();
+        if (HasFatalFailure()) return;
         linkage_ = std::make_unique<CAlarmLinkage>(pool_, [] { return LocalClock{7, 9, 0}; });
     }
     void TearDown() override {
         linkage_.reset();
-        DbTestHome::TearDown();
+        AlarmDbHome::TearDown();
     }
     void Report(const std::string& id, const std::string& host, const std::string& channel, const std::string& kind,
                 const std::string& make = "MAKE") {

@@ -4,7 +4,7 @@
 #include "service/alarm/AlarmPlanLinkObjectList.h"
 #include "service/alarm/AlarmPlanList.h"
 #include "service/tests/AlarmTestSupport.h"
-#include "service/tests/DbTestHome.h"
+#include "service/tests/AlarmDbHome.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +34,11 @@ TEST(AlarmSegment, HoldsTheTimesOfItsSegment) {
             << c.segment << " at " << c.hour << ":" << c.minute;
 }
 
-class AlarmPlans : public DbTestHome {
+class AlarmPlans : public AlarmDbHome {
 protected:
     void SetUp() override {
-        DbTestHome::SetUp();
-        Service::CInitDatabase init(pool_, "809317");
-        ASSERT_TRUE(StartDatabase(init));
-        ASSERT_TRUE(AddRecorder(pool_, "H1", 4));
-        ASSERT_TRUE(AddRecorder(pool_, "H2", 2));
+        AlarmDbHome::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(AddRecorder(pool_, "LOCKED", 1, true));
         ASSERT_TRUE(AddTemplate(pool_, "20", {"08301015", "", "", ""}));
         ASSERT_TRUE(AddTemplate(pool_, "21", {"00000000", "00000000", "12001200", "13001330"}));

@@ -226,8 +226,14 @@ TEST_F(UpgradeTest, ShippedFileUpgradesAnOlderDatabase) {
     ASSERT_NE(bin, nullptr);
     init_->SetUpgradeFile(std::string(bin) + "/UpdateDB.sql");
     ASSERT_TRUE(fs::exists(std::string(bin) + "/UpdateDB.sql"));
+    // A file of the first release: recorders without their alarm-output count.
+    ASSERT_TRUE(pool_.Execute("ALTER TABLE RemoteHost DROP COLUMN AlarmChannelCount", {}));
+    ASSERT_TRUE(pool_.Execute("INSERT INTO RemoteHost (RemoteHostID, RemoteHostName) VALUES ('h1', '东门')", {}));
     EXPECT_TRUE(init_->UpgradeDatabase());
     EXPECT_EQ(Version(), CInitDatabase::SchemaVersion);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM RemoteHost WHERE RemoteHostName = '东门' AND AlarmChannelCount = ''"), 1);
+    ASSERT_TRUE(pool_.Execute("UPDATE RemoteHost SET AlarmChannelCount = '6'", {}));
+    EXPECT_EQ(One("SELECT AlarmChannelCount FROM RemoteHost WHERE RemoteHostID = 'h1'"), "6");
 }
 
 }  // namespace

@@ -7,19 +7,12 @@
 #include <memory>
 
 using Service::Test::CTestClient;
-using Service::Test::CTestService;
 using Service::Test::Record;
 
 namespace {
 
-class CompetenceRequestsTest : public ::testing::Test {
+class CompetenceRequestsTest : public Service::Test::AdminSessionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(service_.Start());
-        admin_ = std::make_unique<CTestClient>(service_.Port());
-        ASSERT_TRUE(admin_->LoginAdmin());
-    }
-
     Record Right(const std::string& code, const std::string& kind, const std::string& object,
                  const std::string& rights) {
         Record r = admin_->Operator();
@@ -33,9 +26,6 @@ protected:
             "ORDER BY ObjectKind, ObjectID",
             {code});
     }
-
-    CTestService service_;
-    std::unique_ptr<CTestClient> admin_;
 };
 
 TEST_F(CompetenceRequestsTest, UpdateReplacesTheRowOfEachObject) {
@@ -101,17 +91,7 @@ TEST_F(CompetenceRequestsTest, RetrieveByUserOrAll) {
 }
 
 TEST_F(CompetenceRequestsTest, OnlyAUserAdministratorChangesRights) {
-    ASSERT_EQ(admin_
-                  ->Call("TUser.Add", {[&] {
-                             Record r = admin_->Operator();
-                             r.insert(r.end(), {{"Code", "plain"},
-                                                {"Pwd", Service::Test::ClientDigest("pw")},
-                                                {"IsLocked", "1"},
-                                                {"CompetenceString", "0|0|0|0|0|0|0|0|0|0|0|0"}});
-                             return r;
-                         }()})
-                  .GetErrNo(),
-              "1");
+    ASSERT_EQ(admin_->AddUser({.code = "plain"}), "1");
     CTestClient plain(service_.Port(), "127.0.0.2");
     ASSERT_EQ(plain.Login("plain", Service::Test::ClientDigest("pw")), "1");
     Record r = plain.Operator("plain");

@@ -20,58 +20,22 @@
 #include <memory>
 #include <thread>
 
-using Service::Test::ClientDigest;
-using Service::Test::CTestClient;
-using Service::Test::CTestService;
-using Service::Test::Join;
-using Service::Test::Record;
+using namespace Service::Test;
 
 namespace {
 
-const std::string kNoRights = "0|0|0|0|0|0|0|0|0|0|0|0";
 const std::string kServerConfigOnly = "0|0|0|0|0|0|1|0|0|0|0|0";
 const std::string kAllButServerConfig = "1|1|1|1|1|1|0|1|1|1|1|1";
 
-Record ServerRow(const std::string& name, const std::string& address) {
-    return {{"SoftServerName", name},
-            {"SoftServerKind", "2"},
-            {"IPAddress", address},
-            {"TCP_Port", "9000"},
-            {"PluginsKind", "HK"},
-            {"WhetherUseMediaService", "0"},
-            {"WhetherUseVodService", "1"},
-            {"WhetherUseDeviceStateService", "0"},
-            {"WhetherUseAlarmService", "1"},
-            {"DriverInfo", "C"},
-            {"StorageWhere", "rec"},
-            {"StorageHow", "1024_1_0"},
-            {"FileSize", "30"},
-            {"Comments", "c"}};
-}
-
-Record Registration(const std::string& ip, const std::string& port) {
-    return {{"SoftServerKind", "2"}, {"PluginsKind", "HK"}, {"IP", ip},
-            {"Port", port},          {"DriverInfo", "X:Y"}, {"FirstRun", "0"}};
-}
-
-class HostileRequests : public ::testing::Test {
+class HostileRequests : public AdminSessionTest {
 protected:
     void SetUp() override {
         service_.SetSetting("LoginWaitMs", "300");
-        ASSERT_TRUE(service_.Start());
-        admin_ = std::make_unique<CTestClient>(service_.Port());
-        ASSERT_TRUE(admin_->LoginAdmin());
+        AdminSessionTest::SetUp();
     }
 
     void AddUser(const std::string& code, const std::string& rights, const std::string& isAdmin = "0") {
-        Zorvik::CPack answer =
-            admin_->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", code},
-                                                                 {"EmployeeName", code},
-                                                                 {"Pwd", ClientDigest("pw")},
-                                                                 {"IsAdmin", isAdmin},
-                                                                 {"IsLocked", "1"},  // "1": not locked
-                                                                 {"CompetenceString", rights}})});
-        ASSERT_EQ(answer.GetErrNo(), "1") << code;
+        ASSERT_EQ(admin_->AddUser({.code = code, .rights = rights, .isAdmin = isAdmin}), "1") << code;
     }
     // A client logged in as `code` from 127.0.0.`host`.
     std::unique_ptr<CTestClient> LoggedIn(const std::string& code, int host) {
@@ -80,12 +44,9 @@ protected:
         return client;
     }
     std::string AddServer(CTestClient& client, const std::string& code, const std::string& address) {
-        return client.Call("TSoftServer.Add", {Join(client.Operator(code), ServerRow("s-" + address, address))})
+        return client.Call("TSoftServer.Add", {Join(client.Operator(code), SoftServerRow("s-" + address, address))})
             .GetErrNo();
     }
-
-    CTestService service_;
-    std::unique_ptr<CTestClient> admin_;
 };
 
 // Adding, changing and removing server programs make an address a server
@@ -112,7 +73,7 @@ TEST_F(HostileRequests, ServerProgramsNeedTheServerConfigurationRight) {
         const std::string address = "10.1.0." + std::to_string(host++);
         const int before = service_.Count("SELECT COUNT(*) FROM SoftServer");
         Zorvik::CPack add =
-            client->Call("TSoftServer.Add", {Join(client->Operator(c.code), ServerRow("s-" + address, address))});
+            client->Call("TSoftServer.Add", {Join(client->Operator(c.code), SoftServerRow("s-" + address, address))});
         EXPECT_EQ(add.GetErrNo(), c.errNo);
         EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM SoftServer"), before + (c.errNo == "1" ? 1 : 0));
     }
@@ -121,7 +82,7 @@ TEST_F(HostileRequests, ServerProgramsNeedTheServerConfigurationRight) {
     ASSERT_EQ(AddServer(*admin_, "admin", "10.1.9.9"), "1");
     const std::string id = service_.One("SELECT SoftServerID FROM SoftServer WHERE IPAddress = '10.1.9.9'");
     auto plain = LoggedIn("plain", 20);
-    Record update = Join(Join(plain->Operator("plain"), {{"SoftServerID", id}}), ServerRow("renamed", "10.1.9.8"));
+    Record update = Join(Join(plain->Operator("plain"), {{"SoftServerID", id}}), SoftServerRow("renamed", "10.1.9.8"));
     EXPECT_EQ(plain->Call("TSoftServer.Update", {update}).GetErrNo(), "51");
     EXPECT_EQ(plain
                   ->Call("TSoftServer.Remove",
@@ -148,15 +109,15 @@ TEST_F(HostileRequests, RegistrationChangesOnlyItsOwnAddressRow) {
 
     CTestClient program(service_.Port(), own);
     ASSERT_TRUE(program.Connected());
-    EXPECT_EQ(program.Call("TSoftServer.Register", {Registration("10.0.0.9", "1")}).GetErrNo(), "51");
+    EXPECT_EQ(program.Call("TSoftServer.Register", {ServerRegistration("10.0.0.9", "1")}).GetErrNo(), "51");
     EXPECT_EQ(service_.One("SELECT TCP_Port || '|' || DriverInfo FROM SoftServer WHERE IPAddress = '10.0.0.9'"),
               "9000|C");
     EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM tmp_SoftServer WHERE IP = '10.0.0.9'"), 0);
 
-    EXPECT_EQ(program.Call("TSoftServer.Register", {Registration(own, "9300")}).GetErrNo(), "1");
+    EXPECT_EQ(program.Call("TSoftServer.Register", {ServerRegistration(own, "9300")}).GetErrNo(), "1");
     EXPECT_EQ(service_.One("SELECT TCP_Port FROM SoftServer WHERE IPAddress = ?", {own}), "9300");
     // Loopback (the programs on the service's own machine) registers any.
-    EXPECT_EQ(admin_->Call("TSoftServer.Register", {Registration("10.0.0.9", "9400")}).GetErrNo(), "1");
+    EXPECT_EQ(admin_->Call("TSoftServer.Register", {ServerRegistration("10.0.0.9", "9400")}).GetErrNo(), "1");
 }
 
 // A session logs out only its own user; an administrator logs out anyone.

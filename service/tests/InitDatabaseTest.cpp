@@ -21,7 +21,7 @@ const std::map<std::string, std::string> kExpectedTables = {
      "RemoteHostID RemoteHostName BranchID Kind ProductorID Comment RemoteIP RemotePort WebPort "
      "ChannelCount AlarmInCount AlarmOutCount LoginName LoginPwd IsLocked IdentifyCode SerialNumber "
      "Status LastReportDateTime BindingMediaSvrID BindingVodSvrID MaintainStatus MaintainContext "
-     "Affix_Dealers Affix_Contact Affix_Tel Affix_Address Affix_BuyDate Affix_RepairDate DiskInfo"},
+     "Affix_Dealers Affix_Contact Affix_Tel Affix_Address Affix_BuyDate Affix_RepairDate DiskInfo AlarmChannelCount"},
     {"Channel",
      "ChannelID ChannelName BranchID RemoteHostID ChannelIndex IsLocked IdentifyCode IsHaveCradleHead Comment"},
     {"Preset", "ChannelID PresetID PresetName"},

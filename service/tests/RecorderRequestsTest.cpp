@@ -70,6 +70,37 @@ TEST_F(DeviceServiceTest, AddStopsAtTheFirstBadRecordAndKeepsTheOnesBefore) {
     EXPECT_EQ(Call("TRemoteHost.Add", {}).ErrNo, "23");
 }
 
+TEST_F(DeviceServiceTest, TheAlarmOutputCountIsStoredReturnedAndKeptThroughEdits) {
+    // Two recorders in one request, each with its own count.
+    TestAnswer added = Call("TRemoteHost.Add", {With(Host("东门", "1"), "AlarmChannelCount", "6"),
+                                                With(Host("西门", "1"), "AlarmChannelCount", "2")});
+    ASSERT_EQ(added.ErrNo, "1") << added.ErrMsg;
+    ASSERT_EQ(added.Records, 2);
+    const std::string east = added.Field("RemoteHostID", 1), west = added.Field("RemoteHostID", 2);
+    auto stored = [&](const std::string& id) {
+        TestAnswer one = Call("TRemoteHost.Retrieve", {{{"RemoteHostID", id}}});
+        EXPECT_EQ(one.Records, 1);
+        return one.Field("AlarmChannelCount");
+    };
+    EXPECT_EQ(stored(east), "6");
+    EXPECT_EQ(stored(west), "2");
+
+    TestRecord edit = With(With(Host("东门", "1"), "RemoteHostID", east), "AlarmChannelCount", "6");
+    struct Case {
+        const char* change;
+        TestRecord update;
+        const char* count;
+    } cases[] = {
+        {"an edit of another field keeps it", With(edit, "RemoteHostName", "东大门"), "6"},
+        {"an edit of the count stores the new one", With(edit, "AlarmChannelCount", "8"), "8"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Call("TRemoteHost.Update", {c.update}).ErrNo, "1") << c.change;
+        EXPECT_EQ(stored(east), c.count) << c.change;
+    }
+    EXPECT_EQ(stored(west), "2");
+}
+
 TEST_F(DeviceServiceTest, ChannelCountAboveTheLimitIsRefusedBeforeAnyRow) {
     int hosts = Count("SELECT COUNT(*) FROM RemoteHost");
     EXPECT_EQ(Call("TRemoteHost.Add", {Host("太多通道", "257")}).ErrNo, "21");

@@ -39,6 +39,28 @@ std::string ClientDigest(const std::string& password) {
     return digest;
 }
 
+Record SoftServerRow(const std::string& name, const std::string& address) {
+    return {{"SoftServerName", name},
+            {"SoftServerKind", "2"},
+            {"IPAddress", address},
+            {"TCP_Port", "9000"},
+            {"PluginsKind", "HK"},
+            {"WhetherUseMediaService", "0"},
+            {"WhetherUseVodService", "1"},
+            {"WhetherUseDeviceStateService", "0"},
+            {"WhetherUseAlarmService", "1"},
+            {"DriverInfo", "C"},
+            {"StorageWhere", "D:\\\\rec"},
+            {"StorageHow", "1024_1_0"},
+            {"FileSize", "30"},
+            {"Comments", "c"}};
+}
+
+Record ServerRegistration(const std::string& ip, const std::string& port, const std::string& firstRun) {
+    return {{"DomainID", "d"}, {"SoftServerKind", "2"}, {"PluginsKind", "HK"}, {"IP", ip},
+            {"Port", port},    {"DriverInfo", "C:D"},   {"FirstRun", firstRun}};
+}
+
 CTestService::CTestService() = default;
 
 CTestService::~CTestService() { Stop(); }
@@ -145,6 +167,23 @@ std::string CTestClient::Login(const std::string& code, const std::string& diges
 
 Record CTestClient::Operator(const std::string& code) const {
     return {{"UCode", code}, {"UIP", address_}, {"UMac", "00-11-22-33-44-55"}};
+}
+
+std::string CTestClient::AddUser(const NewUser& user, const std::string& code) {
+    return Call("TUser.Add", {Join(Operator(code), {{"Code", user.code},
+                                                    {"EmployeeName", user.code},
+                                                    {"Pwd", ClientDigest(user.password)},
+                                                    {"IsAdmin", user.isAdmin},
+                                                    {"IsLocked", user.isLocked},
+                                                    {"CompetenceString", user.rights}})})
+        .GetErrNo();
+}
+
+void AdminSessionTest::SetUp() {
+    ASSERT_TRUE(service_.Start());
+    admin_ = std::make_unique<CTestClient>(service_.Port());
+    ASSERT_TRUE(admin_->Connected());
+    ASSERT_TRUE(admin_->LoginAdmin());
 }
 
 }  // namespace Service::Test

@@ -20,6 +20,8 @@
 #include "zorvik/db/DBLinker.h"
 #include "zorvik/base/Pack.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +43,26 @@ inline constexpr const char* kDefaultAdminPassword = "809317";
 
 // The digest a client sends for a password: upper-case hexadecimal MD5.
 std::string ClientDigest(const std::string& password);
+
+// Right strings: every flag granted, none.
+inline const std::string kAllRights = "1|1|1|1|1|1|1|1|1|1|1|1";
+inline const std::string kNoRights = "0|0|0|0|0|0|0|0|0|0|0|0";
+
+// A user for TUser.Add (CTestClient::AddUser), named after its code.
+struct NewUser {
+    std::string code;
+    std::string password = "pw";
+    std::string rights = kNoRights;
+    std::string isAdmin = "0";
+    std::string isLocked = "1";  // "1": not locked
+};
+
+// A record of TSoftServer.Add (without the operator fields): a recording
+// server program of plug-in kind "HK" at address, port 9000, drives "C".
+Record SoftServerRow(const std::string& name, const std::string& address);
+// The record of TSoftServer.Register a program of that kind sends when it
+// starts (drives "C:D").
+Record ServerRegistration(const std::string& ip, const std::string& port, const std::string& firstRun = "0");
 
 class CTestService {
 public:
@@ -102,11 +124,22 @@ public:
     bool LoginAdmin() { return Login(kAdminCode, ClientDigest(kDefaultAdminPassword)) == "1"; }
     // The operator fields change requests carry: UCode, UIP, UMac.
     Record Operator(const std::string& code = kAdminCode) const;
+    // TUser.Add of user, sent as the operator code; the answer's ErrNo.
+    std::string AddUser(const NewUser& user, const std::string& code = kAdminCode);
 
 private:
     int fd_ = -1;
     std::string address_;
     int64_t number_ = 0;
+};
+
+// The service started, and the administrator logged in on admin_.
+class AdminSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    CTestService service_;
+    std::unique_ptr<CTestClient> admin_;
 };
 
 }  // namespace Service::Test

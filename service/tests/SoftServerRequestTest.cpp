@@ -2,6 +2,11 @@
 // of server programs and the programs' registration handshake.
 
 #include "service/tests/RequestTestSupport.h"
+#include "service/tests/ServiceTestClient.h"
+
+using Service::Test::Join;
+using Service::Test::ServerRegistration;
+using Service::Test::SoftServerRow;
 
 namespace {
 
@@ -9,23 +14,7 @@ class SoftServerRequest : public RequestTest {
 protected:
     static Row Server(const std::string& name, const std::string& address, const std::string& extraName = "",
                       const std::string& extraValue = "") {
-        Row row{{"UCode", "admin"},
-                {"UIP", "10.0.0.1"},
-                {"UMac", "AA"},
-                {"SoftServerName", name},
-                {"SoftServerKind", "2"},
-                {"IPAddress", address},
-                {"TCP_Port", "9000"},
-                {"PluginsKind", "HK"},
-                {"WhetherUseMediaService", "0"},
-                {"WhetherUseVodService", "1"},
-                {"WhetherUseDeviceStateService", "0"},
-                {"WhetherUseAlarmService", "1"},
-                {"DriverInfo", "C"},
-                {"StorageWhere", "D:\\\\rec"},
-                {"StorageHow", "1024_1_0"},
-                {"FileSize", "30"},
-                {"Comments", "c"}};
+        Row row = Join({{"UCode", "admin"}, {"UIP", "10.0.0.1"}, {"UMac", "AA"}}, SoftServerRow(name, address));
         if (!extraName.empty()) row.push_back({extraName, extraValue});
         return row;
     }
@@ -35,13 +24,7 @@ protected:
         return answer.GetFieldValue("SoftServerID", 1);
     }
     Zorvik::CPack Register(const std::string& ip, const std::string& port, const std::string& firstRun) {
-        return Ask("TSoftServer.Register", {{{"DomainID", "d"},
-                                             {"SoftServerKind", "2"},
-                                             {"PluginsKind", "HK"},
-                                             {"IP", ip},
-                                             {"Port", port},
-                                             {"DriverInfo", "C:D"},
-                                             {"FirstRun", firstRun}}});
+        return Ask("TSoftServer.Register", {ServerRegistration(ip, port, firstRun)});
     }
 };
 

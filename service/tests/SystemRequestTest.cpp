@@ -3,6 +3,8 @@
 
 #include "service/tests/RequestTestSupport.h"
 
+#include "zorvik/base/ErrorCodes.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +80,38 @@ TEST_F(SystemRequest, ExportAndImportOverTheWire) {
                   .GetErrNo(),
               "1");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SoftServer"), 1);
+}
+
+TEST_F(SystemRequest, AnExportOfTheFirstReleaseIsUpgradedWhenImported) {
+    const std::string backups = service_.Home() + "/backup";
+    std::filesystem::create_directory(backups);
+    ASSERT_EQ(Code("TSystem.ExportData", {{{"ExportPath", backups}}}), "1");
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(backups)) file = entry.path().string();
+    {
+        // The schema of the first release: recorders without their
+        // alarm-output count.
+        Zorvik::CDBLinkerSqlite old;
+        old.SetConnection("", file, "", "");
+        ASSERT_TRUE(old.Open());
+        ASSERT_TRUE(old.Execute("ALTER TABLE RemoteHost DROP COLUMN AlarmChannelCount", {}));
+        ASSERT_TRUE(old.Execute("UPDATE DBVersion SET DatabaseVersion = '20101110'", {}));
+        old.Close();
+    }
+    std::filesystem::copy_file(std::string(std::getenv("MARLUNE_BIN")) + "/UpdateDB.sql",
+                               service_.Home() + "/UpdateDB.sql");
+    db_.Close();
+    ASSERT_EQ(Code("TSystem.ImportData", {{{"ImportPath", file}}}), "1");
+    ASSERT_TRUE(db_.Open());
+    EXPECT_EQ(One("SELECT DatabaseVersion FROM DBVersion"), std::string(Zorvik::SchemaVersion));
+    Zorvik::CPack added = Ask("TRemoteHost.Add", {{{"UCode", "a"},
+                                                   {"UIP", "i"},
+                                                   {"UMac", "m"},
+                                                   {"RemoteHostName", "东门"},
+                                                   {"BranchID", One("SELECT BranchID FROM Branch")},
+                                                   {"AlarmChannelCount", "6"}}});
+    ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
+    EXPECT_EQ(One("SELECT AlarmChannelCount FROM RemoteHost WHERE RemoteHostName = '东门'"), "6");
 }
 
 }  // namespace

@@ -10,38 +10,18 @@
 #include <iterator>
 #include <memory>
 
-using Service::Test::ClientDigest;
-using Service::Test::CTestClient;
-using Service::Test::CTestService;
-using Service::Test::Join;
-using Service::Test::Record;
+using namespace Service::Test;
 
 namespace {
 
-const std::string kAllRights = "1|1|1|1|1|1|1|1|1|1|1|1";
-const std::string kNoRights = "0|0|0|0|0|0|0|0|0|0|0|0";
 const std::string kUserConfigOnly = "0|0|0|0|0|0|0|0|0|1|0|0";
 
-class UserRequestsTest : public ::testing::Test {
+class UserRequestsTest : public AdminSessionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(service_.Start());
-        admin_ = std::make_unique<CTestClient>(service_.Port());
-        ASSERT_TRUE(admin_->Connected());
-        ASSERT_TRUE(admin_->LoginAdmin());
-    }
-
     // TUser.Add by the administrator; the answer's ErrNo.
     std::string AddUser(const std::string& code, const std::string& password, const std::string& isAdmin = "0",
                         const std::string& isLocked = "1", const std::string& rights = kNoRights) {
-        return admin_
-            ->Call("TUser.Add", {Join(admin_->Operator(), {{"Code", code},
-                                                           {"EmployeeName", "name of " + code},
-                                                           {"Pwd", ClientDigest(password)},
-                                                           {"IsAdmin", isAdmin},
-                                                           {"IsLocked", isLocked},
-                                                           {"CompetenceString", rights}})})
-            .GetErrNo();
+        return admin_->AddUser({code, password, rights, isAdmin, isLocked});
     }
 
     int LoginRows() { return service_.Count("SELECT COUNT(*) FROM log_login"); }
@@ -51,9 +31,6 @@ protected:
     std::string StoredPwd(const std::string& code) {
         return service_.One("SELECT Pwd FROM Employee WHERE Code = ?", {code});
     }
-
-    CTestService service_;
-    std::unique_ptr<CTestClient> admin_;
 };
 
 TEST_F(UserRequestsTest, AdminLogsInWithEitherCaseOfTheDefaultDigest) {

@@ -9,7 +9,7 @@
 namespace Zorvik {
 
 // Version of the database schema this service expects.
-inline constexpr std::string_view SchemaVersion = "20101110";
+inline constexpr std::string_view SchemaVersion = "20261217";
 // Reserved names; nothing reads them, they stay reserved.
 inline constexpr std::string_view TrashName = "@trashhsart";
 inline constexpr std::string_view TempName = "@temppmet";

@@ -5,6 +5,7 @@
 // task saved and copied to every channel is stored for each of them.
 
 #include "client/admin/tests/AdminServiceFixture.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/admin/Unit_Form_Config_Alarm.h"
 #include "client/admin/Unit_Form_Config_Host_Search.h"
@@ -37,10 +38,7 @@ class ScheduleServiceTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
-        ASSERT_EQ(info->BranchList.Retrieve(), 1);
-        info->BranchList.ForEach([&](TBranch& b) {
-            if (branch.empty()) branch = b.BranchID;
-        });
+        branch = FirstBranch();
         ASSERT_EQ(info->RecordTemplateList.RetrieveRecordTemplates(), 1);
         ASSERT_EQ(info->AlarmTemplateList.RetrieveAlarmTemplates(), 1);
     }
@@ -125,22 +123,9 @@ TEST_F(ScheduleServiceTest, TemplateWithBadPeriodIsRefusedAndAGoodOneStored) {
 }
 
 TEST_F(ScheduleServiceTest, RecordServerScheduleReachesTheRecordingServer) {
-    auto* server = new TSoftServer;
-    server->SoftServerName = "点播一";
-    server->SoftServerKind = 1;
-    server->IPAddress = "127.0.0.8";
-    server->PluginsKind = "1";
-    server->WhetherUseVodService = 1;
-    ASSERT_EQ(info->SoftServerList.Add(server), 1);
-    auto* host = new TRemoteHost;
-    host->RemoteHostName = "大门";
-    host->BranchID = branch;
-    host->ProductorID = "1";
-    host->RemoteIP = "10.0.0.30";
-    host->ChannelCount = 3;
-    host->BindingMediaSvrID = "NULL";
-    host->BindingVodSvrID = server->SoftServerID;
-    ASSERT_EQ(info->RemoteHostList.Add(host), 1);
+    TSoftServer* server = AddRecordingServer();
+    ASSERT_NE(server, nullptr);
+    ASSERT_EQ(info->RemoteHostList.Add(NewBoundRecorder(branch, "10.0.0.30", 3, server->SoftServerID)), 1);
     ASSERT_EQ(info->RemoteChannelList.Retrieve(), 1);
     const std::vector<std::string> channels = ChannelsOf("10.0.0.30");
     ASSERT_EQ(channels.size(), 3u);
@@ -178,14 +163,8 @@ TEST_F(ScheduleServiceTest, RecordServerScheduleReachesTheRecordingServer) {
 
 TEST_F(ScheduleServiceTest, AlarmTaskSavedAndCopiedToEveryChannel) {
     AddFoundRecorders();
-    for (auto [type, id, name] : {std::tuple{1, "1", "移动侦测"}, {1, "2", "视频丢失"}}) {
-        auto kind = std::make_unique<TAlarmKind>();
-        kind->DeviceID = "1";
-        kind->AlarmKindType = type;
-        kind->AlarmKindID = id;
-        kind->AlarmKindName = name;
-        info->AlarmKindList.Append(std::move(kind));
-    }
+    MirrorAlarmKind(*info, "1", "1", 1, "移动侦测");
+    MirrorAlarmKind(*info, "1", "2", 1, "视频丢失");
     std::vector<std::string> channels = ChannelsOf("10.0.0.21");
     for (const std::string& c : ChannelsOf("10.0.0.23")) channels.push_back(c);
     ASSERT_EQ(channels.size(), 4u);

@@ -2,6 +2,7 @@
 // device search dialog against a stand-in service.
 
 #include "client/admin/tests/AdminTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/admin/Unit_Form_Config_Alarm.h"
 #include "client/admin/Unit_Form_Config_Host_Search.h"
@@ -238,13 +239,9 @@ class SearchTest : public ScheduleTest {
 protected:
     void SetUp() override {
         ScheduleTest::SetUp();
-        auto kind = std::make_unique<TDDKObject>();
-        kind->DeviceID = "7";
-        kind->DeviceName = "Sim";
-        kind->DeviceKey = "Kovi_Sim";
+        TDDKObject* kind = MirrorKind(*info, "7", "Kovi_Sim", "Sim");
         kind->DefaultUser = "admin";
         kind->DefaultPwd = "12345";
-        info->DDKList.Append(std::move(kind));
         service.On("TRemoteHost.Add", [](TZorvikPack& request, TZorvikPack& a) {
             for (int rec = 1; rec <= request.RecordCount(); ++rec)
                 a.SetFieldValue(rec, "RemoteHostID", "N" + std::to_string(rec));
@@ -439,10 +436,10 @@ class AlarmPageTest : public ScheduleTest {
 protected:
     void SetUp() override {
         ScheduleTest::SetUp();
-        AddKind("1", 0, "10", "硬盘满");
-        AddKind("1", 1, "1", "移动侦测");
-        AddKind("1", 1, "2", "视频丢失");
-        AddKind("2", 1, "1", "移动侦测");
+        MirrorAlarmKind(*info, "1", "10", 0, "硬盘满");
+        MirrorAlarmKind(*info, "1", "1", 1, "移动侦测");
+        MirrorAlarmKind(*info, "1", "2", 1, "视频丢失");
+        MirrorAlarmKind(*info, "2", "1", 1, "移动侦测");
         AddBranch(*info, "B1", "总部", "-1");
         AddHost(*info, "H1", "B1", 2);
         AddHost(*info, "H2", "B1", 1);
@@ -458,14 +455,6 @@ protected:
         preset->PresetID = 3;
         preset->PresetName = "大门";
         info->PresetList.Append(std::move(preset));
-    }
-    void AddKind(const char* device, int type, const char* id, const char* name) {
-        auto kind = std::make_unique<TAlarmKind>();
-        kind->DeviceID = device;
-        kind->AlarmKindType = type;
-        kind->AlarmKindID = id;
-        kind->AlarmKindName = name;
-        info->AlarmKindList.Append(std::move(kind));
     }
     void Select(TForm_Config_Alarm& page, const char* channel) {
         TMyTree finder(*info);

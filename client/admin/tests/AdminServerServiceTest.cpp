@@ -74,29 +74,13 @@ TEST_F(ServerServiceTest, KnockingServerIsTestedAddedAndNotAddedTwice) {
 }
 
 TEST_F(ServerServiceTest, RecorderKeepsItsRecordingServerThroughAChange) {
-    auto* server = new TSoftServer;
-    server->SoftServerName = "点播一";
-    server->SoftServerKind = 1;
-    server->IPAddress = "127.0.0.8";
-    server->PluginsKind = "1";
-    server->WhetherUseVodService = 1;
-    ASSERT_EQ(info->SoftServerList.Add(server), 1);
-    ASSERT_EQ(info->BranchList.Retrieve(), 1);
-    ASSERT_GT(info->BranchList.Count(), 0);
-    std::string branch;
-    info->BranchList.ForEach([&](TBranch& b) {
-        if (branch.empty()) branch = b.BranchID;
-    });
+    TSoftServer* server = AddRecordingServer();
+    ASSERT_NE(server, nullptr);
+    const std::string branch = FirstBranch();
+    ASSERT_FALSE(branch.empty());
 
-    auto* host = new TRemoteHost;
-    host->RemoteHostName = "大门";
-    host->BranchID = branch;
-    host->ProductorID = "1";
-    host->RemoteIP = "10.0.0.20";
-    host->ChannelCount = 4;
+    TRemoteHost* host = NewBoundRecorder(branch, "10.0.0.20", 4, server->SoftServerID);
     host->WebPort = "80";
-    host->BindingMediaSvrID = "NULL";
-    host->BindingVodSvrID = server->SoftServerID;
     ASSERT_EQ(info->RemoteHostList.Add(host), 1);
 
     TForm_RemoteHost_Update dialog(*info, *host);

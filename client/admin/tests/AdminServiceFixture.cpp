@@ -18,4 +18,38 @@ void ServiceFixture::SetUp() {
     info->DDKList.LoadFromText(kinds.GetText());
 }
 
+std::string ServiceFixture::FirstBranch() {
+    EXPECT_EQ(info->BranchList.Retrieve(), 1);
+    std::string first;
+    info->BranchList.ForEach([&](Client::TBranch& b) {
+        if (first.empty()) first = b.BranchID;
+    });
+    return first;
+}
+
+Client::TSoftServer* ServiceFixture::AddRecordingServer() {
+    auto* server = new Client::TSoftServer;
+    server->SoftServerName = "点播一";
+    server->SoftServerKind = 1;
+    server->IPAddress = "127.0.0.8";
+    server->PluginsKind = "1";
+    server->WhetherUseVodService = 1;
+    if (info->SoftServerList.Add(server) == 1) return server;
+    delete server;
+    return nullptr;
+}
+
+Client::TRemoteHost* ServiceFixture::NewBoundRecorder(const std::string& branch, const std::string& ip, int channels,
+                                                      const std::string& vodServerId) {
+    auto* host = new Client::TRemoteHost;
+    host->RemoteHostName = "大门";
+    host->BranchID = branch;
+    host->ProductorID = "1";
+    host->RemoteIP = ip;
+    host->ChannelCount = channels;
+    host->BindingMediaSvrID = "NULL";
+    host->BindingVodSvrID = vodServerId;
+    return host;
+}
+
 }  // namespace AdminTest

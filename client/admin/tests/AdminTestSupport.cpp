@@ -1,5 +1,7 @@
 #include "client/admin/tests/AdminTestSupport.h"
 
+#include "client/core/tests/MirrorRows.h"
+
 #include <memory>
 
 namespace AdminTest {
@@ -7,24 +9,16 @@ namespace AdminTest {
 using namespace Client;
 
 TBranch* AddBranch(TPublicInfo& info, const std::string& id, const std::string& name, const std::string& parent) {
-    auto branch = std::make_unique<TBranch>();
-    branch->BranchID = id;
-    branch->BranchName = name;
-    branch->ParentID = parent;
-    return info.BranchList.Append(std::move(branch));
+    return ClientTest::MirrorBranch(info, id, name, parent);
 }
 
 TRemoteHost* AddHost(TPublicInfo& info, const std::string& id, const std::string& branch, int channelCount,
                      int isLocked) {
-    auto host = std::make_unique<TRemoteHost>();
-    host->RemoteHostID = id;
-    host->RemoteHostName = "主机" + id;
-    host->BranchID = branch;
+    // Of the kind every test knows.
+    TRemoteHost* host = ClientTest::MirrorRecorder(info, id, "主机" + id, branch, "1", "10.0.0." + id);
     host->ChannelCount = channelCount;
     host->IsLocked = isLocked;
-    host->ProductorID = std::string(1, '1');  // the kind every test knows
-    host->RemoteIP = "10.0.0." + id;
-    return info.RemoteHostList.Append(std::move(host));
+    return host;
 }
 
 TRemoteChannel* AddChannel(TPublicInfo& info, const std::string& id, const std::string& host, int index, int isLocked) {

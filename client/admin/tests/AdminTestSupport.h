@@ -3,34 +3,13 @@
 // and a global object with a few branches, recorders and channels.
 
 #include "client/core/tests/CoreTestSupport.h"
-
-#include "client/widgets/Unit_Handler_AdminPrompts.h"
+#include "client/widgets/tests/RecordedPrompts.h"
 
 #include <string>
-#include <vector>
 
 namespace AdminTest {
 
-// Records every message; answers confirmations with Answer.
-class RecordedPrompts : public Client::TAdminPrompts {
-public:
-    RecordedPrompts() { Install(this); }
-    ~RecordedPrompts() override { Install(nullptr); }
-    void Message(const std::string& text, int kind) override { Messages.push_back({text, kind}); }
-    bool Confirm(QWidget*, const std::string& caption, const std::string& text) override {
-        Confirms.push_back(caption + "/" + text);
-        return Answer;
-    }
-    bool AskYesNo(const std::string& text) override {
-        Confirms.push_back(text);
-        return Answer;
-    }
-    std::string Last() const { return Messages.empty() ? "" : Messages.back().first; }
-
-    std::vector<std::pair<std::string, int>> Messages;
-    std::vector<std::string> Confirms;
-    bool Answer = true;
-};
+using ClientTest::RecordedPrompts;
 
 Client::TBranch* AddBranch(Client::TPublicInfo& info, const std::string& id, const std::string& name,
                            const std::string& parent);

@@ -35,7 +35,7 @@ protected:
         f.Service.On("TLog.Retrieve_AlarmLog", [this](TZorvikPack& request, TZorvikPack& answer) {
             if (failSearch) return 0;
             int page = request.FieldByName(1, "OffSet").AsInteger();
-            std::vector<AlarmFixture::Row> rows;
+            std::vector<FakeService::Row> rows;
             for (size_t i = (page - 1) * 200; i < log.size() && i < size_t(page) * 200; ++i) {
                 const LogAlarm& a = log[i];
                 rows.push_back({{"AlarmInfoID", a.id},
@@ -48,7 +48,7 @@ protected:
                                 {"DealMan", a.dealMan},
                                 {"Comment", a.comment}});
             }
-            AlarmFixture::Answer(answer, rows);
+            FakeService::AnswerRows(answer, rows);
             if (page == 1) AlarmFixture::SetErrMsg(answer, std::to_string(log.size()));
             return 1;
         });

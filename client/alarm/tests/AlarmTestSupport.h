@@ -4,30 +4,16 @@
 // alarm kind "9", and a recorder of the operator's messages.
 
 #include "client/liveview/tests/LiveViewSupport.h"
-
-#include "client/widgets/Unit_Handler_AdminPrompts.h"
+#include "client/widgets/tests/RecordedPrompts.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace ClientTest {
-
-class RecordedPrompts : public Client::TAdminPrompts {
-public:
-    void Message(const std::string& text, int kind) override { Messages.emplace_back(text, kind); }
-    std::string Last() const { return Messages.empty() ? std::string() : Messages.back().first; }
-    std::vector<std::pair<std::string, int>> Messages;
-};
 
 class AlarmFixture : public LiveFixture {
 public:
     AlarmFixture();
-    ~AlarmFixture();
 
-    using Row = std::vector<std::pair<std::string, std::string>>;
-    // Fills answer with rows (field names of every row) and returns 1.
-    static int Answer(Client::Zorvik::TZorvikPack& answer, const std::vector<Row>& rows);
     // Puts text into the answer's error message (the alarm log's total).
     static void SetErrMsg(Client::Zorvik::TZorvikPack& answer, const std::string& text);
 

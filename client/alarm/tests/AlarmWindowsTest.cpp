@@ -95,12 +95,7 @@ TEST(AlarmPaneTest, NothingPlaysForAnUnknownKindOrWithoutTheLiveRight) {
         EXPECT_TRUE(play.Pane().NameLabel->text().isEmpty());
     }
     f.Info->RemoteHostList.FindByID("H1")->ProductorID = "7";
-    auto right = std::make_unique<TCompetence>();
-    right->Code = "op1";
-    right->ObjectKind = 2;
-    right->ObjectID = "C1";
-    right->CompetenceString = "0|1|1|1|1|1|1|1|1|1|1|1";
-    f.Info->CompetenceList.Append(std::move(right));
+    f.Grant("C1", "0|1|1|1|1|1|1|1|1|1|1|1");
     TForm_AlarmPlay play(*f.Info);
     play.HostID = "H1";
     play.ChannelID = "C1";
@@ -195,9 +190,10 @@ TEST(AlarmDetailsTest, LinksOfTheAlarmOpenWhenTheirFileIsHere) {
     std::string picture = f.Home.Path() + "snap.jpg";
     QFile(QString::fromStdString(picture)).open(QIODevice::WriteOnly);
     f.Service.On("TAlarm.RetrieveAlarmInfo", [&](TZorvikPack&, TZorvikPack& answer) {
-        return AlarmFixture::Answer(answer, {{{"LinkType", "1"}, {"LinkDateTime", "t1"}, {"FilePath", "/nowhere.mp4"}},
-                                             {{"LinkType", "2"}, {"LinkDateTime", "t2"}, {"FilePath", picture}},
-                                             {{"LinkType", "5"}, {"LinkDateTime", "t3"}, {"FilePath", picture}}});
+        return FakeService::AnswerRows(answer,
+                                       {{{"LinkType", "1"}, {"LinkDateTime", "t1"}, {"FilePath", "/nowhere.mp4"}},
+                                        {{"LinkType", "2"}, {"LinkDateTime", "t2"}, {"FilePath", picture}},
+                                        {{"LinkType", "5"}, {"LinkDateTime", "t3"}, {"FilePath", picture}}});
     });
     TForm_AlarmDelEx details(*f.Info);
     details.AlarmInfoID = "A9";

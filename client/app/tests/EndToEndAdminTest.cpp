@@ -76,6 +76,19 @@ void ClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
 
 std::string Field(Pack& pack, const char* name, int record = 1) { return pack.GetFieldValue(name, record); }
 
+// The grid's last column takes what the others leave of its width (less 18
+// for the scroll bar).
+::testing::AssertionResult FillsItsWidth(QTableWidget* grid) {
+    if (!grid || grid->columnCount() < 2) return ::testing::AssertionFailure() << "no grid";
+    const int last = grid->columnCount() - 1;
+    int rest = grid->width() - 18;
+    for (int c = 0; c < last; ++c) rest -= grid->columnWidth(c);
+    if (grid->isVisible() && grid->columnWidth(last) == rest) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << grid->objectName().toStdString() << ": last column "
+                                         << grid->columnWidth(last) << " of " << rest << " left, visible "
+                                         << grid->isVisible();
+}
+
 class AdminEndToEnd : public EndToEnd {
 protected:
     // A request to the service without the operator's fields (the reads and
@@ -297,19 +310,8 @@ TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdi
 TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) {
     StartClient();
     QWidget* page = ConfigPage("Image_Host");
-    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
-    ASSERT_GT(branches->topLevelItem(0)->childCount(), 0);
-    branches->setCurrentItem(branches->topLevelItem(0)->child(0));
-    OnModal("TForm_Branch_Add", [](QWidget* dialog) {
-        Type(dialog, "RzEdit_Name", "西区");
-        Shoot(dialog, "admin-dialog-branch-add");
-        Click(dialog, "RzBmpButton_OK");
-    });
-    page->findChild<QAction*>("Menu_Branch_Add")->trigger();
-    QTreeWidgetItem* west = FindNode(branches, QString::fromUtf8("西区"));
+    QTreeWidgetItem* west = AddBranchOnPage(page, "西区", "admin-dialog-branch-add");
     ASSERT_NE(west, nullptr);
-    branches->setCurrentItem(west);
-    emit branches->itemClicked(west, 0);
     OnModal("TForm_Branch_Update", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "西区仓库");
         Type(dialog, "RzEdit_IdentifyCode", "W01");
@@ -324,6 +326,7 @@ TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) 
         Type(dialog, "RzEdit_Name", "西门");
         Type(dialog, "RzEdit_IP", "127.0.0.1");
         Find<QSpinBox>(dialog, "RzSpinEdit_ChannelCount")->setValue(2);
+        Find<QSpinBox>(dialog, "RzSpinEdit_AlarmChannelCount")->setValue(6);
         Shoot(dialog, "admin-dialog-recorder-add");
         Click(dialog, "RzBmpButton2");
         Type(dialog, "RzEdit_Agency", "华东经销");
@@ -354,6 +357,7 @@ TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) 
     EXPECT_EQ(Field(stored, "RemoteHostName"), "西门");
     EXPECT_EQ(Field(stored, "Affix_Dealers"), "华东经销");
     EXPECT_EQ(Field(stored, "Affix_Tel"), "0571-1234");
+    EXPECT_EQ(Field(stored, "AlarmChannelCount"), "6");
     Pack branch = Ask("TBranch.Retrieve", {{"BranchID", Field(stored, "BranchID")}});
     EXPECT_EQ(Field(branch, "BranchName"), "西区仓库");
     EXPECT_EQ(Field(branch, "IdentifyCode"), "W01");
@@ -362,6 +366,28 @@ TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) 
     for (int rec = 1; rec <= channel.GetRecordCount(); ++rec)
         names.insert(Field(channel, "ChannelName", rec) + "/" + Field(channel, "IsHaveCradleHead", rec));
     EXPECT_EQ(names.count("西门云台/1"), 1u) << "the channel keeps its name and its PTZ head";
+
+    // Read back from the service, the alarm-output count shows in the change
+    // dialog and an edit of the recorder keeps it.
+    const std::string id = Field(stored, "RemoteHostID");
+    ASSERT_EQ(Info().RemoteHostList.Retrieve(), 1);
+    if (!hosts->Checked(0)) ClickCell(hosts, 0, 0);
+    bool edited = false;
+    OnModal("TForm_RemoteHost_Update", [&](QWidget* dialog) {
+        EXPECT_EQ(Find<QSpinBox>(dialog, "RzSpinEdit_AlarmChannelCount")->value(), 6);
+        Type(dialog, "RzEdit_Name", "西大门");
+        Click(dialog, "RzBmpButton_OK");
+        edited = true;
+    });
+    Click(page, "RzBmpButton_RemoteHost_Update");
+    ASSERT_TRUE(edited);
+    EXPECT_TRUE(PopsUp("修改主机成功"));
+    stored = Recorders();
+    EXPECT_EQ(Field(stored, "RemoteHostName"), "西大门");
+    EXPECT_EQ(Field(stored, "AlarmChannelCount"), "6");
+    ASSERT_EQ(Info().RemoteHostList.Retrieve(), 1);
+    ASSERT_NE(Info().RemoteHostList.FindByID(id), nullptr);
+    EXPECT_EQ(Info().RemoteHostList.FindByID(id)->AlarmChannelCount, 6);
 }
 
 // ---- Users ----
@@ -644,7 +670,11 @@ TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
     StartClient();
     QWidget* page = ManagePage("Image_Log");
     ASSERT_TRUE(IsForm(page, "TForm_Manage_Log"));
+    // The last column fills the grid from the first show on, also after the
+    // log type brings another grid to the front.
+    EXPECT_TRUE(FillsItsWidth(Find<QTableWidget>(page, "ctGrid1")));
     Choose(Find<QComboBox>(page, "RzComboBox_RemoteHost"), 1);  // "操作日志"
+    EXPECT_TRUE(FillsItsWidth(Find<QTableWidget>(page, "ctGrid2")));
     Click(page, "RzBmpButton_Search");
     auto* label = Find<QLabel>(page, "RzLabel_AllPage");
     auto* grid = Find<QTableWidget>(page, "ctGrid2");
@@ -658,6 +688,15 @@ TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
         << label->text().toStdString();
     EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_DownPage")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(page, "RzLabel_FirstPage")->isEnabled());
+
+    // The page prints through the printer dialog.
+    bool asked = false;
+    OnModal("PrintDialog", [&](QWidget* dialog) {
+        asked = true;
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Click(page, "RzBmpButton1");
+    EXPECT_TRUE(asked);
 }
 
 // ---- Local settings ----

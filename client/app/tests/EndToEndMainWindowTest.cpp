@@ -133,22 +133,10 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
     Click(Main(), "Image_Config");
     auto* page = Module(TMainLogic::Config)->findChild<QWidget*>("TForm_Config_Host");
     ASSERT_NE(page, nullptr);
-    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
-    ASSERT_GT(branches->topLevelItemCount(), 0);
-    // The organisation's first branch, below the tree's root.
-    QTreeWidgetItem* root = branches->topLevelItem(0);
-    ASSERT_GT(root->childCount(), 0);
-    QTreeWidgetItem* head = root->child(0);
-    branches->setCurrentItem(head);
-    OnModal("TForm_Branch_Add", [](QWidget* dialog) {
-        Type(dialog, "RzEdit_Name", "东区");
-        Click(dialog, "RzBmpButton_OK");
-    });
-    page->findChild<QAction*>("Menu_Branch_Add")->trigger();
-    QTreeWidgetItem* east = FindNode(branches, QString::fromUtf8("东区"));
+    QTreeWidgetItem* east = AddBranchOnPage(page, "东区");
     ASSERT_NE(east, nullptr);
-    branches->setCurrentItem(east);
-    emit branches->itemClicked(east, 0);
+    // The organisation's first branch, below the tree's root.
+    const QString head = east->parent()->text(0);
 
     OnModal("TForm_RemoteHost_Add", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Name", "仓库录像机");
@@ -197,7 +185,7 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
     ASSERT_NE(channel->parent()->parent(), nullptr);
     EXPECT_EQ(channel->parent()->parent()->text(0), QString::fromUtf8("东区"));
     ASSERT_NE(channel->parent()->parent()->parent(), nullptr);
-    EXPECT_EQ(channel->parent()->parent()->parent()->text(0), head->text(0));
+    EXPECT_EQ(channel->parent()->parent()->parent()->text(0), head);
 
     TRTVContext* pane = live->Panes().SelectedPane();
     ASSERT_NE(pane, nullptr);

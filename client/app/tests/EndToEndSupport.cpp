@@ -68,6 +68,29 @@ QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
     return nullptr;
 }
 
+QTreeWidgetItem* AddBranchOnPage(QWidget* page, const std::string& name, const std::string& shot) {
+    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
+    if (!branches || branches->topLevelItemCount() == 0 || branches->topLevelItem(0)->childCount() == 0) {
+        ADD_FAILURE() << "no branch below the organisation's root";
+        return nullptr;
+    }
+    branches->setCurrentItem(branches->topLevelItem(0)->child(0));
+    OnModal("TForm_Branch_Add", [name, shot](QWidget* dialog) {
+        Type(dialog, "RzEdit_Name", name);
+        if (!shot.empty()) Shoot(dialog, shot);
+        Click(dialog, "RzBmpButton_OK");
+    });
+    page->findChild<QAction*>("Menu_Branch_Add")->trigger();
+    QTreeWidgetItem* added = FindNode(branches, QString::fromStdString(name));
+    if (!added) {
+        ADD_FAILURE() << "branch " << name << " did not show";
+        return nullptr;
+    }
+    branches->setCurrentItem(added);
+    emit branches->itemClicked(added, 0);
+    return added;
+}
+
 bool PoppedUp(const QString& text) {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "TZorvikFormUIWithMsnMsg" && top->isVisible())

@@ -66,6 +66,12 @@ void Click(QWidget* root, const char* name);
 // The first item of tree whose first column reads text, or nullptr.
 QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text);
 
+// On the recorder configuration page (TForm_Config_Host): adds a branch
+// named name below the organisation's first branch through its dialog
+// (pictured as shot when given), then selects and clicks the new node as
+// the operator would; the node, or nullptr (the case failed).
+QTreeWidgetItem* AddBranchOnPage(QWidget* page, const std::string& name, const std::string& shot = {});
+
 // True when a pop-up message reading text is shown now.
 bool PoppedUp(const QString& text);
 

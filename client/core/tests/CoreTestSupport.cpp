@@ -1,12 +1,15 @@
 #include "client/core/tests/CoreTestSupport.h"
 
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "platform/TextCodec.h"
 #include "testsupport/Wait.h"
 #include "zorvik/net/Frame.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -80,12 +83,45 @@ std::string FakeService::Serve(const ReceivedFrame& frame) {
     return errNo < 0 ? std::string() : Frame(frame.number, answer, errNo);
 }
 
+int FakeService::AnswerRows(Client::Zorvik::TZorvikPack& answer, const std::vector<Row>& rows) {
+    std::vector<std::string> names;
+    for (const Row& row : rows)
+        for (const auto& entry : row)
+            if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
+    int rec = 0;
+    for (const Row& row : rows) {
+        ++rec;
+        for (const std::string& name : names) {
+            auto at = std::find_if(row.begin(), row.end(), [&](auto& entry) { return entry.first == name; });
+            answer.SetFieldValue(rec, name, at == row.end() ? std::string() : at->second);
+        }
+    }
+    return 1;
+}
+
 bool MessageSink::event(QEvent* event) {
     if (auto* message = dynamic_cast<Client::TWindowMessage*>(event)) {
         Messages.push_back({message->Number, message->WParam, message->LParam, message->Text});
         return true;
     }
     return QObject::event(event);
+}
+
+std::vector<std::string> TakePopups() {
+    std::vector<std::string> texts;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* popup = qobject_cast<Client::Zorvik::TZorvikFormUIWithMsnMsg*>(top);
+        if (!popup) continue;
+        for (QLabel* label : popup->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts.push_back(label->text().toStdString());
+    }
+    Client::Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
+    return texts;
+}
+
+bool PopupShown(const std::string& text) {
+    auto texts = TakePopups();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port) {

@@ -1,7 +1,8 @@
 #pragma once
-// Helpers of the client core's tests: a fresh home folder, a stand-in
-// service that answers by request name, a window that records the messages
-// it receives, and waiting on a condition with a deadline.
+// Helpers of the client core's tests, shared by every module's: a fresh home
+// folder, a stand-in service that answers by request name, a window that
+// records the messages it receives, waiting on a condition with a deadline,
+// and the pop-up notifications.
 
 #include "client/lib/tests/TestListener.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ClientTest {
@@ -56,6 +58,12 @@ public:
     // A frame with the body of pack and the given ErrNo.
     static std::string Frame(int64_t number, Client::Zorvik::TZorvikPack& pack, int errNo);
 
+    // One record of an answer: field names with their values.
+    using Row = std::vector<std::pair<std::string, std::string>>;
+    // Fills answer with rows, every record carrying every field in the order
+    // of first appearance (as the service answers); returns ErrNo 1.
+    static int AnswerRows(Client::Zorvik::TZorvikPack& answer, const std::vector<Row>& rows);
+
 private:
     std::string Serve(const ReceivedFrame& frame);
 
@@ -77,6 +85,11 @@ public:
     bool event(QEvent* event) override;
     std::vector<Message> Messages;
 };
+
+// The texts of the pop-up notifications shown so far; closes them.
+std::vector<std::string> TakePopups();
+// Whether a pop-up notification reading text was shown (closes them all).
+bool PopupShown(const std::string& text);
 
 // A global object over a fresh home, connected to service.
 std::unique_ptr<Client::TPublicInfo> MakeInfo(const TempHome& home, int port);

@@ -2,6 +2,7 @@
 // receiver, alarm actor and chat listener, with shortened intervals.
 
 #include "client/core/tests/CoreTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/core/Unit_Handler_ActorPool.h"
 #include "client/core/Unit_Handler_AlarmActorPool.h"
@@ -29,22 +30,9 @@ namespace {
 // One recorder "{H1}" of kind "1" with channel 2 "{C2}"; kind "3" is a
 // channel alarm, kind "9" a recorder alarm.
 void FillModel(TPublicInfo& info) {
-    auto host = std::make_unique<TRemoteHost>();
-    host->RemoteHostID = "{H1}";
-    host->ProductorID = "1";
-    info.RemoteHostList.Append(std::move(host));
-    auto channel = std::make_unique<TRemoteChannel>();
-    channel->ChannelID = "{C2}";
-    channel->RemoteHostID = "{H1}";
-    channel->ChannelIndex = 2;
-    info.RemoteChannelList.Append(std::move(channel));
-    for (auto [id, type] : {std::pair{"3", 1}, std::pair{"9", 0}}) {
-        auto kind = std::make_unique<TAlarmKind>();
-        kind->DeviceID = "1";
-        kind->AlarmKindID = id;
-        kind->AlarmKindType = type;
-        info.AlarmKindList.Append(std::move(kind));
-    }
+    MirrorChannel(info, "{C2}", "", *MirrorRecorder(info, "{H1}", "", "", "1", ""), 2);
+    MirrorAlarmKind(info, "1", "3", 1);
+    MirrorAlarmKind(info, "1", "9", 0);
 }
 
 std::unique_ptr<TAlarmObject> Alarm(const std::string& time, const std::string& kind = "3", int index = 2) {

@@ -1,5 +1,6 @@
 #include "client/dialogs/tests/DialogsSupport.h"
 
+#include "client/core/tests/MirrorRows.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 
 #include <QApplication>
@@ -14,36 +15,15 @@ namespace ClientTest {
 
 DialogFixture::DialogFixture() {
     Info = MakeInfo(Home, Service.Port());
-    auto kind = std::make_unique<TDDKObject>();
-    kind->DeviceID = "7";
-    kind->DeviceName = "模拟设备";
-    kind->DeviceKey = "SIM";
-    Info->DDKList.Append(std::move(kind));
-    auto branch = std::make_unique<TBranch>();
-    branch->BranchID = "B1";
-    branch->BranchName = "东区";
-    branch->ParentID = "-1";
-    Info->BranchList.Append(std::move(branch));
+    MirrorKind(*Info, "7", "SIM", "模拟设备");
+    MirrorBranch(*Info, "B1", "东区");
     for (int h = 1; h <= 2; ++h) {
-        auto host = std::make_unique<TRemoteHost>();
-        host->RemoteHostID = "H" + std::to_string(h);
-        host->RemoteHostName = h == 1 ? "大门" : "仓库";
-        host->BranchID = "B1";
-        host->ProductorID = "7";
-        host->RemoteIP = "10.0.0." + std::to_string(h);
-        host->RemotePort = 8000;
+        const std::string n = std::to_string(h);
+        TRemoteHost* host = MirrorRecorder(*Info, "H" + n, h == 1 ? "大门" : "仓库", "B1", "7", "10.0.0." + n);
         host->ChannelCount = 4;
-        Info->RemoteHostList.Append(std::move(host));
-        for (int i = 1; i <= 4; ++i) {
-            auto channel = std::make_unique<TRemoteChannel>();
-            channel->ChannelID = "C" + std::to_string(h) + std::to_string(i);
-            channel->ChannelName = "通道" + std::to_string(h) + std::to_string(i);
-            channel->RemoteHostID = "H" + std::to_string(h);
-            channel->BranchID = "B1";
-            channel->ChannelIndex = i;
-            channel->IsLocked = h == 1 && i == 4 ? 1 : 0;
-            Info->RemoteChannelList.Append(std::move(channel));
-        }
+        for (int i = 1; i <= 4; ++i)
+            MirrorChannel(*Info, "C" + n + std::to_string(i), "通道" + n + std::to_string(i), *host, i)->IsLocked =
+                h == 1 && i == 4 ? 1 : 0;
     }
     TakePopups();
 }

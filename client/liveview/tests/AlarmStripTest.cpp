@@ -1,9 +1,10 @@
 // The alarm strip's rows: arrival order, source texts and expiry.
 
 #include "client/liveview/tests/LiveViewSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/liveview/Unit_Handler_AlarmStrip.h"
-#include "client/widgets/Unit_Handler_AdminPrompts.h"
+#include "client/widgets/tests/RecordedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ namespace {
 
 class AlarmStripTest : public ::testing::Test {
 protected:
-    AlarmStripTest() {
-        auto channelKind = std::make_unique<TAlarmKind>();
-        channelKind->DeviceID = "7";
-        channelKind->AlarmKindID = "3";
-        channelKind->AlarmKindType = 1;
-        channelKind->AlarmKindName = "移动侦测";
-        f.Info->AlarmKindList.Append(std::move(channelKind));
-    }
+    AlarmStripTest() { MirrorAlarmKind(*f.Info, "7", "3", 1, "移动侦测"); }
     std::string Time(std::time_t at) {
         std::tm tm{};
         localtime_r(&at, &tm);
@@ -102,18 +96,11 @@ TEST_F(AlarmStripTest, KeepsTheHundredNewestAndLeavesHeldAlarmsQueued) {
     EXPECT_NE(f.Info->AlarmQueue.FindByID("held"), nullptr);
 }
 
-class RecordedPrompts : public TAdminPrompts {
-public:
-    void Message(const std::string& text, int) override { Texts.push_back(text); }
-    std::vector<std::string> Texts;
-};
-
 TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     FakeService service;
     f.Info->Pool.AddClient(TPublicInfo::kRequestGroup);
     f.Info->SetServer("127.0.0.1", service.Port(), 5);
     RecordedPrompts prompts;
-    TAdminPrompts::Install(&prompts);
     std::vector<TAlarmDealRequest> deals;
     std::vector<std::string> plays;
     auto openPlay = [&](const std::string& host, const std::string& channel) { plays.push_back(host + "/" + channel); };
@@ -128,14 +115,14 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     strip.Tick(now, current);  // row 0: the unknown channel, row 1: the known one
 
     for (int row : {-1, 0}) {
-        prompts.Texts.clear();
+        prompts.Messages.clear();
         strip.Deal(row, openDeal);
         strip.PlayAlarm(row, openPlay);
         std::string expected = row < 0 ? "请选择一条报警信息" : "找不到报警通道信息";
-        EXPECT_EQ(prompts.Texts, (std::vector<std::string>{expected, expected})) << row;
+        EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{expected, expected})) << row;
     }
     strip.Distort(-1);
-    EXPECT_EQ(prompts.Texts.back(), "请选择一条报警信息");
+    EXPECT_EQ(prompts.Last(), "请选择一条报警信息");
     EXPECT_TRUE(deals.empty() && plays.empty());
 
     strip.PlayAlarm(1, openPlay);
@@ -149,7 +136,7 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     EXPECT_EQ(strip.Rows()[1].Cells[4], "处理");
 
     strip.Distort(1);
-    EXPECT_EQ(prompts.Texts.back(), "处理成功");
+    EXPECT_EQ(prompts.Last(), "处理成功");
     EXPECT_EQ(strip.Rows()[1].Cells[4], "误报");
     auto sent = service.Requests("TAlarm.UpdateAlarmInfo").back()->pack;
     EXPECT_EQ(sent.FieldByName(1, "AlarmInfoID").AsString(), "K");
@@ -158,9 +145,8 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     EXPECT_EQ(sent.FieldByName(1, "Status").AsString(), "1");
     service.On("TAlarm.UpdateAlarmInfo", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 0; });
     strip.Distort(0);
-    EXPECT_EQ(prompts.Texts.back(), "处理失败");
+    EXPECT_EQ(prompts.Last(), "处理失败");
     EXPECT_EQ(strip.Rows()[0].Cells[4], "未处理");
-    TAdminPrompts::Install(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pane connected.
 
 #include "client/core/tests/CoreTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/core/Unit_Handler_ControlCallBack.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
@@ -34,15 +35,7 @@ TEST(LiveViewControl, SimulatedDeviceConnectsThePane) {
     ASSERT_GE(info.DDKList.Count(), 1);
     TDDKObject* kind = info.DDKList.Items(0);
 
-    auto host = std::make_unique<TRemoteHost>();
-    host->RemoteHostID = "H1";
-    host->ProductorID = kind->DeviceID;
-    info.RemoteHostList.Append(std::move(host));
-    auto channel = std::make_unique<TRemoteChannel>();
-    channel->ChannelID = "C1";
-    channel->RemoteHostID = "H1";
-    channel->ChannelIndex = 1;
-    info.RemoteChannelList.Append(std::move(channel));
+    MirrorChannel(info, "C1", "", *MirrorRecorder(info, "H1", "", "", kind->DeviceID, ""), 1);
 
     {
         QWidget area;
@@ -92,19 +85,9 @@ protected:
         if (!loaded) return;
         info->Control.QORN_SetMessageCallBack(&TControlCallBack::ControlMessageCallBack);
         info->DDKList.LoadFromText(info->Control.QORN_GetDDKInfo());
-        auto host = std::make_unique<TRemoteHost>();
-        host->RemoteHostID = "H1";
-        host->ProductorID = info->DDKList.Items(0)->DeviceID;
+        TRemoteHost* host = MirrorRecorder(*info, "H1", "", "", info->DDKList.Items(0)->DeviceID, "");
         host->ChannelCount = 3;
-        info->RemoteHostList.Append(std::move(host));
-        for (int i = 1; i <= 3; ++i) {
-            auto channel = std::make_unique<TRemoteChannel>();
-            channel->ChannelID = "C" + std::to_string(i);
-            channel->RemoteHostID = "H1";
-            channel->ChannelIndex = i;
-            channel->IsHaveCradleHead = 1;
-            info->RemoteChannelList.Append(std::move(channel));
-        }
+        for (int i = 1; i <= 3; ++i) MirrorChannel(*info, "C" + std::to_string(i), "", *host, i)->IsHaveCradleHead = 1;
         for (const char* command : {"RTV_PTZPreset", "RTV_PTZCruise"})
             info->CallBack->SetHandler(command, [this](Zorvik::TZorvikPack& pack) {
                 std::lock_guard guard(lock);

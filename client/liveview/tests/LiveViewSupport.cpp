@@ -1,5 +1,8 @@
 #include "client/liveview/tests/LiveViewSupport.h"
 
+#include "client/core/tests/MirrorRows.h"
+#include "client/model/Unit_Resource_Competence.h"
+
 using namespace Client;
 
 namespace ClientTest {
@@ -21,32 +24,16 @@ LiveFixture::LiveFixture() {
     Info = std::make_unique<TPublicInfo>(Home.Path());
     Info->CurrentUser->Code = "op1";
     Info->IniFile.Path_Picture = "/data/pic/";
-    auto kind = std::make_unique<TDDKObject>();
-    kind->DeviceID = "7";
-    kind->DeviceKey = "SIM";
-    Info->DDKList.Append(std::move(kind));
-    auto host = std::make_unique<TRemoteHost>();
-    host->RemoteHostID = "H1";
-    host->RemoteHostName = "大门";
-    host->ProductorID = "7";
-    host->RemoteIP = "10.0.0.5";
-    host->RemotePort = 8000;
+    MirrorKind(*Info, "7", "SIM");
+    TRemoteHost* host = MirrorRecorder(*Info, "H1", "大门", "", "7", "10.0.0.5");
     host->LoginName = "admin";
     host->LoginPwd = "secret";
     host->SerialNumber = "SN9";
     host->ChannelCount = 4;
     host->BindingMediaSvrID = "M1";
     host->BindingVodSvrID = "V1";
-    Info->RemoteHostList.Append(std::move(host));
-    for (int i = 1; i <= 4; ++i) {
-        auto channel = std::make_unique<TRemoteChannel>();
-        channel->ChannelID = "C" + std::to_string(i);
-        channel->ChannelName = "通道" + std::to_string(i);
-        channel->RemoteHostID = "H1";
-        channel->ChannelIndex = i;
-        channel->IsHaveCradleHead = 1;
-        Info->RemoteChannelList.Append(std::move(channel));
-    }
+    for (int i = 1; i <= 4; ++i)
+        MirrorChannel(*Info, "C" + std::to_string(i), "通道" + std::to_string(i), *host, i)->IsHaveCradleHead = 1;
     TRTVPlay::SetCallFunction([this](const std::string& kind, const std::string& cmd, const std::string& text) {
         Sent.push_back({kind, cmd, text});
         return Answer;
@@ -65,6 +52,20 @@ std::vector<std::string> LiveFixture::Names() const {
     std::vector<std::string> names;
     for (auto& sent : Sent) names.push_back(sent.cmd);
     return names;
+}
+
+void LiveFixture::PlaceInBranch() {
+    MirrorBranch(*Info, "B1", "浙江");
+    Info->RemoteHostList.FindByID("H1")->BranchID = "B1";
+}
+
+void LiveFixture::Grant(const std::string& channelId, const std::string& rights) {
+    auto right = std::make_unique<TCompetence>();
+    right->Code = Info->CurrentUser->Code;
+    right->ObjectKind = 2;
+    right->ObjectID = channelId;
+    right->CompetenceString = rights;
+    Info->CompetenceList.Append(std::move(right));
 }
 
 }  // namespace ClientTest

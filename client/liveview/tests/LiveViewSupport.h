@@ -30,6 +30,10 @@ public:
     // Commands sent so far, and the names only.
     std::vector<SentCommand> Sent;
     std::vector<std::string> Names() const;
+    // Puts the recorder into branch "B1" (浙江), the root of the trees.
+    void PlaceInBranch();
+    // Rights of the operator on one channel (a right string).
+    void Grant(const std::string& channelId, const std::string& rights);
     // What the control answers to every command.
     int Answer = 1;
     std::vector<std::string> Notes;

@@ -44,15 +44,6 @@ protected:
         list.Items(0)->Play->Connected = true;
         f.Sent.clear();
     }
-    void DenyRights(const char* rights) {
-        auto right = std::make_unique<TCompetence>();
-        right->Code = "op1";
-        right->ObjectKind = 2;
-        right->ObjectID = "C1";
-        right->CompetenceString = rights;
-        f.Info->CompetenceList.Append(std::move(right));
-    }
-
     LiveFixture f;
     QWidget area;
     TRTVContextList list{*f.Info};
@@ -81,7 +72,7 @@ TEST_F(PTZPanelTest, PadTurnsAndStopsAtTheSpeed) {
 }
 
 TEST_F(PTZPanelTest, PadWithoutThePTZRightStopsButNeverStarts) {
-    DenyRights("1|0|1|1|1|1|1|1|1");
+    f.Grant("C1", "1|0|1|1|1|1|1|1|1");
     PlayConnected();
     panel.PadPress(60, 20);
     EXPECT_EQ(panel.PadDirection, 0);

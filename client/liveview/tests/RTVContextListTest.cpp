@@ -100,12 +100,7 @@ TEST_F(PaneListTest, PlayChannelChecksLockRightAndDuplicates) {
     f.Info->RemoteChannelList.FindByID("C2")->IsLocked = 1;
     Pane(1).PlayChannel("H1", "C2");
     EXPECT_FALSE(Pane(1).Play->Playing);
-    auto right = std::make_unique<TCompetence>();
-    right->Code = "op1";
-    right->ObjectKind = 2;
-    right->ObjectID = "C3";
-    right->CompetenceString = "0|1|1|1|1|1|1|1|1";
-    f.Info->CompetenceList.Append(std::move(right));
+    f.Grant("C3", "0|1|1|1|1|1|1|1|1");
     Pane(1).PlayChannel("H1", "C3");
     EXPECT_FALSE(Pane(1).Play->Playing);
     // A pane in a tour may show a channel that another pane shows.

@@ -4,7 +4,6 @@
 
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
-#include "client/model/Unit_Resource_Competence.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,12 +21,7 @@ namespace {
 class RealPlayFormTest : public ::testing::Test {
 protected:
     RealPlayFormTest() {
-        auto branch = std::make_unique<TBranch>();
-        branch->BranchID = "B1";
-        branch->BranchName = "浙江";
-        branch->ParentID = "-1";
-        f.Info->BranchList.Append(std::move(branch));
-        f.Info->RemoteHostList.FindByID("H1")->BranchID = "B1";
+        f.PlaceInBranch();
         form = std::make_unique<TForm_RealPlay>(*f.Info);
         form->show();
     }
@@ -179,12 +173,7 @@ TEST_F(PaneMenuTest, HotKeys) {
     EXPECT_TRUE(form->HotKeyDown(Qt::Key_Q, Qt::AltModifier));
     EXPECT_TRUE(Pane(0).Play->SoundOn);
     // Without the snapshot right Alt+P does nothing.
-    auto right = std::make_unique<TCompetence>();
-    right->Code = "op1";
-    right->ObjectKind = 2;
-    right->ObjectID = "C1";
-    right->CompetenceString = "1|1|0|1|1|1|1|1|1";
-    f.Info->CompetenceList.Append(std::move(right));
+    f.Grant("C1", "1|1|0|1|1|1|1|1|1");
     f.Sent.clear();
     form->HotKeyDown(Qt::Key_P, Qt::AltModifier);
     EXPECT_TRUE(f.Sent.empty());

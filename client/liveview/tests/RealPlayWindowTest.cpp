@@ -4,13 +4,12 @@
 
 #include "client/liveview/tests/LiveViewSupport.h"
 
+#include "client/core/tests/MirrorRows.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
-#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -28,34 +27,11 @@ using namespace ClientTest;
 
 namespace {
 
-// The texts of the pop-up notifications shown so far (and closes them).
-std::vector<std::string> TakePopups() {
-    std::vector<std::string> texts;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* popup = qobject_cast<Zorvik::TZorvikFormUIWithMsnMsg*>(top);
-        if (!popup) continue;
-        for (QLabel* label : popup->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) texts.push_back(label->text().toStdString());
-    }
-    Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
-    return texts;
-}
-
-bool Shown(const std::string& text) {
-    auto texts = TakePopups();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 class RealPlayWindowTest : public ::testing::Test {
 protected:
     RealPlayWindowTest() {
         TakePopups();
-        auto branch = std::make_unique<TBranch>();
-        branch->BranchID = "B1";
-        branch->BranchName = "浙江";
-        branch->ParentID = "-1";
-        f.Info->BranchList.Append(std::move(branch));
-        f.Info->RemoteHostList.FindByID("H1")->BranchID = "B1";
+        f.PlaceInBranch();
     }
     ~RealPlayWindowTest() override {
         form.reset();
@@ -88,15 +64,10 @@ protected:
         }
     }
     void AddChannels(int from, int to) {
-        for (int i = from; i <= to; ++i) {
-            auto channel = std::make_unique<TRemoteChannel>();
-            channel->ChannelID = "C" + std::to_string(i);
-            channel->ChannelName = "通道" + std::to_string(i);
-            channel->RemoteHostID = "H1";
-            channel->ChannelIndex = i;
-            f.Info->RemoteChannelList.Append(std::move(channel));
-        }
-        f.Info->RemoteHostList.FindByID("H1")->ChannelCount = to;
+        TRemoteHost& host = *f.Info->RemoteHostList.FindByID("H1");
+        for (int i = from; i <= to; ++i)
+            MirrorChannel(*f.Info, "C" + std::to_string(i), "通道" + std::to_string(i), host, i);
+        host.ChannelCount = to;
     }
 
     LiveFixture f;
@@ -155,18 +126,13 @@ TEST_F(RealPlayWindowTest, DoubleClicksFillConsecutivePanes) {
     // After the last pane of the layout the selection wraps to the first.
     EXPECT_EQ(form->Panes().SelectedIndex, 0);
     form->TreeDoubleClick(ChannelNode("", "C2"));
-    EXPECT_TRUE(Shown("此通道已在播放"));
+    EXPECT_TRUE(PopupShown("此通道已在播放"));
     EXPECT_EQ(Pane(0).Play->ChannelID, "C1");
     // Without the live-view right the channel is refused with a message.
-    auto right = std::make_unique<TCompetence>();
-    right->Code = "op1";
-    right->ObjectKind = 2;
-    right->ObjectID = "C1";
-    right->CompetenceString = "0|1|1|1|1|1|1|1|1";
-    f.Info->CompetenceList.Append(std::move(right));
+    f.Grant("C1", "0|1|1|1|1|1|1|1|1");
     Pane(0).StopPlay();
     form->TreeDoubleClick(ChannelNode("", "C1"));
-    EXPECT_TRUE(Shown("此通道无播放权限"));
+    EXPECT_TRUE(PopupShown("此通道无播放权限"));
     EXPECT_FALSE(Pane(0).Play->Playing);
 }
 
@@ -329,7 +295,7 @@ TEST_F(RealPlayWindowTest, PreviewGroupTourFromTheTreeMenu) {
     form->Panes().SelectPane(2);
     form->StartTourMenu("G1");
     form->StartTourMenu("G1");
-    EXPECT_TRUE(Shown("此预览组已在别的窗口轮巡"));
+    EXPECT_TRUE(PopupShown("此预览组已在别的窗口轮巡"));
 }
 
 TEST_F(RealPlayWindowTest, DeviceTreeMenuFollowsTheNode) {
@@ -358,13 +324,13 @@ TEST_F(RealPlayWindowTest, DeviceTreeMenuFollowsTheNode) {
     // Disarming a branch disarms its recorders and their channels.
     View("RzTreeView_Remote")->setCurrentItem(branch);
     item("Menu_SetAlarmOff")->trigger();
-    EXPECT_TRUE(Shown("通道已撤防"));
+    EXPECT_TRUE(PopupShown("通道已撤防"));
     EXPECT_FALSE(f.Info->RemoteHostList.FindByID("H1")->AlarmEnabled);
     EXPECT_FALSE(f.Info->RemoteChannelList.FindByID("C3")->AlarmEnabled);
     // A channel the group holds already is refused before anything is sent.
     View("RzTreeView_Remote")->setCurrentItem(channel);
     form->AddToPreviewGroupMenu("G1");
-    EXPECT_TRUE(Shown("预览组已有这个通道"));
+    EXPECT_TRUE(PopupShown("预览组已有这个通道"));
     // The online-only switch rebuilds the tree.
     item("Menu_Tree_ShowOnline")->trigger();
     EXPECT_TRUE(item("Menu_Tree_ShowOnline")->isChecked());
@@ -457,13 +423,13 @@ TEST_F(RealPlayWindowTest, PaneMenuHooksAndRefusals) {
     bool sceneAsked = false;
     form->Dialogs.SceneAdd = [&](TRTVContextList&) { return sceneAsked = true; };
     form->HotKeyDown(Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(Shown("没有通道在播放,不能保存场景"));
+    EXPECT_TRUE(PopupShown("没有通道在播放,不能保存场景"));
     EXPECT_FALSE(sceneAsked);
     Pane(0).PlayChannel("H1", "C1");
     Pane(0).Play->Connected = true;
     form->HotKeyDown(Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(sceneAsked);
-    EXPECT_TRUE(Shown("保存成功"));
+    EXPECT_TRUE(PopupShown("保存成功"));
     // A manual alarm joins the alarm queue with the pane's host and channel.
     form->Dialogs.AlarmKind = [](const std::string& productor, std::string& kind, std::string& text) {
         EXPECT_EQ(productor, "7");
@@ -492,7 +458,7 @@ TEST_F(RealPlayWindowTest, PaneMenuHooksAndRefusals) {
     // The pane's host removed: the manual alarm is refused.
     f.Info->RemoteHostList.Clear();
     form->PaneMenu()->findChild<QAction*>("Menu_Alarm")->trigger();
-    EXPECT_TRUE(Shown("找不到主机信息"));
+    EXPECT_TRUE(PopupShown("找不到主机信息"));
 }
 
 TEST_F(RealPlayWindowTest, PresetNeedsAnEntryAndTakesTheDialogsName) {
@@ -501,7 +467,7 @@ TEST_F(RealPlayWindowTest, PresetNeedsAnEntryAndTakesTheDialogsName) {
     Pane(0).PlayChannel("H1", "C1");
     Pane(0).Play->Connected = true;
     form->findChild<QToolButton*>("RzToolButton1")->click();
-    EXPECT_TRUE(Shown("请选择一个预置点"));
+    EXPECT_TRUE(PopupShown("请选择一个预置点"));
     auto* box = form->findChild<QComboBox*>("RzComboBox_PreviewNode");
     box->setCurrentIndex(4);
     form->Dialogs.PresetAdd = [](const std::string& channel, int n, std::string& name) {
@@ -527,7 +493,7 @@ TEST_F(RealPlayWindowTest, PresetNeedsAnEntryAndTakesTheDialogsName) {
     form->findChild<QToolButton*>("RzToolButton1")->click();
     EXPECT_FALSE(asked);
     EXPECT_TRUE(f.Sent.empty());
-    EXPECT_TRUE(Shown("通道未连接，预置点未保存"));
+    EXPECT_TRUE(PopupShown("通道未连接，预置点未保存"));
 }
 
 }  // namespace
@@ -560,12 +526,7 @@ TEST_F(RealPlayWindowTest, TagBarShowsStateAndRights) {
     EXPECT_FALSE(pane.Caption->isVisibleTo(pane.VideoPanel));
     EXPECT_EQ(pane.RateLabel->text(), QString("512kbps"));
     // Without the snapshot and record rights their buttons stay idle.
-    auto right = std::make_unique<TCompetence>();
-    right->Code = "op1";
-    right->ObjectKind = 2;
-    right->ObjectID = "C1";
-    right->CompetenceString = "1|1|0|0|1|1|1|1|1";
-    f.Info->CompetenceList.Append(std::move(right));
+    f.Grant("C1", "1|1|0|0|1|1|1|1|1");
     pane.Play->StopRecord();
     pane.UpdateTag();
     EXPECT_EQ(pictures()[0], 0);

@@ -3,6 +3,7 @@
 // tree and the clicks that play a channel or open another map.
 
 #include "client/core/tests/CoreTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/map/Unit_Handler_MapImageList.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
@@ -36,15 +37,7 @@ protected:
 
         info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B1", "总部", "-1", "", "", true}));
         info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B2", "分部", "B1", "", "", true}));
-        auto host = std::make_unique<TRemoteHost>();
-        host->RemoteHostID = "H1";
-        host->RemoteHostName = "录像机";
-        info->RemoteHostList.Append(std::move(host));
-        auto channel = std::make_unique<TRemoteChannel>();
-        channel->ChannelID = "C1";
-        channel->RemoteHostID = "H1";
-        channel->ChannelName = "大门";
-        info->RemoteChannelList.Append(std::move(channel));
+        MirrorChannel(*info, "C1", "大门", *MirrorRecorder(*info, "H1", "录像机", "", "", ""), 0);
         floor = info->MapInfoList.Append(
             std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\maps\\floor.bmp", "B1", 0, ".bmp", true}));
         room = info->MapInfoList.Append(std::make_unique<TMapInfo>(TMapInfo{"M2", "room.bmp", "B2", 0, ".bmp", true}));

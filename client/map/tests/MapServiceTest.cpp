@@ -3,8 +3,7 @@
 // that fails keeping the branch's map, and an edit session that stores two
 // icons and then removes them.
 
-#include "client/core/tests/CoreTestSupport.h"
-#include "service/tests/ServiceProcess.h"
+#include "client/core/tests/ServiceSuiteTest.h"
 
 #include "client/map/Unit_Form_Map.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
@@ -20,7 +19,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 using namespace Client;
@@ -29,20 +27,10 @@ using Marlune::Test::ReadFile;
 
 namespace {
 
-class MapServiceTest : public ::testing::Test {
+class MapServiceTest : public ServiceSuiteTest {
 protected:
-    static void SetUpTestSuite() {
-        service = new CServiceProcess;
-        service->SetSetting("AccessCheck", "0");
-        ASSERT_TRUE(service->Start()) << service->Output();
-    }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(service, nullptr);
-        info = MakeInfo(home, service->Port());
+        ServiceSuiteTest::SetUp();
         ASSERT_EQ(info->BranchList.Retrieve(), 1);
         for (const char* name : {"东门", "西门", "仓库"}) {
             auto* branch = new TBranch{"", name, "", "", "", false};
@@ -84,14 +72,9 @@ protected:
         return map ? map->MapID : std::string();
     }
 
-    static CServiceProcess* service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
     std::vector<std::string> branches;
     std::vector<std::string> notes;
 };
-
-CServiceProcess* MapServiceTest::service = nullptr;
 
 TEST_F(MapServiceTest, APictureGoesUpInSegmentsAndReplacesTheBranchsMap) {
     std::string first = Picture("first.bmp", 1);

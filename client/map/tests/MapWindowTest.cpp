@@ -3,6 +3,7 @@
 // zones, the window's buttons, tree, menus and keys, and the map dialogs.
 
 #include "client/core/tests/CoreTestSupport.h"
+#include "client/core/tests/MirrorRows.h"
 
 #include "client/map/Unit_Form_Map.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
@@ -94,10 +95,7 @@ protected:
         EnsureApp();
         info = MakeInfo(home, service.Port());
         info->CurrentUser->Code = "op1";
-        auto kind = std::make_unique<TDDKObject>();
-        kind->DeviceID = "7";
-        kind->DeviceKey = "SIM";
-        info->DDKList.Append(std::move(kind));
+        MirrorKind(*info, "7", "SIM");
         info->CurrentModule = 3;
         std::filesystem::create_directories(home.Path() + "Map");
         QImage(600, 500, QImage::Format_RGB32).save(QString::fromStdString(home.Path() + "Map/floor.bmp"));
@@ -105,22 +103,11 @@ protected:
         info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B1", "总部", "-1", "", "", true}));
         info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B2", "分部", "B1", "", "", true}));
         info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B3", "仓库", "B1", "", "", true}));
-        auto host = std::make_unique<TRemoteHost>();
-        host->RemoteHostID = "H1";
-        host->RemoteHostName = "录像机";
-        host->BranchID = "B1";
+        TRemoteHost* host = MirrorRecorder(*info, "H1", "录像机", "B1", "7", "");
         host->ChannelCount = 3;
-        host->ProductorID = "7";
-        info->RemoteHostList.Append(std::move(host));
-        for (int i = 1; i <= 3; ++i) {
-            auto channel = std::make_unique<TRemoteChannel>();
-            channel->ChannelID = "C" + std::to_string(i);
-            channel->RemoteHostID = "H1";
-            channel->ChannelIndex = i;
-            channel->ChannelName = "通道" + std::to_string(i);
-            channel->IsLocked = i == 3 ? 1 : 0;
-            info->RemoteChannelList.Append(std::move(channel));
-        }
+        for (int i = 1; i <= 3; ++i)
+            MirrorChannel(*info, "C" + std::to_string(i), "通道" + std::to_string(i), *host, i)->IsLocked =
+                i == 3 ? 1 : 0;
         floor = info->MapInfoList.Append(
             std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\maps\\floor.bmp", "B1", 0, ".bmp", true}));
         room = info->MapInfoList.Append(std::make_unique<TMapInfo>(TMapInfo{"M2", "room.bmp", "B2", 0, ".bmp", true}));

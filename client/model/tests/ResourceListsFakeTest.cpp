@@ -23,25 +23,8 @@ using Client::Zorvik::TZorvikPack;
 
 namespace {
 
-using Row = std::vector<std::pair<std::string, std::string>>;
-
-// Every record carries every column, in the order of first appearance, as
-// the service answers.
-int Answer(TZorvikPack& answer, const std::vector<Row>& rows) {
-    std::vector<std::string> names;
-    for (const Row& row : rows)
-        for (const auto& entry : row)
-            if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
-    int rec = 0;
-    for (const Row& row : rows) {
-        ++rec;
-        for (const std::string& name : names) {
-            auto at = std::find_if(row.begin(), row.end(), [&](auto& entry) { return entry.first == name; });
-            answer.SetFieldValue(rec, name, at == row.end() ? std::string() : at->second);
-        }
-    }
-    return 1;
-}
+using Row = FakeService::Row;
+constexpr auto Answer = &FakeService::AnswerRows;
 
 class FakeListsTest : public ::testing::Test {
 protected:
@@ -480,6 +463,69 @@ TEST_F(FakeListsTest, WindowEventsDuringAListChangeFindTheListsWhole) {
         EXPECT_EQ(looks.load(), 0);
     }
     Zorvik::TZorvikTCPClient::SetMessagePump(nullptr);
+}
+
+// Two recorders, H1 with channels H1-1 and H1-2, H2 with H2-1.
+void AddRecordersWithChannels(TPublicInfo& info) {
+    for (const char* host : {"H1", "H2"})
+        info.RemoteHostList.Append(std::make_unique<TRemoteHost>())->RemoteHostID = host;
+    for (const char* channel : {"H1-1", "H1-2", "H2-1"}) {
+        TRemoteChannel* c = info.RemoteChannelList.Append(std::make_unique<TRemoteChannel>());
+        c->ChannelID = channel;
+        c->RemoteHostID = std::string(channel).substr(0, 2);
+    }
+}
+
+// The lists as "id:IsLocked" in list order, recorders then channels.
+std::string Locks(TPublicInfo& info) {
+    std::string text;
+    info.RemoteHostList.ForEach(
+        [&](TRemoteHost& h) { text += h.RemoteHostID + ":" + std::to_string(h.IsLocked) + " "; });
+    info.RemoteChannelList.ForEach(
+        [&](TRemoteChannel& c) { text += c.ChannelID + ":" + std::to_string(c.IsLocked) + " "; });
+    return text;
+}
+
+TEST_F(FakeListsTest, RecorderAndChannelRemovalsAndLocksApplyOnlyWhatTheServiceAccepted) {
+    struct Case {
+        const char* change;
+        const char* request;
+        const char* idField;
+        const char* id;      // what record 1 names
+        const char* locked;  // IsLocked of record 1; null for removals
+        std::function<int(TPublicInfo&)> run;
+        const char* after;
+    } cases[] = {
+        {"locking a recorder locks its channels", "TRemoteHost.SetIsLocked", "RemoteHostID", "H1", "2",
+         [](TPublicInfo& i) { return i.RemoteHostList.SetIsLocked(i.RemoteHostList.FindByID("H1"), 2); },
+         "H1:2 H2:0 H1-1:2 H1-2:2 H2-1:0 "},
+        {"locking a channel locks that channel only", "TRemoteChannel.SetIsLocked", "ChannelID", "H1-2", "1",
+         [](TPublicInfo& i) { return i.RemoteChannelList.SetIsLocked(i.RemoteChannelList.FindByID("H1-2"), 1); },
+         "H1:0 H2:0 H1-1:0 H1-2:1 H2-1:0 "},
+        {"removing a recorder takes its channels", "TRemoteHost.Remove", "RemoteHostID", "H1", nullptr,
+         [](TPublicInfo& i) { return i.RemoteHostList.Remove({i.RemoteHostList.FindByID("H1")}); }, "H2:0 H2-1:0 "},
+        {"removing a channel keeps its recorder", "TRemoteChannel.Remove", "ChannelID", "H1-1", nullptr,
+         [](TPublicInfo& i) { return i.RemoteChannelList.Remove({i.RemoteChannelList.FindByID("H1-1")}); },
+         "H1:0 H2:0 H1-2:0 H2-1:0 "},
+    };
+    const std::string untouched = "H1:0 H2:0 H1-1:0 H1-2:0 H2-1:0 ";
+    for (const Case& c : cases)
+        for (int errNo : {1, 0}) {
+            SCOPED_TRACE(std::string(c.change) + (errNo == 1 ? "" : ", refused"));
+            info->RemoteHostList.Clear();
+            info->RemoteChannelList.Clear();
+            AddRecordersWithChannels(*info);
+            service.On(c.request, [errNo](TZorvikPack&, TZorvikPack&) { return errNo; });
+            size_t before = service.Requests(c.request).size();
+            EXPECT_EQ(c.run(*info), errNo);
+            auto sent = service.Requests(c.request);
+            ASSERT_EQ(sent.size(), before + 1);
+            TZorvikPack& request = sent.back()->pack;
+            EXPECT_EQ(request.FieldByName(1, c.idField).AsString(), c.id);
+            if (c.locked) EXPECT_EQ(request.FieldByName(1, "IsLocked").AsString(), c.locked);
+            EXPECT_EQ(request.FieldByName(1, "UCode").AsString(), "admin");
+            EXPECT_EQ(Locks(*info), errNo == 1 ? c.after : untouched);
+        }
 }
 
 TEST_F(FakeListsTest, TalkNamesTheRecordersMediaServer) {

@@ -1,8 +1,7 @@
 // The resource lists against the real service: every change goes out, comes
 // back on a retrieve and the mirror follows without reloading.
 
-#include "client/core/tests/CoreTestSupport.h"
-#include "service/tests/ServiceProcess.h"
+#include "client/core/tests/ServiceSuiteTest.h"
 #include "testsupport/Files.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +16,7 @@ using Marlune::Test::ReadFile;
 
 namespace {
 
-class ServiceListsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        service = new CServiceProcess;
-        service->SetSetting("AccessCheck", "0");
-        ASSERT_TRUE(service->Start()) << service->Output();
-    }
-    static void TearDownTestSuite() {
-        delete service;
-        service = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(service, nullptr);
-        info = MakeInfo(home, service->Port());
-    }
-
-    static CServiceProcess* service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
-};
-
-CServiceProcess* ServiceListsTest::service = nullptr;
+using ServiceListsTest = ServiceSuiteTest;
 
 std::string WriteFile(const std::string& path, size_t size) {
     std::ofstream out(path, std::ios::binary);

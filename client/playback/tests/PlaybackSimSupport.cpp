@@ -1,6 +1,7 @@
 #include "client/playback/tests/PlaybackSimSupport.h"
 
 #include "client/core/Unit_Handler_ControlCallBack.h"
+#include "client/core/tests/MirrorRows.h"
 #include "client/model/Unit_Resource_DDKInfo.h"
 #include "client/model/Unit_Resource_SoftServer.h"
 
@@ -34,34 +35,20 @@ SimPlayback::SimPlayback(const std::string& pellix) {
     info->IniFile.Path_Picture = home.Path() + "media/";
     info->IniFile.RePlay_SearchMode = 1;  // the file list
 
-    auto branch = std::make_unique<TBranch>();
-    branch->BranchID = "B1";
-    branch->BranchName = "总部";
-    branch->ParentID = "-1";
-    info->BranchList.Append(std::move(branch));
+    MirrorBranch(*info, "B1", "总部");
     auto server = std::make_unique<TSoftServer>();
     server->SoftServerID = "V1";
     server->IPAddress = "10.1.2.3";
     server->TCP_Port = 7010;
     info->SoftServerList.Append(std::move(server));
-    auto host = std::make_unique<TRemoteHost>();
-    host->RemoteHostID = "H1";
-    host->RemoteHostName = "模拟录像机";
-    host->BranchID = "B1";
+    std::string kind;
     {
         std::lock_guard guard(info->DDKList.Mutex());
-        if (info->DDKList.Count() > 0) host->ProductorID = info->DDKList.Items(0)->DeviceID;
+        if (info->DDKList.Count() > 0) kind = info->DDKList.Items(0)->DeviceID;
     }
-    host->RemoteIP = "192.168.1.64";
-    host->RemotePort = 8000;
+    TRemoteHost* host = MirrorRecorder(*info, "H1", "模拟录像机", "B1", kind, "192.168.1.64");
     host->BindingVodSvrID = "V1";
-    info->RemoteHostList.Append(std::move(host));
-    auto channel = std::make_unique<TRemoteChannel>();
-    channel->ChannelID = "C1";
-    channel->ChannelName = "大门";
-    channel->RemoteHostID = "H1";
-    channel->ChannelIndex = 1;
-    info->RemoteChannelList.Append(std::move(channel));
+    MirrorChannel(*info, "C1", "大门", *host, 1);
 
     module = std::make_unique<TRePlayModule>(*info);
     module->Env.Popup = [this](const std::string& text, int kind) { popups.emplace_back(text, kind); };

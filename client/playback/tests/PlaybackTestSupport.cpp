@@ -1,6 +1,6 @@
 #include "client/playback/tests/PlaybackTestSupport.h"
 
-#include "client/model/Unit_Resource_DDKInfo.h"
+#include "client/core/tests/MirrorRows.h"
 
 namespace ClientTest {
 
@@ -9,32 +9,13 @@ using namespace Client;
 PlaybackFixture::PlaybackFixture(int servicePort) {
     info = MakeInfo(home, servicePort);
     info->IniFile.Path_Picture = home.Path() + "media/";
-    auto kind = std::make_unique<TDDKObject>();
-    kind->DeviceID = "7";
-    kind->DeviceKey = "SIM";
-    info->DDKList.Append(std::move(kind));
-    auto b = std::make_unique<TBranch>();
-    b->BranchID = "B1";
-    b->BranchName = "总部";
-    b->ParentID = "-1";
-    info->BranchList.Append(std::move(b));
-    auto h = std::make_unique<TRemoteHost>();
-    h->BranchID = "B1";
-    h->RemoteHostID = "H1";
-    h->RemoteHostName = "一号主机";
-    h->ProductorID = "7";
-    h->RemoteIP = "127.0.0.1";
-    h->RemotePort = 8000;
-    h->LoginName = "admin";
-    h->LoginPwd = "pw";
-    h->SerialNumber = "SN1";
-    host = info->RemoteHostList.Append(std::move(h));
-    auto c = std::make_unique<TRemoteChannel>();
-    c->ChannelID = "C1";
-    c->ChannelName = "大门";
-    c->RemoteHostID = "H1";
-    c->ChannelIndex = 2;
-    channel = info->RemoteChannelList.Append(std::move(c));
+    MirrorKind(*info, "7", "SIM");
+    MirrorBranch(*info, "B1", "总部");
+    host = MirrorRecorder(*info, "H1", "一号主机", "B1", "7", "127.0.0.1");
+    host->LoginName = "admin";
+    host->LoginPwd = "pw";
+    host->SerialNumber = "SN1";
+    channel = MirrorChannel(*info, "C1", "大门", *host, 2);
 
     env = TVODEnv::FromInfo(*info, nullptr);
     env.Call = [this](const std::string& kind, const std::string& cmd, const std::string& text) {
