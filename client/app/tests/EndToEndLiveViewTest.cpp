@@ -36,17 +36,6 @@ bool Has(const std::string& line, const std::string& field) {
     return line.find(" " + field + " ") != std::string::npos;
 }
 
-void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Key(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent event(type, key, modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
 class LiveViewEndToEnd : public EndToEnd {
 protected:
     void SetUp() override {
@@ -87,19 +76,6 @@ protected:
             for (const std::string& line : SimCalls("RTV_Play"))
                 if (Has(line, window) && Has(line, channel)) return bool(Pane(index)->Play->Connected);
             return false;
-        });
-    }
-
-    // Waits for a command whose journal line holds every field.
-    bool Sent(const std::string& command, const std::vector<std::string>& fields, size_t atLeast = 1) {
-        return WaitFor([&] {
-            size_t found = 0;
-            for (const std::string& line : SimCalls(command)) {
-                bool all = true;
-                for (const std::string& field : fields) all = all && Has(line, field);
-                found += all;
-            }
-            return found >= atLeast;
         });
     }
 
@@ -322,9 +298,9 @@ TEST_F(LiveViewEndToEnd, ThePaneMenuAndTheHotKeysReachTheDevice) {
     // The recorder records to no VOD server.
     EXPECT_FALSE(MenuItem("Menu_RecordToVOD")->isEnabled());
     MenuItem("Menu_Picture")->trigger();
-    EXPECT_TRUE(Sent("RTV_Picture", {window}));
+    EXPECT_TRUE(SimSent("RTV_Picture", {window}));
     MenuItem("Menu_RecordToLocal")->trigger();
-    EXPECT_TRUE(Sent("RTV_Record", {"RecordType=1"}));
+    EXPECT_TRUE(SimSent("RTV_Record", {"RecordType=1"}));
     OpenPaneMenu();
     EXPECT_EQ(MenuItem("Menu_RecordToLocal")->text(), QString::fromUtf8("停止录像到本地"));
     Shoot(Main(), "live-view-pane-menu");
@@ -336,8 +312,8 @@ TEST_F(LiveViewEndToEnd, ThePaneMenuAndTheHotKeysReachTheDevice) {
     OnModal("TForm_CommonDialog", [](QWidget* box) { qobject_cast<QDialog*>(box)->accept(); });
     MenuItem("Menu_Close")->trigger();
     EXPECT_FALSE(Pane(0)->Play->Playing);
-    EXPECT_TRUE(Sent("RTV_StopRecord", {"RecordType=1"}));
-    EXPECT_TRUE(Sent("RTV_StopPlay", {window}));
+    EXPECT_TRUE(SimSent("RTV_StopRecord", {"RecordType=1"}));
+    EXPECT_TRUE(SimSent("RTV_StopPlay", {window}));
 
     // Hot keys go through the main window to the selected pane.
     PlayThroughTree(0, 1);
@@ -356,15 +332,15 @@ TEST_F(LiveViewEndToEnd, ThePaneMenuAndTheHotKeysReachTheDevice) {
     for (const Case& c : cases) {
         size_t before = Count(c.command);
         Key(Main(), QEvent::KeyPress, c.key, c.modifiers);
-        EXPECT_TRUE(Sent(c.command, c.fields, 1) && WaitFor([&] { return Count(c.command) > before; })) << c.command;
+        EXPECT_TRUE(SimSent(c.command, c.fields, 1) && WaitFor([&] { return Count(c.command) > before; })) << c.command;
         Key(Main(), QEvent::KeyRelease, c.key, c.modifiers);
     }
-    EXPECT_TRUE(Sent("RTV_PTZTurn", {"PTZKind=2", "PTZState=1"}));
-    EXPECT_TRUE(Sent("RTV_PTZTurn", {"PTZKind=0", "PTZState=1"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=2", "PTZState=1"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=0", "PTZState=1"}));
     Key(Main(), QEvent::KeyPress, Qt::Key_5, Qt::ControlModifier);
     EXPECT_EQ(Live()->Panes().LayoutMode, 9);
     Key(Main(), QEvent::KeyPress, Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(Sent("RTV_StopPlay", {window}, 2));
+    EXPECT_TRUE(SimSent("RTV_StopPlay", {window}, 2));
 }
 
 TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
@@ -372,28 +348,28 @@ TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
     PlayThroughTree(0, 1);
     auto* pad = Find(Live(), "Image_Direction");
     Mouse(pad, QEvent::MouseButtonPress, QPoint(60, 20));
-    EXPECT_TRUE(Sent("RTV_PTZTurn", {"PTZKind=0", "PTZState=0", "PTZSpeed=5"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=0", "PTZState=0", "PTZSpeed=5"}));
     Mouse(pad, QEvent::MouseButtonRelease, QPoint(60, 20));
-    EXPECT_TRUE(Sent("RTV_PTZTurn", {"PTZKind=0", "PTZState=1"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=0", "PTZState=1"}));
     Mouse(pad, QEvent::MouseButtonPress, QPoint(90, 90));
     Mouse(pad, QEvent::MouseButtonRelease, QPoint(90, 90));
-    EXPECT_TRUE(Sent("RTV_PTZTurn", {"PTZKind=7", "PTZState=1"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=7", "PTZState=1"}));
     Mouse(pad, QEvent::MouseButtonPress, QPoint(60, 60));
-    EXPECT_TRUE(Sent("RTV_PTZScan", {"PTZState=0"}));
+    EXPECT_TRUE(SimSent("RTV_PTZScan", {"PTZState=0"}));
     Mouse(pad, QEvent::MouseButtonRelease, QPoint(60, 60));
 
     auto* iris = Find<QToolButton>(Live(), "Image_Iris_Up");
     emit iris->pressed();
     emit iris->released();
-    EXPECT_TRUE(Sent("RTV_PTZControl", {"PTZKind=5", "PTZState=0"}));
-    EXPECT_TRUE(Sent("RTV_PTZControl", {"PTZKind=5", "PTZState=1"}));
+    EXPECT_TRUE(SimSent("RTV_PTZControl", {"PTZKind=5", "PTZState=0"}));
+    EXPECT_TRUE(SimSent("RTV_PTZControl", {"PTZKind=5", "PTZState=1"}));
 
     auto* presets = Find<QComboBox>(Live(), "RzComboBox_PreviewNode");
     presets->setCurrentIndex(2);
     Click(Live(), "RzToolButton3");
-    EXPECT_TRUE(Sent("RTV_PTZPreset", {"PTZKind=2", "Preset=3"}));
+    EXPECT_TRUE(SimSent("RTV_PTZPreset", {"PTZKind=2", "Preset=3"}));
     Click(Live(), "RzToolButton2");
-    EXPECT_TRUE(Sent("RTV_PTZPreset", {"PTZKind=1", "Preset=3"}));
+    EXPECT_TRUE(SimSent("RTV_PTZPreset", {"PTZKind=1", "Preset=3"}));
     Shoot(Main(), "live-view-ptz");
 
     Click(Live(), "Image_23");
@@ -401,9 +377,9 @@ TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
     ASSERT_EQ(cruises->rowCount(), 16);
     cruises->setCurrentCell(1, 1);
     Click(Live(), "RzToolButton4");
-    EXPECT_TRUE(Sent("RTV_PTZCruise", {"PTZState=1", "CruiseRoute=2"}));
+    EXPECT_TRUE(SimSent("RTV_PTZCruise", {"PTZState=1", "CruiseRoute=2"}));
     Click(Live(), "RzToolButton5");
-    EXPECT_TRUE(Sent("RTV_PTZCruise", {"PTZState=0", "CruiseRoute=0"}));
+    EXPECT_TRUE(SimSent("RTV_PTZCruise", {"PTZState=0", "CruiseRoute=0"}));
     Shoot(Main(), "live-view-cruise");
 
     Click(Live(), "Image_22");
@@ -411,10 +387,10 @@ TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
     emit bright->sliderPressed();
     bright->setValue(70);
     emit bright->sliderReleased();
-    EXPECT_TRUE(Sent("RTV_SetVideoEffect", {"BrightValue=70"}));
+    EXPECT_TRUE(SimSent("RTV_SetVideoEffect", {"BrightValue=70"}));
     Click(Live(), "RzToolButton_SetDefault");
     EXPECT_TRUE(
-        Sent("RTV_SetVideoEffect", {"BrightValue=60", "ContrastValue=60", "SaturationValue=60", "HueValue=60"}));
+        SimSent("RTV_SetVideoEffect", {"BrightValue=60", "ContrastValue=60", "SaturationValue=60", "HueValue=60"}));
 }
 
 TEST_F(LiveViewEndToEnd, TheTreeMenusChangeTheTreeArmAndFillTheGroups) {
@@ -617,7 +593,7 @@ TEST_F(LiveViewEndToEnd, AUserWithoutAChannelsRightsIsRefusedWhatTheyCover) {
     Mouse(pad, QEvent::MouseButtonPress, QPoint(60, 20));
     Mouse(pad, QEvent::MouseButtonRelease, QPoint(60, 20));
     // The stop of the pad's release goes out; nothing the rights forbid does.
-    EXPECT_TRUE(Sent("RTV_PTZTurn", {"PTZKind=0", "PTZState=1"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=0", "PTZState=1"}));
     EXPECT_EQ(Count("RTV_Picture"), 0u);
     EXPECT_EQ(Count("RTV_Record"), 0u);
     for (const std::string& line : SimCalls("RTV_PTZTurn")) EXPECT_FALSE(Has(line, "PTZState=0")) << line;

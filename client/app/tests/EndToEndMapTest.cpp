@@ -34,12 +34,6 @@ namespace {
 using namespace Client;
 using namespace ClientEndToEnd;
 
-void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 class MapEndToEnd : public EndToEnd {
 protected:
     void SetUp() override {
@@ -148,15 +142,9 @@ protected:
 
     // Waits until the device plays the channel into the pane's video window.
     bool Played(const TRTVContext_Map* pane, const std::string& channel) {
-        const std::string window = " PlayWnd=" + std::to_string(pane->VideoWindow()) + " ";
-        return WaitFor([&] {
-            for (const std::string& line : SimCalls("RTV_Play"))
-                if (line.find(window) != std::string::npos &&
-                    line.find(" ChannelID=" + channel + " ") != std::string::npos)
-                    return true;
-            return false;
-        });
+        return SimSent("RTV_Play", {Window(pane), "ChannelID=" + channel});
     }
+    static std::string Window(const TRTVContext_Map* pane) { return "PlayWnd=" + std::to_string(pane->VideoWindow()); }
 
     std::string host_;
     std::vector<std::string> channels_;
@@ -358,6 +346,66 @@ TEST_F(MapEndToEnd, ADeviceAlarmOnAMappedChannelSwitchesToItsMapAndPlaysInTheFir
         20000));
     EXPECT_EQ(SimCalls("RTV_Play").size(), plays);
     EXPECT_EQ(Map()->Panes().FindIdle(), Map()->Panes().Items(1));
+}
+
+TEST_F(MapEndToEnd, ThePaneMenuTheControlPanelAndTheKeysSteerTheSelectedPane) {
+    StartClient();
+    OpenMap();
+    QTreeWidgetItem* node = FindNode(Map()->TreeView(), QString::fromUtf8("通道1"));
+    ASSERT_NE(node, nullptr);
+    Map()->TreeView()->scrollToItem(node);
+    Mouse(Map()->TreeView()->viewport(), QEvent::MouseButtonDblClick, Map()->TreeView()->visualItemRect(node).center());
+    TRTVContext_Map* pane = Map()->Panes().Items(0);
+    ASSERT_TRUE(Played(pane, channels_[0])) << SimLog();
+    // Commands go to a stream the device reported open.
+    auto connected = [&] { return WaitFor([&] { return bool(pane->Play->Connected); }); };
+    ASSERT_TRUE(connected());
+    const std::string window = Window(pane);
+    auto item = [&](const char* name) { return Map()->MenuItem(name); };
+    auto select = [](TRTVContext_Map* target) {
+        Mouse(target->VideoPanel, QEvent::MouseButtonPress, QPoint(5, 5));
+        Mouse(target->VideoPanel, QEvent::MouseButtonRelease, QPoint(5, 5));
+    };
+
+    // Over an idle pane the menu offers only what needs no video.
+    select(Map()->Panes().Items(1));
+    emit Map()->PaneMenu()->aboutToShow();
+    for (const char* name : {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll"}) EXPECT_TRUE(item(name)->isEnabled()) << name;
+    for (const char* name : {"Menu_Picture", "Menu_RecordToLocal", "Menu_ChangeCodeType", "Menu_Close"})
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+
+    select(pane);
+    emit Map()->PaneMenu()->aboutToShow();
+    EXPECT_TRUE(item("Menu_Picture")->isEnabled());
+    EXPECT_FALSE(item("Menu_RecordToVOD")->isEnabled());  // no recording server
+    item("Menu_Picture")->trigger();
+    EXPECT_TRUE(SimSent("RTV_Picture", {window}));
+    item("Menu_ChangeCodeType")->trigger();
+    EXPECT_TRUE(SimSent("RTV_Play", {window, "CodeType=1"}));
+    emit Map()->PaneMenu()->aboutToShow();
+    EXPECT_EQ(item("Menu_ChangeCodeType")->text(), QString::fromUtf8("切换到主码流"));
+    ASSERT_TRUE(connected());
+
+    // The pad, the lens buttons and the keys reach the selected pane's camera.
+    auto* pad = Find(Map(), "Image_Direction");
+    Mouse(pad, QEvent::MouseButtonPress, QPoint(100, 60));
+    Mouse(pad, QEvent::MouseButtonRelease, QPoint(100, 60));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=3", "PTZState=0", "PTZSpeed=5"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=3", "PTZState=1"}));
+    auto* iris = Find<QAbstractButton>(Map(), "Image_Iris_Up");
+    emit iris->pressed();
+    emit iris->released();
+    EXPECT_TRUE(SimSent("RTV_PTZControl", {"PTZKind=5", "PTZState=0"}));
+    EXPECT_TRUE(SimSent("RTV_PTZControl", {"PTZKind=5", "PTZState=1"}));
+    Key(Main(), QEvent::KeyPress, Qt::Key_Down);
+    Key(Main(), QEvent::KeyRelease, Qt::Key_Down);
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=1", "PTZState=0"}));
+    EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=1", "PTZState=1"}));
+    Key(Main(), QEvent::KeyPress, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(SimSent("RTV_Picture", {window}, 2));
+    Key(Main(), QEvent::KeyPress, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(SimSent("RTV_StopPlay", {window}, 2));
+    EXPECT_FALSE(pane->Play->Playing);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -60,6 +62,17 @@ void Click(QWidget* root, const char* name) {
     auto* button = Find<QAbstractButton>(root, name);
     ASSERT_NE(button, nullptr) << name;
     button->click();
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Key(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(type, key, modifiers);
+    QApplication::sendEvent(target, &event);
 }
 
 QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
@@ -232,6 +245,18 @@ std::vector<std::string> EndToEnd::SimCalls(const std::string& command) const {
     for (std::string line; std::getline(in, line);)
         if (line.rfind(head, 0) == 0) lines.push_back(line + " ");
     return lines;
+}
+
+bool EndToEnd::SimSent(const std::string& command, const std::vector<std::string>& fields, size_t atLeast) const {
+    return WaitFor([&] {
+        size_t found = 0;
+        for (const std::string& line : SimCalls(command)) {
+            bool all = true;
+            for (const std::string& field : fields) all = all && line.find(" " + field + " ") != std::string::npos;
+            found += all;
+        }
+        return found >= atLeast;
+    });
 }
 
 bool EndToEnd::IsForm(QWidget* window, const char* form) {

@@ -26,6 +26,8 @@
 #include "service/tests/ServiceProcess.h"
 #include "testsupport/Files.h"
 
+#include <QEvent>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -62,6 +64,12 @@ void Type(QWidget* root, const char* name, const std::string& text);
 
 // Clicks the button named name below root.
 void Click(QWidget* root, const char* name);
+
+// Sends a mouse event of type with button at point at of widget.
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+
+// Sends a key event of type to target.
+void Key(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The first item of tree whose first column reads text, or nullptr.
 QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text);
@@ -115,6 +123,8 @@ protected:
     // The journal lines of one control command ("SIM CallFuction <command> ..."),
     // each ending in a blank so that " Field=value " matches the last field too.
     std::vector<std::string> SimCalls(const std::string& command) const;
+    // Waits until atLeast journal lines of command hold every field ("Name=value").
+    bool SimSent(const std::string& command, const std::vector<std::string>& fields, size_t atLeast = 1) const;
     const std::string& Home() const { return home_.Path(); }
 
     // The module's window is of class form (or, for a page without a class, so named).
