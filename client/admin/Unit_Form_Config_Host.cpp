@@ -79,8 +79,10 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent)
 
     ctGrid_RemoteHost = new TCheckGrid(this, "ctGrid_RemoteHost",
                                        {"主机名", "编码", "分支", "IP域名", "设备型号", "通道总数", "状态"}, true);
+    ctGrid_RemoteHost->KeepLastColumnFilled();
     ctGrid_RemoteChannel =
         new TCheckGrid(this, "ctGrid_RemoteChannel", {"通道名", "编码", "通道序号", "状态", "备注"}, true);
+    ctGrid_RemoteChannel->KeepLastColumnFilled();
     RzCheckBox_RemoteHost = new QCheckBox(QString::fromUtf8("全选"), this);
     RzCheckBox_RemoteHost->setObjectName("RzCheckBox_RemoteHost");
     RzCheckBox_RemoteChannel = new QCheckBox(QString::fromUtf8("全选"), this);
@@ -507,16 +509,6 @@ void TForm_Config_Host::RzBmpButton1Click() {
     search.exec();
     // Whatever the search added, the branch is listed again.
     if ((branch = SelectedBranch())) LoadHosts(branch);
-}
-
-void TForm_Config_Host::FitLastColumn() {
-    ctGrid_RemoteHost->FitLastColumn();
-    ctGrid_RemoteChannel->FitLastColumn();
-}
-
-void TForm_Config_Host::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    FitLastColumn();
 }
 
 }  // namespace Client

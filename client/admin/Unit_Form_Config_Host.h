@@ -35,7 +35,6 @@ public:
     // The device block and Config_Timing for one recorder; false when its
     // device kind is unknown.
     bool SyncHostTime(const TRemoteHost& host);
-    void FitLastColumn();
     // The branch of the selected tree node; null for the root or none.
     TBranch* SelectedBranch() const;
     // Opens the branch menu's entries for node (what a right click does).
@@ -90,7 +89,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The single checked row's item; null with the warning when none or more.

@@ -7,6 +7,7 @@
 #include "client/widgets/Unit_Form_CheckGrid.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -30,6 +31,7 @@ TForm_Config_Record::TForm_Config_Record(TPublicInfo& info, QWidget* parent)
     local->addWidget(new QLabel(QString::fromUtf8("选择文件存放盘符："), this), 1, 0, 1, 4);
     ctGrid_Record = new TCheckGrid(this, "ctGrid_Record", {"盘符名", "总空间", "剩余空间", "类型"}, true);
     ctGrid_Record->setMaximumHeight(140);
+    ctGrid_Record->installEventFilter(this);
     local->addWidget(ctGrid_Record, 2, 0, 1, 4);
     local->addWidget(new QLabel(QString::fromUtf8("当磁盘剩余            M时："), this), 3, 0);
     RzNumericEdit_AlarmSize = Named(new QSpinBox(this), "RzNumericEdit_AlarmSize");
@@ -108,11 +110,13 @@ void TForm_Config_Record::RzCheckBox_IsAlarmClick() {
     info_.SaveRecord("Record_IsAlarm", Flag(RzCheckBox_IsAlarm->isChecked()));
 }
 
-void TForm_Config_Record::resizeEvent(QResizeEvent* event) {
-    TForm_RecordSchedule::resizeEvent(event);
-    const int q = ctGrid_Record->viewport()->width() / 4;
-    const int widths[] = {20, q - 20, q + 20, q + 20, q - 60};
-    for (int c = 0; c < 5; ++c) ctGrid_Record->setColumnWidth(c, std::max(widths[c], 10));
+bool TForm_Config_Record::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ctGrid_Record && event->type() == QEvent::Resize) {
+        const int q = ctGrid_Record->width() / 4;
+        const int widths[] = {20, q - 20, q + 20, q + 20, q - 60};
+        for (int c = 0; c < 5; ++c) ctGrid_Record->setColumnWidth(c, std::max(widths[c], 10));
+    }
+    return TForm_RecordSchedule::eventFilter(watched, event);
 }
 
 }  // namespace Client

@@ -38,7 +38,9 @@ public slots:
 
 protected:
     void FirstShow() override { LoadLocalSettings(); }
-    void resizeEvent(QResizeEvent* event) override;
+    // The drive grid divides its width by quarters whenever it takes a new
+    // size, its first show included.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool loading_ = false;

@@ -30,6 +30,7 @@ TForm_Config_Record_Server::TForm_Config_Record_Server(TPublicInfo& info, QWidge
     ctGrid_SoftServer = new TCheckGrid(
         this, "ctGrid_SoftServer",
         {"服务器名", "IP域名", "插件类型", "盘符配置", "报警空间", "覆盖", "报警", "单文件大小", "备注"}, false);
+    ctGrid_SoftServer->KeepLastColumnFilled();
     ctGrid_SoftServer->setMaximumHeight(160);
     RightColumn()->insertWidget(0, ctGrid_SoftServer);
 }
@@ -55,12 +56,6 @@ void TForm_Config_Record_Server::LoadServers() {
         const TDDKObject* kind = info_.DDKList.FindByID(server.PluginsKind);
         ctGrid_SoftServer->AddRow(ServerRow(server, kind ? kind->DeviceName : std::string()), server.SoftServerID);
     });
-    ctGrid_SoftServer->FitLastColumn();
-}
-
-void TForm_Config_Record_Server::resizeEvent(QResizeEvent* event) {
-    TForm_RecordSchedule::resizeEvent(event);
-    ctGrid_SoftServer->FitLastColumn();
 }
 
 }  // namespace Client

@@ -29,7 +29,6 @@ public:
 
 protected:
     void FirstShow() override { LoadServers(); }
-    void resizeEvent(QResizeEvent* event) override;
 };
 
 }  // namespace Client

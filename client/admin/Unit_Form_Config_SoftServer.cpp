@@ -20,6 +20,7 @@ TForm_Config_SoftServer::TForm_Config_SoftServer(TPublicInfo& info, QWidget* par
     setObjectName("TForm_Config_SoftServer");
     ctGrid_SoftServer =
         new TCheckGrid(this, "ctGrid_SoftServer", {"服务器名", "服务器类型", "IP域名", "端口", "备注"}, true);
+    ctGrid_SoftServer->KeepLastColumnFilled();
     for (int column = 1; column < 5; ++column) ctGrid_SoftServer->setColumnWidth(column, 140);
     RzBmpButton_SoftServer_Add = Button(this, "RzBmpButton_SoftServer_Add", "新增");
     RzBmpButton_SoftServer_Update = Button(this, "RzBmpButton_SoftServer_Update", "修改");
@@ -124,11 +125,6 @@ void TForm_Config_SoftServer::RzBmpButton_SoftServer_DelClick() {
     }
     Inform("删除服务器成功");
     LoadServers();
-}
-
-void TForm_Config_SoftServer::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    ctGrid_SoftServer->FitLastColumn();
 }
 
 }  // namespace Client

@@ -33,7 +33,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void WriteRow(int row, const TSoftServer& server);

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,7 +73,7 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(grid);
         grids_[kind] = grid;
-        grid->installEventFilter(this);
+        grid->KeepLastColumnFilled();
         Panels->addWidget(panel);
     }
     paging_ = new TPagingBar(this);
@@ -127,13 +126,6 @@ void TForm_Manage_Log::showEvent(QShowEvent* event) {
     RzDateTimePicker_StartDate->setDate(now.date());
     RzDateTimePicker_StartTime->setTime(QTime(0, 0));
     RzComboBox_RemoteHostCloseUp();
-}
-
-bool TForm_Manage_Log::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize)
-        for (TCheckGrid* grid : grids_)
-            if (watched == grid) grid->FitLastColumn();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TForm_Manage_Log::RzComboBox_RemoteHostCloseUp() {

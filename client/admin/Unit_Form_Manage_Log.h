@@ -74,10 +74,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Each grid's last column fills the grid whenever the grid takes a new
-    // size: at its first show, when the log type brings it to the front and
-    // when the page is resized.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowPage();

@@ -10,6 +10,7 @@ namespace Client {
 TForm_Manage_Login::TForm_Manage_Login(TPublicInfo& info, QWidget* parent) : QWidget(parent), Users(info) {
     setObjectName("TForm_Manage_Login");
     ctGrid = new TCheckGrid(this, "ctGrid", {"用户名", "角色", "用户IP", "登陆时间"}, false);
+    ctGrid->KeepLastColumnFilled();
     for (int c = 0; c < 3; ++c) ctGrid->setColumnWidth(c, 150);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ctGrid);
@@ -37,11 +38,6 @@ void TForm_Manage_Login::Timer1Timer() {
     ctGrid->Clear();
     for (const auto& row : Users.Rows()) ctGrid->AddRow(row);
     QCoreApplication::processEvents();
-}
-
-void TForm_Manage_Login::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    ctGrid->FitLastColumn();
 }
 
 }  // namespace Client

@@ -62,7 +62,9 @@ const char* DriveType(const QByteArray& fs) {
 TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
     setObjectName("TForm_Manage_State");
     ctGrid = new TCheckGrid(this, "ctGrid", {"分支", "主机", "IP", "设备型号", "主机状态", "硬盘状态"}, false);
+    ctGrid->KeepLastColumnFilled();
     ctGrid_Record = new TCheckGrid(this, "ctGrid_Record", {"盘符名", "总空间", "剩余空间", "类型"}, false);
+    ctGrid_Record->KeepLastColumnFilled();
     RzProgressBar1 = Bar(this, "RzProgressBar1");
     RzProgressBar2 = Bar(this, "RzProgressBar2");
     RzLabel_CPU = new QLabel("0%", this);
@@ -248,12 +250,6 @@ bool TForm_Manage_State::ExportToExcel(const std::string& file) {
                                    c + 1 == columns ? last : body);
     }
     return workbook_close(book) == LXW_NO_ERROR;
-}
-
-void TForm_Manage_State::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    ctGrid->FitLastColumn();
-    ctGrid_Record->FitLastColumn();
 }
 
 }  // namespace Client

@@ -62,9 +62,6 @@ public slots:
     void Timer1Timer();
     void RzBmpButton1Click();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     TPublicInfo& info_;
     TCPUUsage cpu_;

@@ -91,6 +91,16 @@ std::vector<std::string> TCheckGrid::CheckedIDs() const {
     return ids;
 }
 
+void TCheckGrid::KeepLastColumnFilled() {
+    keepFilled_ = true;
+    FitLastColumn();
+}
+
+void TCheckGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    if (keepFilled_) FitLastColumn();
+}
+
 void TCheckGrid::FitLastColumn() {
     int width = this->width() - 18;
     for (int c = 0; c + 1 < columnCount(); ++c) width -= columnWidth(c);

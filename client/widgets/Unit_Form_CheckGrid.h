@@ -31,14 +31,22 @@ public:
     void ToggleCell(int row, int column);
     // The ids of the checked rows, in grid order.
     std::vector<std::string> CheckedIDs() const;
-    // The last column takes the grid width less 18 and the other columns.
+    // The last column takes the grid width less 18 and the other columns
+    // (when that is positive).
     void FitLastColumn();
+    // From now on the last column is fitted whenever the grid takes a new
+    // size: at its first show and at every resize, whatever resized it.
+    void KeepLastColumnFilled();
 
 signals:
     void CheckToggled(int row);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     bool checkColumn_;
+    bool keepFilled_ = false;
 };
 
 }  // namespace Client

@@ -77,13 +77,13 @@ void ClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
 std::string Field(Pack& pack, const char* name, int record = 1) { return pack.GetFieldValue(name, record); }
 
 // The grid's last column takes what the others leave of its width (less 18
-// for the scroll bar).
+// for the scroll bar), when they leave any.
 ::testing::AssertionResult FillsItsWidth(QTableWidget* grid) {
     if (!grid || grid->columnCount() < 2) return ::testing::AssertionFailure() << "no grid";
     const int last = grid->columnCount() - 1;
     int rest = grid->width() - 18;
     for (int c = 0; c < last; ++c) rest -= grid->columnWidth(c);
-    if (grid->isVisible() && grid->columnWidth(last) == rest) return ::testing::AssertionSuccess();
+    if (grid->isVisible() && (grid->columnWidth(last) == rest || rest <= 0)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << grid->objectName().toStdString() << ": last column "
                                          << grid->columnWidth(last) << " of " << rest << " left, visible "
                                          << grid->isVisible();
@@ -131,26 +131,35 @@ protected:
 
 // ---- Containers and rights ----
 
+// How a page sizes the columns of its grids.
+enum class Columns { Free, FillLast, Quarters };
+
 struct PageCase {
     int module;
     const char* moduleButton;
     const char* button;
     const char* form;
     const char* shot;  // null: another case shoots the page with its data
+    Columns columns;
 };
 
 const PageCase kPages[] = {
-    {TMainLogic::Config, "Image_Config", "Image_Host", "TForm_Config_Host", "admin-config-organisation"},
-    {TMainLogic::Config, "Image_Config", "Image_SoftServer", "TForm_Config_SoftServer", "admin-config-servers"},
-    {TMainLogic::Config, "Image_Config", "Image_Record", "TForm_Config_Record", "admin-config-record"},
-    {TMainLogic::Config, "Image_Config", "Image_Record_Server", "TForm_Config_Record_Server", nullptr},
-    {TMainLogic::Config, "Image_Config", "Image_Alarm", "TForm_Config_Alarm", nullptr},
-    {TMainLogic::Config, "Image_Config", "Image_User", "TForm_Config_User", nullptr},
-    {TMainLogic::Manage, "Image_Manage", "Image_State", "TForm_Manage_State", nullptr},
-    {TMainLogic::Manage, "Image_Manage", "Image_DDK", "TForm_Manage_DDK", "admin-manage-plugins"},
-    {TMainLogic::Manage, "Image_Manage", "Image_Login", "TForm_Manage_Login", "admin-manage-online-users"},
-    {TMainLogic::Manage, "Image_Manage", "Image_Alarm", "TForm_Manage_Alarm", "admin-manage-alarms"},
-    {TMainLogic::Manage, "Image_Manage", "Image_Log", "TForm_Manage_Log", nullptr},
+    {TMainLogic::Config, "Image_Config", "Image_Host", "TForm_Config_Host", "admin-config-organisation",
+     Columns::FillLast},
+    {TMainLogic::Config, "Image_Config", "Image_SoftServer", "TForm_Config_SoftServer", "admin-config-servers",
+     Columns::FillLast},
+    {TMainLogic::Config, "Image_Config", "Image_Record", "TForm_Config_Record", "admin-config-record",
+     Columns::Quarters},
+    {TMainLogic::Config, "Image_Config", "Image_Record_Server", "TForm_Config_Record_Server", nullptr,
+     Columns::FillLast},
+    {TMainLogic::Config, "Image_Config", "Image_Alarm", "TForm_Config_Alarm", nullptr, Columns::Free},
+    {TMainLogic::Config, "Image_Config", "Image_User", "TForm_Config_User", nullptr, Columns::Free},
+    {TMainLogic::Manage, "Image_Manage", "Image_State", "TForm_Manage_State", nullptr, Columns::FillLast},
+    {TMainLogic::Manage, "Image_Manage", "Image_DDK", "TForm_Manage_DDK", "admin-manage-plugins", Columns::Free},
+    {TMainLogic::Manage, "Image_Manage", "Image_Login", "TForm_Manage_Login", "admin-manage-online-users",
+     Columns::FillLast},
+    {TMainLogic::Manage, "Image_Manage", "Image_Alarm", "TForm_Manage_Alarm", "admin-manage-alarms", Columns::FillLast},
+    {TMainLogic::Manage, "Image_Manage", "Image_Log", "TForm_Manage_Log", nullptr, Columns::FillLast},
 };
 
 TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
@@ -160,6 +169,12 @@ TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
         ASSERT_NE(page, nullptr) << c.button;
         EXPECT_TRUE(IsForm(page, c.form)) << c.button << " shows " << page->metaObject()->className();
         EXPECT_TRUE(page->isVisible()) << c.form;
+        // Sized at the first show already, without a resize of the window.
+        for (auto* grid : page->findChildren<TCheckGrid*>()) {
+            if (!grid->isVisible()) continue;
+            if (c.columns == Columns::FillLast) EXPECT_TRUE(FillsItsWidth(grid)) << c.form;
+            if (c.columns == Columns::Quarters) EXPECT_EQ(grid->columnWidth(4), grid->width() / 4 - 60) << c.form;
+        }
         if (c.shot) Shoot(page, c.shot);
     }
     // Pressing the shown page's button again keeps the very same page.
