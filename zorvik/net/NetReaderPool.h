@@ -21,7 +21,7 @@ public:
     static constexpr int kMaxReaders = 20;
     static constexpr int kParkBelow = 16;
 
-    CNetReaderPool() : CNetPool(kMaxReaders) {}
+    CNetReaderPool();
     ~CNetReaderPool() override;
 
     // Owner, before the pool runs: `count` parked readers 0 ... count-1.
@@ -40,7 +40,6 @@ protected:
     // A reader that finishes its job retires when the pool holds 16 or more.
     bool Surplus(int living) const override { return living >= kParkBelow; }
     std::string LivenessLine(uint32_t now) override;
-    std::string TraceText(Trace event, int index) const override;
     void NoneParked() override;
 };
 
