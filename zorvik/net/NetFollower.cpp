@@ -26,7 +26,7 @@ CNetFollower::~CNetFollower() {
 
 bool CNetFollower::Hold() {
     if (Held_) return true;
-    if (!Context_ || !Context_->ChangeState(CNetContext::kIdle, CNetContext::kReading)) return false;
+    if (!Context_ || !Context_->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading)) return false;
     Held_ = true;
     // Looked at only once taken: until then the worker may be reading it.
     if (Context_->IsHeld() || Context_->HasPartialFrame()) {

@@ -29,7 +29,7 @@ CNetReaderPool::~CNetReaderPool() {
 std::shared_ptr<CNetContext> CNetReaderPool::TakeJob() {
     if (Server_ == nullptr) return nullptr;
     while (std::shared_ptr<CNetContext> context = Server_->Contexts().FindReadable()) {
-        if (context->ChangeState(CNetContext::kReadable, CNetContext::kReading)) return context;
+        if (context->ChangeState(CNetContext::State::Readable, CNetContext::State::Reading)) return context;
         context->Taken = false;  // closed meanwhile
     }
     return nullptr;

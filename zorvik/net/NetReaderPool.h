@@ -33,7 +33,7 @@ public:
 
 protected:
     CNetReader* NewWorker(int index) override { return new CNetReader(this, index); }
-    // The oldest readable connection, taken (state 4); null when none.
+    // The oldest readable connection, taken (Reading); null when none.
     std::shared_ptr<CNetContext> TakeJob() override;
     bool JobWaiting() override;
     void Stamp(CNetReader& reader, std::shared_ptr<CNetContext>& context) override;
