@@ -17,7 +17,7 @@ bool COnlineUserList::Heartbeat(const std::string& code, const std::string& ip, 
     // A connection seen closed here has been (or is being) reported closed,
     // which takes the lock after marking it: it must not be bound now, or
     // no one would take it away again.
-    if (connection && connection->GetState() == Zorvik::CNetContext::kClosed) {
+    if (connection && connection->GetState() == Zorvik::CNetContext::State::Closed) {
         Touch(code, ip);
         return false;
     }

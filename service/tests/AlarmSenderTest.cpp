@@ -446,7 +446,7 @@ TEST_F(AlarmPush, HeartbeatOnAClosedConnectionBindsNothing) {
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     ::close(fds[1]);
     auto closed = std::make_shared<Zorvik::CNetContext>(fds[0], "10.0.0.5");
-    closed->SetState(Zorvik::CNetContext::kClosed);
+    closed->SetState(Zorvik::CNetContext::State::Closed);
     EXPECT_FALSE(users_.Heartbeat("u5", "10.0.0.5", 0, closed));
     EXPECT_EQ(users_.GetCount(), 0);
 }

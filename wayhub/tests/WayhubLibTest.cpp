@@ -200,8 +200,8 @@ protected:
 TEST_F(WayhubLib, AnnouncementIsRecordedAcceptedAndClosed) {
     WayhubPeer device(m_devicePort);
     ASSERT_TRUE(device.Connected());
-    // The hold is timed from before the send: the reply leaves after it, and
-    // this thread may read the reply late.
+    // The hold is counted from before the request: the reply may be read
+    // late on a busy machine, the server's hold never starts early.
     const auto sent = Clock::now();
     ASSERT_TRUE(device.Send(Announcement(2, "cam1", std::string(60, 'S'), kMac, 8000)));
     EXPECT_EQ(device.Read(17, 5s), StatusReply(1, 0));
@@ -269,7 +269,8 @@ TEST_F(WayhubLib, AddressLookupByNameAndSerial) {
     EXPECT_EQ(lookups[0].name, kKnownName);
     EXPECT_EQ(lookups[0].nameLength, 4);
 
-    // A client keeps its connection for a second after the reply.
+    // A client keeps its connection for a second after the reply (counted
+    // from before the request, as above).
     ASSERT_TRUE(client.WaitForClose(3s));
     EXPECT_GE(Clock::now() - sent, 1000ms);
 }

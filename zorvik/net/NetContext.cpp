@@ -19,21 +19,21 @@ CNetContext::CNetContext(int socket, std::string peerIP)
 
 CNetContext::~CNetContext() { Close(); }
 
-void CNetContext::SetState(int state) {
-    int current = State_.load();
-    while (current != kClosed && !State_.compare_exchange_weak(current, state)) {
+void CNetContext::SetState(State state) {
+    State current = State_.load();
+    while (current != State::Closed && !State_.compare_exchange_weak(current, state)) {
     }
 }
 
-bool CNetContext::ChangeState(int from, int to) {
-    if (from == kClosed) return false;
+bool CNetContext::ChangeState(State from, State to) {
+    if (from == State::Closed) return false;
     return State_.compare_exchange_strong(from, to);
 }
 
-int CNetContext::GetState() const { return State_.load(); }
+CNetContext::State CNetContext::GetState() const { return State_.load(); }
 
 void CNetContext::RequestClose() {
-    SetState(kCloseRequested);
+    SetState(State::CloseRequested);
     WakeWorker();
 }
 
@@ -58,7 +58,7 @@ void CNetContext::FailLocked() {
     ShutDown_ = true;
     Outbox_.Clear();
     WaitingBytes_ = 0;
-    SetState(kCloseRequested);
+    SetState(State::CloseRequested);
     WakeWorker();
 }
 
@@ -66,7 +66,7 @@ int CNetContext::SendFrameLocked(std::string frame, int limitMs, bool& waiting) 
     const int size = static_cast<int>(frame.size());
     waiting = false;
     if (ShutDown_ || !IsValid()) return kConnectionFailure;
-    if (GetState() == kClosed) {
+    if (GetState() == State::Closed) {
         // Only the peer's side went and no worker watches any more: an
         // answer still owed to it goes out if the socket takes it now
         // (no thread waits for a peer that has gone).
@@ -188,10 +188,10 @@ void CNetContext::Arm() {
     std::shared_ptr<CNetWakeup> wakeup = GetWakeup();
     if (!wakeup || !IsValid()) return;
     std::lock_guard<std::mutex> hold(ArmLock_);
-    const int state = GetState();
-    if (state == kClosed) return;
+    const State state = GetState();
+    if (state == State::Closed) return;
     uint32_t events = 0;
-    if (state == kIdle && !Held_.load()) events |= EPOLLIN | EPOLLRDHUP;
+    if (state == State::Idle && !Held_.load()) events |= EPOLLIN | EPOLLRDHUP;
     if (WaitingBytes_.load() > 0) events |= EPOLLOUT;
     wakeup->Rearm(Socket_, this, events);
 }

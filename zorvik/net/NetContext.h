@@ -40,13 +40,15 @@ public:
     // A frame that would make the outbox larger closes the connection.
     static constexpr size_t kMaxOutboxBytes = 16u << 20;
 
-    enum State {
-        kNew = 0,
-        kIdle = 2,
-        kReadable = 3,
-        kReading = 4,
-        kCloseRequested = 5,
-        kClosed = 6,
+    // Where a connection is in its life (the numbers are kept from the
+    // earlier int states; 1 was never used).
+    enum class State {
+        New = 0,
+        Idle = 2,            // watched by its worker
+        Readable = 3,        // queued for a reader
+        Reading = 4,         // held by whoever reads it
+        CloseRequested = 5,  // its worker is to close it
+        Closed = 6,
     };
 
     // Adopts the accepted socket (linger on, 0 s: closing resets).
@@ -56,12 +58,12 @@ public:
 
     // Any thread; every change is one atomic step. Sets the state unless it
     // is already closed.
-    void SetState(int state);
+    void SetState(State state);
     // Any thread. Sets `to` only when the state is `from`; true when it did.
-    bool ChangeState(int from, int to);
-    int GetState() const;
+    bool ChangeState(State from, State to);
+    State GetState() const;
 
-    // Any thread. Asks the watching worker to close the connection (state 5
+    // Any thread. Asks the watching worker to close the connection (CloseRequested
     // unless closed) and wakes it.
     void RequestClose();
     // Worker thread: marks the connection shut down (no more sends) and
@@ -135,7 +137,7 @@ private:
     time_t ConnectTime_;
     tm ConnectLocalTime_{};
 
-    std::atomic<int> State_{kNew};
+    std::atomic<State> State_{State::New};
 
     void FailLocked();
     // Under SendLock_: SendFrame's work; true when bytes wait in the outbox.

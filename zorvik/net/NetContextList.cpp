@@ -40,7 +40,7 @@ int CNetContextList::RemoveClosed() {
     std::list<std::shared_ptr<CNetContext>> gone;
     std::lock_guard<std::mutex> hold(Lock_);
     for (auto it = Contexts_.begin(); it != Contexts_.end();) {
-        if ((*it)->GetState() == CNetContext::kClosed && !(*it)->Taken.load()) {
+        if ((*it)->GetState() == CNetContext::State::Closed && !(*it)->Taken.load()) {
             gone.splice(gone.end(), Contexts_, it++);
         } else {
             ++it;
@@ -55,7 +55,7 @@ std::shared_ptr<CNetContext> CNetContextList::FindReadable() {
     while (!Readable_.empty()) {
         std::shared_ptr<CNetContext> context = Readable_.front().lock();
         Readable_.pop_front();
-        if (context && context->GetState() == CNetContext::kReadable && !context->Taken.load()) {
+        if (context && context->GetState() == CNetContext::State::Readable && !context->Taken.load()) {
             context->Taken = true;
             return context;
         }

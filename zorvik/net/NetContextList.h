@@ -37,8 +37,8 @@ public:
     // Any thread. Whether a connection may be readable (one queued by
     // MarkReadable may have been closed or taken since).
     bool MayHaveReadable();
-    // Any thread: `context` turned readable (state 3); queues it for
-    // FindReadable. Every change to state 3 is followed by this call.
+    // Any thread: `context` turned Readable; queues it for
+    // FindReadable. Every change to Readable is followed by this call.
     void MarkReadable(const std::shared_ptr<CNetContext>& context);
     // Any thread. Calls fn for every connection, under the lock.
     template <class Fn>

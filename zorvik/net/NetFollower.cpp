@@ -26,9 +26,14 @@ CNetFollower::~CNetFollower() {
 
 bool CNetFollower::Hold() {
     if (Held_) return true;
-    if (!Context_ || Context_->IsHeld() || Context_->HasPartialFrame()) return false;
-    Held_ = Context_->ChangeState(CNetContext::kIdle, CNetContext::kReading);
-    return Held_;
+    if (!Context_ || !Context_->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading)) return false;
+    Held_ = true;
+    // Looked at only once taken: until then the worker may be reading it.
+    if (Context_->IsHeld() || Context_->HasPartialFrame()) {
+        GiveBack(0);
+        return false;
+    }
+    return true;
 }
 
 // Idle and watched again: what arrived meanwhile is reported to the worker

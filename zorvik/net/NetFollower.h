@@ -7,7 +7,7 @@
 // anything else (a frame still arriving, a block to skip, the peer's close)
 // is left to the worker and the readers.
 //
-// While it follows, the follower holds the connection (state 4, being
+// While it follows, the follower holds the connection (Reading, being
 // read), so the worker does not read it too; it gives it back (idle and
 // watched) when it stops. One thread uses a follower.
 

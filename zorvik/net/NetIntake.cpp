@@ -100,7 +100,7 @@ void Finish(const std::shared_ptr<CNetContext>& context, int result) {
     context->Taken = false;
     if (result == CSocket::kConnectionFailure) {
         context->RequestClose();
-    } else if (context->ChangeState(CNetContext::kReading, CNetContext::kIdle)) {
+    } else if (context->ChangeState(CNetContext::State::Reading, CNetContext::State::Idle)) {
         context->WatchAgain();
     }
 }

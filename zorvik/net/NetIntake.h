@@ -3,7 +3,7 @@
 // threads that may do it: the connection worker that sees a whole frame
 // waiting reads it itself, a reader of the reader pool reads everything
 // else (a frame still arriving, skipped blocks, a frame over the limit).
-// Whoever reads holds the connection in state 4 (being read).
+// Whoever reads holds the connection in state Reading (being read).
 
 #include <cstddef>
 #include <memory>
@@ -36,8 +36,9 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
 // idle and watched, or (on -2) asks its worker to close it.
 void Finish(const std::shared_ptr<CNetContext>& context, int result);
 
-// The connection's worker, while the connection is idle: the size of the
-// next frame when no frame is partly read and the socket already holds that
+// The thread that has just taken the idle connection (Reading: its worker,
+// or a thread following it): the size of the next frame when no frame is
+// partly read and the socket already holds that
 // whole frame, so reading it cannot stop half-way; 0 otherwise. `peeked`
 // holds the first bytes waiting (`size` of them, at least 1).
 size_t WholeFrameWaiting(const CNetContext& context, const char* peeked, size_t size);

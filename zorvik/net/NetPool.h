@@ -26,6 +26,18 @@
 
 namespace Zorvik {
 
+// What a pool's trace lines put before and after a worker's index when the
+// worker is created, resumed and suspended.
+struct CNetPoolTraceWords {
+    struct Line {
+        const char* before;
+        const char* after;
+    };
+    Line create;
+    Line resume;
+    Line suspend;
+};
+
 template <class Worker, class Job>
 class CNetPool : public CThread {
 public:
@@ -107,7 +119,7 @@ public:
 protected:
     enum class Trace { Create, Resume, Suspend };
 
-    explicit CNetPool(int maxWorkers) : MaxWorkers_(maxWorkers) {}
+    CNetPool(int maxWorkers, const CNetPoolTraceWords& words) : MaxWorkers_(maxWorkers), Words_(words) {}
 
     // Owner, before the pool runs: `count` parked workers 0 ... count-1.
     bool CreateWorkers(int count) {
@@ -180,7 +192,6 @@ protected:
     // The liveness line's text, written under "SVRRuning"; the pool's alive
     // stamp set to now.
     virtual std::string LivenessLine(uint32_t now) = 0;
-    virtual std::string TraceText(Trace event, int index) const = 0;
     // Before each hand-out round (the writers delete discarded packets).
     virtual void BeforeDispatch() {}
     // Under Lock_: a job waits and no worker is parked.
@@ -190,6 +201,12 @@ protected:
     CNetTCPServer* Server_ = nullptr;
 
 private:
+    std::string TraceText(Trace event, int index) const {
+        const CNetPoolTraceWords::Line& line = event == Trace::Create   ? Words_.create
+                                               : event == Trace::Resume ? Words_.resume
+                                                                        : Words_.suspend;
+        return line.before + std::to_string(index) + line.after;
+    }
     int UntilLiveness() const {
         uint32_t elapsed = CSocket::Tick() - LivenessTick_;
         return elapsed < kLivenessMs ? static_cast<int>(kLivenessMs - elapsed) + 1 : 1;
@@ -216,6 +233,7 @@ private:
     }
 
     const int MaxWorkers_;
+    const CNetPoolTraceWords Words_;
     std::mutex Lock_;              // guards Parked_, Living_ and every hand-out
     std::vector<Worker*> Parked_;  // the last parked at the back
     // Workers not retiring (a retired one stays in the list until the pass

@@ -27,7 +27,7 @@ void CNetReader::Run() {
         std::shared_ptr<CNetContext> context = std::move(Context_);
         Context_.reset();
         if (!context) continue;
-        if (context->GetState() == CNetContext::kReading && context->ReaderId == Index()) {
+        if (context->GetState() == CNetContext::State::Reading && context->ReaderId == Index()) {
             const bool trace = NetTrace::IsOn();
             if (trace) NetTrace::Line("Read Thread " + std::to_string(Index()) + " Start-------->>>>\n");
             int result = 0;

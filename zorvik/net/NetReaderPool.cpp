@@ -9,6 +9,18 @@
 
 namespace Zorvik {
 
+namespace {
+
+constexpr CNetPoolTraceWords kReaderTrace = {
+    {"Read Thread--- ", " Create========>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n"},
+    {"Read Thread ", " Resume-------->>>>\n"},
+    {"Read Thread ", " Suspend-------->>>>\n"},
+};
+
+}  // namespace
+
+CNetReaderPool::CNetReaderPool() : CNetPool(kMaxReaders, kReaderTrace) {}
+
 CNetReaderPool::~CNetReaderPool() {
     Stop();
     StopReaders();
@@ -17,7 +29,7 @@ CNetReaderPool::~CNetReaderPool() {
 std::shared_ptr<CNetContext> CNetReaderPool::TakeJob() {
     if (Server_ == nullptr) return nullptr;
     while (std::shared_ptr<CNetContext> context = Server_->Contexts().FindReadable()) {
-        if (context->ChangeState(CNetContext::kReadable, CNetContext::kReading)) return context;
+        if (context->ChangeState(CNetContext::State::Readable, CNetContext::State::Reading)) return context;
         context->Taken = false;  // closed meanwhile
     }
     return nullptr;
@@ -35,18 +47,6 @@ std::string CNetReaderPool::LivenessLine(uint32_t now) {
                   Workers_.Count(), Server_ != nullptr ? Server_->Contexts().Count() : 0);
     if (Server_ != nullptr) Server_->ReaderPoolAlive = now;
     return line;
-}
-
-std::string CNetReaderPool::TraceText(Trace event, int index) const {
-    switch (event) {
-        case Trace::Create:
-            return "Read Thread--- " + std::to_string(index) + " Create========>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n";
-        case Trace::Resume:
-            return "Read Thread " + std::to_string(index) + " Resume-------->>>>\n";
-        case Trace::Suspend:
-            return "Read Thread " + std::to_string(index) + " Suspend-------->>>>\n";
-    }
-    return {};
 }
 
 void CNetReaderPool::NoneParked() { NetTrace::Line("CNetReader* _Reader= GetIdle(); 找不到读线程  "); }

@@ -21,7 +21,7 @@ public:
     static constexpr int kMaxReaders = 20;
     static constexpr int kParkBelow = 16;
 
-    CNetReaderPool() : CNetPool(kMaxReaders) {}
+    CNetReaderPool();
     ~CNetReaderPool() override;
 
     // Owner, before the pool runs: `count` parked readers 0 ... count-1.
@@ -33,14 +33,13 @@ public:
 
 protected:
     CNetReader* NewWorker(int index) override { return new CNetReader(this, index); }
-    // The oldest readable connection, taken (state 4); null when none.
+    // The oldest readable connection, taken (Reading); null when none.
     std::shared_ptr<CNetContext> TakeJob() override;
     bool JobWaiting() override;
     void Stamp(CNetReader& reader, std::shared_ptr<CNetContext>& context) override;
     // A reader that finishes its job retires when the pool holds 16 or more.
     bool Surplus(int living) const override { return living >= kParkBelow; }
     std::string LivenessLine(uint32_t now) override;
-    std::string TraceText(Trace event, int index) const override;
     void NoneParked() override;
 };
 

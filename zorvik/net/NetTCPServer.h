@@ -3,7 +3,7 @@
 // request through its stages:
 //
 //   worker pool accepts -> a worker sees data: a frame there whole it reads
-//   itself, otherwise it marks the connection readable (state 3) and the
+//   itself, otherwise it marks the connection readable (Readable) and the
 //   reader pool hands it to a reader -> the packet (status New) is queued and
 //   handed to the request handler -> the handler answers (ReplyOK or ReplyError, or
 //   SendReplyNow) -> an actor sends the answer itself when the connection is

@@ -35,7 +35,7 @@ int CNetWorker::AddSocket(const std::shared_ptr<CNetContext>& context) {
             return -1;
         }
         context->SetWakeup(Wakeup_);
-        context->SetState(CNetContext::kIdle);
+        context->SetState(CNetContext::State::Idle);
         if (!Wakeup_->Watch(context->GetSocket(), context.get())) {
             Log("WSAEvent", "WSAEventSelect ErrorNo = " + std::to_string(errno));
             context->SetWakeup(nullptr);
@@ -114,7 +114,7 @@ void CNetWorker::CloseRequestedAndLate() {
         if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
         for (int i = 0; i < Count_; ++i) {
             const std::shared_ptr<CNetContext>& context = Contexts_[i];
-            if (context->GetState() == CNetContext::kCloseRequested)
+            if (context->GetState() == CNetContext::State::CloseRequested)
                 requested.push_back(context);
             else if (IsLate(*context, now))
                 late.push_back(context);
@@ -131,7 +131,7 @@ void CNetWorker::CloseRequestedAndLate() {
 // A frame that stopped arriving (while the connection is read, not held),
 // or a waiting answer the peer does not take.
 bool CNetWorker::IsLate(const CNetContext& context, CNetContext::Clock::time_point now) {
-    if (context.GetState() == CNetContext::kIdle && !context.IsHeld() && context.ReadIsLate(now)) return true;
+    if (context.GetState() == CNetContext::State::Idle && !context.IsHeld() && context.ReadIsLate(now)) return true;
     if (context.WaitingBytes() == 0) return false;
     std::optional<CNetContext::Clock::time_point> deadline = context.SendDeadline();
     return deadline && now > *deadline;
@@ -146,7 +146,7 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
         CloseContext(context, true, true);
         return;
     }
-    const bool idle = context->GetState() == CNetContext::kIdle;
+    const bool idle = context->GetState() == CNetContext::State::Idle;
     if ((events & EPOLLHUP) && !idle) {
         CloseContext(context, false, true);
         return;
@@ -157,11 +157,16 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
         char peeked[kPeekBytes];
         ssize_t got = ::recv(context->GetSocket(), peeked, sizeof peeked, MSG_PEEK | MSG_DONTWAIT);
         if (got > 0) {
-            if (ReadHere(context, peeked, static_cast<size_t>(got))) return;  // watched again by the read
-            if (context->ChangeState(CNetContext::kIdle, CNetContext::kReadable)) {
-                if (CNetTCPServer* server = Pool_->GetServer()) {
-                    server->Contexts().MarkReadable(context);
-                    server->WakeReaders();
+            // Taken before anything of it is looked at: the thread that
+            // answered its last request may be following it (then it is
+            // that thread's to read).
+            if (context->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading)) {
+                if (ReadHere(context, peeked, static_cast<size_t>(got))) return;  // watched again by the read
+                if (context->ChangeState(CNetContext::State::Reading, CNetContext::State::Readable)) {
+                    if (CNetTCPServer* server = Pool_->GetServer()) {
+                        server->Contexts().MarkReadable(context);
+                        server->WakeReaders();
+                    }
                 }
             }
         } else if (got == 0) {
@@ -178,13 +183,14 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
 }
 
 // A whole frame waiting is read on this thread: handing it to a reader would
-// only add a thread switch to the request's way. True when it was read (the
-// read put the connection back to idle, or asked for its close).
+// only add a thread switch to the request's way. The connection is held
+// (Reading). True when it was read (the read put the connection back to
+// idle, or asked for its close); false leaves it held.
 bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, const char* peeked, size_t size) {
     CNetTCPServer* server = Pool_->GetServer();
     if (server == nullptr) return false;
     const size_t whole = NetIntake::WholeFrameWaiting(*context, peeked, size);
-    if (whole == 0 || !context->ChangeState(CNetContext::kIdle, CNetContext::kReading)) return false;
+    if (whole == 0) return false;
     int result = 0;
     try {
         result = NetIntake::ReadFrame(*server, context, Buffer_, whole);
@@ -219,7 +225,7 @@ void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool 
         }
     }
     context->Shutdown(bothWays);
-    context->SetState(CNetContext::kClosed);
+    context->SetState(CNetContext::State::Closed);
     if (CNetTCPServer* server = Pool_->GetServer()) server->ConnectionClosed(context);
 }
 

@@ -34,7 +34,7 @@ public:
     CNetWorker(CNetWorkerPool* pool, int index);
     ~CNetWorker() override;
 
-    // Worker pool thread. 1: taken (state 2, idle); 0: full; -1: failure.
+    // Worker pool thread. 1: taken (Idle); 0: full; -1: failure.
     int AddSocket(const std::shared_ptr<CNetContext>& context);
     // Any thread.
     int SocketCount() const;

@@ -8,6 +8,18 @@
 
 namespace Zorvik {
 
+namespace {
+
+constexpr CNetPoolTraceWords kWriterTrace = {
+    {"Write Thread--- ", " Create========>>>>>>>>>>>>>>>>>>>>\n"},
+    {"Write Thread ", " Resume---------------->>>>>>\n"},
+    {"Write Thread :", " Suspend------->>>>>> \n"},
+};
+
+}  // namespace
+
+CNetWriterPool::CNetWriterPool() : CNetPool(kMaxWriters, kWriterTrace) {}
+
 CNetWriterPool::~CNetWriterPool() {
     Stop();
     StopWriters();
@@ -37,18 +49,6 @@ std::string CNetWriterPool::LivenessLine(uint32_t now) {
                   Workers_.Count(), Server_ != nullptr ? Server_->Packets().Count() : 0);
     if (Server_ != nullptr) Server_->WriterPoolAlive = now;
     return line;
-}
-
-std::string CNetWriterPool::TraceText(Trace event, int index) const {
-    switch (event) {
-        case Trace::Create:
-            return "Write Thread--- " + std::to_string(index) + " Create========>>>>>>>>>>>>>>>>>>>>\n";
-        case Trace::Resume:
-            return "Write Thread " + std::to_string(index) + " Resume---------------->>>>>>\n";
-        case Trace::Suspend:
-            return "Write Thread :" + std::to_string(index) + " Suspend------->>>>>> \n";
-    }
-    return {};
 }
 
 }  // namespace Zorvik

@@ -21,7 +21,7 @@ public:
     static constexpr int kMaxWriters = 100;
     static constexpr int kParkUpTo = 50;
 
-    CNetWriterPool() : CNetPool(kMaxWriters) {}
+    CNetWriterPool();
     ~CNetWriterPool() override;
 
     // Owner, before the pool runs: `count` parked writers 0 ... count-1.
@@ -40,7 +40,6 @@ protected:
     // A writer that finishes its job retires when the pool holds more than 50.
     bool Surplus(int living) const override { return living > kParkUpTo; }
     std::string LivenessLine(uint32_t now) override;
-    std::string TraceText(Trace event, int index) const override;
     // Deletes the discarded packets.
     void BeforeDispatch() override;
 };

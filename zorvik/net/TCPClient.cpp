@@ -42,7 +42,7 @@ int CTCPClient::SendFrame(CPack& body, int32_t& number) {
     if (Connection_) {
         // A connection the server has closed takes nothing more, even when
         // only the peer's side went (answers still owed to it go out).
-        if (Connection_->GetState() == CNetContext::kClosed) return kConnectionFailure;
+        if (Connection_->GetState() == CNetContext::State::Closed) return kConnectionFailure;
         sent = Connection_->SendFrame(frame, TimeLimit_);
     } else {
         sent = IsConnected() ? SendAll(frame.data(), frame.size(), TimeLimit_) : kConnectionFailure;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,19 +31,42 @@ namespace ClientEndToEnd {
 
 using namespace Client;
 
+namespace {
+
+// The watchers OnModal starts, one a dialog name.
+std::map<QString, QPointer<QTimer>>& ModalWatchers() {
+    static std::map<QString, QPointer<QTimer>> watchers;
+    return watchers;
+}
+
+void EndWatcher(QTimer* timer) {
+    timer->stop();
+    timer->deleteLater();
+}
+
+}  // namespace
+
 void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs, bool required) {
-    QTimer::singleShot(0, [name, action, waitMs, required] {
-        QWidget* modal = nullptr;
-        bool open = WaitFor(
-            [&] {
-                modal = QApplication::activeModalWidget();
-                return modal && modal->objectName() == name && modal->isVisible();
-            },
-            waitMs);
-        if (open) {
+    // A watcher polls from the event loop instead of waiting inside it: the
+    // step that opens the dialog may first wait for the service with events
+    // running, and a wait nested there would hold that step up until it gave
+    // up, leaving the dialog open with nobody to answer it.
+    QPointer<QTimer>& slot = ModalWatchers()[name];
+    if (slot) EndWatcher(slot);  // a newer step asks for this dialog now
+    auto* timer = new QTimer;
+    slot = timer;
+    timer->setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action, waitMs, required, clock] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name && modal->isVisible()) {
+            EndWatcher(timer);
             action(modal);
             return;
         }
+        if (clock.elapsed() < waitMs) return;
+        EndWatcher(timer);
         if (!required) return;
         // Closing whatever is open lets the step that opened it return, so the
         // case fails here instead of waiting for the test's time limit.
@@ -50,6 +75,13 @@ void OnModal(const QString& name, std::function<void(QWidget*)> action, int wait
                       << " ms; open: " << (other ? other->objectName().toStdString() : std::string("none"));
         if (auto* dialog = qobject_cast<QDialog*>(other)) dialog->reject();
     });
+    timer->start();
+}
+
+void EndModalWatchers() {
+    for (auto& [name, timer] : ModalWatchers())
+        if (timer) delete timer.data();
+    ModalWatchers().clear();
 }
 
 void Type(QWidget* root, const char* name, const std::string& text) {
@@ -139,6 +171,8 @@ void EndToEnd::SetUp() {
 
 void EndToEnd::TearDown() {
     if (run_) Exit();
+    // A watcher left from this case must not answer a dialog of the next one.
+    EndModalWatchers();
     unsetenv("KOVI_SIM_LOG");
     unsetenv("MARLUNE_HOME");
 }

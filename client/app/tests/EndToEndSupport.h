@@ -54,10 +54,14 @@ T* Find(QWidget* root, const char* name) {
 }
 
 // Runs action on the next modal dialog named name, once it is open (within
-// waitMs). Call it before the step that opens the dialog. When required and
-// the dialog does not open in time, the case fails and the modal dialog open
+// waitMs). Call it before the step that opens the dialog; a later call for
+// the same name replaces one that has not acted yet. When required and the
+// dialog does not open in time, the case fails and the modal dialog open
 // instead (if any) is rejected.
-void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs = 5000, bool required = false);
+void OnModal(const QString& name, std::function<void(QWidget*)> action, int waitMs = 30000, bool required = false);
+
+// Ends the watchers OnModal started that have not acted.
+void EndModalWatchers();
 
 // Types text into the line edit named name below root.
 void Type(QWidget* root, const char* name, const std::string& text);

@@ -46,12 +46,12 @@ bool IsOpenFile(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 TEST(NetContext, ClosedIsFinal) {
     SocketPair pair;
     CNetContext context(pair.ours, "127.0.0.1");
-    context.SetState(CNetContext::kIdle);
-    EXPECT_TRUE(context.ChangeState(CNetContext::kIdle, CNetContext::kReadable));
-    EXPECT_FALSE(context.ChangeState(CNetContext::kIdle, CNetContext::kReading));
-    context.SetState(CNetContext::kClosed);
-    context.SetState(CNetContext::kIdle);
-    EXPECT_EQ(context.GetState(), CNetContext::kClosed);
+    context.SetState(CNetContext::State::Idle);
+    EXPECT_TRUE(context.ChangeState(CNetContext::State::Idle, CNetContext::State::Readable));
+    EXPECT_FALSE(context.ChangeState(CNetContext::State::Idle, CNetContext::State::Reading));
+    context.SetState(CNetContext::State::Closed);
+    context.SetState(CNetContext::State::Idle);
+    EXPECT_EQ(context.GetState(), CNetContext::State::Closed);
 }
 
 TEST(NetContextList, KeepsAClosedConnectionWhileAReaderHoldsIt) {
@@ -62,8 +62,8 @@ TEST(NetContextList, KeepsAClosedConnectionWhileAReaderHoldsIt) {
     list.Add(held);
     list.Add(free);
     held->Taken = true;
-    held->SetState(CNetContext::kClosed);
-    free->SetState(CNetContext::kClosed);
+    held->SetState(CNetContext::State::Closed);
+    free->SetState(CNetContext::State::Closed);
     EXPECT_EQ(list.RemoveClosed(), 1);
     EXPECT_EQ(list.Count(), 1);
     held->Taken = false;
@@ -97,7 +97,7 @@ TEST(NetContext, NumberOutlivesTheCloseUntilTheLastHolderLetsGo) {
     push.Bind(context);
 
     context->Shutdown(true);
-    context->SetState(CNetContext::kClosed);
+    context->SetState(CNetContext::State::Closed);
     context.reset();
     EXPECT_TRUE(IsOpenFile(fd));
 
@@ -121,7 +121,7 @@ TEST(NetPacket, SendReplyNowOnAGonePeerFailsAndDiscards) {
     EXPECT_FALSE(packet.SendReplyNow());
     EXPECT_EQ(packet.GetStatus(), PacketStatus::Discard);
     // A failed send closes the connection: its stream is out of step.
-    EXPECT_EQ(context->GetState(), CNetContext::kCloseRequested);
+    EXPECT_EQ(context->GetState(), CNetContext::State::CloseRequested);
 }
 
 // The thread that ran a request sends its answer itself when its connection
@@ -161,7 +161,7 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
 TEST(TCPClient, BoundClientClosesItsConnectionWhenDeleted) {
     SocketPair pair;
     auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
-    context->SetState(CNetContext::kIdle);
+    context->SetState(CNetContext::State::Idle);
     {
         Zorvik::CTCPClient push;
         push.Bind(context);
@@ -170,7 +170,7 @@ TEST(TCPClient, BoundClientClosesItsConnectionWhenDeleted) {
         EXPECT_EQ(push.Send(body), 1);
         EXPECT_EQ(push.GetSocketNumber(), pair.ours);
     }
-    EXPECT_EQ(context->GetState(), CNetContext::kCloseRequested);
+    EXPECT_EQ(context->GetState(), CNetContext::State::CloseRequested);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
         ExpectAnsweredByServer(1);
         server_->Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) { context_ = context; });
         ASSERT_TRUE(context_);
-        ASSERT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::kIdle; }));
+        ASSERT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::State::Idle; }));
     }
 
     // A request the server's own path (worker or reader, then the handler)
@@ -69,9 +69,9 @@ TEST_F(FollowerTest, TakesTheNextFrameItself) {
         EXPECT_EQ(packet->GetFrameNumber(), 7);
         EXPECT_EQ(packet->GetRequest().GetFunNo(), "TTest.Followed");
         EXPECT_EQ(handler_.Requests.load(), 1);
-        EXPECT_EQ(context_->GetState(), CNetContext::kReading);
+        EXPECT_EQ(context_->GetState(), CNetContext::State::Reading);
     }
-    EXPECT_EQ(context_->GetState(), CNetContext::kIdle);
+    EXPECT_EQ(context_->GetState(), CNetContext::State::Idle);
     server_->Packets().Remove(packet);
     ExpectAnsweredByServer(8);
 }
@@ -104,7 +104,7 @@ TEST_P(FollowerGivesBack, LeavesTheConnectionToTheServer) {
         peer.join();
     }
     if (c.closes) {
-        EXPECT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::kClosed; }));
+        EXPECT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::State::Closed; }));
         return;
     }
     if (c.completesFrame) {
@@ -116,7 +116,7 @@ TEST_P(FollowerGivesBack, LeavesTheConnectionToTheServer) {
         EXPECT_EQ(handler_.Requests.load(), 2);
         return;
     }
-    EXPECT_EQ(context_->GetState(), CNetContext::kIdle);
+    EXPECT_EQ(context_->GetState(), CNetContext::State::Idle);
     ExpectAnsweredByServer(10);
 }
 
