@@ -8,6 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace Marlune::Test {
 
@@ -30,6 +35,42 @@ int FreeLoopbackPort() {
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
+}
+
+namespace {
+
+// The inodes of the sockets listening on port, as /proc/<pid>/fd names them.
+std::set<std::string> ListenerInodes(int port) {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the column titles
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const size_t colon = local.rfind(':');
+            constexpr const char* kListen = "0A";
+            if (state != kListen || colon == std::string::npos) continue;
+            if (std::stoi(local.substr(colon + 1), nullptr, 16) == port) inodes.insert("socket:[" + inode + "]");
+        }
+    }
+    return inodes;
+}
+
+}  // namespace
+
+bool ProcessListensOn(int pid, int port) {
+    const std::set<std::string> inodes = ListenerInodes(port);
+    if (inodes.empty()) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unreadable);
+        if (!unreadable && inodes.count(target.string()) != 0) return true;
+    }
+    return false;
 }
 
 }  // namespace Marlune::Test

@@ -8,4 +8,8 @@ namespace Marlune::Test {
 // binds it: callers that start a server retry with a new one.
 int FreeLoopbackPort();
 
+// Whether process pid holds a socket listening on TCP port `port` (a
+// listener answering on a port picked as free may be another test's).
+bool ProcessListensOn(int pid, int port);
+
 }  // namespace Marlune::Test

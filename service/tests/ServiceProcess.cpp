@@ -118,20 +118,30 @@ bool CServiceProcess::Listening() const {
 }
 
 bool CServiceProcess::Start(int waitMs) {
-    WriteSettings();
-    pid_ = Spawn();
-    if (pid_ <= 0) return false;
-    int status = 0;
-    bool up = Marlune::Test::WaitUntil(
-        [&] {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return true;
-            }
-            return Listening();
-        },
-        std::chrono::milliseconds(waitMs));
-    return up && pid_ > 0;
+    // A port picked as free may be taken by another test's program before
+    // this one binds it: this one then ends at once, and whoever answers on
+    // the port is not this program. A port this object picked is picked again.
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const bool picked = settings_.count("Port") == 0;
+        WriteSettings();
+        pid_ = Spawn();
+        if (pid_ <= 0) return false;
+        int status = 0;
+        bool ended = false;
+        bool up = Marlune::Test::WaitUntil(
+            [&] {
+                ended = waitpid(pid_, &status, WNOHANG) == pid_;
+                return ended || (Listening() && Marlune::Test::ProcessListensOn(pid_, port_));
+            },
+            std::chrono::milliseconds(waitMs));
+        if (!ended) return up;
+        pid_ = -1;
+        if (!picked) return false;
+        settings_.erase("Port");
+        port_ = 0;
+    }
+    return false;
 }
 
 int CServiceProcess::RunToExit(const std::vector<std::string>& args, int waitMs) {
