@@ -41,9 +41,9 @@ bool WriteAll(int fd, const std::string& bytes) {
 bool ReadFrame(int fd, std::string& scratch, int32_t& number) {
     char header[64];
     if (!ReadExact(fd, header, sizeof header)) return false;
-    Zorvik::NetWire::Header parsed;
+    Zorvik::FrameHeader parsed;
     if (!Zorvik::NetWire::ParseHeader(std::string_view(header, sizeof header), parsed)) return false;
-    number = parsed.number;
+    number = static_cast<int32_t>(parsed.Number);
     scratch.resize(static_cast<size_t>(parsed.BodySize()));
     return ReadExact(fd, scratch.data(), scratch.size());
 }

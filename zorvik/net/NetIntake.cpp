@@ -107,11 +107,11 @@ void Finish(const std::shared_ptr<CNetContext>& context, int result) {
 
 size_t WholeFrameWaiting(const CNetContext& context, const char* peeked, size_t size) {
     if (context.HasPartialFrame() || size < NetWire::kHeaderSize) return 0;
-    NetWire::Header header;
+    FrameHeader header;
     // Anything unusual (a block to skip, a frame of zero or too many bytes)
     // is left to a reader.
     if (!NetWire::ParseHeader(std::string_view(peeked, NetWire::kHeaderSize), header)) return 0;
-    const uint64_t body = static_cast<uint64_t>(header.BodySize());
+    const uint64_t body = header.BodySize();
     if (body == 0 || body > NetWire::kMaxBody) return 0;
     const size_t whole = NetWire::kHeaderSize + static_cast<size_t>(body);
     if (whole <= size) return whole;

@@ -9,21 +9,14 @@ std::string BuildHeader(int32_t number, size_t length1, size_t length2, size_t l
     return BuildFrameHeader(FrameHeader{number, length1, length2, length3});
 }
 
-bool ParseHeader(std::string_view bytes, Header& header) {
-    FrameHeader read;
-    if (bytes.size() != kHeaderSize || ParseFrameHeader(bytes, read) != HeaderCheck::Valid) return false;
-    // Each length has 8 digits at most, so the sum cannot overflow.
-    header.number = static_cast<int32_t>(read.Number);
-    header.length1 = static_cast<int64_t>(read.L1);
-    header.length2 = static_cast<int64_t>(read.L2);
-    header.length3 = static_cast<int64_t>(read.L3);
-    return true;
+bool ParseHeader(std::string_view bytes, FrameHeader& header) {
+    return bytes.size() == kHeaderSize && ParseFrameHeader(bytes, header) == HeaderCheck::Valid;
 }
 
 int32_t WrittenNumber(int32_t number) {
-    Header header;
+    FrameHeader header;
     ParseHeader(BuildHeader(number, 0, 0, 0), header);
-    return header.number;
+    return static_cast<int32_t>(header.Number);
 }
 
 // One pass: the body's lines are converted into the frame as they are

@@ -19,19 +19,11 @@ constexpr size_t kHeaderSize = FrameHeaderSize;
 // Largest L1 + L2 + L3 a reader accepts; a bigger frame closes the connection.
 constexpr uint64_t kMaxBody = DefaultMaxFrameBody;
 
-struct Header {
-    int32_t number = 0;
-    int64_t length1 = 0;
-    int64_t length2 = 0;
-    int64_t length3 = 0;
-    int64_t BodySize() const { return length1 + length2 + length3; }
-};
-
 // The 64-byte header; numbers longer than 8 digits keep their first 8.
 std::string BuildHeader(int32_t number, size_t length1, size_t length2, size_t length3);
-// True when `bytes` is a valid header (the magic, three 8-digit lengths);
-// fills `header`.
-bool ParseHeader(std::string_view bytes, Header& header);
+// True when `bytes` is exactly a valid header (the magic, three 8-digit
+// lengths); fills `header`.
+bool ParseHeader(std::string_view bytes, FrameHeader& header);
 // The number a header carries after writing `number` into it.
 int32_t WrittenNumber(int32_t number);
 

@@ -94,15 +94,15 @@ int CTCPClient::Request(CPack& body) {
         if (got > 0) NetTrace::Line("\n 接受 _Line = " + bytes);
         // Cut short: the stream is out of step (and the time is up).
         if (got < static_cast<int>(NetWire::kHeaderSize)) break;
-        NetWire::Header header;
+        FrameHeader header;
         if (!NetWire::ParseHeader(bytes, header)) continue;  // skip 64 bytes
         ++AnswersReceived_;
-        if (header.BodySize() < 0 || static_cast<uint64_t>(header.BodySize()) > NetWire::kMaxBody) break;
+        if (header.BodySize() > NetWire::kMaxBody) break;
         std::string rest;
         got = Receive(static_cast<size_t>(header.BodySize()), rest, deadline);
-        if (got != header.BodySize()) break;
+        if (got < 0 || static_cast<uint64_t>(got) != header.BodySize()) break;
         // An answer to an earlier request that came too late: not ours.
-        if (header.number != number) continue;
+        if (header.Number != number) continue;
         NetWire::LoadBody(body, rest);
         Idle_ = true;
         return 1;

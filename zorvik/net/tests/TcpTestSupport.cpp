@@ -102,13 +102,13 @@ bool CRawPeer::ReadExact(size_t n, std::string& out, Clock::time_point deadline)
 std::optional<RawFrame> CRawPeer::ReadFrame(std::chrono::milliseconds limit) {
     auto deadline = Clock::now() + limit;
     std::string bytes;
-    Zorvik::NetWire::Header header;
+    Zorvik::FrameHeader header;
     if (!ReadExact(64, bytes, deadline) || !Zorvik::NetWire::ParseHeader(bytes, header)) return std::nullopt;
     std::string body;
     if (!ReadExact(static_cast<size_t>(header.BodySize()), body, deadline)) return std::nullopt;
     RawFrame frame;
-    frame.number = header.number;
-    frame.text = Platform::GbToUtf8(body.substr(0, static_cast<size_t>(header.length1)));
+    frame.number = static_cast<int32_t>(header.Number);
+    frame.text = Platform::GbToUtf8(body.substr(0, static_cast<size_t>(header.L1)));
     return frame;
 }
 
