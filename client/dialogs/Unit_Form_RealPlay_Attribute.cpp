@@ -25,9 +25,7 @@ TForm_RealPlay_Attribute::TForm_RealPlay_Attribute(TPublicInfo& info, const TRTV
     RzLabel_Record = ValueLabel(Body(), "RzLabel_Record", "-");
     RzLabel_Alarm = ValueLabel(Body(), "RzLabel_Alarm", "-");
     RzLabel_CodeModel = ValueLabel(Body(), "RzLabel_CodeModel", "-");
-    RzRichEdit1 = new QTextEdit(Body());
-    RzRichEdit1->setObjectName("RzRichEdit1");
-    RzRichEdit1->setReadOnly(true);
+    RzRichEdit1 = ReadOnlyText(Body(), "RzRichEdit1");
     AddRow("播放通道：", RzLabel_Channel);
     AddRow("所在主机：", RzLabel_Host);
     AddRow("通道序号：", RzLabel_RemoteHostIndex);

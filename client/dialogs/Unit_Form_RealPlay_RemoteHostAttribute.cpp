@@ -20,9 +20,7 @@ TForm_RealPlay_RemoteHostAttribute::TForm_RealPlay_RemoteHostAttribute(TPublicIn
     RzLabel_ChannelCount = ValueLabel(Body(), "RzLabel_ChannelCount", "");
     RzLabel_DiskCount = ValueLabel(Body(), "RzLabel_DiskCount", "");
     RzLabel_State = ValueLabel(Body(), "RzLabel_State", "");
-    RzRichEdit1 = new QTextEdit(Body());
-    RzRichEdit1->setObjectName("RzRichEdit1");
-    RzRichEdit1->setReadOnly(true);
+    RzRichEdit1 = ReadOnlyText(Body(), "RzRichEdit1");
     AddRow("所在分支：", RzLabel_Branch);
     AddRow("主 机 名：", RzLabel_Host);
     AddRow("主机编码：", RzLabel_Code);

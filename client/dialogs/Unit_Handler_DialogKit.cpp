@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTextEdit>
 
 namespace Client {
 
@@ -20,6 +21,13 @@ QLabel* ValueLabel(QWidget* parent, const char* name, const char* text) {
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+QTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
+    auto* text = new QTextEdit(parent);
+    text->setObjectName(name);
+    text->setReadOnly(true);
+    return text;
 }
 
 QComboBox* DropDown(QWidget* parent, const char* name, std::initializer_list<const char*> texts) {

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QTextEdit;
 class QWidget;
 
 namespace Client {
@@ -25,6 +26,8 @@ void ShowError(const std::string& text);
 void LogOperation(TPublicInfo& info, const std::string& text);
 // A plain-text label showing a value, text until it is filled.
 QLabel* ValueLabel(QWidget* parent, const char* name, const char* text);
+// A read-only text box for several lines of detail.
+QTextEdit* ReadOnlyText(QWidget* parent, const char* name);
 // A drop-down list of texts, the first chosen.
 QComboBox* DropDown(QWidget* parent, const char* name, std::initializer_list<const char*> texts);
 
