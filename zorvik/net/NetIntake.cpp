@@ -93,8 +93,8 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
             return CSocket::kConnectionFailure;
         }
         budget -= std::min(budget, static_cast<size_t>(got));
-        const int frames =
-            FeedFrames(server, context, incoming, std::string_view(buffer.data(), static_cast<size_t>(got)), now, nullptr);
+        const int frames = FeedFrames(server, context, incoming,
+                                      std::string_view(buffer.data(), static_cast<size_t>(got)), now, nullptr);
         if (frames == CSocket::kConnectionFailure) return frames;
         if (frames > 0) result = 1;
     }
