@@ -47,8 +47,8 @@ enum class Taken {
 // handler. What is left of a frame stays with the connection (Partial) and
 // is not read here: a reader goes on with it.
 // `drained`, when given: set when the receive emptied the socket.
-Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer,
-                  CNetPacket** taken = nullptr, bool* drained = nullptr);
+Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, CNetPacket** taken = nullptr,
+                  bool* drained = nullptr);
 
 // The holder, after ReadFrame: lets the connection go, then puts it back to
 // idle and watched, or (on -2) asks its worker to close it. `drained`: the

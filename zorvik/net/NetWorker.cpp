@@ -169,7 +169,7 @@ bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, uint32_t 
     NetIntake::Taken taken = NetIntake::Taken::Nothing;
     bool drained = false;
     try {
-        if (server != nullptr) taken = NetIntake::ReadWaiting(*server, context, Buffer_, nullptr, &drained);
+        if (server != nullptr) taken = NetIntake::ReadWaiting(*server, context, nullptr, &drained);
     } catch (...) {
         ReportFailure("CNetWorker: ReadWaiting from " + context->GetPeerIP(), CurrentExceptionText());
     }

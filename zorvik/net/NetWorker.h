@@ -59,7 +59,6 @@ private:
     int Count_ = 0;
     uint32_t StatisticsTick_ = 0;
     bool StatisticsWritten_ = false;
-    std::string Buffer_;  // scratch space of the frames read here
 };
 
 }  // namespace Zorvik
