@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace TcpTest;
@@ -163,6 +164,39 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     EXPECT_EQ(answer.GetErrNo(), "13");
     EXPECT_EQ(answer.GetFunNo(), "");
     EXPECT_EQ(answer.GetRecordCount(), 0);
+}
+
+// A frame goes out straight from the caller's buffer while nothing waits;
+// what the socket does not take waits, and later frames queue behind it, so
+// the peer gets every byte once and in order. A frame taken whole stays the
+// caller's, for its next frame.
+TEST(NetContext, FramesLeaveWholeAndInOrderWhateverTheSocketTakes) {
+    SocketPair pair;
+    auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
+    std::string first(100, 'a');
+    ASSERT_EQ(context->TrySendFrame(first), CNetContext::TrySend::Sent);
+    EXPECT_EQ(first, std::string(100, 'a'));
+    std::string big(4u << 20, 'b');
+    big[big.size() / 2] = 'B';
+    ASSERT_GT(context->SendFrame(big), 0);
+    ASSERT_GT(context->WaitingBytes(), 0u);
+    std::string last(50, 'c');
+    EXPECT_EQ(context->TrySendFrame(last), CNetContext::TrySend::Busy);
+    ASSERT_GT(context->SendFrame(last), 0);
+
+    const std::string expected = std::string(100, 'a') + big + last;
+    std::string received;
+    std::thread reader([&] {
+        char chunk[65536];
+        while (received.size() < expected.size()) {
+            ssize_t got = ::recv(pair.theirs, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            received.append(chunk, static_cast<size_t>(got));
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return context->FlushOutbox() >= 0 && context->WaitingBytes() == 0; }));
+    reader.join();
+    EXPECT_TRUE(received == expected) << received.size() << " of " << expected.size() << " bytes";
 }
 
 // Kept packets are bounded in number and in the buffers each keeps.
