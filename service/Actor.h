@@ -8,8 +8,11 @@
 // pool under the pool's lock (see CActorPool::Park): an actor is in the
 // pool's parked list at most once, and never after it has retired.
 
+#include "zorvik/net/NetNudge.h"
 #include "zorvik/net/NetParking.h"
 #include "zorvik/base/Thread.h"
+
+#include <atomic>
 
 namespace Service {
 
@@ -30,6 +33,10 @@ private:
     // Where it waits while parked; posted when it is handed work (or the
     // pool stops).
     Zorvik::CNetParking work_;
+    // Wakes it while it follows a connection, when a request waits that no
+    // parked actor can take (or the pool stops); nudged_ is set first.
+    Zorvik::CNetNudge nudge_;
+    std::atomic<bool> nudged_{false};
     // The rest under the pool's lock.
     bool parked_ = false;   // in the pool's parked list, waiting for work
     bool started_ = false;  // its thread was started

@@ -80,6 +80,8 @@ void CActorPool::StopAll() {
         stopping_.store(true);
         for (CActor* actor : actors_) actor->work_.Post();
     }
+    while (NudgeFollower()) {
+    }
     Stop();
     std::vector<CActor*> actors;
     {
@@ -101,6 +103,9 @@ void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& pa
     (void)server;
     (void)packet;
     if (stopping_.load() || HandOut()) return;
+    // No actor parked: one that follows a connection comes to take it (when
+    // it is not running a request of that connection meanwhile).
+    NudgeFollower();
     // Every actor busy: the first to finish takes the request; the pool's
     // next pass (within one interval) adds an actor if it still waits. Only
     // a resting pool needs waking for that.
@@ -131,6 +136,20 @@ bool CActorPool::HandOut() {
         actor->Resume();
     else
         actor->work_.Post();
+    return true;
+}
+
+bool CActorPool::NudgeFollower() {
+    CActor* actor = nullptr;
+    {
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
+        if (following_.empty()) return false;
+        actor = following_.back();
+        following_.pop_back();
+        // Under the lock: the actor is not deleted while it follows.
+        actor->nudged_.store(true);
+        actor->nudge_.Nudge();
+    }
     return true;
 }
 
@@ -182,12 +201,23 @@ void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext
     if (server == nullptr || packets == nullptr || !connection || followWatch_.count() <= 0) return;
     // A request that no parked actor can take comes first.
     auto otherWork = [&] {
-        return (packets->MayHaveNew() && parkedCount_.load() == 0) || stopping_.load() || actor->IsStopRequested();
+        return actor->nudged_.load() || (packets->MayHaveNew() && parkedCount_.load() == 0) || stopping_.load() ||
+               actor->IsStopRequested();
     };
-    if (otherWork()) return;
-    Zorvik::CNetFollower follower(*server, connection);
-    while (Zorvik::CNetPacket* packet = follower.Next(followSpin_, followWatch_, otherWork))
-        Serve(packet, actor->Index());
+    {
+        // Listed before the looks below: a request queued meanwhile is
+        // either seen by them or nudges this actor.
+        std::lock_guard<Zorvik::CShortLock> lock(mutex_);
+        actor->nudged_.store(false);
+        following_.push_back(actor);
+    }
+    if (!otherWork()) {
+        Zorvik::CNetFollower follower(*server, connection);
+        while (Zorvik::CNetPacket* packet = follower.Next(followSpin_, followWatch_, otherWork, &actor->nudge_))
+            Serve(packet, actor->Index());
+    }
+    std::lock_guard<Zorvik::CShortLock> lock(mutex_);
+    following_.erase(std::remove(following_.begin(), following_.end(), actor), following_.end());
 }
 
 void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {

@@ -17,7 +17,8 @@
 // An actor that has answered a request and finds nothing waiting follows
 // that connection a short while (Follow): a client that sends its next
 // request as soon as it has the answer is served by the same thread, with
-// no hand-off.
+// no hand-off. A request that finds no parked actor stops a follower at
+// once, so requests never wait while actors sleep on connections.
 
 #include "zorvik/net/NetRequestHandler.h"
 #include "zorvik/base/ShortLock.h"
@@ -116,6 +117,9 @@ private:
     // Wakes the actor parked longest (starting it the first time); false
     // when none is parked.
     bool HandOut();
+    // Stops one following actor (the one that began following last), so it
+    // takes a waiting request; false when none follows.
+    bool NudgeFollower();
     CActor* NewActor();
     // Under mutex_, after every change of idle_.
     void IdleChangedLocked() { parkedCount_.store(static_cast<int>(idle_.size())); }
@@ -136,10 +140,12 @@ private:
     uint32_t retireIdleMs_ = kRetireIdleMs;
     uint32_t grownTick_ = 0;
 
-    // Guards actors_, idle_, nextIndex_, retired_ and every actor's parking.
+    // Guards actors_, idle_, following_, nextIndex_, retired_ and every
+    // actor's parking.
     Zorvik::CShortLock mutex_;
     std::vector<CActor*> actors_;
-    std::vector<CActor*> idle_;  // parked actors, the last parked at the back
+    std::vector<CActor*> idle_;       // parked actors, the last parked at the back
+    std::vector<CActor*> following_;  // actors following a connection, not nudged yet
     int nextIndex_ = 0;
     int coming_ = 0;      // actors woken (or started) that have not looked for a request yet
     size_t retired_ = 0;  // actors that retired and are not reaped yet

@@ -206,13 +206,16 @@ TEST_F(ActorPoolTest, ParksEachActorOnce) {
 
 // A client that sends each request as soon as it has the previous answer is
 // followed by the actor that answered it (its requests are not handed to the
-// pool), and the others are still served
-// meanwhile: a request from a second client does not wait for the follow to
-// end (here 10 s, far beyond the bound below).
+// pool), and the others are still served meanwhile: with every actor
+// following a client of its own and the pool unable to grow, a request from
+// another client stops a follower at once instead of waiting for the follow
+// to end (here 10 s, far beyond the bound below).
 TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
     Service::CActorPool pool(table, nullptr);
     CountingHandler handler(pool);
     pool.SetFollow(std::chrono::microseconds(0), std::chrono::seconds(10));
+    // No pass within the test: no actor is added for a waiting request.
+    pool.SetInterval(600000);
     ASSERT_TRUE(pool.Start());
     pool.Resume();
     std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&handler);
@@ -226,19 +229,31 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
         body.AddFieldValue("Value", 1, std::to_string(value));
         return client.Request(body) == 1 && body.GetErrNo() == "1";
     };
-    auto first = Zorvik::CTCPClient::CreateWithSocket();
-    ASSERT_TRUE(first->Connect("127.0.0.1", server->GetBoundPort()));
+    auto connect = [&] {
+        auto client = Zorvik::CTCPClient::CreateWithSocket();
+        EXPECT_TRUE(client->Connect("127.0.0.1", server->GetBoundPort()));
+        return client;
+    };
+    std::vector<std::unique_ptr<Zorvik::CTCPClient>> followed;
+    followed.push_back(connect());
     const int requests = 20;
-    for (int i = 0; i < requests; ++i) ASSERT_TRUE(request(*first, i)) << i;
+    for (int i = 0; i < requests; ++i) ASSERT_TRUE(request(*followed[0], i)) << i;
     // The first request came through the connection's worker; the actor
     // that answered it took (nearly all) the next ones itself.
     EXPECT_LE(handler.handedIn.load(), requests / 2);
 
-    auto second = Zorvik::CTCPClient::CreateWithSocket();
-    ASSERT_TRUE(second->Connect("127.0.0.1", server->GetBoundPort()));
+    // One client for each actor still parked: every actor follows one.
+    while (static_cast<int>(followed.size()) < Service::CActorPool::kStartActors) {
+        followed.push_back(connect());
+        ASSERT_TRUE(request(*followed.back(), 0));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return pool.ParkedCount() == 0; })) << pool.ParkedCount();
+
+    auto other = connect();
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_TRUE(request(*second, 99));
+    EXPECT_TRUE(request(*other, 99));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_EQ(pool.ActorCount(), Service::CActorPool::kStartActors);
 
     pool.StopAll();
     server->Stop();

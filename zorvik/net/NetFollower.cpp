@@ -3,20 +3,15 @@
 #include "zorvik/base/ErrorText.h"
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetIntake.h"
-#include "zorvik/net/NetWorker.h"
+#include "zorvik/net/NetNudge.h"
 
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cstdint>
 
 namespace Zorvik {
-namespace {
-constexpr int64_t kLookMs = 10;
-}
-
 CNetFollower::CNetFollower(CNetTCPServer& server, std::shared_ptr<CNetContext> context)
     : Server_(server), Context_(std::move(context)) {}
 
@@ -44,28 +39,25 @@ void CNetFollower::GiveBack(int result) {
 }
 
 CNetFollower::Look CNetFollower::LookOnce(CNetPacket*& packet) {
-    char peeked[CNetWorker::kPeekBytes];
-    ssize_t got = ::recv(Context_->GetSocket(), peeked, sizeof peeked, MSG_PEEK | MSG_DONTWAIT);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Look::Nothing;
-    // The peer's close or a failure: the worker sees it once it watches.
-    if (got <= 0) return Look::Stop;
-    const size_t whole = NetIntake::WholeFrameWaiting(*Context_, peeked, static_cast<size_t>(got));
-    if (whole == 0) return Look::Stop;
-    int result = 0;
-    try {
-        result = NetIntake::ReadFrame(Server_, Context_, Buffer_, whole, &packet);
-    } catch (...) {
-        ReportFailure("CNetFollower: ReadFrame from " + Context_->GetPeerIP(), CurrentExceptionText());
-        result = 0;
-    }
-    if (result == 1 && packet != nullptr) return Look::Frame;
     packet = nullptr;
-    GiveBack(result);
+    NetIntake::Taken taken = NetIntake::Taken::Failed;
+    try {
+        taken = NetIntake::ReadWaiting(Server_, Context_, Buffer_, &packet);
+    } catch (...) {
+        ReportFailure("CNetFollower: ReadWaiting from " + Context_->GetPeerIP(), CurrentExceptionText());
+    }
+    if (taken == NetIntake::Taken::Failed) GiveBack(CSocket::kConnectionFailure);
+    // Run even when the connection is to close: it was read.
+    if (packet != nullptr) return Look::Frame;
+    // Nothing yet, and not held at its send bound: this thread waits on.
+    if (taken == NetIntake::Taken::Nothing && !Context_->IsHeld()) return Look::Nothing;
+    // A frame partly there, the peer's close or the send bound: the worker
+    // (and a reader) take it from here.
     return Look::Stop;
 }
 
 CNetPacket* CNetFollower::Next(std::chrono::microseconds spin, std::chrono::microseconds watch,
-                               const std::function<bool()>& otherWork) {
+                               const std::function<bool()>& otherWork, CNetNudge* nudge) {
     if (!Hold()) return nullptr;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -86,11 +78,12 @@ CNetPacket* CNetFollower::Next(std::chrono::microseconds spin, std::chrono::micr
             for (int i = 0; i < 32; ++i) __builtin_ia32_pause();
             continue;
         }
-        // Asleep until the frame comes or the watch ends; other work is
-        // looked for at least every kLookMs.
-        pollfd socket{Context_->GetSocket(), POLLIN | POLLRDHUP, 0};
+        // Asleep until the frame comes, the watch ends or a nudge says that
+        // work waits.
+        pollfd watched[2] = {{Context_->GetSocket(), POLLIN | POLLRDHUP, 0}, {nudge ? nudge->Fd() : -1, POLLIN, 0}};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(watch - waited);
-        ::poll(&socket, 1, static_cast<int>(std::min<int64_t>(left.count(), kLookMs)));
+        const int timeout = static_cast<int>(std::min<int64_t>(left.count(), INT_MAX));
+        if (::poll(watched, 2, timeout) > 0 && (watched[1].revents & POLLIN)) nudge->Drain();
     }
     GiveBack(0);
     return nullptr;

@@ -19,6 +19,7 @@
 namespace Zorvik {
 
 class CNetContext;
+class CNetNudge;
 class CNetPacket;
 class CNetTCPServer;
 
@@ -33,12 +34,14 @@ public:
 
     // Waits for the connection's next frame: keeps looking for `spin` (a
     // peer that sends at once finds this thread still awake), then sleeps on
-    // the socket until `watch` has passed since the call. `otherWork` is
-    // asked between looks; true ends the wait. The frame as a packet of the
-    // server's list at status AtActor (the caller runs it and answers it), or null:
-    // the connection has been given back.
+    // the socket and on `nudge` (may be null) until `watch` has passed since
+    // the call. `otherWork` is asked between looks and whenever the nudge
+    // wakes the thread; true ends the wait. Whoever queues work for this
+    // thread nudges it: nothing else is looked for while it sleeps. The
+    // frame as a packet of the server's list at status AtActor (the caller
+    // runs it and answers it), or null: the connection has been given back.
     CNetPacket* Next(std::chrono::microseconds spin, std::chrono::microseconds watch,
-                     const std::function<bool()>& otherWork);
+                     const std::function<bool()>& otherWork, CNetNudge* nudge = nullptr);
 
 private:
     enum class Look { Frame, Nothing, Stop };

@@ -6,7 +6,6 @@
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWire.h"
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -47,15 +46,46 @@ void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& conte
     *taken = packet;
 }
 
+// Feeds what was received to the connection's frame reader. Every frame
+// it completes is queued: the first to `taken` when given, the others for
+// the request handler. The number of frames, or kConnectionFailure when the
+// stream is out of step for good.
+int FeedFrames(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, CFrameReader& incoming,
+               std::string_view input, CFrameReader::Clock::time_point now, CNetPacket** taken) {
+    int frames = 0;
+    for (;;) {
+        switch (incoming.Feed(input, now)) {
+            case CFrameReader::Event::NeedMore:
+                return frames;
+            case CFrameReader::Event::FrameReady:
+                QueueFrame(server, context, incoming.ReadyFrame(), frames == 0 ? taken : nullptr);
+                ++frames;
+                if (input.empty()) return frames;
+                break;
+            case CFrameReader::Event::Fatal:
+                return CSocket::kConnectionFailure;
+            case CFrameReader::Event::Drop:
+                // Incomplete in time: the stream is out of step for good.
+                if (incoming.Expired()) return CSocket::kConnectionFailure;
+                break;
+            case CFrameReader::Event::SkipBlock:
+                break;
+        }
+    }
+}
+
+CFrameReader& IncomingOf(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context) {
+    const std::chrono::milliseconds limit(server.GetReadTimeLimit());
+    return context->Incoming(FrameLimits{limit, limit, NetWire::kMaxBody});
+}
+
 }  // namespace
 
-int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer, size_t whole,
-              CNetPacket** taken) {
+int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer) {
     if (!context) return 0;
     // As much waiting as it may: not read again until it drains.
     if (context->AtSendBound() && context->Hold()) return 0;
-    const std::chrono::milliseconds limit(server.GetReadTimeLimit());
-    CFrameReader& incoming = context->Incoming(FrameLimits{limit, limit, NetWire::kMaxBody});
+    CFrameReader& incoming = IncomingOf(server, context);
 
     int result = 0;
     size_t budget = kReadBudget;
@@ -64,9 +94,6 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
         // Never more than the frame still needs: the next frame's bytes stay
         // in the socket, which reports them again once the connection is idle.
         size_t want = static_cast<size_t>(std::min<uint64_t>(incoming.Wanted(), CSocket::kChunk));
-        // A frame known to be waiting whole is taken in one receive.
-        if (whole > 0 && whole <= CSocket::kChunk && incoming.Idle()) want = whole;
-        whole = 0;
         buffer.resize(std::max<size_t>(want, 1));
         ssize_t got = ::recv(context->GetSocket(), buffer.data(), want, MSG_DONTWAIT);
         if (got == 0) break;  // the peer's close; its worker sees it
@@ -76,31 +103,35 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
             return CSocket::kConnectionFailure;
         }
         budget -= std::min(budget, static_cast<size_t>(got));
-        std::string_view input(buffer.data(), static_cast<size_t>(got));
-        for (bool more = true; more;) {
-            switch (incoming.Feed(input, now)) {
-                case CFrameReader::Event::NeedMore:
-                    more = false;
-                    break;
-                case CFrameReader::Event::FrameReady:
-                    QueueFrame(server, context, incoming.ReadyFrame(), taken);
-                    result = 1;
-                    more = false;
-                    break;
-                case CFrameReader::Event::Fatal:
-                    return CSocket::kConnectionFailure;
-                case CFrameReader::Event::Drop:
-                    // Incomplete in time: the stream is out of step for good.
-                    if (incoming.Expired()) return CSocket::kConnectionFailure;
-                    break;
-                case CFrameReader::Event::SkipBlock:
-                    break;
-            }
-        }
+        const int frames = FeedFrames(server, context, incoming,
+                                      std::string_view(buffer.data(), static_cast<size_t>(got)), now, nullptr);
+        if (frames == CSocket::kConnectionFailure) return frames;
+        if (frames > 0) result = 1;
     }
     context->SetReadDeadline(incoming.Deadline());
     if (buffer.capacity() > CSocket::kChunk) std::string().swap(buffer);
     return result;
+}
+
+Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer,
+                  CNetPacket** taken) {
+    if (context->HasPartialFrame()) return Taken::Partial;
+    // As much waiting as it may: not read again until it drains.
+    if (context->AtSendBound() && context->Hold()) return Taken::Nothing;
+    buffer.resize(kWaitingBytes);
+    ssize_t got;
+    do {
+        got = ::recv(context->GetSocket(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return Taken::PeerClosed;
+    if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Taken::Nothing : Taken::Failed;
+    CFrameReader& incoming = IncomingOf(server, context);
+    const int frames = FeedFrames(server, context, incoming, std::string_view(buffer.data(), static_cast<size_t>(got)),
+                                  CFrameReader::Clock::now(), taken);
+    context->SetReadDeadline(incoming.Deadline());
+    if (frames == CSocket::kConnectionFailure) return Taken::Failed;
+    if (context->HasPartialFrame()) return Taken::Partial;
+    return frames > 0 ? Taken::Frames : Taken::Nothing;
 }
 
 // The connection is let go before its state changes, so that it can be
@@ -113,21 +144,6 @@ void Finish(const std::shared_ptr<CNetContext>& context, int result) {
     } else if (context->ChangeState(CNetContext::State::Reading, CNetContext::State::Idle)) {
         context->WatchAgain();
     }
-}
-
-size_t WholeFrameWaiting(const CNetContext& context, const char* peeked, size_t size) {
-    if (context.HasPartialFrame() || size < NetWire::kHeaderSize) return 0;
-    FrameHeader header;
-    // Anything unusual (a block to skip, a frame of zero or too many bytes)
-    // is left to a reader.
-    if (!NetWire::ParseHeader(std::string_view(peeked, NetWire::kHeaderSize), header)) return 0;
-    const uint64_t body = header.BodySize();
-    if (body == 0 || body > NetWire::kMaxBody) return 0;
-    const size_t whole = NetWire::kHeaderSize + static_cast<size_t>(body);
-    if (whole <= size) return whole;
-    int waiting = 0;
-    if (::ioctl(context.GetSocket(), FIONREAD, &waiting) != 0 || static_cast<size_t>(waiting) < whole) return 0;
-    return whole;
 }
 
 }  // namespace Zorvik::NetIntake

@@ -8,8 +8,6 @@
 #include "zorvik/net/NetWakeup.h"
 #include "zorvik/net/NetWorkerPool.h"
 
-#include <sys/socket.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -151,55 +149,48 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
         CloseContext(context, false, true);
         return;
     }
-    if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) && idle && !context->IsHeld()) {
-        // Data waiting before a hang-up is read first; the close is seen
-        // once nothing is left.
-        char peeked[kPeekBytes];
-        ssize_t got = ::recv(context->GetSocket(), peeked, sizeof peeked, MSG_PEEK | MSG_DONTWAIT);
-        if (got > 0) {
-            // Taken before anything of it is looked at: the thread that
-            // answered its last request may be following it (then it is
-            // that thread's to read).
-            if (context->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading)) {
-                if (ReadHere(context, peeked, static_cast<size_t>(got))) return;  // watched again by the read
-                if (context->ChangeState(CNetContext::State::Reading, CNetContext::State::Readable)) {
-                    if (CNetTCPServer* server = Pool_->GetServer()) {
-                        server->Contexts().MarkReadable(context);
-                        server->WakeReaders();
-                    }
-                }
-            }
-        } else if (got == 0) {
-            // The peer closed its side: answers still owed to it go out,
-            // unless some are queued already (nobody would send them).
-            CloseContext(context, false, context->WaitingBytes() > 0);
-            return;
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            CloseContext(context, true, true);
-            return;
-        }
-    }
+    // Data waiting before a hang-up is read first; the close is seen once
+    // nothing is left. Taken before anything of it is read: the thread that
+    // answered its last request may be following it (then it is that
+    // thread's to read).
+    if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) && idle && !context->IsHeld() &&
+        context->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading) && ReadHere(context))
+        return;
     context->Arm();
 }
 
-// A whole frame waiting is read on this thread: handing it to a reader would
-// only add a thread switch to the request's way. The connection is held
-// (Reading). True when it was read (the read put the connection back to
-// idle, or asked for its close); false leaves it held.
-bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, const char* peeked, size_t size) {
+// The connection is held (Reading). What waits is read once, here: handing
+// a whole frame to a reader would only add a thread switch to the request's
+// way; a frame partly there goes to a reader. True when the connection was
+// let go, handed on or closed; false leaves it to be armed again.
+bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context) {
     CNetTCPServer* server = Pool_->GetServer();
-    if (server == nullptr) return false;
-    const size_t whole = NetIntake::WholeFrameWaiting(*context, peeked, size);
-    if (whole == 0) return false;
-    int result = 0;
+    NetIntake::Taken taken = NetIntake::Taken::Nothing;
     try {
-        result = NetIntake::ReadFrame(*server, context, Buffer_, whole);
+        if (server != nullptr) taken = NetIntake::ReadWaiting(*server, context, Buffer_);
     } catch (...) {
-        ReportFailure("CNetWorker: ReadFrame from " + context->GetPeerIP(), CurrentExceptionText());
-        result = 0;
+        ReportFailure("CNetWorker: ReadWaiting from " + context->GetPeerIP(), CurrentExceptionText());
     }
-    NetIntake::Finish(context, result);
-    return true;
+    switch (taken) {
+        case NetIntake::Taken::Frames:
+        case NetIntake::Taken::Nothing:
+            NetIntake::Finish(context, 0);
+            return true;
+        case NetIntake::Taken::Partial:
+            if (!context->ChangeState(CNetContext::State::Reading, CNetContext::State::Readable)) return false;
+            server->Contexts().MarkReadable(context);
+            server->WakeReaders();
+            return true;
+        case NetIntake::Taken::PeerClosed:
+            // Answers still owed to the peer go out, unless some are queued
+            // already (nobody would send them).
+            CloseContext(context, false, context->WaitingBytes() > 0);
+            return true;
+        case NetIntake::Taken::Failed:
+            CloseContext(context, true, true);
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<CNetContext> CNetWorker::Find(const CNetContext* context) {

@@ -28,8 +28,6 @@ public:
     static constexpr int kMaxSockets = 16;
     static constexpr int kPollMs = 10;
     static constexpr uint32_t kStatisticsMs = 60000;
-    // Bytes looked at to tell whether a whole small frame is waiting.
-    static constexpr size_t kPeekBytes = 4096;
 
     CNetWorker(CNetWorkerPool* pool, int index);
     ~CNetWorker() override;
@@ -52,7 +50,7 @@ private:
     void CloseRequestedAndLate();
     static bool IsLate(const CNetContext& context, std::chrono::steady_clock::time_point now);
     void Serve(const std::shared_ptr<CNetContext>& context, uint32_t events);
-    bool ReadHere(const std::shared_ptr<CNetContext>& context, const char* peeked, size_t size);
+    bool ReadHere(const std::shared_ptr<CNetContext>& context);
     void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays);
 
     CNetWorkerPool* Pool_;

@@ -5,10 +5,12 @@
 
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetFollower.h"
+#include "zorvik/net/NetWire.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 using namespace TcpTest;
 using Zorvik::CNetContext;
@@ -51,16 +53,35 @@ protected:
 
 auto NoOtherWork = [] { return false; };
 
+// A second frame (8) may follow the awaited one: its first `together`
+// bytes in the same write, the rest once the follower has let go.
+constexpr size_t kNoSecondFrame = 0;
+constexpr size_t kWhole = std::string::npos;
+
+struct TakeCase {
+    const char* label;
+    size_t together;
+};
+
+class FollowerTakes : public FollowerTest, public ::testing::WithParamInterface<TakeCase> {};
+
 // A frame sent while the follower waits (asleep on the socket by then) is
-// its own: queued at status 1 and never handed to the request handler. The
-// connection stays held until the follower lets go of it.
-TEST_F(FollowerTest, TakesTheNextFrameItself) {
+// its own: queued at status AtActor and never handed to the request handler.
+// The connection stays held until the follower lets go of it. What came
+// with it in the same read is the server's: each frame answered once, a
+// frame partly there read by a reader as the rest comes.
+TEST_P(FollowerTakes, TheFrameItWaitsForAndLeavesTheRestToTheServer) {
+    const TakeCase& c = GetParam();
+    const std::string second = c.together == kNoSecondFrame ? "" : RequestFrame(8, "TTest.Second", "s");
+    const std::string behind = second.substr(0, c.together);
+    const std::string later = second.substr(behind.size());
+    const std::vector<int32_t> answered = second.empty() ? std::vector<int32_t>{} : std::vector<int32_t>{8};
     CNetPacket* packet = nullptr;
     {
         CNetFollower follower(*server_, context_);
         std::thread sender([&] {
             std::this_thread::sleep_for(100ms);
-            peer_->Send(RequestFrame(7, "TTest.Followed", "f"));
+            peer_->Send(RequestFrame(7, "TTest.Followed", "f") + behind);
         });
         packet = follower.Next(10us, 10s, NoOtherWork);
         sender.join();
@@ -68,13 +89,27 @@ TEST_F(FollowerTest, TakesTheNextFrameItself) {
         EXPECT_EQ(packet->GetStatus(), Zorvik::PacketStatus::AtActor);
         EXPECT_EQ(packet->GetFrameNumber(), 7);
         EXPECT_EQ(packet->GetRequest().GetFunNo(), "TTest.Followed");
-        EXPECT_EQ(handler_.Requests.load(), 1);
         EXPECT_EQ(context_->GetState(), CNetContext::State::Reading);
     }
-    EXPECT_EQ(context_->GetState(), CNetContext::State::Idle);
+    ASSERT_TRUE(later.empty() || peer_->Send(later));
+    for (int32_t number : answered) {
+        auto answer = peer_->ReadFrame();
+        ASSERT_TRUE(answer) << number;
+        EXPECT_EQ(answer->number, number);
+    }
+    EXPECT_FALSE(peer_->ReadFrame(200ms)) << "answered twice";
+    EXPECT_EQ(handler_.Requests.load(), 1 + static_cast<int>(answered.size()));
+    EXPECT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::State::Idle; }));
     server_->Packets().Remove(packet);
-    ExpectAnsweredByServer(8);
+    ExpectAnsweredByServer(20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FollowerTakes,
+                         ::testing::Values(TakeCase{"OneFrame", kNoSecondFrame},
+                                           TakeCase{"TwoFramesInOneWrite", kWhole},
+                                           TakeCase{"AFrameAndHalfTheNext", 30},
+                                           TakeCase{"AFrameAndAHeaderAlone", Zorvik::NetWire::kHeaderSize}),
+                         [](const ::testing::TestParamInfo<TakeCase>& info) { return std::string(info.param.label); });
 
 struct GiveBackCase {
     const char* label;
