@@ -24,9 +24,18 @@ public:
     bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     std::string Run(std::string_view in) {
-        if (!Usable()) return std::string(in);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out;
+        RunInto(out, in);
+        return out;
+    }
+
+    // `out` := the converted text, in out's own buffer.
+    void RunInto(std::string& out, std::string_view in) {
+        if (!Usable()) {
+            out.assign(in);
+            return;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         out.resize(in.size() * 2 + 16);
         char* src = const_cast<char*>(in.data());
         size_t srcLeft = in.size();
@@ -49,7 +58,6 @@ public:
             }
         }
         out.resize(used);
-        return out;
     }
 
 private:
@@ -189,10 +197,19 @@ std::string Utf8ToGb(std::string_view utf8) {
     return out;
 }
 
-std::string GbToUtf8(std::string_view gb) {
-    if (IsAscii(gb)) return std::string(gb);
+void AssignGbAsUtf8(std::string& out, std::string_view gb) {
+    if (IsAscii(gb)) {
+        out.assign(gb);
+        return;
+    }
     thread_local Converter toUtf8("UTF-8", "GB18030");
-    return toUtf8.Run(gb);
+    toUtf8.RunInto(out, gb);
+}
+
+std::string GbToUtf8(std::string_view gb) {
+    std::string out;
+    AssignGbAsUtf8(out, gb);
+    return out;
 }
 
 size_t GbLength(std::string_view utf8) {

@@ -17,6 +17,8 @@ void AppendUtf8AsGb(std::string& out, std::string_view utf8);
 // GB18030 (GB2312) bytes to UTF-8. A byte sequence that is not valid GB18030
 // becomes "?".
 std::string GbToUtf8(std::string_view gb);
+// The same into `out`, whose buffer is reused; `gb` must not lie in `out`.
+void AssignGbAsUtf8(std::string& out, std::string_view gb);
 
 // Length in GB2312/GB18030 bytes of a UTF-8 text (limits given in bytes count these).
 size_t GbLength(std::string_view utf8);

@@ -1,6 +1,7 @@
 #include "zorvik/base/Pack.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "zorvik/base/ErrorCodes.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 // Bytes between the end of the first `open` and the start of the last
 // `close`; "" when either is missing or nothing lies between them.
-std::string GetTextBetween(std::string_view text, std::string_view open, std::string_view close) {
+std::string_view TextBetween(std::string_view text, std::string_view open, std::string_view close) {
     if (text.empty() || open.empty() || close.empty()) return {};
     if (text.size() < open.size() || text.size() < close.size()) return {};
     size_t begin = text.find(open);
@@ -17,24 +18,58 @@ std::string GetTextBetween(std::string_view text, std::string_view open, std::st
     if (begin == std::string_view::npos || end == std::string_view::npos) return {};
     begin += open.size();
     if (end <= begin) return {};
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
-// Cuts `text` at every `separator`; a final separator adds no empty piece,
-// and a text without separator is one piece.
-std::vector<std::string> Split(std::string_view text, std::string_view separator) {
-    std::vector<std::string> pieces;
-    if (text.empty() || separator.empty()) return pieces;
-    size_t from = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, from)) {
-        pieces.emplace_back(text.substr(from, at - from));
-        from = at + separator.size();
+// Tags up to this length are built on the stack: reading a line allocates
+// nothing.
+constexpr size_t kShortTag = 32;
+
+// The text of `tag` in `line` (a view into it); see GetTagValue.
+std::string_view TagView(std::string_view tag, std::string_view line) {
+    if (tag.empty() || line.empty()) return {};
+    if (tag.size() > kShortTag) {
+        const std::string open = "<" + std::string(tag) + ">";
+        const std::string close = "</" + std::string(tag) + ">";
+        return TextBetween(line, open, close);
     }
-    if (pieces.empty())
-        pieces.emplace_back(text);
-    else if (from < text.size())
-        pieces.emplace_back(text.substr(from));
-    return pieces;
+    char open[kShortTag + 2];
+    char close[kShortTag + 3];
+    open[0] = '<';
+    tag.copy(open + 1, tag.size());
+    open[tag.size() + 1] = '>';
+    close[0] = '<';
+    close[1] = '/';
+    tag.copy(close + 2, tag.size());
+    close[tag.size() + 2] = '>';
+    return TextBetween(line, std::string_view(open, tag.size() + 2), std::string_view(close, tag.size() + 3));
+}
+
+// Calls piece(index, text) for every piece of `text` cut at `separator`; a
+// final separator adds no empty piece, and a text without separator is one
+// piece. The number of pieces.
+template <class Piece>
+size_t ForEachPiece(std::string_view text, char separator, Piece piece) {
+    size_t count = 0;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t at = text.find(separator, from);
+        if (at == std::string_view::npos) at = text.size();
+        piece(count++, text.substr(from, at - from));
+        from = at + 1;
+    }
+    return count;
+}
+
+// `pieces` becomes the pieces of `text`, written into the strings it has.
+void SplitInto(std::vector<std::string>& pieces, std::string_view text, char separator) {
+    const size_t count = ForEachPiece(text, separator, [&pieces](size_t index, std::string_view piece) {
+        if (index < pieces.size())
+            pieces[index].assign(piece);
+        else
+            pieces.emplace_back(piece);
+    });
+    pieces.resize(count);
 }
 
 // A value or header text must stay on its line and inside its slot: every
@@ -51,24 +86,29 @@ void AppendFlattened(std::string& out, std::string_view text, bool separatorToo)
     out.append(text.substr(from));
 }
 
-std::string Flatten(std::string_view text, bool separatorToo) {
-    std::string out;
-    out.reserve(text.size());
-    AppendFlattened(out, text, separatorToo);
-    return out;
+// `out` := the header text flattened, in its own buffer. The text may be
+// `out` itself (a name set from what it was read as).
+void AssignFlattened(std::string& out, std::string_view text) {
+    const std::less<const char*> before;
+    if (!text.empty() && !before(text.data(), out.data()) && before(text.data(), out.data() + out.size())) {
+        const std::string copy(text);
+        out.clear();
+        AppendFlattened(out, copy, false);
+        return;
+    }
+    out.clear();
+    AppendFlattened(out, text, false);
+}
+
+// `line` := indent + "<tag>" + content + "</tag>", in the line's own buffer.
+std::string& Tagged(std::string& line, std::string_view indent, std::string_view tag, std::string_view content) {
+    line.assign(indent).append("<").append(tag).append(">").append(content);
+    return line.append("</").append(tag).append(">");
 }
 
 std::string Tagged(std::string_view indent, std::string_view tag, std::string_view content) {
-    std::string line(indent);
-    line.append("<").append(tag).append(">").append(content);
-    line.append("</").append(tag).append(">");
-    return line;
-}
-
-std::string Joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text.append(item).push_back(PackSeparator);
-    return text;
+    std::string line;
+    return Tagged(line, indent, tag, content);
 }
 
 constexpr std::string_view kRecordOpen = "    <RecordSet>";
@@ -77,16 +117,16 @@ constexpr size_t FunNoLine = 2;
 constexpr size_t ErrNoLine = 3;
 constexpr size_t ErrMsgLine = 4;
 constexpr size_t FieldsLine = 5;
+constexpr size_t FirstRecordLine = 7;
 constexpr int FixedLines = 9;
+// Emptied lines kept for the next body: enough for a request or a small
+// answer; a big answer's lines are freed.
+constexpr size_t kMaxSpareLines = 16;
+constexpr size_t kMaxSpareLineBytes = 4096;
 
 }  // namespace
 
-std::string GetTagValue(std::string_view tag, std::string_view line) {
-    if (tag.empty() || line.empty()) return {};
-    std::string open = "<" + std::string(tag) + ">";
-    std::string close = "</" + std::string(tag) + ">";
-    return GetTextBetween(line, open, close);
-}
+std::string GetTagValue(std::string_view tag, std::string_view line) { return std::string(TagView(tag, line)); }
 
 CPack::CPack() { Reset(); }
 
@@ -99,7 +139,7 @@ void CPack::Reset() {
     Cached_ = false;
     FunNo_.clear();
     ErrMsg_.clear();
-    ErrNo_ = "-1";
+    ErrNo_.assign("-1");
     // Built once; every body starts as a copy.
     static const std::vector<std::string> skeleton = {
         std::string(PackHead),
@@ -112,30 +152,64 @@ void CPack::Reset() {
         "    </" + std::string(TagRecordSets) + ">",
         "</" + std::string(TagFrame) + ">",
     };
-    Lines_ = skeleton;
+    // The record lines go first, so the fixed lines keep their slots (and
+    // buffers of the right size).
+    if (Lines_.size() > skeleton.size()) {
+        const auto first = Lines_.begin() + static_cast<std::ptrdiff_t>(FirstRecordLine);
+        const auto last = Lines_.end() - 2;
+        for (auto line = first; line != last; ++line) KeepSpare(*line);
+        Lines_.erase(first, last);
+    }
+    ResizeLines(skeleton.size());
+    for (size_t i = 0; i < skeleton.size(); ++i) Lines_[i].assign(skeleton[i]);
+}
+
+void CPack::KeepSpare(std::string& line) {
+    if (Spare_.size() >= kMaxSpareLines || line.capacity() > kMaxSpareLineBytes) return;
+    line.clear();
+    Spare_.push_back(std::move(line));
+}
+
+std::string CPack::TakeSpare() {
+    if (Spare_.empty()) return {};
+    std::string line = std::move(Spare_.back());
+    Spare_.pop_back();
+    return line;
+}
+
+void CPack::ResizeLines(size_t count) {
+    while (Lines_.size() > count) {
+        KeepSpare(Lines_.back());
+        Lines_.pop_back();
+    }
+    while (Lines_.size() < count) Lines_.push_back(TakeSpare());
 }
 
 void CPack::SetHeaderLine(size_t line, std::string_view tag, const std::string& value) {
-    if (Lines_.size() > line) Lines_[line] = Tagged("  ", tag, value);
+    if (Lines_.size() > line) Tagged(Lines_[line], "  ", tag, value);
 }
 
 void CPack::SetFunNo(std::string_view text) {
-    FunNo_ = Flatten(text, false);
+    AssignFlattened(FunNo_, text);
     SetHeaderLine(FunNoLine, TagFunNo, FunNo_);
 }
 
 void CPack::SetErrNo(std::string_view text) {
-    ErrNo_ = Flatten(text, false);
+    AssignFlattened(ErrNo_, text);
     SetHeaderLine(ErrNoLine, TagErrNo, ErrNo_);
 }
 
 void CPack::SetErrMsg(std::string_view text) {
-    ErrMsg_ = Flatten(text, false);
+    AssignFlattened(ErrMsg_, text);
     SetHeaderLine(ErrMsgLine, TagErrMsg, ErrMsg_);
 }
 
 void CPack::RewriteFieldsLine() {
-    if (Lines_.size() > FieldsLine) Lines_[FieldsLine] = Tagged("  ", TagFields, Joined(Names_));
+    if (Lines_.size() <= FieldsLine) return;
+    std::string& line = Lines_[FieldsLine];
+    line.assign("  <").append(TagFields).append(">");
+    for (const std::string& name : Names_) line.append(name).push_back(PackSeparator);
+    line.append("</").append(TagFields).append(">");
 }
 
 void CPack::AddFieldValue(std::string_view name, int row, std::string_view value) {
@@ -169,7 +243,8 @@ void CPack::EndRecord() {
     if (Lines_.size() > 6 && Row_ >= 1) {
         size_t at = std::min(static_cast<size_t>(Row_) + 6, Lines_.size());
         Pending_.append(kRecordClose);
-        Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(Pending_));
+        // Copied, not moved: the next record is built in the same buffer.
+        Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(at), TakeSpare())->assign(Pending_);
     }
     Pending_.clear();
     Closed_ = true;
@@ -201,25 +276,30 @@ bool CPack::LoadFromText(std::string_view text) {
     // A new text: nothing read from the previous one may answer for it.
     Names_.clear();
     Values_.clear();
+    Pending_.clear();
     Row_ = 1;
     Closed_ = true;
     Cached_ = false;
-    Lines_ = Split(text, "\n");
+    const size_t count = ForEachPiece(text, '\n', [this](size_t index, std::string_view piece) {
+        if (index == Lines_.size()) Lines_.push_back(TakeSpare());
+        Lines_[index].assign(piece);
+    });
+    ResizeLines(count);
     return Parse();
 }
 
 bool CPack::Parse() {
     if (Lines_.size() <= FieldsLine) return false;
-    FunNo_ = GetTagValue(TagFunNo, Lines_[FunNoLine]);
-    ErrNo_ = GetTagValue(TagErrNo, Lines_[ErrNoLine]);
-    ErrMsg_ = GetTagValue(TagErrMsg, Lines_[ErrMsgLine]);
-    std::string names = GetTagValue(TagFields, Lines_[FieldsLine]);
+    FunNo_.assign(TagView(TagFunNo, Lines_[FunNoLine]));
+    ErrNo_.assign(TagView(TagErrNo, Lines_[ErrNoLine]));
+    ErrMsg_.assign(TagView(TagErrMsg, Lines_[ErrMsgLine]));
+    const std::string_view names = TagView(TagFields, Lines_[FieldsLine]);
     if (names.empty()) return false;
-    Names_ = Split(names, std::string_view(&PackSeparator, 1));
+    SplitInto(Names_, names, PackSeparator);
     return true;
 }
 
-std::string CPack::LineAt(int64_t index) const {
+std::string_view CPack::LineAt(int64_t index) const {
     if (index < 0 || index >= static_cast<int64_t>(Lines_.size())) return {};
     return Lines_[static_cast<size_t>(index)];
 }
@@ -228,13 +308,13 @@ size_t CPack::LongestValue() {
     const int records = GetRecordCount();
     size_t longest = 0;
     for (int row = 1; row <= records; ++row) {
-        const std::string line = LineAt(int64_t{row} + 6);
+        const std::string_view line = LineAt(int64_t{row} + 6);
         // No value is longer than its line.
         if (line.size() <= longest) continue;
-        const std::string content = GetTagValue(TagRecordSet, line);
+        const std::string_view content = TagView(TagRecordSet, line);
         for (size_t start = 0; start <= content.size();) {
             size_t end = content.find(PackSeparator, start);
-            if (end == std::string::npos) end = content.size();
+            if (end == std::string_view::npos) end = content.size();
             longest = std::max(longest, end - start);
             start = end + 1;
         }
@@ -242,12 +322,19 @@ size_t CPack::LongestValue() {
     return longest;
 }
 
+size_t CPack::Footprint() const {
+    size_t bytes =
+        (Lines_.capacity() + Names_.capacity() + Values_.capacity() + Spare_.capacity()) * sizeof(std::string);
+    for (const auto* list : {&Lines_, &Names_, &Values_, &Spare_})
+        for (const std::string& text : *list) bytes += text.capacity();
+    return bytes + Pending_.capacity() + FunNo_.capacity() + ErrNo_.capacity() + ErrMsg_.capacity();
+}
+
 std::string CPack::GetFieldValue(std::string_view name, int row) {
     EndRecord();
-    const std::string_view separator(&PackSeparator, 1);
     if (row != Row_ || !Cached_) {
-        Values_ = Split(GetTagValue(TagRecordSet, LineAt(int64_t{row} + 6)), separator);
-        Names_ = Split(GetTagValue(TagFields, LineAt(FieldsLine)), separator);
+        SplitInto(Values_, TagView(TagRecordSet, LineAt(int64_t{row} + 6)), PackSeparator);
+        SplitInto(Names_, TagView(TagFields, LineAt(FieldsLine)), PackSeparator);
         Cached_ = true;
         Row_ = row;
     }

@@ -16,6 +16,9 @@
 // Every line ends in CR LF. The pack holds UTF-8 text; the frame writer and
 // reader convert to and from the GB2312 bytes of the wire.
 //
+// A pack used again (Reset, LoadFromText) writes into the strings it already
+// has, so a pack reused for bodies of the same shape allocates nothing.
+//
 // Not thread-safe: a pack belongs to one request or answer, used by one
 // thread at a time.
 
@@ -39,9 +42,9 @@ public:
     void SetFunNo(std::string_view text);
     void SetErrNo(std::string_view text);
     void SetErrMsg(std::string_view text);
-    std::string GetFunNo() const { return FunNo_; }
-    std::string GetErrNo() const { return ErrNo_; }
-    std::string GetErrMsg() const { return ErrMsg_; }
+    const std::string& GetFunNo() const { return FunNo_; }
+    const std::string& GetErrNo() const { return ErrNo_; }
+    const std::string& GetErrMsg() const { return ErrMsg_; }
 
     // Adds one value to record `row` (from 1). Names count only for record
     // 1; later records take their values in the order of the calls, so write
@@ -81,11 +84,19 @@ public:
     int GetFieldCount() const { return static_cast<int>(Names_.size()); }
     // Bytes of the longest value in any record; 0 without records.
     size_t LongestValue();
+    // Bytes of heap the pack keeps (its strings' and lists' capacity), for
+    // callers that keep packs for reuse.
+    size_t Footprint() const;
 
 private:
     void RewriteFieldsLine();
     void SetHeaderLine(size_t line, std::string_view tag, const std::string& value);
-    std::string LineAt(int64_t index) const;
+    std::string_view LineAt(int64_t index) const;
+    // Lines_ resized to `count`; lines dropped keep their buffers in Spare_
+    // and new lines take them from there.
+    void ResizeLines(size_t count);
+    void KeepSpare(std::string& line);
+    std::string TakeSpare();
 
     std::string FunNo_;
     std::string ErrNo_;
@@ -94,6 +105,7 @@ private:
     std::vector<std::string> Names_;
     std::vector<std::string> Values_;  // the record last read
     std::string Pending_;              // the line of the record being built
+    std::vector<std::string> Spare_;   // emptied lines kept for reuse
     int Row_ = 1;
     bool Closed_ = true;
     bool Cached_ = false;

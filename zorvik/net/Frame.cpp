@@ -2,6 +2,8 @@
 
 #include "platform/TextCodec.h"
 
+#include <algorithm>
+
 namespace Zorvik {
 namespace {
 
@@ -48,12 +50,18 @@ std::string FormatNumberField(int64_t value, NumberCut cut) {
     return std::string(NumberFieldSize - text.size(), '0') + text;
 }
 
+void WriteFrameHeader(const FrameHeader& header, char* out, NumberCut cut) {
+    FrameMagic.copy(out, FrameMagic.size());
+    FormatNumberField(header.Number, cut).copy(out + NumberOffset, NumberFieldSize);
+    std::fill_n(out + NumberOffset + NumberFieldSize, FillerSize, '0');
+    const uint64_t lengths[3] = {header.L1, header.L2, header.L3};
+    for (int i = 0; i < 3; ++i)
+        FormatNumberField(static_cast<int64_t>(lengths[i]), cut).copy(out + LengthOffsets[i], NumberFieldSize);
+}
+
 std::string BuildFrameHeader(const FrameHeader& header, NumberCut cut) {
-    std::string bytes(FrameMagic);
-    bytes += FormatNumberField(header.Number, cut);
-    bytes.append(FillerSize, '0');
-    for (uint64_t length : {header.L1, header.L2, header.L3})
-        bytes += FormatNumberField(static_cast<int64_t>(length), cut);
+    std::string bytes(FrameHeaderSize, '0');
+    WriteFrameHeader(header, bytes.data(), cut);
     return bytes;
 }
 
@@ -79,7 +87,7 @@ std::string EncodeFrame(int64_t number, std::string_view utf8Body, std::string_v
     Platform::AppendUtf8AsGb(frame, utf8Body);
     FrameHeader header{number, frame.size() - FrameHeaderSize, part2.size(), part3.size()};
     frame.append(part2).append(part3);
-    frame.replace(0, FrameHeaderSize, BuildFrameHeader(header, cut));
+    WriteFrameHeader(header, frame.data(), cut);
     return frame;
 }
 

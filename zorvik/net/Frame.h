@@ -43,6 +43,8 @@ enum class NumberCut { KeepFirst, KeepLast };
 std::string FormatNumberField(int64_t value, NumberCut cut = NumberCut::KeepFirst);
 
 std::string BuildFrameHeader(const FrameHeader& header, NumberCut cut = NumberCut::KeepFirst);
+// The same 64 bytes written at `out` (a frame's own first bytes).
+void WriteFrameHeader(const FrameHeader& header, char* out, NumberCut cut = NumberCut::KeepFirst);
 
 enum class HeaderCheck {
     Valid,

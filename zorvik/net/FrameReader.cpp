@@ -46,11 +46,17 @@ CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::tim
         return Dropped("frame header incomplete after " + std::to_string(Limits_.HeaderTime.count()) + " ms", true);
     if (input.empty()) return Event::NeedMore;
     if (Bytes_.empty()) Started_ = now;
-    TakeBytes(input, FrameHeaderSize - Bytes_.size());
-    if (Bytes_.size() < FrameHeaderSize) return Event::NeedMore;
-
-    HeaderCheck check = ParseFrameHeader(Bytes_, Header_);
-    Bytes_.clear();
+    HeaderCheck check;
+    if (Bytes_.empty() && input.size() >= FrameHeaderSize) {
+        // Whole in this piece: read where it lies.
+        check = ParseFrameHeader(input.substr(0, FrameHeaderSize), Header_);
+        input.remove_prefix(FrameHeaderSize);
+    } else {
+        TakeBytes(input, FrameHeaderSize - Bytes_.size());
+        if (Bytes_.size() < FrameHeaderSize) return Event::NeedMore;
+        check = ParseFrameHeader(Bytes_, Header_);
+        Bytes_.clear();
+    }
     if (check != HeaderCheck::Valid) {
         Reason_ = check == HeaderCheck::WrongMagic ? "wrong frame magic" : "frame length field not 8 digits";
         return Event::SkipBlock;
@@ -64,7 +70,6 @@ CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::tim
     }
     Phase_ = Phase::Body;
     Started_ = now;
-    Bytes_.reserve(static_cast<size_t>(std::min(size, BodyReserveStep)));
     return ReadBody(input, now);
 }
 
@@ -72,12 +77,20 @@ CFrameReader::Event CFrameReader::ReadBody(std::string_view& input, Clock::time_
     if (now - Started_ > Limits_.BodyTime)
         return Dropped("frame body incomplete after " + std::to_string(Limits_.BodyTime.count()) + " ms", true);
     if (input.empty()) return Event::NeedMore;
-    TakeBytes(input, Wanted());
-    if (Bytes_.size() < Header_.BodySize()) return Event::NeedMore;
-
-    std::string_view bytes(Bytes_);
+    const uint64_t size = Header_.BodySize();
+    std::string_view bytes;
+    if (Bytes_.empty() && input.size() >= size) {
+        // Whole in this piece: read where it lies, without a copy.
+        bytes = input.substr(0, static_cast<size_t>(size));
+        input.remove_prefix(static_cast<size_t>(size));
+    } else {
+        if (Bytes_.empty()) Bytes_.reserve(static_cast<size_t>(std::min(size, BodyReserveStep)));
+        TakeBytes(input, Wanted());
+        if (Bytes_.size() < size) return Event::NeedMore;
+        bytes = Bytes_;
+    }
     Ready_.Number = Header_.Number;
-    Ready_.Body = Platform::GbToUtf8(bytes.substr(0, Header_.L1));
+    Platform::AssignGbAsUtf8(Ready_.Body, bytes.substr(0, Header_.L1));
     Ready_.Part2.assign(bytes.substr(Header_.L1, Header_.L2));
     Ready_.Part3.assign(bytes.substr(Header_.L1 + Header_.L2, Header_.L3));
     Bytes_.clear();
@@ -87,6 +100,8 @@ CFrameReader::Event CFrameReader::ReadBody(std::string_view& input, Clock::time_
 }
 
 Frame CFrameReader::TakeFrame() { return std::move(Ready_); }
+
+Frame& CFrameReader::ReadyFrame() { return Ready_; }
 
 uint64_t CFrameReader::Wanted() const {
     switch (Phase_) {

@@ -47,6 +47,9 @@ public:
 
     // The frame completed by the last FrameReady.
     Frame TakeFrame();
+    // The same, left in the reader: what its strings still hold when the
+    // next frame is read is overwritten in their buffers.
+    Frame& ReadyFrame();
 
     // Bytes the current header or body still needs.
     uint64_t Wanted() const;

@@ -62,7 +62,7 @@ void CNetContext::FailLocked() {
     WakeWorker();
 }
 
-int CNetContext::SendFrameLocked(std::string frame, int limitMs, bool& waiting) {
+int CNetContext::SendFrameLocked(std::string& frame, int limitMs, bool& waiting) {
     const int size = static_cast<int>(frame.size());
     waiting = false;
     if (ShutDown_ || !IsValid()) return kConnectionFailure;
@@ -78,10 +78,7 @@ int CNetContext::SendFrameLocked(std::string frame, int limitMs, bool& waiting) 
         FailLocked();
         return kConnectionFailure;
     }
-    const bool first = Outbox_.Empty();
-    const auto now = Clock::now();
-    Outbox_.Push(std::move(frame), 0, std::chrono::milliseconds(limitMs), now);
-    if (first && Outbox_.Flush(Socket_, now) == kConnectionFailure) {
+    if (Outbox_.Send(Socket_, frame, std::chrono::milliseconds(limitMs), Clock::now()) == kConnectionFailure) {
         FailLocked();
         return kConnectionFailure;
     }
@@ -95,7 +92,7 @@ int CNetContext::SendFrame(std::string frame, int limitMs) {
     int sent;
     {
         std::lock_guard<std::mutex> hold(SendLock_);
-        sent = SendFrameLocked(std::move(frame), limitMs, waiting);
+        sent = SendFrameLocked(frame, limitMs, waiting);
     }
     if (waiting) Arm();
     return sent;
@@ -107,7 +104,7 @@ CNetContext::TrySend CNetContext::TrySendFrame(std::string& frame, int limitMs) 
     {
         std::unique_lock<std::mutex> hold(SendLock_, std::try_to_lock);
         if (!hold.owns_lock() || !Outbox_.Empty()) return TrySend::Busy;
-        sent = SendFrameLocked(std::move(frame), limitMs, waiting);
+        sent = SendFrameLocked(frame, limitMs, waiting);
     }
     if (waiting) Arm();
     return sent == kConnectionFailure ? TrySend::Failed : TrySend::Sent;

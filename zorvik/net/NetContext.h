@@ -81,9 +81,10 @@ public:
     // size or kConnectionFailure (also when the connection is shut down).
     int SendFrame(std::string frame, int limitMs = kTimeLimitMs);
     // Any thread. SendFrame, but only when the send lock is free and no
-    // frame waits before this one; the frame is left untouched when Busy.
-    // What the socket does not take at once waits in the outbox as with
-    // SendFrame.
+    // frame waits before this one; the frame is left untouched when Busy,
+    // and keeps its buffer when the socket took it whole (the caller builds
+    // its next frame there). What the socket does not take at once waits in
+    // the outbox as with SendFrame.
     enum class TrySend { Sent, Busy, Failed };
     TrySend TrySendFrame(std::string& frame, int limitMs = kTimeLimitMs);
     // Worker thread: sends what waits as far as the socket takes it.
@@ -146,7 +147,7 @@ private:
 
     void FailLocked();
     // Under SendLock_: SendFrame's work; true when bytes wait in the outbox.
-    int SendFrameLocked(std::string frame, int limitMs, bool& waiting);
+    int SendFrameLocked(std::string& frame, int limitMs, bool& waiting);
     void ReleaseHold();
     std::shared_ptr<CNetWakeup> GetWakeup();
 

@@ -19,13 +19,23 @@ namespace {
 // the thread for ever.
 constexpr size_t kReadBudget = 1u << 20;
 
-void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, Frame frame, CNetPacket** taken) {
+// A body kept by the connection's reader for its next frame; a bigger one
+// is freed.
+constexpr size_t kKeptBody = 16 * 1024;
+
+// The frame stays in the reader; its body is copied into a packet that an
+// earlier request left, so the request path allocates nothing.
+void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, Frame& frame, CNetPacket** taken) {
     if (NetTrace::IsOn()) NetTrace::Line("Normal XML: \n" + frame.Body);
-    auto* packet = new CNetPacket(context, static_cast<int32_t>(frame.Number));
+    CNetPacket* packet = server.Packets().NewPacket(context, static_cast<int32_t>(frame.Number));
     packet->SetClientIP(context->GetPeerIP());
     packet->GetRequest().LoadFromText(frame.Body);
-    packet->GetRequestPart2() = std::move(frame.Part2);
-    packet->GetRequestPart3() = std::move(frame.Part3);
+    if (frame.Body.capacity() > kKeptBody) {
+        frame.Body.clear();
+        frame.Body.shrink_to_fit();
+    }
+    packet->GetRequestPart2().swap(frame.Part2);
+    packet->GetRequestPart3().swap(frame.Part3);
     if (taken == nullptr) {
         server.QueueRequest(packet);
         return;
@@ -48,7 +58,7 @@ int FeedFrames(CNetTCPServer& server, const std::shared_ptr<CNetContext>& contex
             case CFrameReader::Event::NeedMore:
                 return frames;
             case CFrameReader::Event::FrameReady:
-                QueueFrame(server, context, incoming.TakeFrame(), frames == 0 ? taken : nullptr);
+                QueueFrame(server, context, incoming.ReadyFrame(), frames == 0 ? taken : nullptr);
                 ++frames;
                 if (input.empty()) return frames;
                 break;

@@ -8,6 +8,12 @@
 #include <cerrno>
 
 namespace Zorvik {
+namespace {
+
+// Frames a queue may have held and still keep its blocks when it empties.
+constexpr size_t kKeptEntries = 8;
+
+}  // namespace
 
 void CNetOutbox::Push(std::string frame, size_t offset, std::chrono::milliseconds limit, Clock::time_point now) {
     if (offset >= frame.size()) return;
@@ -20,35 +26,63 @@ void CNetOutbox::Push(std::string frame, size_t offset, std::chrono::millisecond
         Bytes_ += frame.size();
     }
     Frames_.push_back(Entry{std::move(frame), limit});
+    Peak_ = std::max(Peak_, Frames_.size());
 }
 
-long CNetOutbox::Flush(int socket, Clock::time_point now) {
+long CNetOutbox::SendSome(int socket, const char* data, size_t size) {
     long sent = 0;
-    while (!Frames_.empty()) {
-        Entry& head = Frames_.front();
-        size_t want = std::min(head.Bytes.size() - Offset_, CSocket::kChunk);
+    while (static_cast<size_t>(sent) < size) {
+        size_t want = std::min(size - static_cast<size_t>(sent), CSocket::kChunk);
         // MSG_NOSIGNAL: a peer that has gone must not end the process.
-        ssize_t put = ::send(socket, head.Bytes.data() + Offset_, want, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t put = ::send(socket, data + sent, want, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (put < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
             return CSocket::kConnectionFailure;
         }
         if (put == 0) break;
+        sent += put;
+    }
+    return sent;
+}
+
+long CNetOutbox::Send(int socket, std::string& frame, std::chrono::milliseconds limit, Clock::time_point now) {
+    if (!Frames_.empty()) {
+        Push(std::move(frame), 0, limit, now);
+        return 0;
+    }
+    const long sent = SendSome(socket, frame.data(), frame.size());
+    if (sent == CSocket::kConnectionFailure) return sent;
+    if (static_cast<size_t>(sent) < frame.size()) Push(std::move(frame), static_cast<size_t>(sent), limit, now);
+    return sent;
+}
+
+long CNetOutbox::Flush(int socket, Clock::time_point now) {
+    long sent = 0;
+    while (!Frames_.empty()) {
+        Entry& head = Frames_.front();
+        const long put = SendSome(socket, head.Bytes.data() + Offset_, head.Bytes.size() - Offset_);
+        if (put == CSocket::kConnectionFailure) return put;
         Offset_ += static_cast<size_t>(put);
         Bytes_ -= static_cast<size_t>(put);
         sent += put;
-        if (Offset_ < head.Bytes.size()) continue;
+        if (Offset_ < head.Bytes.size()) break;
         Frames_.pop_front();
         Offset_ = 0;
         if (!Frames_.empty()) HeadDeadline_ = now + Frames_.front().Limit;
     }
-    if (Frames_.empty()) Frames_ = {};  // gives the queue's blocks back
+    // A queue that grew long gives its blocks back; a short one keeps its
+    // block (a new deque allocates one anyway).
+    if (Frames_.empty() && Peak_ > kKeptEntries) {
+        Frames_ = {};
+        Peak_ = 0;
+    }
     return sent;
 }
 
 void CNetOutbox::Clear() {
     Frames_ = {};
+    Peak_ = 0;
     Offset_ = 0;
     Bytes_ = 0;
 }

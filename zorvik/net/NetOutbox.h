@@ -21,6 +21,11 @@ public:
 
     // Queues `frame` from byte `offset` on (what the socket did not take).
     void Push(std::string frame, size_t offset, std::chrono::milliseconds limit, Clock::time_point now);
+    // Sends `frame` behind what waits: with nothing waiting, straight from
+    // the caller's buffer, which stays the caller's when the socket takes it
+    // whole; otherwise the frame (or its rest) is moved into the queue. The
+    // bytes sent now, or CSocket's kConnectionFailure.
+    long Send(int socket, std::string& frame, std::chrono::milliseconds limit, Clock::time_point now);
     // Sends what the socket takes now. The bytes sent, or CSocket's
     // kConnectionFailure.
     long Flush(int socket, Clock::time_point now);
@@ -38,9 +43,13 @@ private:
         std::chrono::milliseconds Limit;
     };
 
+    // Bytes of `data` the socket takes now, or kConnectionFailure.
+    static long SendSome(int socket, const char* data, size_t size);
+
     std::deque<Entry> Frames_;
     size_t Offset_ = 0;  // of the head frame
     size_t Bytes_ = 0;
+    size_t Peak_ = 0;  // most frames queued since the queue was last renewed
     Clock::time_point HeadDeadline_{};
 };
 

@@ -10,17 +10,48 @@
 
 namespace Zorvik {
 
-CNetPacket::CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber)
-    : Connection_(std::move(connection)),
-      Socket_(Connection_ ? Connection_->GetSocket() : CSocket::kNoSocket),
-      FrameNumber_(frameNumber),
-      ArrivalTime_(std::time(nullptr)),
-      ArrivalTick_(CSocket::Tick()) {
+CNetPacket::CNetPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber) {
+    Renew(std::move(connection), frameNumber);
+}
+
+CNetPacket::~CNetPacket() { Release(); }
+
+void CNetPacket::Renew(std::shared_ptr<CNetContext> connection, int32_t frameNumber) {
+    Release();
+    Connection_ = std::move(connection);
+    Socket_ = Connection_ ? Connection_->GetSocket() : CSocket::kNoSocket;
+    FrameNumber_ = frameNumber;
+    ClientIP_.clear();
+    Request_.Reset();
+    RequestPart2_.clear();
+    RequestPart3_.clear();
+    ArrivalTime_ = std::time(nullptr);
+    ArrivalTick_ = CSocket::Tick();
+    Status_.store(PacketStatus::New);
+    Answer_.Reset();
+    AnswerPart2_.clear();
+    AnswerPart3_.clear();
+    ActorId.store(-1);
+    WriterId.store(-1);
+    Owner_ = nullptr;
+    Held_.store(false);
+    HeldBy_ = {};
+    Frame_.clear();
+    Position_ = {};
+    InList_ = false;
+    Queued_ = false;
+    QueuedAs_ = PacketStatus::New;
     if (Connection_) Connection_->AnswerOpened();
 }
 
-CNetPacket::~CNetPacket() {
+void CNetPacket::Release() {
     if (Connection_) Connection_->AnswerClosed();
+    Connection_.reset();
+}
+
+size_t CNetPacket::Footprint() const {
+    return Request_.Footprint() + Answer_.Footprint() + ClientIP_.capacity() + RequestPart2_.capacity() +
+           RequestPart3_.capacity() + AnswerPart2_.capacity() + AnswerPart3_.capacity() + Frame_.capacity();
 }
 
 void CNetPacket::NotifyOwner() {
@@ -55,9 +86,15 @@ void CNetPacket::SetReplyError(std::string_view code, std::string_view message) 
 }
 
 std::string CNetPacket::BuildAnswerFrame() {
+    std::string frame;
+    BuildAnswerFrame(frame);
+    return frame;
+}
+
+void CNetPacket::BuildAnswerFrame(std::string& frame) {
     Answer_.SetFunNo(Request_.GetFunNo());
-    std::string frame = NetWire::BuildFrame(FrameNumber_, Answer_, AnswerPart2_, AnswerPart3_);
-    if (frame.size() - NetWire::kHeaderSize <= NetWire::kMaxBody) return frame;
+    NetWire::BuildFrameInto(frame, FrameNumber_, Answer_, AnswerPart2_, AnswerPart3_);
+    if (frame.size() - NetWire::kHeaderSize <= NetWire::kMaxBody) return;
     // No reader takes a frame this large (and its lengths may not even fit
     // their fields): the request is answered with an error instead.
     if (Owner_ != nullptr && Owner_->GetServer() != nullptr)
@@ -70,7 +107,7 @@ std::string CNetPacket::BuildAnswerFrame() {
     Answer_.SetErrMsg(ErrSpaceLimit.Message);
     AnswerPart2_.clear();
     AnswerPart3_.clear();
-    return NetWire::BuildFrame(FrameNumber_, Answer_);
+    NetWire::BuildFrameInto(frame, FrameNumber_, Answer_);
 }
 
 int CNetPacket::SendLimit() const {
@@ -117,13 +154,13 @@ void CNetPacket::DeliverAnswer() {
     }
     if (status != PacketStatus::ReplyOK && status != PacketStatus::ReplyError) return;  // not answered on this thread
     if (Connection_) {
-        std::string frame = BuildAnswerFrame();
-        if (Connection_->TrySendFrame(frame, SendLimit()) != CNetContext::TrySend::Busy) {
+        // A busy connection leaves the frame built for the writer.
+        BuildAnswerFrame(Frame_);
+        if (Connection_->TrySendFrame(Frame_, SendLimit()) != CNetContext::TrySend::Busy) {
             // Sent (or the connection has failed): at most once, as a writer would.
             Owner_->Remove(this);
             return;
         }
-        Frame_ = std::move(frame);
     }
     NotifyOwner();
 }

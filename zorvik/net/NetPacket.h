@@ -1,6 +1,9 @@
 #pragma once
 // One request received by the TCP server, with its answer. Its status
 // (PacketStatus.h) is the only coordination between the server's stages.
+// The server's packet list keeps answered packets and renews them for later
+// requests (their buffers stay): a renewed packet keeps nothing else of its
+// previous request.
 //
 // Setting an answer status (ReplyOK, ReplyError or Discard) wakes the
 // server's writer pool, so the answer leaves at once. After that the packet belongs to the writer
@@ -37,7 +40,7 @@ public:
     const std::shared_ptr<CNetContext>& GetConnection() const { return Connection_; }
     int32_t GetFrameNumber() const { return FrameNumber_; }
     const std::string& GetClientIP() const { return ClientIP_; }
-    void SetClientIP(std::string ip) { ClientIP_ = std::move(ip); }
+    void SetClientIP(std::string_view ip) { ClientIP_.assign(ip); }
     time_t GetArrivalTime() const { return ArrivalTime_; }
     // The millisecond tick of the arrival (CSocket::Tick).
     uint32_t GetArrivalTick() const { return ArrivalTick_; }
@@ -81,6 +84,8 @@ public:
     // text and parts 2 and 3. An answer over the frame limit is replaced by
     // the error "41" (logged): no frame over the limit is ever written.
     std::string BuildAnswerFrame();
+    // The same into `frame`, whose buffer is reused.
+    void BuildAnswerFrame(std::string& frame);
     // Queues the answer frame whole on the connection (see
     // CNetContext::SendFrame); its size or CSocket::kConnectionFailure.
     int SendAnswer();
@@ -105,18 +110,25 @@ public:
 
 private:
     friend class CPacketList;
+    // The packet made ready for a new request, as if constructed, keeping
+    // its buffers.
+    void Renew(std::shared_ptr<CNetContext> connection, int32_t frameNumber);
+    // Lets its connection go (the packet waits for its next request).
+    void Release();
+    // Bytes of heap the packet keeps for reuse.
+    size_t Footprint() const;
     void NotifyOwner();
     int SendLimit() const;
 
     std::shared_ptr<CNetContext> Connection_;
-    int Socket_;
-    int32_t FrameNumber_;
+    int Socket_ = -1;
+    int32_t FrameNumber_ = 0;
     std::string ClientIP_;
     CPack Request_;
     std::string RequestPart2_;
     std::string RequestPart3_;
-    time_t ArrivalTime_;
-    uint32_t ArrivalTick_;
+    time_t ArrivalTime_ = 0;
+    uint32_t ArrivalTick_ = 0;
     std::atomic<PacketStatus> Status_{PacketStatus::New};
     CPack Answer_;
     std::string AnswerPart2_;

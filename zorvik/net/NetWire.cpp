@@ -22,16 +22,22 @@ int32_t WrittenNumber(int32_t number) {
 // One pass: the body's lines are converted into the frame as they are
 // copied, behind room for the header, which is written once the length of
 // the converted text is known.
-std::string BuildFrame(int32_t number, CPack& body, std::string_view part2, std::string_view part3) {
-    std::string frame(kHeaderSize, '0');
+void BuildFrameInto(std::string& frame, int32_t number, CPack& body, std::string_view part2, std::string_view part3) {
+    frame.clear();
     frame.reserve(kHeaderSize + body.TextSize() + part2.size() + part3.size());
+    frame.append(kHeaderSize, '0');
     body.ForEachLine([&frame](std::string_view line) {
         Platform::AppendUtf8AsGb(frame, line);
         frame.append("\r\n");
     });
     const size_t length1 = frame.size() - kHeaderSize;
     frame.append(part2).append(part3);
-    frame.replace(0, kHeaderSize, BuildHeader(number, length1, part2.size(), part3.size()));
+    WriteFrameHeader(FrameHeader{number, length1, part2.size(), part3.size()}, frame.data());
+}
+
+std::string BuildFrame(int32_t number, CPack& body, std::string_view part2, std::string_view part3) {
+    std::string frame;
+    BuildFrameInto(frame, number, body, part2, part3);
     return frame;
 }
 

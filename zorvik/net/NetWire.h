@@ -29,6 +29,10 @@ int32_t WrittenNumber(int32_t number);
 
 // A whole frame: header, the body's text in wire encoding, parts 2 and 3.
 std::string BuildFrame(int32_t number, CPack& body, std::string_view part2 = {}, std::string_view part3 = {});
+// The same into `frame`, whose buffer is reused. The parts must not lie in
+// `frame`.
+void BuildFrameInto(std::string& frame, int32_t number, CPack& body, std::string_view part2 = {},
+                    std::string_view part3 = {});
 // Loads wire text (part 1, possibly followed by more bytes) into `body`.
 void LoadBody(CPack& body, std::string_view wireText);
 

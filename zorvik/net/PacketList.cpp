@@ -5,10 +5,47 @@
 #include "zorvik/net/Socket.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Zorvik {
 
-CPacketList::~CPacketList() { RemoveAll(); }
+CPacketList::~CPacketList() {
+    RemoveAll();
+    for (CNetPacket* packet : Kept_) delete packet;
+}
+
+CNetPacket* CPacketList::NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber) {
+    CNetPacket* packet = nullptr;
+    {
+        std::lock_guard<CShortLock> hold(KeptLock_);
+        if (!Kept_.empty()) {
+            packet = Kept_.back();
+            Kept_.pop_back();
+        }
+    }
+    if (packet == nullptr) return new CNetPacket(std::move(connection), frameNumber);
+    packet->Renew(std::move(connection), frameNumber);
+    return packet;
+}
+
+// Its connection goes at once (it may be waiting for its answers to end);
+// its buffers stay unless they grew large.
+void CPacketList::Recycle(CNetPacket* packet) {
+    packet->Release();
+    if (packet->Footprint() <= kMaxKeptBytes) {
+        std::lock_guard<CShortLock> hold(KeptLock_);
+        if (Kept_.size() < kMaxKept) {
+            Kept_.push_back(packet);
+            return;
+        }
+    }
+    delete packet;
+}
+
+size_t CPacketList::KeptCount() {
+    std::lock_guard<CShortLock> hold(KeptLock_);
+    return Kept_.size();
+}
 
 void CPacketList::Push(CNetPacket* packet) {
     if (packet == nullptr) return;
@@ -16,7 +53,15 @@ void CPacketList::Push(CNetPacket* packet) {
     {
         std::lock_guard<CShortLock> hold(Lock_);
         packet->SetOwner(this);
-        packet->Position_ = Packets_.insert(Packets_.end(), packet);
+        if (Nodes_.empty()) {
+            packet->Position_ = Packets_.insert(Packets_.end(), packet);
+        } else {
+            // A node of a packet removed earlier (on another thread).
+            const auto node = std::prev(Nodes_.end());
+            *node = packet;
+            Packets_.splice(Packets_.end(), Nodes_, node);
+            packet->Position_ = node;
+        }
         packet->InList_ = true;
         Count_ = static_cast<int>(Packets_.size());
         QueueLocked(packet);
@@ -30,11 +75,14 @@ void CPacketList::Remove(CNetPacket* packet) {
         std::lock_guard<CShortLock> hold(Lock_);
         if (packet == nullptr || !packet->InList_ || packet->Owner_ != this) return;
         UnqueueLocked(packet);
-        Packets_.erase(packet->Position_);
+        if (Nodes_.size() < kMaxKept)
+            Nodes_.splice(Nodes_.end(), Packets_, packet->Position_);
+        else
+            Packets_.erase(packet->Position_);
         packet->InList_ = false;
         Count_ = static_cast<int>(Packets_.size());
     }
-    delete packet;
+    Recycle(packet);
 }
 
 void CPacketList::RemoveAll() {

@@ -1,8 +1,11 @@
 #pragma once
 // The server's requests not yet answered, in arrival order. The list owns
-// its packets: removing one deletes it. Every operation takes the list's
-// lock; a packet's status is changed outside it (each status has exactly one
-// stage that looks for it).
+// its packets. A packet removed is kept (up to a bound) for a later request
+// instead of being deleted: the thread that reads requests then takes its
+// packets, buffers and all, from the threads that answer them without a
+// trip through the allocator. Every operation takes the list's lock; a
+// packet's status is changed outside it (each status has exactly one stage
+// that looks for it).
 
 #include "zorvik/base/ShortLock.h"
 #include "zorvik/net/PacketStatus.h"
@@ -11,10 +14,13 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Zorvik {
 
+class CNetContext;
 class CNetPacket;
 class CNetTCPServer;
 
@@ -26,10 +32,15 @@ public:
     CPacketList(const CPacketList&) = delete;
     CPacketList& operator=(const CPacketList&) = delete;
 
+    // Any thread. A packet for a new request, as if constructed with these
+    // arguments: one kept from an earlier request, or a new one. Not in the
+    // list until pushed.
+    CNetPacket* NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber);
     // Any thread. Takes ownership; records itself as the packet's owner.
     void Push(CNetPacket* packet);
-    // Any thread. Deletes and unlinks the packet; one not in the list is
-    // ignored.
+    // Any thread. Unlinks the packet and keeps it for a later request (or
+    // deletes it); one not in the list is ignored. The caller must not touch
+    // the packet again.
     void Remove(CNetPacket* packet);
     void RemoveAll();
     // Any thread. The oldest packet with that status, or null.
@@ -54,13 +65,22 @@ public:
     CNetPacket* TakeDiscarded();
     // Any thread; no lock.
     int Count() const { return Count_; }
+    // Any thread. Packets kept for later requests.
+    size_t KeptCount();
 
     // Called by a packet whose answer became ready (ReplyOK, ReplyError or Discard):
     // queues it for the writers and wakes them.
     void AnswerReady(CNetPacket* packet);
     CNetTCPServer* GetServer() const { return Server_; }
 
+    // Packets kept at most, and the bytes of buffers a packet may keep.
+    static constexpr size_t kMaxKept = 256;
+    static constexpr size_t kMaxKeptBytes = 16 * 1024;
+
 private:
+    // The packet, out of the list, kept or deleted.
+    void Recycle(CNetPacket* packet);
+
     CNetTCPServer* Server_;
     CShortLock Lock_;
     // Under Lock_: files a packet in the queue of its status (if any).
@@ -71,6 +91,9 @@ private:
     CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to);
 
     std::list<CNetPacket*> Packets_;
+    // Nodes of packets removed, for the next Push: a node allocated on the
+    // reading thread is not freed on the answering one.
+    std::list<CNetPacket*> Nodes_;
     // New requests in arrival order, and answered packets in the order they
     // became ready, by status.
     std::deque<CNetPacket*> New_;
@@ -79,6 +102,10 @@ private:
     std::deque<CNetPacket*> Discarded_;
     std::atomic<int> Count_{0};
     std::atomic<int> NewCount_{0};  // New_.size(), set under Lock_
+    // Packets removed, for NewPacket; a lock of their own, so the request
+    // path never waits on the list for them.
+    CShortLock KeptLock_;
+    std::vector<CNetPacket*> Kept_;
 };
 
 }  // namespace Zorvik

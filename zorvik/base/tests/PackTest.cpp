@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,4 +283,71 @@ TEST(PackTest, TagValueTakesFirstOpeningAndLastClosing) {
     EXPECT_EQ(Zorvik::GetTagValue("A", "</A><A>"), "");
     EXPECT_EQ(Zorvik::GetTagValue("A", "<a>x</a>"), "");
     EXPECT_EQ(Zorvik::GetTagValue("", "<>x</>"), "");
+}
+
+// A pack used again writes into the lines it already has. Whatever it held
+// before, Reset or LoadFromText must leave it exactly as a new pack doing
+// the same would be: no line, name, value or header text left over.
+TEST(PackTest, ReusedPackEndsAsANewPackWould) {
+    const std::string big = [] {
+        CPack pack;
+        pack.SetFunNo("TRemoteChannel.Retrieve");
+        for (int row = 1; row <= 5; ++row) {
+            pack.AddFieldValue("ChannelID", row, "{" + std::to_string(row) + "}");
+            pack.AddFieldValue("ChannelName", row, "通道 " + std::to_string(row) + std::string(40, 'x'));
+        }
+        return TextOf(pack);
+    }();
+    struct Named {
+        const char* name;
+        std::function<void(CPack&)> use;
+    } uses[] = {
+        {"nothing", [](CPack&) {}},
+        {"answer of two records",
+         [](CPack& p) {
+             p.AddFieldValue("BranchID", 1, "{A}");
+             p.AddFieldValue("BranchName", 1, "总部");
+             p.AddFieldValue("BranchID", 2, "{B}");
+             p.AddFieldValue("BranchName", 2, "分部");
+             p.SetErrNo("1");
+             p.SetErrMsg("OK");
+         }},
+        {"record 2 only", [](CPack& p) { p.AddFieldValue("X", 2, "v"); }},
+        {"loaded request",
+         [](CPack& p) {
+             CPack request;
+             request.SetFunNo("TBranch.Retrieve");
+             request.AddFieldValue("BranchID", 1, "-1");
+             p.LoadFromText(TextOf(request));
+         }},
+        {"loaded big answer", [&big](CPack& p) { p.LoadFromText(big); }},
+        {"loaded two lines", [](CPack& p) { p.LoadFromText("not\r\na body\r\n"); }},
+        {"name set from itself",
+         [](CPack& p) {
+             p.SetFunNo("TUser.Login\r\nx");
+             p.SetFunNo(p.GetFunNo());
+             p.SetErrMsg(p.GetErrMsg());
+         }},
+    };
+    for (const Named& before : uses) {
+        for (const Named& after : uses) {
+            CPack fresh;
+            after.use(fresh);
+            CPack reused;
+            before.use(reused);
+            reused.Reset();
+            after.use(reused);
+            const std::string context = std::string(before.name) + " then " + after.name;
+            EXPECT_EQ(TextOf(reused), TextOf(fresh)) << context;
+            EXPECT_EQ(reused.GetFunNo(), fresh.GetFunNo()) << context;
+            EXPECT_EQ(reused.GetErrNo(), fresh.GetErrNo()) << context;
+            EXPECT_EQ(reused.GetErrMsg(), fresh.GetErrMsg()) << context;
+            EXPECT_EQ(reused.GetRecordCount(), fresh.GetRecordCount()) << context;
+            EXPECT_EQ(reused.GetFieldCount(), fresh.GetFieldCount()) << context;
+            for (const char* name : {"BranchID", "BranchName", "ChannelName", "X"})
+                for (int row : {1, 2, 5})
+                    EXPECT_EQ(reused.GetFieldValue(name, row), fresh.GetFieldValue(name, row))
+                        << context << " " << name << " " << row;
+        }
+    }
 }

@@ -134,3 +134,25 @@ TEST(FrameReaderTest, FrameOverTheLimitEndsTheStream) {
     EXPECT_EQ(exact.Feed(input, T0), Event::NeedMore);
     EXPECT_EQ(exact.Wanted(), 100u);
 }
+
+// The server reads each frame where the reader left it, so the next frame
+// must overwrite every part of it, whether it arrived whole or in pieces.
+TEST(FrameReaderTest, FrameLeftInTheReaderIsOverwrittenWhole) {
+    const std::string stream = EncodeFrame(1, "前门报警 and a longer first body", "P2", "P3") + EncodeFrame(2, "b");
+    for (size_t piece : {size_t{1}, size_t{64}, stream.size()}) {
+        CFrameReader reader;
+        std::vector<Frame> frames;
+        for (std::string_view bytes(stream); !bytes.empty();) {
+            std::string_view input = bytes.substr(0, piece);
+            bytes.remove_prefix(input.size());
+            while (!input.empty())
+                if (reader.Feed(input, T0) == Event::FrameReady) frames.push_back(reader.ReadyFrame());
+        }
+        ASSERT_EQ(frames.size(), 2u) << piece;
+        EXPECT_EQ(frames[0].Body, "前门报警 and a longer first body") << piece;
+        EXPECT_EQ(frames[0].Part2 + frames[0].Part3, "P2P3") << piece;
+        EXPECT_EQ(frames[1].Number, 2) << piece;
+        EXPECT_EQ(frames[1].Body, "b") << piece;
+        EXPECT_EQ(frames[1].Part2 + frames[1].Part3, "") << piece;
+    }
+}

@@ -15,6 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
+#include <thread>
+#include <vector>
+
 using namespace TcpTest;
 using Zorvik::CNetContext;
 using Zorvik::CNetContextList;
@@ -84,6 +88,141 @@ TEST(PacketList, FindsTheOlderOfTwoAndIgnoresStrangers) {
     CNetPacket stranger(nullptr, 3);
     list.Remove(&stranger);
     EXPECT_EQ(list.Count(), 2);
+}
+
+// An answered packet goes back to its list and serves a later request: it
+// lets its connection go at once and carries nothing of the request it
+// served, least of all the answer frame it built for a busy connection.
+TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
+    SocketPair busyPair, freshPair;
+    Zorvik::CNetTCPServer server;  // never started: its writers take nothing
+    auto busy = std::make_shared<CNetContext>(busyPair.ours, "10.0.0.1");
+    ASSERT_GT(busy->SendFrame(std::string(4u << 20, 'x')), 0);
+    CNetPacket* packet = server.Packets().NewPacket(busy, 41);
+    packet->SetClientIP(busy->GetPeerIP());
+    Zorvik::CPack request;
+    request.SetFunNo("TUser.Login");
+    request.AddFieldValue("Code", 1, "admin");
+    std::string text;
+    request.GetText(text);
+    packet->GetRequest().LoadFromText(text);
+    packet->GetRequestPart2() = "p2";
+    packet->GetRequestPart3() = "p3";
+    packet->GetAnswer().AddFieldValue("EmployeeName", 1, "管理员");
+    packet->GetAnswerPart2() = "a2";
+    packet->GetAnswerPart3() = "a3";
+    server.Packets().Push(packet);
+    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
+    packet->ActorId = 3;
+    packet->HoldAnswer();
+    packet->SetReplyOK("1", "OK");
+    packet->DeliverAnswer();  // busy: the frame is built and left for a writer
+    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), packet);
+    packet->WriterId = 2;
+    packet->HoldAnswer();
+    server.Packets().Remove(packet);
+    EXPECT_EQ(busy.use_count(), 1);
+
+    auto fresh = std::make_shared<CNetContext>(freshPair.ours, "10.0.0.2");
+    CNetPacket* renewed = server.Packets().NewPacket(fresh, 7);
+    ASSERT_EQ(renewed, packet);
+    EXPECT_EQ(renewed->GetConnection(), fresh);
+    EXPECT_EQ(renewed->GetSocket(), freshPair.ours);
+    EXPECT_EQ(renewed->GetFrameNumber(), 7);
+    EXPECT_EQ(renewed->GetClientIP(), "");
+    EXPECT_EQ(renewed->GetStatus(), PacketStatus::New);
+    EXPECT_EQ(renewed->ActorId.load(), -1);
+    EXPECT_EQ(renewed->WriterId.load(), -1);
+    EXPECT_EQ(renewed->GetOwner(), nullptr);
+    Zorvik::CPack empty;
+    std::string emptyText, requestText, answerText;
+    empty.GetText(emptyText);
+    renewed->GetRequest().GetText(requestText);
+    renewed->GetAnswer().GetText(answerText);
+    EXPECT_EQ(requestText, emptyText);
+    EXPECT_EQ(answerText, emptyText);
+    EXPECT_EQ(renewed->GetRequest().GetFunNo(), "");
+    EXPECT_EQ(renewed->GetRequest().GetFieldValue("Code", 1), "");
+    EXPECT_EQ(renewed->GetRequestPart2() + renewed->GetRequestPart3(), "");
+    EXPECT_EQ(renewed->GetAnswerPart2() + renewed->GetAnswerPart3(), "");
+
+    // Answered on a thread that holds nothing, it goes to the writers, which
+    // send a frame built for this request.
+    server.Packets().Push(renewed);
+    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), renewed);
+    renewed->SetReplyError("13", "none");
+    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter), renewed);
+    ASSERT_GT(renewed->SendAnswer(), 0);
+    server.Packets().Remove(renewed);
+    CRawPeer peer(freshPair.theirs, true);
+    freshPair.theirs = -1;
+    std::optional<RawFrame> frame = peer.ReadFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->number, 7);
+    Zorvik::CPack answer;
+    answer.LoadFromText(frame->text);
+    EXPECT_EQ(answer.GetErrNo(), "13");
+    EXPECT_EQ(answer.GetFunNo(), "");
+    EXPECT_EQ(answer.GetRecordCount(), 0);
+}
+
+// A frame goes out straight from the caller's buffer while nothing waits;
+// what the socket does not take waits, and later frames queue behind it, so
+// the peer gets every byte once and in order. A frame taken whole stays the
+// caller's, for its next frame.
+TEST(NetContext, FramesLeaveWholeAndInOrderWhateverTheSocketTakes) {
+    SocketPair pair;
+    auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
+    std::string first(100, 'a');
+    ASSERT_EQ(context->TrySendFrame(first), CNetContext::TrySend::Sent);
+    EXPECT_EQ(first, std::string(100, 'a'));
+    std::string big(4u << 20, 'b');
+    big[big.size() / 2] = 'B';
+    ASSERT_GT(context->SendFrame(big), 0);
+    ASSERT_GT(context->WaitingBytes(), 0u);
+    std::string last(50, 'c');
+    EXPECT_EQ(context->TrySendFrame(last), CNetContext::TrySend::Busy);
+    ASSERT_GT(context->SendFrame(last), 0);
+
+    const std::string expected = std::string(100, 'a') + big + last;
+    std::string received;
+    std::thread reader([&] {
+        char chunk[65536];
+        while (received.size() < expected.size()) {
+            ssize_t got = ::recv(pair.theirs, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            received.append(chunk, static_cast<size_t>(got));
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return context->FlushOutbox() >= 0 && context->WaitingBytes() == 0; }));
+    reader.join();
+    EXPECT_TRUE(received == expected) << received.size() << " of " << expected.size() << " bytes";
+}
+
+// Kept packets are bounded in number and in the buffers each keeps.
+TEST(PacketList, KeepsAnsweredPacketsUpToItsBoundAndNoBigOnes) {
+    struct Case {
+        const char* name;
+        size_t packets;
+        size_t answerBytes;
+        size_t kept;
+    } cases[] = {
+        {"one small", 1, 0, 1},
+        {"one with a big answer", 1, 1u << 20, 0},
+        {"more than the bound", CPacketList::kMaxKept + 10, 0, CPacketList::kMaxKept},
+    };
+    for (const Case& c : cases) {
+        CPacketList list;
+        std::vector<CNetPacket*> packets;
+        for (size_t i = 0; i < c.packets; ++i) {
+            packets.push_back(list.NewPacket(nullptr, static_cast<int32_t>(i)));
+            packets.back()->GetAnswerPart2().assign(c.answerBytes, 'x');
+            list.Push(packets.back());
+        }
+        for (CNetPacket* packet : packets) list.Remove(packet);
+        EXPECT_EQ(list.Count(), 0) << c.name;
+        EXPECT_EQ(list.KeptCount(), c.kept) << c.name;
+    }
 }
 
 // The socket number stays open, and unusable, as long as anyone holds the
