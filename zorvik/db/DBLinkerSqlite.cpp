@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "zorvik/db/DBLog.h"
 
@@ -17,8 +19,8 @@ bool OnlyBlanks(const char* text) {
     return true;
 }
 
-// Prepares one statement and binds its values; nullptr (logged) on failure.
-sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql, const DBValues& values) {
+// Prepares one statement; nullptr (logged) on failure.
+sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
@@ -36,37 +38,40 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql, const DBValues& value
         sqlite3_finalize(stmt);
         return nullptr;
     }
+    return stmt;
+}
+
+// Binds the values to the statement's placeholders; false (logged) on failure.
+bool Bind(sqlite3* db, sqlite3_stmt* stmt, const std::string& sql, const DBValues& values) {
     if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(values.size())) {
         DBLog(kLogName, "sqlite3_bind_parameter_count: " + std::to_string(sqlite3_bind_parameter_count(stmt)) +
                             " placeholders, " + std::to_string(values.size()) + " values; SQL=" + sql);
-        sqlite3_finalize(stmt);
-        return nullptr;
+        return false;
     }
     for (size_t i = 0; i < values.size(); ++i) {
         if (sqlite3_bind_text(stmt, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()),
                               SQLITE_STATIC) != SQLITE_OK) {
             DBLog(kLogName, std::string("sqlite3_bind_text: ") + sqlite3_errmsg(db));
-            sqlite3_finalize(stmt);
-            return nullptr;
+            return false;
         }
     }
-    return stmt;
+    return true;
 }
 
-bool Run(sqlite3* db, const std::string& sql, const DBValues& values, const CDBLinker::RowSink& sink) {
-    if (!db) return false;
-    sqlite3_stmt* stmt = Prepare(db, sql, values);
-    if (!stmt) return false;
-    std::vector<std::string> columns;
-    std::vector<std::string_view> row;
-    int count = sqlite3_column_count(stmt);
+// Steps a bound statement to its end; every row goes to sink (may be empty).
+// `columns` and `row` are scratch lists, written in place.
+bool Step(sqlite3* db, sqlite3_stmt* stmt, const std::string& sql, const CDBLinker::RowSink& sink,
+          std::vector<std::string>& columns, std::vector<std::string_view>& row) {
+    // Read after the first step: a statement prepared again for a table
+    // changed since has its new columns only then.
+    int rc = sqlite3_step(stmt);
+    const int count = sqlite3_column_count(stmt);
+    columns.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const char* name = sqlite3_column_name(stmt, i);
-        columns.emplace_back(name ? name : "");
+        columns[static_cast<size_t>(i)].assign(name ? name : "");
     }
-    int rowNumber = 1;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (int rowNumber = 1; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         if (!sink) continue;
         row.clear();
         for (int i = 0; i < count; ++i) {
@@ -78,8 +83,19 @@ bool Run(sqlite3* db, const std::string& sql, const DBValues& values, const CDBL
         }
         sink(rowNumber++, columns, row);
     }
-    bool ok = rc == SQLITE_DONE;
+    const bool ok = rc == SQLITE_DONE;
     if (!ok) DBLog(kLogName, std::string("sqlite3_step: ") + sqlite3_errmsg(db) + "; SQL=" + sql);
+    return ok;
+}
+
+// One statement prepared for this call only.
+bool Run(sqlite3* db, const std::string& sql, const DBValues& values, const CDBLinker::RowSink& sink) {
+    if (!db) return false;
+    sqlite3_stmt* stmt = Prepare(db, sql);
+    if (!stmt) return false;
+    std::vector<std::string> columns;
+    std::vector<std::string_view> row;
+    const bool ok = Bind(db, stmt, sql, values) && Step(db, stmt, sql, sink, columns, row);
     sqlite3_finalize(stmt);
     return ok;
 }
@@ -116,16 +132,55 @@ bool CDBLinkerSqlite::Open() {
 }
 
 void CDBLinkerSqlite::Close() {
+    ForgetStatements();
     if (db_) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
 }
 
-bool CDBLinkerSqlite::DoQuery(const std::string& sql, const DBValues& values, const RowSink& sink) {
-    return Run(db_, sql, values, sink);
+void CDBLinkerSqlite::ForgetStatements() {
+    for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.stmt);
+    kept_.clear();
 }
 
-bool CDBLinkerSqlite::DoExecute(const std::string& sql, const DBValues& values) { return Run(db_, sql, values, {}); }
+// A statement runs from the kept ones, prepared on its first use; it is
+// reset and its bindings cleared after every run, so no kept statement
+// holds a transaction open or points at the caller's values.
+bool CDBLinkerSqlite::RunKept(const std::string& sql, const DBValues& values, const RowSink& sink) {
+    if (!db_) return false;
+    auto found = kept_.find(sql);
+    if (found == kept_.end()) {
+        // Statements built from varying text could grow the set without end;
+        // none may go while it runs (a sink asking again).
+        if (kept_.size() >= kMaxKept && running_ > 0) return Run(db_, sql, values, sink);
+        sqlite3_stmt* stmt = Prepare(db_, sql);
+        if (!stmt) return false;
+        if (kept_.size() >= kMaxKept) ForgetStatements();
+        found = kept_.emplace(sql, Kept{stmt}).first;
+    } else if (found->second.busy) {
+        return Run(db_, sql, values, sink);
+    }
+    Kept& kept = found->second;
+    struct Done {
+        Kept& kept;
+        int& running;
+        ~Done() {
+            sqlite3_reset(kept.stmt);
+            sqlite3_clear_bindings(kept.stmt);
+            kept.busy = false;
+            --running;
+        }
+    } done{kept, running_};
+    kept.busy = true;
+    ++running_;
+    return Bind(db_, kept.stmt, sql, values) && Step(db_, kept.stmt, sql, sink, kept.columns, kept.row);
+}
+
+bool CDBLinkerSqlite::DoQuery(const std::string& sql, const DBValues& values, const RowSink& sink) {
+    return RunKept(sql, values, sink);
+}
+
+bool CDBLinkerSqlite::DoExecute(const std::string& sql, const DBValues& values) { return RunKept(sql, values, {}); }
 
 }  // namespace Zorvik

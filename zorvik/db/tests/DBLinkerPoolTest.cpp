@@ -240,3 +240,35 @@ TEST_F(DBPoolTest, TransactionAppliesAllOrNothing) {
 }
 
 }  // namespace
+
+// A linker keeps its statements prepared: one kept across a change of the
+// table by another connection reads the new columns, and a linker that has
+// run more texts than it keeps still runs every one.
+TEST_F(DBPoolTest, KeptStatementsFollowTheTableAndTheirBound) {
+    CDBLinkerSqlite mine, other;
+    mine.SetConnection("", path_, "", "");
+    other.SetConnection("", path_, "", "");
+    ASSERT_TRUE(mine.Open());
+    ASSERT_TRUE(other.Open());
+    ASSERT_TRUE(mine.Execute("INSERT INTO T VALUES (?, ?, ?)", {"k", "v", "1"}));
+    CDBRows rows;
+    ASSERT_TRUE(mine.Select("SELECT * FROM T", {}, rows));
+    EXPECT_EQ(rows.columns, (std::vector<std::string>{"K", "V", "N"}));
+
+    ASSERT_TRUE(other.Execute("DROP TABLE T", {}));
+    ASSERT_TRUE(other.Execute("CREATE TABLE T (A TEXT, B TEXT)", {}));
+    ASSERT_TRUE(other.Execute("INSERT INTO T VALUES (?, ?)", {"a", "b"}));
+    ASSERT_TRUE(mine.Select("SELECT * FROM T", {}, rows));
+    EXPECT_EQ(rows.columns, (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0], (std::vector<std::string>{"a", "b"}));
+
+    for (size_t i = 0; i < 2 * CDBLinkerSqlite::kMaxKept; ++i) {
+        const std::string number = std::to_string(i);
+        ASSERT_TRUE(mine.Select("SELECT " + number + ", ?", {"v"}, rows)) << i;
+        ASSERT_EQ(rows.rows.size(), 1u) << i;
+        EXPECT_EQ(rows.rows[0], (std::vector<std::string>{number, "v"})) << i;
+    }
+    ASSERT_TRUE(mine.Select("SELECT * FROM T WHERE A = ?", {"a"}, rows));
+    EXPECT_EQ(rows.rows.size(), 1u);
+}
