@@ -40,11 +40,14 @@ void CNetFollower::GiveBack(int result) {
 
 CNetFollower::Look CNetFollower::LookOnce(CNetPacket*& packet) {
     packet = nullptr;
-    NetIntake::Taken taken = NetIntake::Taken::Failed;
+    NetIntake::Taken taken;
     try {
         taken = NetIntake::ReadWaiting(Server_, Context_, &packet);
     } catch (...) {
+        // As the worker does: the connection goes back to it, idle.
         ReportFailure("CNetFollower: ReadWaiting from " + Context_->GetPeerIP(), CurrentExceptionText());
+        GiveBack(0);
+        return packet != nullptr ? Look::Frame : Look::Stop;
     }
     if (taken == NetIntake::Taken::Failed) GiveBack(CSocket::kConnectionFailure);
     // Run even when the connection is to close: it was read.
