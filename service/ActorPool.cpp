@@ -199,9 +199,11 @@ void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext
     Zorvik::CNetTCPServer* server = server_.load();
     Zorvik::CPacketList* packets = packets_.load();
     if (server == nullptr || packets == nullptr || !connection || followWatch_.count() <= 0) return;
-    // A request that no parked actor can take comes first.
-    auto otherWork = [&] {
-        return actor->nudged_.load() || (packets->MayHaveNew() && parkedCount_.load() == 0) || stopping_.load() ||
+    // A request that no parked actor can take comes first. (Two pointers:
+    // the function keeps them without allocating.)
+    auto otherWork = [this, actor] {
+        Zorvik::CPacketList* list = packets_.load();
+        return actor->nudged_.load() || (list->MayHaveNew() && parkedCount_.load() == 0) || stopping_.load() ||
                actor->IsStopRequested();
     };
     {

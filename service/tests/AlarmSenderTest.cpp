@@ -410,7 +410,9 @@ TEST_F(AlarmPush, ClosedConnectionLeavesTheOnlineUsersAtOnce) {
     CLogCapture log;
     auto client = Client("u1");
     client.reset();
-    ASSERT_TRUE(TcpTest::WaitFor([&] { return users_.GetCount() == 0; }, 1000ms));
+    // The closing thread writes the line just after it took the user out.
+    ASSERT_TRUE(
+        TcpTest::WaitFor([&] { return users_.GetCount() == 0 && !log.Lines("useralarminfo").empty(); }, 1000ms));
     auto lines = log.Lines("useralarminfo");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("client_ip = 127.0.0.1\tUCode = u1\tsocketid\t\t\t= ", 0), 0u) << lines[0];

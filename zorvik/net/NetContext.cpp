@@ -8,7 +8,7 @@
 namespace Zorvik {
 
 CNetContext::CNetContext(int socket, std::string peerIP)
-    : CSocket(socket), PeerIP_(std::move(peerIP)), ConnectTime_(std::time(nullptr)) {
+    : CSocket(socket), PeerIP_(std::move(peerIP)), ConnectTime_(std::time(nullptr)), Armed_(EPOLLIN | EPOLLRDHUP) {
     localtime_r(&ConnectTime_, &ConnectLocalTime_);
     // A fixed send buffer instead of one the kernel grows to megabytes: a
     // peer that does not read is held at its bound after a few hundred
@@ -180,8 +180,10 @@ void CNetContext::WakeWorker() {
 }
 
 // Every change that matters here is made before the call, so the last call
-// (they are serialised) arms what the latest state asks for.
-void CNetContext::Arm() {
+// (they are serialised) arms what the latest state asks for. A report the
+// worker took without reading (the connection was held) is made again by
+// the next forced call, or by the change of events it makes.
+void CNetContext::Arm(bool force) {
     std::shared_ptr<CNetWakeup> wakeup = GetWakeup();
     if (!wakeup || !IsValid()) return;
     std::lock_guard<std::mutex> hold(ArmLock_);
@@ -190,7 +192,9 @@ void CNetContext::Arm() {
     uint32_t events = 0;
     if (state == State::Idle && !Held_.load()) events |= EPOLLIN | EPOLLRDHUP;
     if (WaitingBytes_.load() > 0) events |= EPOLLOUT;
+    if (!force && events == Armed_) return;
     wakeup->Rearm(Socket_, this, events);
+    Armed_ = events;
 }
 
 }  // namespace Zorvik

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,7 @@ namespace Zorvik {
 
 class CNetWakeup;
 
-class CNetContext : public CSocket {
+class CNetContext : public CSocket, public std::enable_shared_from_this<CNetContext> {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -124,10 +125,14 @@ public:
     void WakeWorker();
     // Any thread, after a change of the state, the hold or the outbox: the
     // worker watches the connection for data when it is idle and not held,
-    // and for room to send when bytes wait.
-    void Arm();
-    // Reader thread, after putting the connection back to idle.
-    void WatchAgain() { Arm(); }
+    // and for room to send when bytes wait. Arming again reports what is
+    // there already; `force` false skips it when the events stay the same
+    // (for a caller that has just emptied the socket: what comes later is
+    // reported as it comes).
+    void Arm(bool force = true);
+    // Reader thread, after putting the connection back to idle; `drained`:
+    // the caller's last receive emptied the socket.
+    void WatchAgain(bool drained = false) { Arm(!drained); }
 
     std::atomic<bool> Taken{false};
     std::atomic<int> ReaderId{-1};
@@ -159,6 +164,7 @@ private:
     std::mutex WakeupLock_;
     std::shared_ptr<CNetWakeup> Wakeup_;
     std::mutex ArmLock_;
+    uint32_t Armed_;  // under ArmLock_: the events the connection is armed for
 };
 
 }  // namespace Zorvik

@@ -42,7 +42,7 @@ CNetFollower::Look CNetFollower::LookOnce(CNetPacket*& packet) {
     packet = nullptr;
     NetIntake::Taken taken = NetIntake::Taken::Failed;
     try {
-        taken = NetIntake::ReadWaiting(Server_, Context_, Buffer_, &packet);
+        taken = NetIntake::ReadWaiting(Server_, Context_, &packet);
     } catch (...) {
         ReportFailure("CNetFollower: ReadWaiting from " + Context_->GetPeerIP(), CurrentExceptionText());
     }

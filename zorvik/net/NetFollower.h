@@ -14,7 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace Zorvik {
 
@@ -55,7 +54,6 @@ private:
     CNetTCPServer& Server_;
     std::shared_ptr<CNetContext> Context_;
     bool Held_ = false;
-    std::string Buffer_;
 };
 
 }  // namespace Zorvik

@@ -113,20 +113,23 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
     return result;
 }
 
-Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer,
-                  CNetPacket** taken) {
+Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, CNetPacket** taken,
+                  bool* drained) {
+    if (drained != nullptr) *drained = false;
     if (context->HasPartialFrame()) return Taken::Partial;
     // As much waiting as it may: not read again until it drains.
     if (context->AtSendBound() && context->Hold()) return Taken::Nothing;
-    buffer.resize(kWaitingBytes);
+    char buffer[kWaitingBytes];
     ssize_t got;
     do {
-        got = ::recv(context->GetSocket(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+        got = ::recv(context->GetSocket(), buffer, sizeof buffer, MSG_DONTWAIT);
     } while (got < 0 && errno == EINTR);
     if (got == 0) return Taken::PeerClosed;
-    if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Taken::Nothing : Taken::Failed;
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Taken::Failed;
+    if (drained != nullptr) *drained = got < static_cast<ssize_t>(sizeof buffer);
+    if (got < 0) return Taken::Nothing;
     CFrameReader& incoming = IncomingOf(server, context);
-    const int frames = FeedFrames(server, context, incoming, std::string_view(buffer.data(), static_cast<size_t>(got)),
+    const int frames = FeedFrames(server, context, incoming, std::string_view(buffer, static_cast<size_t>(got)),
                                   CFrameReader::Clock::now(), taken);
     context->SetReadDeadline(incoming.Deadline());
     if (frames == CSocket::kConnectionFailure) return Taken::Failed;
@@ -136,13 +139,13 @@ Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& con
 
 // The connection is let go before its state changes, so that it can be
 // handed out again the moment it turns readable.
-void Finish(const std::shared_ptr<CNetContext>& context, int result) {
+void Finish(const std::shared_ptr<CNetContext>& context, int result, bool drained) {
     context->ReaderId = -1;
     context->Taken = false;
     if (result == CSocket::kConnectionFailure) {
         context->RequestClose();
     } else if (context->ChangeState(CNetContext::State::Reading, CNetContext::State::Idle)) {
-        context->WatchAgain();
+        context->WatchAgain(drained);
     }
 }
 

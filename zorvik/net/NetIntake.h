@@ -46,12 +46,14 @@ enum class Taken {
 // handler, for a caller that runs it itself), the others for the request
 // handler. What is left of a frame stays with the connection (Partial) and
 // is not read here: a reader goes on with it.
-Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer,
-                  CNetPacket** taken = nullptr);
+// `drained`, when given: set when the receive emptied the socket.
+Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, CNetPacket** taken = nullptr,
+                  bool* drained = nullptr);
 
 // The holder, after ReadFrame: lets the connection go, then puts it back to
-// idle and watched, or (on -2) asks its worker to close it.
-void Finish(const std::shared_ptr<CNetContext>& context, int result);
+// idle and watched, or (on -2) asks its worker to close it. `drained`: the
+// holder's last receive emptied the socket, so nothing waits unreported.
+void Finish(const std::shared_ptr<CNetContext>& context, int result, bool drained = false);
 
 }  // namespace NetIntake
 }  // namespace Zorvik

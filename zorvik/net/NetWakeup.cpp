@@ -1,6 +1,5 @@
 #include "zorvik/net/NetWakeup.h"
 
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,31 +8,20 @@
 namespace Zorvik {
 
 namespace {
-constexpr uint32_t kArmed = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+constexpr uint32_t kArmed = EPOLLIN | EPOLLRDHUP | EPOLLET;
 }
 
-CNetWakeup::CNetWakeup() : Poll_(::epoll_create1(EPOLL_CLOEXEC)), Signal_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-    if (Poll_ >= 0 && Signal_ >= 0) {
+CNetWakeup::CNetWakeup() : Poll_(::epoll_create1(EPOLL_CLOEXEC)) {
+    if (Poll_ >= 0 && Signal_.Fd() >= 0) {
         epoll_event e{};
         e.events = EPOLLIN;
         e.data.ptr = nullptr;
-        ::epoll_ctl(Poll_, EPOLL_CTL_ADD, Signal_, &e);
+        ::epoll_ctl(Poll_, EPOLL_CTL_ADD, Signal_.Fd(), &e);
     }
 }
 
 CNetWakeup::~CNetWakeup() {
-    if (Signal_ >= 0) ::close(Signal_);
     if (Poll_ >= 0) ::close(Poll_);
-}
-
-void CNetWakeup::Signal() {
-    uint64_t one = 1;
-    if (Signal_ >= 0) (void)!::write(Signal_, &one, sizeof one);
-}
-
-void CNetWakeup::Drain() {
-    uint64_t count;
-    if (Signal_ >= 0) (void)!::read(Signal_, &count, sizeof count);
 }
 
 bool CNetWakeup::Watch(int socket, void* context) {
@@ -45,7 +33,7 @@ bool CNetWakeup::Watch(int socket, void* context) {
 
 bool CNetWakeup::Rearm(int socket, void* context, uint32_t events) {
     epoll_event e{};
-    e.events = events | EPOLLONESHOT;
+    e.events = events | EPOLLET;
     e.data.ptr = context;
     return ::epoll_ctl(Poll_, EPOLL_CTL_MOD, socket, &e) == 0;
 }

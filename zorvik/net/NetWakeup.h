@@ -1,12 +1,16 @@
 #pragma once
 // What a connection worker waits on: an epoll set of its connections, each
-// armed for one readiness report at a time, plus a wake-up signal (an
-// eventfd). The reader that puts a connection back to idle re-arms it here
-// itself, so the worker does not have to be woken for that; close requests
-// and new connections signal the worker.
+// reported when something new happens on it (edge-triggered: data arriving,
+// the peer's close, room to send) for the events it is armed for, plus a
+// wake-up signal (an eventfd). Arming a connection again reports at once
+// what is there already. The reader that puts a connection back to idle
+// re-arms it here itself, so the worker does not have to be woken for that;
+// close requests and new connections signal the worker.
 //
 // Shared by the worker and the connections it watches, so a connection that
 // outlives its worker can still call it safely. Every method: any thread.
+
+#include "zorvik/net/NetNudge.h"
 
 #include <sys/epoll.h>
 
@@ -21,15 +25,15 @@ public:
     CNetWakeup(const CNetWakeup&) = delete;
     CNetWakeup& operator=(const CNetWakeup&) = delete;
 
-    bool IsValid() const { return Poll_ >= 0 && Signal_ >= 0; }
-    void Signal();
+    bool IsValid() const { return Poll_ >= 0 && Signal_.Fd() >= 0; }
+    void Signal() { Signal_.Nudge(); }
     // Worker thread: clears the signal after it has been reported.
-    void Drain();
+    void Drain() { Signal_.Drain(); }
 
-    // Arms `socket` for one report of incoming data or of its close;
-    // `context` comes back with the report. Watch adds it; Rearm arms it
-    // again for one report of `events` (EPOLLIN, EPOLLRDHUP, EPOLLOUT; none:
-    // only an error or hang-up is reported).
+    // Arms `socket` for reports of incoming data or of its close; `context`
+    // comes back with each report. Watch adds it; Rearm arms it for `events`
+    // (EPOLLIN, EPOLLRDHUP, EPOLLOUT; none: only an error or hang-up is
+    // reported) and reports at once what of them is there already.
     bool Watch(int socket, void* context);
     bool Rearm(int socket, void* context, uint32_t events = EPOLLIN | EPOLLRDHUP);
     void Forget(int socket);
@@ -40,7 +44,7 @@ public:
 
 private:
     int Poll_;
-    int Signal_;
+    CNetNudge Signal_;
 };
 
 }  // namespace Zorvik

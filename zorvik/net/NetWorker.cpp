@@ -97,8 +97,9 @@ void CNetWorker::Run() {
             Wakeup_->Drain();
             continue;
         }
-        if (std::shared_ptr<CNetContext> context = Find(static_cast<CNetContext*>(events[i].data.ptr)))
-            Serve(context, events[i].events);
+        // Alive: only this thread lets go of its connections, and one it
+        // closed is no longer watched.
+        Serve(static_cast<CNetContext*>(events[i].data.ptr)->shared_from_this(), events[i].events);
     }
 }
 
@@ -154,7 +155,7 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
     // answered its last request may be following it (then it is that
     // thread's to read).
     if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) && idle && !context->IsHeld() &&
-        context->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading) && ReadHere(context))
+        context->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading) && ReadHere(context, events))
         return;
     context->Arm();
 }
@@ -163,18 +164,22 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
 // a whole frame to a reader would only add a thread switch to the request's
 // way; a frame partly there goes to a reader. True when the connection was
 // let go, handed on or closed; false leaves it to be armed again.
-bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context) {
+bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, uint32_t events) {
     CNetTCPServer* server = Pool_->GetServer();
     NetIntake::Taken taken = NetIntake::Taken::Nothing;
+    bool drained = false;
     try {
-        if (server != nullptr) taken = NetIntake::ReadWaiting(*server, context, Buffer_);
+        if (server != nullptr) taken = NetIntake::ReadWaiting(*server, context, nullptr, &drained);
     } catch (...) {
         ReportFailure("CNetWorker: ReadWaiting from " + context->GetPeerIP(), CurrentExceptionText());
     }
     switch (taken) {
         case NetIntake::Taken::Frames:
         case NetIntake::Taken::Nothing:
-            NetIntake::Finish(context, 0);
+            // Emptied of data and reported without the peer's close: no
+            // re-arming, what comes next is reported as it comes. (A close
+            // that came with the data is reported again by the re-arming.)
+            NetIntake::Finish(context, 0, drained && !(events & (EPOLLRDHUP | EPOLLHUP)));
             return true;
         case NetIntake::Taken::Partial:
             if (!context->ChangeState(CNetContext::State::Reading, CNetContext::State::Readable)) return false;
@@ -191,13 +196,6 @@ bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context) {
             return true;
     }
     return false;
-}
-
-std::shared_ptr<CNetContext> CNetWorker::Find(const CNetContext* context) {
-    std::lock_guard<std::mutex> hold(Lock_);
-    for (int i = 0; i < Count_; ++i)
-        if (Contexts_[i].get() == context) return Contexts_[i];
-    return nullptr;
 }
 
 // Frees the slot and closes the connection: it is shut down now, and its

@@ -46,11 +46,10 @@ private:
     // Milliseconds until the next statistics line is due.
     int UntilStatistics() const;
     void Log(const std::string& name, const std::string& text);
-    std::shared_ptr<CNetContext> Find(const CNetContext* context);
     void CloseRequestedAndLate();
     static bool IsLate(const CNetContext& context, std::chrono::steady_clock::time_point now);
     void Serve(const std::shared_ptr<CNetContext>& context, uint32_t events);
-    bool ReadHere(const std::shared_ptr<CNetContext>& context);
+    bool ReadHere(const std::shared_ptr<CNetContext>& context, uint32_t events);
     void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays);
 
     CNetWorkerPool* Pool_;
@@ -60,7 +59,6 @@ private:
     int Count_ = 0;
     uint32_t StatisticsTick_ = 0;
     bool StatisticsWritten_ = false;
-    std::string Buffer_;  // scratch space of the frames read here
 };
 
 }  // namespace Zorvik
