@@ -157,7 +157,8 @@ bool CDBLinkerSqlite::RunKept(const std::string& sql, const DBValues& values, co
         sqlite3_stmt* stmt = Prepare(db_, sql);
         if (!stmt) return false;
         if (kept_.size() >= kMaxKept) ForgetStatements();
-        found = kept_.emplace(sql, Kept{stmt}).first;
+        found = kept_.try_emplace(sql).first;
+        found->second.stmt = stmt;
     } else if (found->second.busy) {
         return Run(db_, sql, values, sink);
     }
