@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <thread>
 
 namespace Service {
 namespace {
@@ -42,7 +43,10 @@ void Answer(Zorvik::CNetPacket* packet, const Zorvik::AnswerCode& code) {
 }  // namespace
 
 CActorPool::CActorPool(const CHandlerTable& table, CAccessCheck* access)
-    : table_(table), access_(access), livenessTick_(TickNow()) {
+    : table_(table),
+      access_(access),
+      eagerActors_(std::max<int>(kStartActors, static_cast<int>(std::thread::hardware_concurrency()))),
+      livenessTick_(TickNow()) {
     SetName("CActorPool");
 }
 
@@ -319,10 +323,12 @@ void CActorPool::Run() {
             return;
         }
         if (HandOut()) return;
-        // Busy actors take waiting requests as they finish: the pool grows
-        // only when a request has waited a whole pass interval, so a load
-        // the actors keep up with makes no new thread.
-        if (packets->OldestNewWait() < static_cast<uint32_t>(Interval())) return;
+        // Up to one actor a processor, a request that waits with every
+        // actor busy makes a new one at once. Beyond that, busy actors take
+        // waiting requests as they finish: the pool grows only when a
+        // request has waited a whole pass interval, so a load the actors
+        // keep up with makes no new thread.
+        if (ActorCount() >= eagerActors_ && packets->OldestNewWait() < static_cast<uint32_t>(Interval())) return;
         uint32_t now = TickNow();
         if (now - grownTick_ < static_cast<uint32_t>(Interval())) return;
         {

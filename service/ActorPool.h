@@ -4,11 +4,13 @@
 // take it; when none is parked the pool's own thread is woken and makes a new
 // actor (at most one a pass). Busy actors go on with waiting requests
 // themselves. The pool keeps the three actors made at start, grows while
-// requests wait and no actor is free, and lets an actor retire when it has
-// been parked for a while (10 s by default) and the pool holds more than 30,
-// so a steady load keeps a steady set of actors: the actor parked last is
-// woken first, and the ones a load no longer needs stay parked. Every 10 s (by default) the pool writes its liveness
-// line; with no request in flight its thread rests until that line is due.
+// requests wait and no actor is free (at once up to one actor a processor,
+// beyond that only for a request that has waited a whole pass), and lets an
+// actor retire when it has been parked for a while (10 s by default) and the
+// pool holds more than 30, so a steady load keeps a steady set of actors:
+// the actor parked last is woken first, and the ones a load no longer needs
+// stay parked. Every 10 s (by default) the pool writes its liveness line;
+// with no request in flight its thread rests until that line is due.
 //
 // An actor looks the request name up in the handler table, checks that the
 // peer may send it, and runs the handler: an empty name is answered "11", an
@@ -81,6 +83,9 @@ public:
     // Start-up thread (tests): how long a parked actor waits before it may
     // retire.
     void SetRetireIdle(uint32_t ms) { retireIdleMs_ = ms; }
+    // Start-up thread (tests): below how many actors the pool grows for a
+    // request that has not waited a whole pass (default: one a processor).
+    void SetEagerActors(int actors) { eagerActors_ = actors; }
     // Start-up thread, before Resume: a request with a value longer than
     // this (bytes) is refused with the parameter error before its handler
     // runs, so nothing that size is ever stored; 0: no limit.
@@ -130,6 +135,8 @@ private:
 
     const CHandlerTable& table_;
     CAccessCheck* access_;
+    // Below this many actors the pool grows without waiting a pass.
+    int eagerActors_;
     std::atomic<Zorvik::CPacketList*> packets_{nullptr};
     std::atomic<Zorvik::CNetTCPServer*> server_{nullptr};
     std::chrono::microseconds followSpin_{kFollowSpinUs};

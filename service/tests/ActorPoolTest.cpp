@@ -214,7 +214,9 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
     Service::CActorPool pool(table, nullptr);
     CountingHandler handler(pool);
     pool.SetFollow(std::chrono::microseconds(0), std::chrono::seconds(10));
-    // No pass within the test: no actor is added for a waiting request.
+    // No actor is added for a waiting request: none at once, and no pass
+    // within the test for one that waited.
+    pool.SetEagerActors(Service::CActorPool::kStartActors);
     pool.SetInterval(600000);
     ASSERT_TRUE(pool.Start());
     pool.Resume();
