@@ -61,15 +61,20 @@ size_t ForEachPiece(std::string_view text, char separator, Piece piece) {
     return count;
 }
 
+// Writes the pieces of `text` into the strings `pieces` has, calling grow()
+// for each string it lacks (grow appends one); the number of pieces. What
+// lies past them is the caller's to drop.
+template <class Grow>
+size_t AssignPieces(std::vector<std::string>& pieces, std::string_view text, char separator, Grow grow) {
+    return ForEachPiece(text, separator, [&pieces, &grow](size_t index, std::string_view piece) {
+        if (index == pieces.size()) grow();
+        pieces[index].assign(piece);
+    });
+}
+
 // `pieces` becomes the pieces of `text`, written into the strings it has.
 void SplitInto(std::vector<std::string>& pieces, std::string_view text, char separator) {
-    const size_t count = ForEachPiece(text, separator, [&pieces](size_t index, std::string_view piece) {
-        if (index < pieces.size())
-            pieces[index].assign(piece);
-        else
-            pieces.emplace_back(piece);
-    });
-    pieces.resize(count);
+    pieces.resize(AssignPieces(pieces, text, separator, [&pieces] { pieces.emplace_back(); }));
 }
 
 // A value or header text must stay on its line and inside its slot: every
@@ -280,11 +285,7 @@ bool CPack::LoadFromText(std::string_view text) {
     Row_ = 1;
     Closed_ = true;
     Cached_ = false;
-    const size_t count = ForEachPiece(text, '\n', [this](size_t index, std::string_view piece) {
-        if (index == Lines_.size()) Lines_.push_back(TakeSpare());
-        Lines_[index].assign(piece);
-    });
-    ResizeLines(count);
+    ResizeLines(AssignPieces(Lines_, text, '\n', [this] { Lines_.push_back(TakeSpare()); }));
     return Parse();
 }
 
