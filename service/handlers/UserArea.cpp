@@ -12,6 +12,8 @@
 #include "zorvik/base/Pack.h"
 
 #include <cctype>
+#include <chrono>
+#include <utility>
 
 namespace Service {
 namespace {
@@ -41,6 +43,53 @@ CUserSessions* Sessions() {
     PublicInfo* info = PublicInfo::Instance();
     return info != nullptr ? &info->Sessions() : nullptr;
 }
+
+CLoginThrottle* Throttle() {
+    PublicInfo* info = PublicInfo::Instance();
+    return info != nullptr ? &info->LoginThrottle() : nullptr;
+}
+
+// A password check of TUser.Login or TUser.ChangePwd (its old password) under
+// the failed-login limit: while the address, or the user there, waits after
+// failed checks, the password is not checked at all and the answer says to
+// wait (with the wrong password's code, which peers rely on).
+class CPasswordCheck {
+public:
+    CPasswordCheck(CHandlerContext& h, std::string code)
+        : h_(h), code_(std::move(code)), throttle_(Throttle()), now_(CLoginThrottle::Clock::now()) {}
+
+    // True when the check must not be made; the wait is answered.
+    bool MustWait() {
+        const auto wait =
+            throttle_ != nullptr ? throttle_->Wait(h_.PeerAddress(), code_, now_) : std::chrono::milliseconds(0);
+        if (wait.count() == 0) return false;
+        WriteLog("Login",
+                 "login of " + code_ + " from " + h_.PeerAddress() + " not checked: waiting after failed logins");
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+        h_.Fail(ErrWrongPassword.Code,
+                std::string(Zorvik::LoginWaitLead) + "等待" + std::to_string(seconds) + "秒后再试!");
+        return true;
+    }
+    // A failed check: counted, and answered.
+    bool Failed(bool knownUser, const AnswerCode& answer) {
+        if (throttle_ != nullptr) {
+            auto wait = throttle_->Failed(h_.PeerAddress(), code_, knownUser, now_);
+            if (wait.count() > 0)
+                WriteLog("Login", "failed logins of " + code_ + " from " + h_.PeerAddress() + ": no check for " +
+                                      std::to_string(wait.count()) + " ms");
+        }
+        return h_.Fail(answer);
+    }
+    void Succeeded() {
+        if (throttle_ != nullptr) throttle_->Succeeded(h_.PeerAddress(), code_);
+    }
+
+private:
+    CHandlerContext& h_;
+    const std::string code_;
+    CLoginThrottle* const throttle_;
+    const CLoginThrottle::Clock::time_point now_;
+};
 
 // Rows held in memory into the answer body, as Query would have put them.
 void PutRows(Zorvik::CPack& answer, const CDBRows& rows) {
@@ -191,33 +240,18 @@ bool TUserLogin(Zorvik::CNetPacket* packet) {
     if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("Pwd", pwd) ||
         !h.RequireField("IP", ip))
         return false;
-    PublicInfo* info = PublicInfo::Instance();
-    CLoginThrottle* throttle = info != nullptr ? &info->LoginThrottle() : nullptr;
-    const auto now = CLoginThrottle::Clock::now();
-    const std::string& peer = h.PeerAddress();
-    if (throttle != nullptr && throttle->Wait(peer, code, now).count() > 0) {
-        WriteLog("Login", "login of " + code + " from " + peer + " not checked: waiting after failed logins");
-        return h.Fail(ErrWrongPassword);
-    }
-    auto failed = [&](bool knownUser, const AnswerCode& answer) {
-        if (throttle != nullptr) {
-            auto wait = throttle->Failed(peer, code, knownUser, now);
-            if (wait.count() > 0)
-                WriteLog("Login", "failed logins of " + code + " from " + peer + ": no check for " +
-                                      std::to_string(wait.count()) + " ms");
-        }
-        return h.Fail(answer);
-    };
+    CPasswordCheck check(h, code);
+    if (check.MustWait()) return false;
     CDBRows rows;
     if (!h.Pool().Select("SELECT * FROM Employee WHERE Code = ?", {code}, rows) || rows.rows.size() != 1)
-        return failed(false, ErrUnknownUser);
+        return check.Failed(false, ErrUnknownUser);
     // Digests compare without regard to case: the client sends upper case,
     // the service stores its own in lower case.
     rows = {};
     if (!h.Pool().Select("SELECT * FROM Employee WHERE Code = ? AND Pwd = ? COLLATE NOCASE", {code, pwd}, rows) ||
         rows.rows.size() != 1)
-        return failed(true, ErrWrongPassword);
-    if (throttle != nullptr) throttle->Succeeded(peer, code);
+        return check.Failed(true, ErrWrongPassword);
+    check.Succeeded();
     PutRows(h.Answer(), rows);
     if (rows.Value(0, "IsLocked") == "0") return h.Fail(ErrUserLocked);
     if (!h.Pool().Execute(kLoginRowInsert, {code, ip, h.Field("Mac")})) {
@@ -265,12 +299,25 @@ bool TUserChangePwd(Zorvik::CNetPacket* packet) {
     if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("UOldPwd", oldPwd) ||
         !h.RequireField("UNewPwd", newPwd))
         return false;
+    PublicInfo* info = PublicInfo::Instance();
+    if (info != nullptr && !info->Access().MayChangePassword(h.PeerAddress(), code)) {
+        WriteLog("AccessCheck", "refused password change of " + code + " from " + h.PeerAddress());
+        return h.Fail(Zorvik::ErrNoRight);
+    }
+    // The old password is a password check like a login's, under the same limit.
+    CPasswordCheck check(h, code);
+    if (check.MustWait()) return false;
     CDBRows changed;
     if (!h.Select("UPDATE Employee SET Pwd = ? WHERE Code = ? AND Pwd = ? COLLATE NOCASE RETURNING Code",
                   {newPwd, code, oldPwd}, changed))
         return false;
-    // No row changed: the old password was wrong (or the user is gone).
-    if (changed.rows.empty()) return h.Fail(ErrWrongPassword);
+    if (changed.rows.empty()) {
+        CDBRows user;
+        const bool known =
+            h.Pool().Select("SELECT Code FROM Employee WHERE Code = ?", {code}, user) && !user.rows.empty();
+        return check.Failed(known, ErrWrongPassword);
+    }
+    check.Succeeded();
     h.WriteOperateLog("修改密码,用户账号 = " + code);
     return h.Ok();
 }
