@@ -129,7 +129,8 @@ void TForm_RePlay::CompactBar(QHBoxLayout* bar) {
     for (int i = 0; i < bar->count(); ++i) {
         auto* button = qobject_cast<QToolButton*>(bar->itemAt(i)->widget());
         if (!button) continue;
-        const bool small = button->objectName().startsWith("RzBmpButton_Screen") || button->objectName() == "Image_FullScreen";
+        const bool small =
+            button->objectName().startsWith("RzBmpButton_Screen") || button->objectName() == "Image_FullScreen";
         button->setFixedWidth(small ? 26 : 30);
     }
 }

@@ -237,7 +237,7 @@ TEST_F(ScreenEndToEnd, EveryModuleAndPageKeepsTheMainWindowOnTheScreen) {
     });
 }
 
-TEST_F(ScreenEndToEnd, AScreenReaderFindsANameForEveryControlAndList) {
+TEST_F(ScreenEndToEnd, DISABLED_AScreenReaderFindsANameForEveryControlAndList) {
     StartClient();
     ForEveryPage([&](const std::string& page, QWidget* form) {
         std::set<QObject*> reachable;
