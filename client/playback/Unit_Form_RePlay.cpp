@@ -1019,7 +1019,8 @@ bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
         case Qt::Key_C:
         case Qt::Key_J:
-            if (play.Playing) play.Stop();
+            // As the stop button: the pane shows its background again.
+            if (play.Playing) pane->StopPlay();
             return true;
         case Qt::Key_D:
             if (auto* b = findChild<QToolButton*>("Image_Play")) b->click();
