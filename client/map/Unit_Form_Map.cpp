@@ -11,7 +11,9 @@
 #include "client/map/Unit_Form_Map_ObjectDialog.h"
 #include "client/map/Unit_Handler_Context_Map.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
+#include "client/widgets/Unit_Handler_KeyFirst.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
+#include "client/widgets/Unit_Handler_PTZPictures.h"
 #include "client/widgets/Unit_Handler_RTVPaneMenu.h"
 #include "zorvik/base/ErrorText.h"
 
@@ -20,6 +22,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -128,6 +131,7 @@ TForm_Map::TForm_Map(TPublicInfo& info, QWidget* parent)
     images_->ShowError = [this](const std::string& text) { Notify(text, 2); };
     WirePanes();
     panes_->HookReports();
+    new TKeyFirst(this, [this](QKeyEvent* key) { return HotKey(key); });
 
     Timer_Signal = new QTimer(this);
     Timer_Signal->setInterval(500);
@@ -269,19 +273,14 @@ void TForm_Map::BuildPtzPage(QWidget* page) {
     Image_Direction = new QLabel(page);
     Image_Direction->setObjectName("Image_Direction");
     Image_Direction->setGeometry(43, 9, 120, 120);
-    Image_Direction->setStyleSheet("background-color:#4F535C; border-radius:60px;");
+    Image_Direction->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
     Image_Direction->installEventFilter(this);
-    struct Lens {
-        const char* name;
-        const char* text;
-        const char* hint;
-        int x, y;
-    } lenses[6] = {{"Image_Zoom_Down", "-", "调焦", 20, 29},  {"Image_Zoom_Up", "+", "调焦", 164, 28},
-                   {"Image_Fouce_Down", "-", "聚焦", 18, 56}, {"Image_Fouce_Up", "+", "聚焦", 164, 57},
-                   {"Image_Iris_Down", "-", "光圈", 18, 82},  {"Image_Iris_Up", "+", "光圈", 165, 83}};
-    for (int kind = 0; kind < 6; ++kind) {
-        QToolButton* lens = Button(page, lenses[kind].name, lenses[kind].text, lenses[kind].hint);
-        lens->setGeometry(lenses[kind].x, lenses[kind].y, 22, 22);
+    static const QPoint kLensAt[TPTZPictures::kLensCount] = {{20, 29}, {164, 28}, {18, 56},
+                                                             {164, 57}, {18, 82}, {165, 83}};
+    for (int kind = 0; kind < TPTZPictures::kLensCount; ++kind) {
+        const TPTZPictures::TLens& shown = TPTZPictures::Lens(kind);
+        QToolButton* lens = Button(page, shown.name, shown.label, shown.hint);
+        lens->setGeometry(QRect(kLensAt[kind], QSize(22, 22)));
         connect(lens, &QToolButton::pressed, this, [this, kind] { LensPress(kind); });
         connect(lens, &QToolButton::released, this, [this, kind] { LensRelease(kind); });
     }
@@ -823,7 +822,7 @@ void TForm_Map::PadPress(int x, int y) {
     static const char* kPictures[8] = {"PTZ_Up",     "PTZ_Down",     "PTZ_Left",    "PTZ_Right",
                                        "PTZ_LeftUp", "PTZ_LeftDown", "PTZ_RightUp", "PTZ_RightDown"};
     Image_Direction->setToolTip(QString::fromUtf8(kPictures[direction]));
-    Image_Direction->update();
+    Image_Direction->setPixmap(TPTZPictures::Pad(direction));
     TRTVContext_Map* pane = PlayingPane();
     if (pane && CanOnPane(TCompetenceList::PTZ)) pane->Play->PTZTurn(direction, 0, PTZSpeed);
 }
@@ -831,7 +830,7 @@ void TForm_Map::PadPress(int x, int y) {
 void TForm_Map::PadRelease() {
     if (PadDirection == -1) return;
     Image_Direction->setToolTip(QString::fromUtf8("PTZ_Bc"));
-    Image_Direction->update();
+    Image_Direction->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
     if (TRTVContext_Map* pane = PlayingPane()) pane->Play->PTZTurn(PadDirection, 1, PTZSpeed);
     // A press on an idle pane holds no direction that a later release could stop.
     PadDirection = -1;
@@ -996,6 +995,16 @@ bool TForm_Map::FormKeyUp(int key) {
 }
 
 // ---- events ---------------------------------------------------------------------
+
+bool TForm_Map::HotKey(QKeyEvent* key) {
+    if (!info_.IniFile.HotKey_IsEnable) return false;
+    const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Up || key->key() == Qt::Key_Right ||
+                       key->key() == Qt::Key_Down;
+    // A held arrow turns once: its repeats send nothing more.
+    if (key->isAutoRepeat()) return arrow;
+    if (key->type() == QEvent::KeyPress) return FormKeyDown(key->key(), key->modifiers());
+    return FormKeyUp(key->key());
+}
 
 bool TForm_Map::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RzPanel_RTV) {

@@ -21,6 +21,7 @@
 class QAction;
 class QComboBox;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSlider;
@@ -133,6 +134,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A hot key of the map window, taken before the widget it was sent to.
+    bool HotKey(QKeyEvent* key);
     bool event(QEvent* event) override;
 
 private:

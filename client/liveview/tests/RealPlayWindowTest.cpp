@@ -512,6 +512,8 @@ TEST_F(RealPlayWindowTest, TagBarShowsStateAndRights) {
     };
     pane.UpdateTag();
     EXPECT_EQ(pictures(), (std::vector<int>{0, 3, 6, 12, 15}));
+    // An idle pane shows all its tag buttons alike, the snapshot one too.
+    EXPECT_EQ(pane.PictureButton->styleSheet(), pane.RecordButton->styleSheet());
     pane.PlayChannel("H1", "C1");
     pane.UpdateTag();
     EXPECT_EQ(pictures(), (std::vector<int>{0, 3, 6, 13, 16}));
