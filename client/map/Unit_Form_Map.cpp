@@ -275,8 +275,8 @@ void TForm_Map::BuildPtzPage(QWidget* page) {
     Image_Direction->setGeometry(43, 9, 120, 120);
     Image_Direction->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
     Image_Direction->installEventFilter(this);
-    static const QPoint kLensAt[TPTZPictures::kLensCount] = {{20, 29}, {164, 28}, {18, 56},
-                                                             {164, 57}, {18, 82}, {165, 83}};
+    static const QPoint kLensAt[TPTZPictures::kLensCount] = {{20, 29},  {164, 28}, {18, 56},
+                                                             {164, 57}, {18, 82},  {165, 83}};
     for (int kind = 0; kind < TPTZPictures::kLensCount; ++kind) {
         const TPTZPictures::TLens& shown = TPTZPictures::Lens(kind);
         QToolButton* lens = Button(page, shown.name, shown.label, shown.hint);

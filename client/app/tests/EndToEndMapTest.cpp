@@ -398,8 +398,8 @@ TEST_F(MapEndToEnd, ThePaneMenuTheControlPanelAndTheKeysSteerTheSelectedPane) {
         const char* name;
         const char* label;
         int kind;
-    } lenses[] = {{"Image_Zoom_Down", "+", 0},  {"Image_Zoom_Up", "-", 1}, {"Image_Fouce_Down", "+", 2},
-                  {"Image_Fouce_Up", "-", 3},   {"Image_Iris_Down", "+", 4}, {"Image_Iris_Up", "-", 5}};
+    } lenses[] = {{"Image_Zoom_Down", "+", 0}, {"Image_Zoom_Up", "-", 1},   {"Image_Fouce_Down", "+", 2},
+                  {"Image_Fouce_Up", "-", 3},  {"Image_Iris_Down", "+", 4}, {"Image_Iris_Up", "-", 5}};
     for (const auto& lens : lenses) {
         SCOPED_TRACE(lens.name);
         auto* button = Find<QAbstractButton>(Map(), lens.name);
