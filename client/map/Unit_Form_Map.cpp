@@ -739,7 +739,7 @@ void TForm_Map::PreparePaneMenu() {
     for (const char* name : {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll"}) MenuItem(name)->setEnabled(true);
     if (!play.Playing) return;
     TRTVPaneMenu::FillResolutions(Menu_Resolution, info_, play, [this](const std::string& code) {
-        if (TRTVContext_Map* selected = PlayingPane()) selected->Play->SetResolution(code);
+        if (TRTVContext_Map* selected = PlayingPane()) TRTVPaneMenu::ChangeResolution(*selected->Play, code);
     });
     MenuItem("Menu_RecordToVOD")->setEnabled(TRTVPaneMenu::HasVodServer(info_, play));
     MenuItem("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));

@@ -343,6 +343,36 @@ TEST_F(LiveViewEndToEnd, ThePaneMenuAndTheHotKeysReachTheDevice) {
     EXPECT_TRUE(SimSent("RTV_StopPlay", {window}, 2));
 }
 
+TEST_F(LiveViewEndToEnd, AResolutionChangeReachesTheDeviceAndIsTicked) {
+    StartClient();
+    PlayThroughTree(0, 1);
+    // The device reports the resolution it plays; the menu ticks it.
+    auto ticked = [&] {
+        OpenPaneMenu();
+        QString names;
+        for (QAction* action : MenuItem("Menu_Resolution")->menu()->actions())
+            if (action->isChecked()) names += action->text();
+        return names;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ticked() == "CIF"; })) << Pane(0)->Play->Resolution;
+    QAction* d1 = nullptr;
+    for (QAction* action : MenuItem("Menu_Resolution")->menu()->actions())
+        if (action->text() == "D1") d1 = action;
+    ASSERT_NE(d1, nullptr);
+    d1->trigger();
+    EXPECT_TRUE(SimSent("RTV_SetResolution", {"Resolution=3"}));
+    EXPECT_FALSE(PoppedUp(QString::fromUtf8("设置分辨率失败")));
+    EXPECT_EQ(ticked(), "D1");
+    // The pane's properties name it.
+    QString shown;
+    OnModal("TForm_RealPlay_Attribute", [&](QWidget* dialog) {
+        shown = Find<QLabel>(dialog, "RzLabel_CodeModel")->text();
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    MenuItem("Menu_Attribute")->trigger();
+    EXPECT_EQ(shown, "D1");
+}
+
 TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
     StartClient();
     PlayThroughTree(0, 1);

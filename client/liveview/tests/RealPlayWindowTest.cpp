@@ -453,6 +453,12 @@ TEST_F(RealPlayWindowTest, PaneMenuHooksAndRefusals) {
     f.Sent.clear();
     resolutions->actions()[0]->trigger();
     EXPECT_EQ(f.Names(), std::vector<std::string>{"RTV_SetResolution"});
+    EXPECT_EQ(f.Sent[0].Value("Resolution"), "R1");
+    // A change the device refuses is told.
+    f.Answer = 0;
+    resolutions->actions()[0]->trigger();
+    EXPECT_TRUE(PopupShown("设置分辨率失败"));
+    f.Answer = 1;
     // Recording to the VOD server needs a known VOD server.
     EXPECT_FALSE(form->PaneMenu()->findChild<QAction*>("Menu_RecordToVOD")->isEnabled());
     // The pane's host removed: the manual alarm is refused.
