@@ -6,6 +6,7 @@
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/widgets/Unit_Handler_PTZPictures.h"
+#include "client/widgets/Unit_Handler_PictureSliders.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -141,19 +142,21 @@ void TForm_RealPlay::BuildPicturePage(QWidget* page) {
         sliders_[i]->setRange(0, 100);
         sliders_[i]->setValue(design[i]);
         sliders_[i]->setGeometry(56, 8 + i * 30, 140, 20);
-        connect(sliders_[i], &QSlider::sliderPressed, this, [this] { ptz_->SliderDragging = true; });
     }
-    auto pictureRelease = [this] {
-        ptz_->PictureRelease(sliders_[0]->value(), sliders_[1]->value(), sliders_[2]->value(), sliders_[3]->value());
+    pictureSliders_ = new TPictureSliders({sliders_[0], sliders_[1], sliders_[2], sliders_[3], sliders_[4]}, this);
+    pictureSliders_->Pressed = [this] { ptz_->SliderDragging = true; };
+    pictureSliders_->PictureChanged = [this](int bright, int contrast, int saturation, int hue) {
+        ptz_->PictureRelease(bright, contrast, saturation, hue);
     };
-    for (int i = 0; i < 4; ++i) connect(sliders_[i], &QSlider::sliderReleased, this, pictureRelease);
-    connect(sliders_[4], &QSlider::sliderReleased, this, [this] { ptz_->VolumeRelease(sliders_[4]->value()); });
+    pictureSliders_->VolumeChanged = [this](int volume) { ptz_->VolumeRelease(volume); };
     auto* defaults = ToolButton(page, "RzToolButton_SetDefault", "默认", QRect(56, 160, 60, 22));
-    connect(defaults, &QToolButton::clicked, this, [this, pictureRelease] {
+    connect(defaults, &QToolButton::clicked, this, [this] {
         TRTVContext* pane = panes_->SelectedPane();
         if (!pane || !pane->Play->Playing) return;
-        for (QSlider* slider : sliders_) slider->setValue(60);
-        pictureRelease();
+        pictureSliders_->ShowPosition(60);
+        int bright = 0, contrast = 0, saturation = 0, hue = 0;
+        pictureSliders_->PictureValues(bright, contrast, saturation, hue);
+        ptz_->PictureRelease(bright, contrast, saturation, hue);
     });
 }
 
@@ -228,11 +231,10 @@ void TForm_RealPlay::SyncSliders(uint32_t now) {
     TRTVContext* pane = panes_->SelectedPane();
     if (!pane || now - pane->Play->ChangeTick <= 5000u) return;
     TRTVPlay& play = *pane->Play;
-    const int values[5] = {play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume};
-    for (int i = 0; i < 5; ++i) {
-        QSignalBlocker quiet(sliders_[i]);
-        sliders_[i]->setValue(play.Playing ? values[i] : 50);
-    }
+    if (play.Playing)
+        pictureSliders_->Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
+    else
+        pictureSliders_->ShowPosition(50);
 }
 
 void TForm_RealPlay::PaintHints() {

@@ -14,6 +14,7 @@
 #include "client/widgets/Unit_Handler_KeyFirst.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 #include "client/widgets/Unit_Handler_PTZPictures.h"
+#include "client/widgets/Unit_Handler_PictureSliders.h"
 #include "client/widgets/Unit_Handler_RTVPaneMenu.h"
 #include "zorvik/base/ErrorText.h"
 
@@ -326,12 +327,12 @@ void TForm_Map::BuildPicturePage(QWidget* page) {
         label->setGeometry(8, 12 + k * 40, 50, 20);
         *defs[k].slider = Slider(page, defs[k].name, defs[k].hint, defs[k].position);
         (*defs[k].slider)->setGeometry(60, 12 + k * 40, 136, 20);
-        connect(*defs[k].slider, &QSlider::sliderPressed, this, &TForm_Map::SliderPress);
-        if (k < 4)
-            connect(*defs[k].slider, &QSlider::sliderReleased, this, &TForm_Map::PictureSliderRelease);
-        else
-            connect(*defs[k].slider, &QSlider::sliderReleased, this, &TForm_Map::SoundSliderRelease);
     }
+    pictureSliders_ = new TPictureSliders(
+        {RzTrackBar_Bright, RzTrackBar_Contrast, RzTrackBar_Saturation, RzTrackBar_Hue, RzTrackBar_Sound}, this);
+    pictureSliders_->Pressed = [this] { SliderPress(); };
+    pictureSliders_->PictureChanged = [this](int, int, int, int) { PictureSliderRelease(); };
+    pictureSliders_->VolumeChanged = [this](int) { SoundSliderRelease(); };
     QToolButton* reset = Button(page, "RzBmpButton_SetDefault", "默认值");
     reset->setGeometry(60, 214, 80, 22);
     connect(reset, &QToolButton::clicked, this, &TForm_Map::SetDefaultPicture);
@@ -899,9 +900,9 @@ void TForm_Map::SliderPress() { SliderDragging = true; }
 
 void TForm_Map::PictureSliderRelease() {
     TRTVContext_Map* pane = PlayingPane();
-    if (pane && CanOnPane(TCompetenceList::VideoParam))
-        pane->Play->SetVideoEffect(RzTrackBar_Bright->value(), RzTrackBar_Contrast->value(),
-                                   RzTrackBar_Saturation->value(), RzTrackBar_Hue->value());
+    int bright = 0, contrast = 0, saturation = 0, hue = 0;
+    pictureSliders_->PictureValues(bright, contrast, saturation, hue);
+    if (pane && CanOnPane(TCompetenceList::VideoParam)) pane->Play->SetVideoEffect(bright, contrast, saturation, hue);
     SliderDragging = false;
 }
 
@@ -912,9 +913,7 @@ void TForm_Map::SoundSliderRelease() {
 
 void TForm_Map::SetDefaultPicture() {
     if (!PlayingPane()) return;
-    for (QSlider* slider :
-         {RzTrackBar_Bright, RzTrackBar_Contrast, RzTrackBar_Saturation, RzTrackBar_Hue, RzTrackBar_Sound})
-        slider->setValue(60);
+    pictureSliders_->ShowPosition(60);
     PictureSliderRelease();
 }
 
@@ -923,17 +922,10 @@ void TForm_Map::RefreshSliders(uint32_t now) {
     TRTVContext_Map* pane = panes_->SelectedPane();
     if (!pane || now - pane->Play->ChangeTick <= 5000) return;
     TRTVPlay& play = *pane->Play;
-    int values[5] = {50, 50, 50, 50, 50};
-    if (play.Playing) {
-        values[0] = play.Bright;
-        values[1] = play.Contrast;
-        values[2] = play.Saturation;
-        values[3] = play.Hue;
-        values[4] = play.Volume;
-    }
-    QSlider* sliders[5] = {RzTrackBar_Bright, RzTrackBar_Contrast, RzTrackBar_Saturation, RzTrackBar_Hue,
-                           RzTrackBar_Sound};
-    for (int k = 0; k < 5; ++k) sliders[k]->setValue(values[k]);
+    if (play.Playing)
+        pictureSliders_->Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
+    else
+        pictureSliders_->ShowPosition(50);
 }
 
 void TForm_Map::CruiseStart() {

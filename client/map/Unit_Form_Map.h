@@ -36,6 +36,7 @@ namespace Client {
 
 class TPublicInfo;
 class TMyTree;
+class TPictureSliders;
 class TRemoteChannel;
 
 class TForm_Map : public QWidget {
@@ -188,6 +189,7 @@ public:
     QSlider* RzTrackBar_Saturation = nullptr;
     QSlider* RzTrackBar_Hue = nullptr;
     QSlider* RzTrackBar_Sound = nullptr;
+    TPictureSliders* pictureSliders_ = nullptr;
     QTableWidget* ctGrid_Cruise = nullptr;
     QMenu* PopupMenu_IN = nullptr;
     QMenu* PopupMenu_Map = nullptr;

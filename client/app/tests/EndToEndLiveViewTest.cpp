@@ -412,15 +412,23 @@ TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
     EXPECT_TRUE(SimSent("RTV_PTZCruise", {"PTZState=0", "CruiseRoute=0"}));
     Shoot(Main(), "live-view-cruise");
 
+    // The device's middle (128 of 0-255) sits in the sliders' middle.
     Click(Live(), "Image_22");
     auto* bright = Find<QSlider>(Live(), "RzTrackBar_Bright");
-    emit bright->sliderPressed();
+    auto* hue = Find<QSlider>(Live(), "RzTrackBar_Hue");
+    ASSERT_TRUE(WaitFor([&] { return hue->value() == 50 && bright->value() == 50; })) << hue->value();
+    // A click on the track sends at once; a drag when it ends; both scaled to 0-255.
+    bright->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bright->value(), 60);
+    EXPECT_TRUE(SimSent("RTV_SetVideoEffect", {"BrightValue=153", "HueValue=128"}));
+    bright->setSliderDown(true);
     bright->setValue(70);
-    emit bright->sliderReleased();
-    EXPECT_TRUE(SimSent("RTV_SetVideoEffect", {"BrightValue=70"}));
+    for (const std::string& line : SimCalls("RTV_SetVideoEffect")) EXPECT_FALSE(Has(line, "BrightValue=179"));
+    bright->setSliderDown(false);
+    EXPECT_TRUE(SimSent("RTV_SetVideoEffect", {"BrightValue=179"}));
     Click(Live(), "RzToolButton_SetDefault");
     EXPECT_TRUE(
-        SimSent("RTV_SetVideoEffect", {"BrightValue=60", "ContrastValue=60", "SaturationValue=60", "HueValue=60"}));
+        SimSent("RTV_SetVideoEffect", {"BrightValue=153", "ContrastValue=153", "SaturationValue=153", "HueValue=153"}));
 }
 
 TEST_F(LiveViewEndToEnd, TheTreeMenusChangeTheTreeArmAndFillTheGroups) {

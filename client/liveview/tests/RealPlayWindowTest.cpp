@@ -563,7 +563,8 @@ TEST_F(RealPlayWindowTest, PictureSlidersFollowTheSelectedPane) {
     form->Panes().SelectPane(0);
     Pane(0).PlayChannel("H1", "C1");
     Pane(0).Play->Connected = true;
-    Pane(0).Play->Bright = 70;
+    // The device's 0-255 shown on the slider's 0-100.
+    Pane(0).Play->Bright = 179;
     auto* bright = form->findChild<QSlider*>("RzTrackBar_Bright");
     uint32_t now = TRTVPlay::TickCount() + 10000;
     // The PTZ page is shown: the sliders are left alone.
@@ -574,7 +575,7 @@ TEST_F(RealPlayWindowTest, PictureSlidersFollowTheSelectedPane) {
     EXPECT_EQ(bright->value(), 70);
     // A change just sent is not overwritten for five seconds.
     Pane(0).Play->SetVideoEffect(20, 50, 50, 50);
-    Pane(0).Play->Bright = 90;
+    Pane(0).Play->Bright = 230;
     form->SignalTickAt(Pane(0).Play->ChangeTick + 4000);
     EXPECT_EQ(bright->value(), 70);
     form->SignalTickAt(Pane(0).Play->ChangeTick + 6000);
