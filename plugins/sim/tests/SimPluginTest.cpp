@@ -162,8 +162,8 @@ TEST(SimDevice, LivePaneShowsAMovingPictureUntilStoppedAndSnapshotsIt) {
     EXPECT_EQ(report.GetFieldValue("Resolution", 1), "2");
     EXPECT_EQ(sim.Call("RTV_SetResolution", Body(With(LiveBlock(static_cast<int64_t>(window)), {{"Resolution", "3"}}))),
               1);
-    EXPECT_EQ(sim.Call("RTV_SetResolution", Body(With(LiveBlock(static_cast<int64_t>(window)), {{"Resolution", "D1"}}))),
-              0);
+    EXPECT_EQ(
+        sim.Call("RTV_SetResolution", Body(With(LiveBlock(static_cast<int64_t>(window)), {{"Resolution", "D1"}}))), 0);
 
     const std::string folder = sim.Home().Path() + "/pictures/001";
     ASSERT_EQ(sim.Call("RTV_Picture", Body(With(LiveBlock(static_cast<int64_t>(window)), {{"FilePath", folder}}))), 1);
