@@ -218,6 +218,15 @@ TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder) {
     EXPECT_EQ(info->IniFile.RealPlay_AutoLockTime, 10);
 }
 
+TEST(StateReportName, TheWorkbookIsSavedWithItsOwnExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/tmp/report.xlsx", "/tmp/report.xlsx"}, {"/tmp/report.XLSX", "/tmp/report.XLSX"},
+        {"/tmp/report.xls", "/tmp/report.xlsx"},  {"/tmp/report.XLS", "/tmp/report.xlsx"},
+        {"/tmp/report", "/tmp/report.xlsx"},      {"/tmp/v1.2/report.txt", "/tmp/v1.2/report.txt.xlsx"},
+    };
+    for (const auto& [typed, saved] : cases) EXPECT_EQ(TForm_Manage_State::WorkbookName(typed), saved) << typed;
+}
+
 TEST_F(WindowsTest, StatePageListsRecordersAndWritesTheReport) {
     TForm_Manage_State page(*info);
     page.StopRefresh();
