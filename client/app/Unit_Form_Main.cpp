@@ -444,6 +444,10 @@ void TForm_Main::SwitchModule(int module) {
     QPointer<QWidget>& form = modules_[module];
     if (!form) form = CreateModuleForm(module);
     if (form->parentWidget() != RzPanel_Main_BK) DockForm(form);
+    // The other docked module goes first: for a moment both would share the
+    // module area, and their heights added up would grow the window.
+    for (auto& [m, other] : modules_)
+        if (other && m != module && other->parentWidget() == RzPanel_Main_BK) other->hide();
     form->show();
     const TModuleEntry& entry = Entry(module);
     if (module == TMainLogic::Map && !info_.IniFile.Main_IsMapHelp && !(entry.HasContent && entry.HasContent()) &&
@@ -451,8 +455,6 @@ void TForm_Main::SwitchModule(int module) {
         TForm_MapHelp help(info_.IniFile, this);
         help.exec();
     }
-    for (auto& [m, other] : modules_)
-        if (other && m != module && other->parentWidget() == RzPanel_Main_BK) other->hide();
     currentModule_ = module;
     info_.CurrentModule = module;
 }

@@ -255,6 +255,8 @@ TEST_F(MainWindowEndToEnd, AModuleDraggedOutLivesInTheSecondWindowUntilItCloses)
     Click(second, "Image_Close");
     EXPECT_FALSE(second->Shown());
     EXPECT_TRUE(button->isEnabled());
+    // Clicked where the button is: a release outside the window would take the module out again.
+    QCursor::setPos(Main()->frameGeometry().center());
     Click(Main(), "Image_RealPlay");
     EXPECT_EQ(Main()->CurrentModule(), TMainLogic::RealPlay);
     EXPECT_EQ(Module(TMainLogic::RealPlay)->window(), Main());
