@@ -80,7 +80,7 @@ TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWi
     HeartMachine1->SetMin(0);
     HeartMachine1->SetMax(100);
     HeartMachine1->SetHTickCount(22);
-    CpuPercent = [this] { return cpu_.GetUsage(); };
+    CpuPercent = [this] { return info_.CpuPercent.load(); };
     PaneRates = [] { return PaneSource() ? PaneSource()() : std::vector<std::pair<bool, std::string>>(); };
     RzBmpButton1 = new QPushButton(QString::fromUtf8("导出报表"), this);
     RzBmpButton1->setObjectName("RzBmpButton1");
