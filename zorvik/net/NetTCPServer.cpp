@@ -85,7 +85,7 @@ void CNetTCPServer::Stop() {
     // blocked in a receive return at once.
     WorkerPool_->StopAccepting();
     Listener_.Close();
-    Contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(true); });
+    Contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(); });
     CThread::Stop();
     ReaderPool_->Stop();
     WriterPool_->Stop();
