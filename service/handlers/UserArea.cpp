@@ -1,8 +1,8 @@
 #include "service/AccessCheck.h"
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
-#include "service/LoginThrottle.h"
 #include "service/OperateLog.h"
+#include "service/PasswordCheck.h"
 #include "service/PublicInfo.h"
 #include "service/ServiceLog.h"
 #include "service/UserSessions.h"
@@ -12,8 +12,6 @@
 #include "zorvik/base/Pack.h"
 
 #include <cctype>
-#include <chrono>
-#include <utility>
 
 namespace Service {
 namespace {
@@ -26,8 +24,6 @@ using Zorvik::CDBRows;
 constexpr CodeFamily AddCodes{{"", "000001"}, Zorvik::ErrParameter, Zorvik::ErrExecute};
 
 constexpr AnswerCode ErrUnknownUser{"用户不存在!", "001001"};
-
-constexpr AnswerCode ErrWrongPassword{"密码错误!", "001002"};
 
 constexpr AnswerCode ErrUserLocked{"该用户已被锁定!", "001003"};
 
@@ -43,53 +39,6 @@ CUserSessions* Sessions() {
     PublicInfo* info = PublicInfo::Instance();
     return info != nullptr ? &info->Sessions() : nullptr;
 }
-
-CLoginThrottle* Throttle() {
-    PublicInfo* info = PublicInfo::Instance();
-    return info != nullptr ? &info->LoginThrottle() : nullptr;
-}
-
-// A password check of TUser.Login or TUser.ChangePwd (its old password) under
-// the failed-login limit: while the address, or the user there, waits after
-// failed checks, the password is not checked at all and the answer says to
-// wait (with the wrong password's code, which peers rely on).
-class CPasswordCheck {
-public:
-    CPasswordCheck(CHandlerContext& h, std::string code)
-        : h_(h), code_(std::move(code)), throttle_(Throttle()), now_(CLoginThrottle::Clock::now()) {}
-
-    // True when the check must not be made; the wait is answered.
-    bool MustWait() {
-        const auto wait =
-            throttle_ != nullptr ? throttle_->Wait(h_.PeerAddress(), code_, now_) : std::chrono::milliseconds(0);
-        if (wait.count() == 0) return false;
-        WriteLog("Login",
-                 "login of " + code_ + " from " + h_.PeerAddress() + " not checked: waiting after failed logins");
-        const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-        h_.Fail(ErrWrongPassword.Code,
-                std::string(Zorvik::LoginWaitLead) + "等待" + std::to_string(seconds) + "秒后再试!");
-        return true;
-    }
-    // A failed check: counted, and answered.
-    bool Failed(bool knownUser, const AnswerCode& answer) {
-        if (throttle_ != nullptr) {
-            auto wait = throttle_->Failed(h_.PeerAddress(), code_, knownUser, now_);
-            if (wait.count() > 0)
-                WriteLog("Login", "failed logins of " + code_ + " from " + h_.PeerAddress() + ": no check for " +
-                                      std::to_string(wait.count()) + " ms");
-        }
-        return h_.Fail(answer);
-    }
-    void Succeeded() {
-        if (throttle_ != nullptr) throttle_->Succeeded(h_.PeerAddress(), code_);
-    }
-
-private:
-    CHandlerContext& h_;
-    const std::string code_;
-    CLoginThrottle* const throttle_;
-    const CLoginThrottle::Clock::time_point now_;
-};
 
 // Rows held in memory into the answer body, as Query would have put them.
 void PutRows(Zorvik::CPack& answer, const CDBRows& rows) {
