@@ -2,7 +2,6 @@
 
 #include "client/core/Unit_Handler_ControlCallBack.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
-#include "client/liveview/Unit_Handler_Pinyin.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
 
@@ -10,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QSlider>
 #include <QStackedWidget>
@@ -20,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 
 namespace Client {
 
@@ -61,7 +58,8 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
       info_(info),
       panes_(std::make_unique<TRTVContextList>(info)),
       ptz_(std::make_unique<TPTZPanel>(info, [this] { return panes_->SelectedPane(); })),
-      alarmStrip_(info) {
+      alarmStrip_(info),
+      trees_(info, *panes_, tours_, Dialogs, Ask) {
     setObjectName("Form_RealPlay");
     resize(920, 576);
     setStyleSheet("QWidget#Form_RealPlay{background-color:silver;}");
@@ -103,7 +101,8 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
                TForm_CommonDialog::kOK;
     };
     BuildPaneMenu();
-    BuildTreeMenus();
+    trees_.BuildMenus(this);
+    trees_.SetLayout = [this](int n) { SetLayout(n); };
 
     panes_->Init(liveArea_, paneMenu_);
     panes_->HookReports();
@@ -183,17 +182,8 @@ QTreeWidget* TForm_RealPlay::NewTree(QWidget* parent, const char* name, int whic
     view->setStyleSheet("QTreeWidget{background-color:rgb(107,108,110); color:white;}");
     view->viewport()->installEventFilter(this);
     view->viewport()->setProperty("treeIndex", which);
-    connect(view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { TreeDoubleClick(node); });
-    trees_[which] = std::make_unique<TMyTree>(info_);
-    trees_[which]->TreeView = view;
-    trees_[which]->ChannelState = [this](const std::string& channelId) {
-        TMyTree::TChannelState state;
-        panes_->GetChannelState(channelId, state.Playing, state.Recording);
-        for (int i = 0; i < panes_->Count(); ++i)
-            if (panes_->Items(i)->Play->Playing && panes_->Items(i)->Play->ChannelID == channelId)
-                state.PTZ = state.PTZ || panes_->Items(i)->Play->HasPTZ != 0;
-        return state;
-    };
+    connect(view, &QTreeWidget::itemDoubleClicked, &trees_, &TRealPlayTrees::DoubleClick);
+    trees_.Attach(which, view);
     return view;
 }
 
@@ -209,10 +199,9 @@ void TForm_RealPlay::BuildTreeArea(QWidget* area) {
     search_->setFixedSize(206, 20);
     search_->setStyleSheet("background-color:rgb(107,108,110); color:white;");
     search_->setInsertPolicy(QComboBox::NoInsert);
-    connect(search_, &QComboBox::activated, this, &TForm_RealPlay::ChooseSearchItem);
-    connect(search_, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (!text.isEmpty() && search_->findText(text) < 0) Search(text);
-    });
+    trees_.AttachSearch(search_);
+    connect(search_, &QComboBox::activated, &trees_, &TRealPlayTrees::ChooseSearchItem);
+    connect(search_, &QComboBox::editTextChanged, &trees_, &TRealPlayTrees::SearchTextChanged);
     column->addWidget(search_);
     treePages_ = new QStackedWidget(area);
     column->addWidget(treePages_, 1);
@@ -271,7 +260,7 @@ void TForm_RealPlay::BuildTreeArea(QWidget* area) {
     }
     tabs->addStretch();
     row->addWidget(strip);
-    currentTree_ = trees_[TreeRemote]->TreeView;
+    trees_.SetCurrent(TreeRemote);
 }
 
 void TForm_RealPlay::ClickTab(int tab) {
@@ -284,23 +273,15 @@ void TForm_RealPlay::ClickTab(int tab) {
     switch (group) {
         case 1:
             treePages_->setCurrentIndex(index);
-            if (index == 1)
-                currentTree_ = trees_[TreePreview]->TreeView;
-            else if (index == 2)
-                currentTree_ = trees_[TreeScene]->TreeView;
-            else
-                currentTree_ = trees_[devicePages_->currentIndex()]->TreeView;
+            trees_.SetCurrent(index == 1 ? TreePreview : index == 2 ? TreeScene : devicePages_->currentIndex());
             break;
         case 2:
             controlPages_->setCurrentIndex(index);
             break;
         case 3:
             devicePages_->setCurrentIndex(index);
-            currentTree_ = trees_[index]->TreeView;
-            if (index == 0) {
-                trees_[TreeOftenUse]->LoadOftenUse();
-                trees_[TreeOftenUse]->RefreshStates();
-            }
+            trees_.SetCurrent(index);
+            if (index == TreeOftenUse) trees_.ReloadOftenUse();
             break;
         default:
             break;
@@ -328,27 +309,6 @@ void TForm_RealPlay::ToggleAlarmStrip() {
     button->setProperty("Tag", show ? 1 : 0);
 }
 
-void TForm_RealPlay::LoadTrees() {
-    trees_[TreeOftenUse]->LoadOftenUse();
-    trees_[TreeRemote]->ShowAll = info_.IniFile.RealPlay_IsShowAll;
-    trees_[TreeRemote]->LoadRemoteTree();
-    trees_[TreeSelfDefine]->LoadFavorites();
-    trees_[TreeScene]->LoadScenes();
-    trees_[TreePreview]->LoadPreviewGroups();
-}
-
-void TForm_RealPlay::ExpandFirstNodes() {
-    if (QTreeWidgetItem* first = trees_[TreeOftenUse]->TreeView->topLevelItem(0)) {
-        first->setExpanded(true);
-        std::function<void(QTreeWidgetItem*)> all = [&](QTreeWidgetItem* node) {
-            node->setExpanded(true);
-            for (int i = 0; i < node->childCount(); ++i) all(node->child(i));
-        };
-        all(first);
-    }
-    if (QTreeWidgetItem* first = trees_[TreeRemote]->TreeView->topLevelItem(0)) first->setExpanded(true);
-}
-
 void TForm_RealPlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();
@@ -358,8 +318,8 @@ void TForm_RealPlay::FormShow() {
     if (shownOnce_) return;
     shownOnce_ = true;
     if (auto* speed = findChild<QSlider*>("RzTrackBar_CtrlSpeed")) ptz_->Speed = speed->value();
-    LoadTrees();
-    ExpandFirstNodes();
+    trees_.Load();
+    trees_.ExpandFirstNodes();
     layout()->activate();
     static const int kStart[] = {1, 4, 6, 8, 9, 13, 16};
     int mode = info_.IniFile.RealPlay_FormMode;
@@ -383,68 +343,9 @@ void TForm_RealPlay::SetLayout(int n) {
             button->setChecked(count == panes_->LayoutMode);
 }
 
-void TForm_RealPlay::ChooseLayoutFor(int k) {
-    if (k <= panes_->LayoutMode || k > 16) return;
-    static const std::pair<int, int> kFits[] = {{1, 1}, {4, 4}, {6, 6}, {8, 8}, {9, 9}, {13, 13}, {16, 16}};
-    for (auto [most, layout] : kFits)
-        if (k <= most) {
-            SetLayout(layout);
-            return;
-        }
-}
-
-void TForm_RealPlay::RebuildTrees() {
-    for (auto& tree : trees_) tree->Clear();
-    trees_[TreeOftenUse]->LoadOftenUse();
-    trees_[TreeRemote]->LoadRemoteTree();
-    trees_[TreeSelfDefine]->LoadFavorites();
-    trees_[TreeScene]->LoadScenes();
-    trees_[TreePreview]->LoadPreviewGroups();
-    ExpandFirstNodes();
-    SyncTours();
-    // A channel's pan-tilt head may have changed with the lists.
-    info_.RemoteChannelList.ForEach(
-        [&](TRemoteChannel& channel) { panes_->SetChannelHasPTZ(channel.ChannelID, channel.IsHaveCradleHead); });
-}
-
 void TForm_RealPlay::PaneSelected() {
     TRTVContext* pane = panes_->SelectedPane();
-    if (!pane || !pane->Play->Playing || !TabActive(11) || !TabActive(32)) return;
-    std::vector<QTreeWidgetItem*> nodes = trees_[TreeRemote]->AllNodes();
-    for (auto at = nodes.rbegin(); at != nodes.rend(); ++at) {
-        if (TMyTree::StateIndex(*at) != TMyTree::ChannelNode) continue;
-        std::string id = TMyTree::NodeID(*at);
-        if (id.empty()) return;
-        if (id != pane->Play->ChannelID) continue;
-        if ((*at)->parent()) (*at)->parent()->setExpanded(true);
-        trees_[TreeRemote]->TreeView->setCurrentItem(*at);
-        return;
-    }
-}
-
-int TForm_RealPlay::Search(const QString& text) {
-    QSignalBlocker block(search_);
-    search_->clear();
-    if (!currentTree_) return 0;
-    std::string wanted = text.toStdString();
-    std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
-        if (PinyinMatches(item->text(0).toStdString(), wanted))
-            search_->addItem(item->text(0), QVariant::fromValue<void*>(item));
-        for (int i = 0; i < item->childCount(); ++i) visit(item->child(i));
-    };
-    for (int i = 0; i < currentTree_->topLevelItemCount(); ++i) visit(currentTree_->topLevelItem(i));
-    search_->setEditText(text);
-    if (search_->count() > 0 && search_->isVisible()) search_->showPopup();
-    return search_->count();
-}
-
-void TForm_RealPlay::ChooseSearchItem(int index) {
-    if (index < 0 || index >= search_->count() || !currentTree_) return;
-    auto* item = static_cast<QTreeWidgetItem*>(search_->itemData(index).value<void*>());
-    if (!item) return;
-    currentTree_->setCurrentItem(item);
-    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
-    search_->setFocus();
+    if (pane && pane->Play->Playing && TabActive(11) && TabActive(32)) trees_.ShowChannel(pane->Play->ChannelID);
 }
 
 void TForm_RealPlay::SignalTick() { SignalTickAt(TRTVPlay::TickCount()); }
@@ -456,13 +357,8 @@ void TForm_RealPlay::SignalTickAt(uint32_t now) {
     if (!info_.Closing) {
         for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->UpdateTag();
         SyncSliders(now);
-        if (now - lastTreeRefresh_ > 1000u) {
-            for (auto& tree : trees_) tree->RefreshStates();
-            lastTreeRefresh_ = now;
-        }
-        SyncTours();
+        trees_.Tick(now);
         tours_.Step(*panes_, now);
-        PaintHints();
     }
     ticking_ = false;
 }
@@ -514,7 +410,7 @@ bool TForm_RealPlay::event(QEvent* event) {
             PaneSelected();
             return true;
         case WM_REFRESHFORMS:
-            RebuildTrees();
+            trees_.Rebuild();
             return true;
         default:
             return QWidget::event(event);

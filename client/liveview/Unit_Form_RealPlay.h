@@ -3,9 +3,10 @@
 // with the alarm button, the ten layout buttons and the full-screen button,
 // the alarm strip, and the side panel with five channel trees (frequently
 // used, devices, custom groups, preview groups, scenes) above the PTZ,
-// picture and cruise pages. The video logic lives in the pane list; the
-// window lays it out, refreshes the tag bars and tours every 500 ms and
-// turns tree, menu and key actions into pane commands.
+// picture and cruise pages. The video logic lives in the pane list, the
+// trees' in TRealPlayTrees; the window lays them out, refreshes the tag
+// bars and tours every 500 ms and turns menu and key actions into pane
+// commands.
 //
 // GUI thread only.
 
@@ -14,7 +15,7 @@
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/liveview/Unit_Handler_RTVTour.h"
 #include "client/liveview/Unit_Handler_RealPlayDialogs.h"
-#include "client/widgets/Unit_Handler_MyTree.h"
+#include "client/liveview/Unit_Handler_RealPlayTrees.h"
 
 #include <QWidget>
 
@@ -39,16 +40,12 @@ namespace Client {
 class TPictureSliders;
 
 class TPublicInfo;
-class TRemoteHost;
-class TFavorite;
-class TScene;
-class TPreviewGroup;
 
 class TForm_RealPlay : public QWidget {
     Q_OBJECT
 public:
     // The five trees, in the order the window creates them.
-    enum TreeIndex { TreeOftenUse, TreeRemote, TreeSelfDefine, TreePreview, TreeScene, TreeCount };
+    using enum TRealPlayTrees::TreeIndex;
     // Tab numbers: 11..13 tree pages, 21..23 control pages, 31..33 device sub-tabs.
     static constexpr int kTabs[9] = {11, 12, 13, 21, 22, 23, 31, 32, 33};
 
@@ -58,9 +55,9 @@ public:
     TRTVContextList& Panes() { return *panes_; }
     TRTVTour& Tours() { return tours_; }
     TPTZPanel& PTZ() { return *ptz_; }
-    TMyTree& Tree(int which) { return *trees_[which]; }
-    // The tree the search box searches (set by the tabs).
-    QTreeWidget* CurrentTree() { return currentTree_; }
+    // The five trees, their menus and the search box.
+    TRealPlayTrees& Trees() { return trees_; }
+    QMenu* TreeMenu(int which) { return trees_.Menu(which); }
     // The dialogs the menus open; the application fills them.
     TRealPlayDialogs Dialogs;
 
@@ -74,10 +71,6 @@ public:
     void AlarmDealClick();
     // A layout button: nothing when n panes are shown already.
     void SetLayout(int n);
-    // The layout for k needed panes (only grows, up to 16).
-    void ChooseLayoutFor(int k);
-    // Clears and rebuilds the five trees (the model-changed message).
-    void RebuildTrees();
     // Shows the selected pane's channel in the device tree (pane-selected message).
     void PaneSelected();
     // A click on tab 11..33.
@@ -85,31 +78,6 @@ public:
     bool TabActive(int tab);
     void ToggleControlPanel();
     void ToggleAlarmStrip();
-    // Fills the search box with the current tree's nodes whose pinyin
-    // initials contain text; returns the number of entries.
-    int Search(const QString& text);
-    // Selects the node of search entry index and expands its ancestors.
-    void ChooseSearchItem(int index);
-    // A double click on a tree node: a channel goes to the selected pane
-    // (the next pane becomes selected), a host, custom group or scene opens
-    // in several panes.
-    void TreeDoubleClick(QTreeWidgetItem* node);
-    void PlayHost(TRemoteHost* host);
-    void PlayFavorite(TFavorite* favorite);
-    void PlayScene(TScene* scene);
-    // Tree context menus: prepared for node (may be nil), then shown.
-    QMenu* TreeMenu(int which) { return treeMenus_[which]; }
-    void PrepareTreeMenu(int which, QTreeWidgetItem* node);
-    // Adds the device tree's selected host or channel to a group.
-    void AddToPreviewGroupMenu(const std::string& groupId);
-    void AddToFavoriteMenu(const std::string& groupId);
-    // Preview-group tours: panes (indexes) join the group's tour.
-    void StartTour(const std::string& groupId, const std::vector<int>& panes, bool log);
-    void StopTour(const std::string& groupId);
-    // The pane menu's tour items and scene save.
-    void StartTourMenu(const std::string& groupId);
-    void AddToPreviewGroup(const std::string& groupId);
-    void SaveScene();
     // The status tick: tag bars, sliders, tree states, tours, hints.
     void SignalTick();
     void SignalTickAt(uint32_t now);
@@ -149,7 +117,6 @@ private:
     void BuildSidePanel(QWidget* side);
     void BuildTreeArea(QWidget* area);
     QTreeWidget* NewTree(QWidget* parent, const char* name, int which);
-    void BuildTreeMenus();
     void BuildPaneMenu();
     void BuildAlarmStrip(QWidget* strip);
     // The status column from the strip's rows.
@@ -159,13 +126,9 @@ private:
     void BuildPicturePage(QWidget* page);
     void BuildCruisePage(QWidget* page);
     void BuildBottomBar(QWidget* bar);
-    void LoadTrees();
-    void ExpandFirstNodes();
-    void TreePress(int which, QMouseEvent* mouse);
     QAction* Item(const char* name);
     TRTVContext* Pane();
     bool CanOnPane(int right);
-    bool CanChannel(int right, const std::string& channelId);
     void CloseSelected();
     void ChangeCodeType();
     void SetAspect(int mode);
@@ -173,27 +136,17 @@ private:
     void RecordToVODClick();
     void ManualAlarm();
     void SendChatMessage();
-    void DeleteNode(int which);
-    void ArmNode(bool on);
-    void HostTalk();
-    void SyncTours();
     void SyncSliders(uint32_t now);
     void PresetClick(int kind);
     void FillPresetBox();
     void PresetNames();
-    void PaintHints();
 
     TPublicInfo& info_;
     std::unique_ptr<TRTVContextList> panes_;
     TRTVTour tours_;
     std::unique_ptr<TPTZPanel> ptz_;
     TAlarmStrip alarmStrip_;
-    std::unique_ptr<TMyTree> trees_[TreeCount];
-    QMenu* treeMenus_[TreeCount] = {};
-    QTreeWidget* currentTree_ = nullptr;
-    QTreeWidgetItem* nodeUnderMouse_ = nullptr;
-    bool treeDblClick_ = false;
-    uint32_t lastTreeRefresh_ = 0;
+    TRealPlayTrees trees_;
     bool shownOnce_ = false;
     bool wasMaximized_ = false;
     QStackedWidget* treePages_ = nullptr;

@@ -23,7 +23,7 @@ TRTVContext* TForm_RealPlay::Pane() { return panes_->SelectedPane(); }
 
 bool TForm_RealPlay::CanOnPane(int right) {
     TRTVContext* pane = Pane();
-    return pane && CanChannel(right, pane->Play->ChannelID);
+    return pane && trees_.CanChannel(right, pane->Play->ChannelID);
 }
 
 void TForm_RealPlay::BuildPaneMenu() {
@@ -77,7 +77,7 @@ void TForm_RealPlay::BuildPaneMenu() {
     paneMenu_->addSeparator();
     sub("Menu_PreviewGroup", "加入轮循组");
     sub("Menu_Scroll", "轮循");
-    add(paneMenu_, "Menu_SaveTo", "保存场景", [this] { SaveScene(); });
+    add(paneMenu_, "Menu_SaveTo", "保存场景", [this] { trees_.SaveScene(); });
     paneMenu_->addSeparator();
     add(paneMenu_, "Menu_Close", "关闭", [this] { CloseSelected(); });
     add(paneMenu_, "Menu_CloseAll", "关闭全部", [this] { panes_->StopAll(); });
@@ -94,7 +94,7 @@ void TForm_RealPlay::BuildPaneMenu() {
     add(paneMenu_, "Menu_StopScroll", "停止轮巡", [this] {
         TRTVContext* pane = Pane();
         if (!pane || !pane->Play->InTour || !info_.PreviewGroupList.FindByID(pane->Play->TourGroupID)) return;
-        StopTour(pane->Play->TourGroupID);
+        trees_.StopTour(pane->Play->TourGroupID);
     });
 }
 
@@ -145,9 +145,10 @@ void TForm_RealPlay::PreparePaneMenu() {
     info_.PreviewGroupList.ForEach([&](TPreviewGroup& group) {
         std::string id = group.PreviewGroupID;
         QString name = QString::fromStdString(group.PreviewGroupName);
-        connect(scroll->addAction(name), &QAction::triggered, this, [this, id] { StartTourMenu(id); });
+        connect(scroll->addAction(name), &QAction::triggered, this, [this, id] { trees_.StartTourMenu(id); });
         if (play.Playing)
-            connect(groups->addAction(name), &QAction::triggered, this, [this, id] { AddToPreviewGroup(id); });
+            connect(groups->addAction(name), &QAction::triggered, this,
+                    [this, id] { trees_.AddPaneToPreviewGroup(id); });
     });
     if (play.Playing) {
         if (groups->isEmpty()) Item("Menu_PreviewGroup")->setEnabled(false);
@@ -224,57 +225,6 @@ void TForm_RealPlay::ManualAlarm() {
     info_.AlarmQueue.Push(std::move(alarm));
 }
 
-void TForm_RealPlay::StartTourMenu(const std::string& groupId) {
-    SyncTours();
-    TTourGroup* tour = tours_.Find(groupId);
-    TPreviewGroup* group = info_.PreviewGroupList.FindByID(groupId);
-    if (!tour || !group) return;
-    if (tour->Touring) {
-        Zorvik::ShowMsnMessage("此预览组已在别的窗口轮巡", 0);
-        return;
-    }
-    std::vector<int> chosen;
-    if (Dialogs.PreviewGroupPlay && Dialogs.PreviewGroupPlay(*group, chosen)) StartTour(groupId, chosen, true);
-}
-
-void TForm_RealPlay::AddToPreviewGroup(const std::string& groupId) {
-    TRTVContext* pane = Pane();
-    if (!pane || !pane->Play->Playing) return;
-    std::string channelId = pane->Play->ChannelID;
-    if (info_.PreviewGroupItemList.Find(groupId, channelId)) {
-        Zorvik::ShowMsnMessage("预览组已有这个通道", 2);
-        return;
-    }
-    TPreviewGroupItemList members;
-    info_.PreviewGroupItemList.ForEach([&](TPreviewGroupItem& item) {
-        if (item.PreviewGroupID == groupId) members.Append(std::make_unique<TPreviewGroupItem>(item));
-    });
-    auto item = std::make_unique<TPreviewGroupItem>();
-    item->PreviewGroupID = groupId;
-    item->ChannelID = channelId;
-    members.Append(std::move(item));
-    if (info_.PreviewGroupItemList.UpdateItems(members, groupId) != 1) {
-        Zorvik::ShowMsnMessage("在预览组中增加通道失败", 2);
-        return;
-    }
-    trees_[TreePreview]->LoadPreviewGroups();
-    SyncTours();
-    Zorvik::ShowMsnMessage("已将当前通道加到预览组中", 0);
-}
-
-void TForm_RealPlay::SaveScene() {
-    bool any = false;
-    for (int i = 0; i < panes_->LayoutMode && i < panes_->Count(); ++i)
-        any = any || panes_->Items(i)->Play->Playing || panes_->Items(i)->Play->InTour;
-    if (!any) {
-        Zorvik::ShowMsnMessage("没有通道在播放,不能保存场景", 2);
-        return;
-    }
-    if (!Dialogs.SceneAdd || !Dialogs.SceneAdd(*panes_)) return;
-    Zorvik::ShowMsnMessage("保存成功", 0);
-    trees_[TreeScene]->LoadScenes();
-}
-
 void TForm_RealPlay::SendChatMessage() {
     std::string text;
     if (!Dialogs.ChatMessage || !Dialogs.ChatMessage(text)) return;
@@ -322,7 +272,7 @@ bool TForm_RealPlay::HotKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             if (playing) pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
             return true;
         case Qt::Key_S:
-            SaveScene();
+            trees_.SaveScene();
             return true;
         case Qt::Key_V:
             if (playing && CanOnPane(TCompetenceList::Record))

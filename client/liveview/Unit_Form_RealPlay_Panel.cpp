@@ -237,26 +237,6 @@ void TForm_RealPlay::SyncSliders(uint32_t now) {
         pictureSliders_->ShowPosition(50);
 }
 
-void TForm_RealPlay::PaintHints() {
-    // An empty group or scene tree tells how to fill it.
-    struct Hint {
-        int tree;
-        bool empty;
-        const char* text;
-    } hints[] = {
-        {TreeSelfDefine, info_.FavoriteList.Count() == 0, "右键可新建一个自定义组"},
-        {TreePreview, info_.PreviewGroupList.Count() == 0, "右键可新建一个轮循组"},
-        {TreeScene, info_.SceneList.Count() == 0, "请在\"常规\"或\"轮循\"状态下保存场景"},
-    };
-    for (const Hint& hint : hints) {
-        QTreeWidget* view = trees_[hint.tree]->TreeView;
-        QString text = hint.empty ? QString::fromUtf8(hint.text) : QString();
-        if (view->viewport()->property("hint").toString() == text) continue;
-        view->viewport()->setProperty("hint", text);
-        view->viewport()->update();
-    }
-}
-
 void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
@@ -338,10 +318,10 @@ void TForm_RealPlay::AlarmTickAt(std::time_t now) {
 bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
     QVariant treeIndex = watched->property("treeIndex");
     if (treeIndex.isValid()) {
-        if (event->type() == QEvent::MouseButtonPress) TreePress(treeIndex.toInt(), static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::MouseButtonPress)
+            trees_.Press(treeIndex.toInt(), static_cast<QMouseEvent*>(event));
         // The button still held after a double click must not drag the node.
-        if (event->type() == QEvent::MouseMove && treeDblClick_ &&
-            (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+        if (event->type() == QEvent::MouseMove && trees_.HoldsDoubleClick(static_cast<QMouseEvent*>(event)))
             return true;
         if (event->type() == QEvent::Paint) {
             QString hint = watched->property("hint").toString();

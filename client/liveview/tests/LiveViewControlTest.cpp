@@ -135,7 +135,7 @@ TEST_F(LiveViewWindowControl, TourPresetAndCruiseReachTheDevice) {
         panes = {0};
         return true;
     };
-    form->StartTourMenu("G1");
+    form->Trees().StartTourMenu("G1");
     TRTVContext& pane = *form->Panes().Items(0);
     uint32_t now = TRTVPlay::TickCount();
     // The pane shows the group's channels in turn, each connected by the device.
@@ -145,7 +145,7 @@ TEST_F(LiveViewWindowControl, TourPresetAndCruiseReachTheDevice) {
         EXPECT_EQ(pane.Play->ChannelID, channel);
         EXPECT_TRUE(WaitFor([&] { return pane.Play->Connected.load(); })) << channel;
     }
-    form->StopTour("G1");
+    form->Trees().StopTour("G1");
     EXPECT_FALSE(pane.Play->InTour);
 
     form->Panes().SelectPane(0);

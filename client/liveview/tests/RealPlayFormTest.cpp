@@ -51,7 +51,7 @@ TEST_F(RealPlayFormTest, TreeHoldsBranchRecorderAndChannelsAndPlaysANode) {
     ASSERT_EQ(host->childCount(), 4);
     form->SetLayout(4);
     form->Panes().SelectPane(2);
-    form->TreeDoubleClick(host->child(1));
+    form->Trees().DoubleClick(host->child(1));
     EXPECT_EQ(form->Panes().Items(2)->Play->ChannelID, "C2");
     EXPECT_EQ(form->Panes().SelectedIndex, 3);
     form->SignalTick();
@@ -64,13 +64,13 @@ TEST_F(RealPlayFormTest, TreeHoldsBranchRecorderAndChannelsAndPlaysANode) {
 TEST_F(RealPlayFormTest, SearchByInitialsSelectsTheNode) {
     auto* search = form->findChild<QComboBox*>("RzComboBox_Search");
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(form->Search("td3"), 1);
+    EXPECT_EQ(form->Trees().Search("td3"), 1);
     EXPECT_EQ(search->itemText(0), QString::fromUtf8("通道3"));
-    form->ChooseSearchItem(0);
+    form->Trees().ChooseSearchItem(0);
     auto* tree = form->findChild<QTreeWidget*>("RzTreeView_Remote");
     EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8("通道3"));
     EXPECT_TRUE(tree->currentItem()->parent()->isExpanded());
-    EXPECT_EQ(form->Search("zj"), 1);
+    EXPECT_EQ(form->Trees().Search("zj"), 1);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ TEST_F(PaneMenuTest, TourPaneShowsStopTourAlone) {
     group->PreviewGroupID = "G1";
     group->Intervals = 10;
     f.Info->PreviewGroupList.Append(std::move(group));
-    form->StartTour("G1", {2}, false);
+    form->Trees().StartTour("G1", {2}, false);
     form->Panes().SelectPane(2);
     form->PreparePaneMenu();
     EXPECT_TRUE(Item("Menu_StopScroll")->isVisible());

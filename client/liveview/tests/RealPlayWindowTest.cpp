@@ -45,7 +45,7 @@ protected:
     TRTVContext& Pane(int i) { return *form->Panes().Items(i); }
     QTreeWidget* View(const char* name) { return form->findChild<QTreeWidget*>(name); }
     QTreeWidgetItem* ChannelNode(const char* tree, const std::string& id) {
-        for (QTreeWidgetItem* node : form->Tree(TForm_RealPlay::TreeRemote).AllNodes())
+        for (QTreeWidgetItem* node : form->Trees().Tree(TForm_RealPlay::TreeRemote).AllNodes())
             if (TMyTree::StateIndex(node) == TMyTree::ChannelNode && TMyTree::NodeID(node) == id) return node;
         (void)tree;
         return nullptr;
@@ -89,7 +89,7 @@ TEST_F(RealPlayWindowTest, FirstShowingFollowsTheSettings) {
     f.Info->IniFile.RealPlay_TreeMode = 1;
     Open();
     EXPECT_FALSE(Pane(0).ShowTag);
-    EXPECT_EQ(form->CurrentTree(), View("RzTreeView_Preview"));
+    EXPECT_EQ(form->Trees().Current(), View("RzTreeView_Preview"));
     EXPECT_TRUE(form->TabActive(12) && form->TabActive(21) && form->TabActive(32));
     EXPECT_EQ(form->findChild<QComboBox*>("RzComboBox_PreviewNode")->count(), 128);
     // A second showing changes nothing.
@@ -121,17 +121,17 @@ TEST_F(RealPlayWindowTest, CurrentLayoutButtonDoesNothing) {
 TEST_F(RealPlayWindowTest, DoubleClicksFillConsecutivePanes) {
     Open();
     form->Panes().SelectPane(0);
-    for (const char* id : {"C1", "C2", "C3", "C4"}) form->TreeDoubleClick(ChannelNode("", id));
+    for (const char* id : {"C1", "C2", "C3", "C4"}) form->Trees().DoubleClick(ChannelNode("", id));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Pane(i).Play->ChannelID, "C" + std::to_string(i + 1));
     // After the last pane of the layout the selection wraps to the first.
     EXPECT_EQ(form->Panes().SelectedIndex, 0);
-    form->TreeDoubleClick(ChannelNode("", "C2"));
+    form->Trees().DoubleClick(ChannelNode("", "C2"));
     EXPECT_TRUE(PopupShown("此通道已在播放"));
     EXPECT_EQ(Pane(0).Play->ChannelID, "C1");
     // Without the live-view right the channel is refused with a message.
     f.Grant("C1", "0|1|1|1|1|1|1|1|1");
     Pane(0).StopPlay();
-    form->TreeDoubleClick(ChannelNode("", "C1"));
+    form->Trees().DoubleClick(ChannelNode("", "C1"));
     EXPECT_TRUE(PopupShown("此通道无播放权限"));
     EXPECT_FALSE(Pane(0).Play->Playing);
 }
@@ -143,13 +143,13 @@ TEST_F(RealPlayWindowTest, HostDoubleClickGrowsTheLayoutForItsChannels) {
     Pane(3).PlayChannel("H1", "C1");
     // Six channels, one of them shown and no other busy pane: k = 6.
     QTreeWidgetItem* host = ChannelNode("", "C1")->parent();
-    form->TreeDoubleClick(host);
+    form->Trees().DoubleClick(host);
     EXPECT_EQ(form->Panes().LayoutMode, 6);
     int playing = 0;
     for (int i = 0; i < 36; ++i) playing += Pane(i).Play->Playing;
     EXPECT_EQ(playing, 6);
     // Everything on screen: nothing changes.
-    form->TreeDoubleClick(host);
+    form->Trees().DoubleClick(host);
     EXPECT_EQ(form->Panes().LayoutMode, 6);
 }
 
@@ -177,7 +177,7 @@ TEST_F(RealPlayWindowTest, SceneStopsEverythingAndOpensItsPanes) {
     Pane(1).PlayChannel("H1", "C1");
     QTreeWidget* scenes = View("RzTreeView_Scene");
     ASSERT_EQ(scenes->topLevelItemCount(), 1);
-    form->TreeDoubleClick(scenes->topLevelItem(0));
+    form->Trees().DoubleClick(scenes->topLevelItem(0));
     EXPECT_EQ(form->Panes().LayoutMode, 9);
     EXPECT_FALSE(Pane(1).Play->Playing);
     EXPECT_EQ(Pane(0).Play->ChannelID, "C2");
@@ -271,7 +271,7 @@ TEST_F(RealPlayWindowTest, PreviewGroupTourFromTheTreeMenu) {
     ASSERT_EQ(preview->topLevelItemCount(), 1);
     preview->setCurrentItem(preview->topLevelItem(0));
     QMenu* menu = form->TreeMenu(TForm_RealPlay::TreePreview);
-    form->PrepareTreeMenu(TForm_RealPlay::TreePreview, preview->topLevelItem(0));
+    form->Trees().PrepareMenu(TForm_RealPlay::TreePreview, preview->topLevelItem(0));
     auto item = [&](const char* name) { return menu->findChild<QAction*>(name); };
     EXPECT_EQ(item("Menu_PreviewGroup_Scroll")->text(), QString::fromUtf8("开始轮循"));
     item("Menu_PreviewGroup_Scroll")->trigger();
@@ -285,7 +285,7 @@ TEST_F(RealPlayWindowTest, PreviewGroupTourFromTheTreeMenu) {
     form->SignalTickAt(now + 10001);
     EXPECT_EQ(Pane(0).Play->ChannelID, "C3");
     EXPECT_EQ(Pane(1).Play->ChannelID, "C1");
-    form->PrepareTreeMenu(TForm_RealPlay::TreePreview, preview->topLevelItem(0));
+    form->Trees().PrepareMenu(TForm_RealPlay::TreePreview, preview->topLevelItem(0));
     EXPECT_EQ(item("Menu_PreviewGroup_Scroll")->text(), QString::fromUtf8("停止轮循"));
     EXPECT_FALSE(item("Menu_PreviewGroup_Update")->isVisible());
     item("Menu_PreviewGroup_Scroll")->trigger();
@@ -293,8 +293,8 @@ TEST_F(RealPlayWindowTest, PreviewGroupTourFromTheTreeMenu) {
     EXPECT_TRUE(Pane(0).Play->Playing);
     // From the pane menu, a touring group is refused.
     form->Panes().SelectPane(2);
-    form->StartTourMenu("G1");
-    form->StartTourMenu("G1");
+    form->Trees().StartTourMenu("G1");
+    form->Trees().StartTourMenu("G1");
     EXPECT_TRUE(PopupShown("此预览组已在别的窗口轮巡"));
 }
 
@@ -314,7 +314,7 @@ TEST_F(RealPlayWindowTest, DeviceTreeMenuFollowsTheNode) {
                  {host, true, true, true},
                  {channel, true, false, true}};
     for (auto& c : cases) {
-        form->PrepareTreeMenu(TForm_RealPlay::TreeRemote, c.node);
+        form->Trees().PrepareMenu(TForm_RealPlay::TreeRemote, c.node);
         EXPECT_EQ(item("Menu_SetAlarmOn")->isEnabled(), c.arm);
         EXPECT_EQ(item("Menu_RemoteHostTalk")->isEnabled(), c.talk);
         EXPECT_EQ(item("Menu_Data")->isEnabled(), c.talk);
@@ -329,13 +329,13 @@ TEST_F(RealPlayWindowTest, DeviceTreeMenuFollowsTheNode) {
     EXPECT_FALSE(f.Info->RemoteChannelList.FindByID("C3")->AlarmEnabled);
     // A channel the group holds already is refused before anything is sent.
     View("RzTreeView_Remote")->setCurrentItem(channel);
-    form->AddToPreviewGroupMenu("G1");
+    form->Trees().AddToPreviewGroupMenu("G1");
     EXPECT_TRUE(PopupShown("预览组已有这个通道"));
     // The online-only switch rebuilds the tree.
     item("Menu_Tree_ShowOnline")->trigger();
     EXPECT_TRUE(item("Menu_Tree_ShowOnline")->isChecked());
     EXPECT_FALSE(item("Menu_Tree_ShowAll")->isChecked());
-    EXPECT_FALSE(form->Tree(TForm_RealPlay::TreeRemote).ShowAll);
+    EXPECT_FALSE(form->Trees().Tree(TForm_RealPlay::TreeRemote).ShowAll);
 }
 
 TEST_F(RealPlayWindowTest, SelectedPaneShowsItsChannelInTheDeviceTree) {
@@ -372,10 +372,10 @@ TEST_F(RealPlayWindowTest, SearchLooksInTheTreeShown) {
     AddPreviewGroup("G1", 10, {"C1"});
     f.Info->PreviewGroupList.FindByID("G1")->PreviewGroupName = "亳州";
     Open();
-    EXPECT_EQ(form->Search("bz"), 0);
+    EXPECT_EQ(form->Trees().Search("bz"), 0);
     form->ClickTab(12);
-    EXPECT_EQ(form->Search("bz"), 1);
-    form->ChooseSearchItem(0);
+    EXPECT_EQ(form->Trees().Search("bz"), 1);
+    form->Trees().ChooseSearchItem(0);
     EXPECT_EQ(View("RzTreeView_Preview")->currentItem(), View("RzTreeView_Preview")->topLevelItem(0));
 }
 

@@ -1,18 +1,19 @@
-// The live-view window's trees: presses and double clicks, opening hosts,
-// custom groups and scenes in several panes, the four tree menus, adding to
-// groups, arming, host talk and preview-group tours.
+#include "client/liveview/Unit_Handler_RealPlayTrees.h"
 
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
-#include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/liveview/Unit_Handler_Pinyin.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/liveview/Unit_Handler_RTVContextList.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace Client {
@@ -36,29 +37,143 @@ void Log(TPublicInfo& info, const std::string& text) {
 
 }  // namespace
 
-bool TForm_RealPlay::CanChannel(int right, const std::string& channelId) {
+TRealPlayTrees::TRealPlayTrees(TPublicInfo& info, TRTVContextList& panes, TRTVTour& tours, TRealPlayDialogs& dialogs,
+                               const Question& ask)
+    : info_(info), panes_(panes), tours_(tours), dialogs_(dialogs), ask_(ask) {}
+
+TRealPlayTrees::~TRealPlayTrees() = default;
+
+void TRealPlayTrees::Attach(int which, QTreeWidget* view) {
+    trees_[which] = std::make_unique<TMyTree>(info_);
+    trees_[which]->TreeView = view;
+    trees_[which]->ChannelState = [this](const std::string& channelId) {
+        TMyTree::TChannelState state;
+        panes_.GetChannelState(channelId, state.Playing, state.Recording);
+        for (int i = 0; i < panes_.Count(); ++i)
+            if (panes_.Items(i)->Play->Playing && panes_.Items(i)->Play->ChannelID == channelId)
+                state.PTZ = state.PTZ || panes_.Items(i)->Play->HasPTZ != 0;
+        return state;
+    };
+}
+
+void TRealPlayTrees::Load() {
+    trees_[TreeOftenUse]->LoadOftenUse();
+    trees_[TreeRemote]->ShowAll = info_.IniFile.RealPlay_IsShowAll;
+    trees_[TreeRemote]->LoadRemoteTree();
+    trees_[TreeSelfDefine]->LoadFavorites();
+    trees_[TreeScene]->LoadScenes();
+    trees_[TreePreview]->LoadPreviewGroups();
+}
+
+void TRealPlayTrees::Rebuild() {
+    for (auto& tree : trees_) tree->Clear();
+    trees_[TreeOftenUse]->LoadOftenUse();
+    trees_[TreeRemote]->LoadRemoteTree();
+    trees_[TreeSelfDefine]->LoadFavorites();
+    trees_[TreeScene]->LoadScenes();
+    trees_[TreePreview]->LoadPreviewGroups();
+    ExpandFirstNodes();
+    SyncTours();
+    // A channel's pan-tilt head may have changed with the lists.
+    info_.RemoteChannelList.ForEach(
+        [&](TRemoteChannel& channel) { panes_.SetChannelHasPTZ(channel.ChannelID, channel.IsHaveCradleHead); });
+}
+
+void TRealPlayTrees::ExpandFirstNodes() {
+    if (QTreeWidgetItem* first = trees_[TreeOftenUse]->TreeView->topLevelItem(0)) {
+        first->setExpanded(true);
+        std::function<void(QTreeWidgetItem*)> all = [&](QTreeWidgetItem* node) {
+            node->setExpanded(true);
+            for (int i = 0; i < node->childCount(); ++i) all(node->child(i));
+        };
+        all(first);
+    }
+    if (QTreeWidgetItem* first = trees_[TreeRemote]->TreeView->topLevelItem(0)) first->setExpanded(true);
+}
+
+void TRealPlayTrees::ReloadOftenUse() {
+    trees_[TreeOftenUse]->LoadOftenUse();
+    trees_[TreeOftenUse]->RefreshStates();
+}
+
+void TRealPlayTrees::ShowChannel(const std::string& channelId) {
+    std::vector<QTreeWidgetItem*> nodes = trees_[TreeRemote]->AllNodes();
+    for (auto at = nodes.rbegin(); at != nodes.rend(); ++at) {
+        if (TMyTree::StateIndex(*at) != TMyTree::ChannelNode) continue;
+        std::string id = TMyTree::NodeID(*at);
+        if (id.empty()) return;
+        if (id != channelId) continue;
+        if ((*at)->parent()) (*at)->parent()->setExpanded(true);
+        trees_[TreeRemote]->TreeView->setCurrentItem(*at);
+        return;
+    }
+}
+
+void TRealPlayTrees::Tick(uint32_t now) {
+    if (now - lastRefresh_ > 1000u) {
+        for (auto& tree : trees_) tree->RefreshStates();
+        lastRefresh_ = now;
+    }
+    SyncTours();
+    PaintHints();
+}
+
+void TRealPlayTrees::PaintHints() {
+    // An empty group or scene tree tells how to fill it.
+    struct Hint {
+        int tree;
+        bool empty;
+        const char* text;
+    } hints[] = {
+        {TreeSelfDefine, info_.FavoriteList.Count() == 0, "右键可新建一个自定义组"},
+        {TreePreview, info_.PreviewGroupList.Count() == 0, "右键可新建一个轮循组"},
+        {TreeScene, info_.SceneList.Count() == 0, "请在\"常规\"或\"轮循\"状态下保存场景"},
+    };
+    for (const Hint& hint : hints) {
+        QTreeWidget* view = trees_[hint.tree]->TreeView;
+        QString text = hint.empty ? QString::fromUtf8(hint.text) : QString();
+        if (view->viewport()->property("hint").toString() == text) continue;
+        view->viewport()->setProperty("hint", text);
+        view->viewport()->update();
+    }
+}
+
+bool TRealPlayTrees::HoldsDoubleClick(QMouseEvent* mouse) const {
+    return doubleClicked_ && (mouse->buttons() & Qt::LeftButton);
+}
+
+void TRealPlayTrees::ChooseLayoutFor(int k) {
+    if (k <= panes_.LayoutMode || k > 16) return;
+    static const std::pair<int, int> kFits[] = {{1, 1}, {4, 4}, {6, 6}, {8, 8}, {9, 9}, {13, 13}, {16, 16}};
+    for (auto [most, layout] : kFits)
+        if (k <= most) {
+            SetLayout(layout);
+            return;
+        }
+}
+
+bool TRealPlayTrees::CanChannel(int right, const std::string& channelId) {
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     return info_.CompetenceList.Can(right, code, 2, channelId);
 }
 
-void TForm_RealPlay::TreePress(int which, QMouseEvent* mouse) {
+void TRealPlayTrees::Press(int which, QMouseEvent* mouse) {
     QTreeWidget* view = trees_[which]->TreeView;
     QTreeWidgetItem* node = view->itemAt(mouse->position().toPoint());
     if (mouse->button() == Qt::LeftButton) {
-        nodeUnderMouse_ = node;
         if (node) view->setCurrentItem(node);
-        if (TMyTree::StateIndex(node) == TMyTree::ChannelNode && treeDblClick_) treeDblClick_ = false;
+        if (TMyTree::StateIndex(node) == TMyTree::ChannelNode && doubleClicked_) doubleClicked_ = false;
         return;
     }
     if (mouse->button() != Qt::RightButton || which == TreeOftenUse) return;
     if (node) view->setCurrentItem(node);
-    PrepareTreeMenu(which, node);
-    treeMenus_[which]->popup(view->viewport()->mapToGlobal(mouse->position().toPoint()));
+    PrepareMenu(which, node);
+    menus_[which]->popup(view->viewport()->mapToGlobal(mouse->position().toPoint()));
 }
 
-void TForm_RealPlay::TreeDoubleClick(QTreeWidgetItem* node) {
+void TRealPlayTrees::DoubleClick(QTreeWidgetItem* node) {
     if (!node) return;
-    treeDblClick_ = true;
+    doubleClicked_ = true;
     QTreeWidget* view = node->treeWidget();
     TMyTree* tree = nullptr;
     for (auto& t : trees_)
@@ -73,17 +188,17 @@ void TForm_RealPlay::TreeDoubleClick(QTreeWidgetItem* node) {
                 Zorvik::ShowMsnMessage("此通道无播放权限", 2);
                 return;
             }
-            if (panes_->FindByChannel(id)) {
+            if (panes_.FindByChannel(id)) {
                 Zorvik::ShowMsnMessage("此通道已在播放", 2);
                 return;
             }
-            TRTVContext* pane = panes_->SelectedPane();
+            TRTVContext* pane = panes_.SelectedPane();
             if (!pane) return;
             std::string hostId = channel->RemoteHostID;
             pane->StopPlay();
             pane->PlayChannel(hostId, id);
-            int count = std::max(1, panes_->LayoutMode);
-            panes_->SelectPane((panes_->SelectedIndex + 1) % count);
+            int count = std::max(1, panes_.LayoutMode);
+            panes_.SelectPane((panes_.SelectedIndex + 1) % count);
             break;
         }
         case TMyTree::HostNode:
@@ -104,51 +219,50 @@ void TForm_RealPlay::TreeDoubleClick(QTreeWidgetItem* node) {
     }
 }
 
-void TForm_RealPlay::PlayHost(TRemoteHost* host) {
+void TRealPlayTrees::PlayHost(TRemoteHost* host) {
     if (!host) return;
     int busy = 0, own = 0;
-    for (int i = 0; i < panes_->Count(); ++i) {
-        TRTVPlay& play = *panes_->Items(i)->Play;
+    for (int i = 0; i < panes_.Count(); ++i) {
+        TRTVPlay& play = *panes_.Items(i)->Play;
         if (!play.Playing) continue;
         ++busy;
         if (play.HostID == host->RemoteHostID) ++own;
     }
     if (own == host->ChannelCount) return;
     ChooseLayoutFor(host->ChannelCount + busy - own);
-    panes_->PlayGroup(host);
+    panes_.PlayGroup(host);
 }
 
-void TForm_RealPlay::PlayFavorite(TFavorite* favorite) {
+void TRealPlayTrees::PlayFavorite(TFavorite* favorite) {
     if (!favorite) return;
     std::vector<std::string> channels;
     info_.FavoriteItemList.ForEach([&](TFavoriteItem& item) {
         if (item.PreviewGroupID == favorite->PreviewGroupID) channels.push_back(item.ChannelID);
     });
     int busy = 0;
-    for (int i = 0; i < panes_->Count(); ++i)
-        if (panes_->Items(i)->Play->Playing && !panes_->Items(i)->Play->InTour) ++busy;
+    for (int i = 0; i < panes_.Count(); ++i)
+        if (panes_.Items(i)->Play->Playing && !panes_.Items(i)->Play->InTour) ++busy;
     int k = busy;
     for (const std::string& id : channels)
-        if (!panes_->FindByChannel(id)) ++k;
+        if (!panes_.FindByChannel(id)) ++k;
     ChooseLayoutFor(k);
     int cursor = 0;
     for (const std::string& id : channels) {
         TRemoteChannel* channel = info_.RemoteChannelList.FindByID(id);
-        if (panes_->FindByChannel(id) || !channel) continue;
-        while (cursor < panes_->Count() &&
-               (panes_->Items(cursor)->Play->Playing || panes_->Items(cursor)->Play->InTour))
+        if (panes_.FindByChannel(id) || !channel) continue;
+        while (cursor < panes_.Count() && (panes_.Items(cursor)->Play->Playing || panes_.Items(cursor)->Play->InTour))
             ++cursor;
-        if (cursor >= panes_->Count()) return;
-        panes_->Items(cursor)->PlayChannel(channel->RemoteHostID, id);
+        if (cursor >= panes_.Count()) return;
+        panes_.Items(cursor)->PlayChannel(channel->RemoteHostID, id);
         ++cursor;
     }
 }
 
-void TForm_RealPlay::PlayScene(TScene* scene) {
+void TRealPlayTrees::PlayScene(TScene* scene) {
     if (!scene) return;
     std::string sceneId = scene->SceneID;
     int mode = scene->WindowsMode;
-    panes_->StopAll();
+    panes_.StopAll();
     if (std::find(std::begin(TRTVContextList::kLayouts), std::end(TRTVContextList::kLayouts), mode) !=
         std::end(TRTVContextList::kLayouts))
         SetLayout(mode);
@@ -157,7 +271,7 @@ void TForm_RealPlay::PlayScene(TScene* scene) {
         if (item.SceneID == sceneId) items.push_back(item);
     });
     for (const TSceneItem& item : items) {
-        TRTVContext* pane = panes_->Items(item.WindowsIndex);
+        TRTVContext* pane = panes_.Items(item.WindowsIndex);
         if (!pane) continue;
         if (item.ObjectKind == 0) {
             if (TRemoteChannel* channel = info_.RemoteChannelList.FindByID(item.ObjectID))
@@ -171,7 +285,7 @@ void TForm_RealPlay::PlayScene(TScene* scene) {
     }
 }
 
-void TForm_RealPlay::SyncTours() {
+void TRealPlayTrees::SyncTours() {
     // The groups follow the preview-group list; a group's run state stays
     // while the group exists.
     std::vector<TTourGroup> groups;
@@ -190,29 +304,35 @@ void TForm_RealPlay::SyncTours() {
     tours_.SetGroups(std::move(groups));
 }
 
-void TForm_RealPlay::StartTour(const std::string& groupId, const std::vector<int>& panes, bool log) {
+void TRealPlayTrees::StartTour(const std::string& groupId, const std::vector<int>& panes, bool log) {
     SyncTours();
     if (!tours_.Start(groupId, TRTVPlay::TickCount())) return;
     for (int index : panes)
-        if (TRTVContext* pane = panes_->Items(index)) pane->Play->StartTour(groupId);
+        if (TRTVContext* pane = panes_.Items(index)) pane->Play->StartTour(groupId);
     if (!log) return;
     if (TPreviewGroup* group = info_.PreviewGroupList.FindByID(groupId))
         Log(info_, "开始轮巡 （轮巡组）" + group->PreviewGroupName);
 }
 
-void TForm_RealPlay::StopTour(const std::string& groupId) {
-    for (int i = 0; i < panes_->Count(); ++i) {
-        TRTVPlay& play = *panes_->Items(i)->Play;
+void TRealPlayTrees::StopTour(const std::string& groupId) {
+    for (int i = 0; i < panes_.Count(); ++i) {
+        TRTVPlay& play = *panes_.Items(i)->Play;
         if (play.InTour && play.TourGroupID == groupId) play.StopTour();
     }
     tours_.Stop(groupId);
 }
 
-void TForm_RealPlay::BuildTreeMenus() {
-    // Device tree.
-    QMenu* cascade = new QMenu(this);
+void TRealPlayTrees::BuildMenus(QWidget* owner) {
+    BuildDeviceMenu(owner);
+    BuildPreviewMenu(owner);
+    BuildFavoriteMenu(owner);
+    BuildSceneMenu(owner);
+}
+
+void TRealPlayTrees::BuildDeviceMenu(QWidget* owner) {
+    QMenu* cascade = new QMenu(owner);
     cascade->setObjectName("PopupMenu_Cascade");
-    treeMenus_[TreeRemote] = cascade;
+    menus_[TreeRemote] = cascade;
     QAction* showAll = AddItem(cascade, "Menu_Tree_ShowAll", "显示全部");
     QAction* showOnline = AddItem(cascade, "Menu_Tree_ShowOnline", "只显示在线");
     for (QAction* item : {showAll, showOnline}) item->setCheckable(true);
@@ -263,21 +383,22 @@ void TForm_RealPlay::BuildTreeMenus() {
     connect(AddItem(cascade, "Menu_SetAlarmOff", "撤防"), &QAction::triggered, this, [this] { ArmNode(false); });
     connect(AddItem(cascade, "Menu_RemoteHostTalk", "对讲"), &QAction::triggered, this, [this] { HostTalk(); });
     connect(AddItem(cascade, "Menu_Broadcast", "广播"), &QAction::triggered, this, [this] {
-        if (Dialogs.Broadcast) Dialogs.Broadcast();
+        if (dialogs_.Broadcast) dialogs_.Broadcast();
     });
     connect(AddItem(cascade, "Menu_Data", "属性"), &QAction::triggered, this, [this] {
         QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
         if (TMyTree::StateIndex(node) != TMyTree::HostNode) return;
         TRemoteHost* host = info_.RemoteHostList.FindByID(TMyTree::NodeID(node));
-        if (host && Dialogs.HostAttribute) Dialogs.HostAttribute(*host);
+        if (host && dialogs_.HostAttribute) dialogs_.HostAttribute(*host);
     });
+}
 
-    // Preview groups.
-    QMenu* preview = new QMenu(this);
+void TRealPlayTrees::BuildPreviewMenu(QWidget* owner) {
+    QMenu* preview = new QMenu(owner);
     preview->setObjectName("PopupMenu_PreviewGroup");
-    treeMenus_[TreePreview] = preview;
+    menus_[TreePreview] = preview;
     connect(AddItem(preview, "Menu_PreviewGroup_Add", "新增"), &QAction::triggered, this, [this] {
-        if (Dialogs.PreviewGroupAdd) Dialogs.PreviewGroupAdd();
+        if (dialogs_.PreviewGroupAdd) dialogs_.PreviewGroupAdd();
         trees_[TreePreview]->LoadPreviewGroups();
         SyncTours();
     });
@@ -285,99 +406,75 @@ void TForm_RealPlay::BuildTreeMenus() {
         QTreeWidgetItem* node = trees_[TreePreview]->TreeView->currentItem();
         TPreviewGroup* group = info_.PreviewGroupList.FindByID(TMyTree::NodeID(node));
         if (!group || TMyTree::StateIndex(node) != TMyTree::GroupNode) return;
-        if (Dialogs.PreviewGroupUpdate) Dialogs.PreviewGroupUpdate(*group);
+        if (dialogs_.PreviewGroupUpdate) dialogs_.PreviewGroupUpdate(*group);
         trees_[TreePreview]->LoadPreviewGroups();
         SyncTours();
     });
     connect(AddItem(preview, "Menu_PreviewGroup_Del", "删除"), &QAction::triggered, this,
             [this] { DeleteNode(TreePreview); });
-    connect(AddItem(preview, "Menu_PreviewGroup_Scroll", "开始轮循"), &QAction::triggered, this, [this] {
-        QTreeWidgetItem* node = trees_[TreePreview]->TreeView->currentItem();
-        if (TMyTree::StateIndex(node) != TMyTree::GroupNode) return;
-        std::string id = TMyTree::NodeID(node);
-        SyncTours();
-        TTourGroup* tour = tours_.Find(id);
-        TPreviewGroup* group = info_.PreviewGroupList.FindByID(id);
-        if (!tour || !group) return;
-        if (tour->Touring) {
-            StopTour(id);
-            Log(info_, "停止轮巡 （轮巡组）" + group->PreviewGroupName);
-            return;
-        }
-        std::vector<int> chosen;
-        if (Dialogs.PreviewGroupPlay && Dialogs.PreviewGroupPlay(*group, chosen)) StartTour(id, chosen, true);
-    });
+    connect(AddItem(preview, "Menu_PreviewGroup_Scroll", "开始轮循"), &QAction::triggered, this,
+            [this] { ToggleTour(); });
+}
 
-    // Custom groups.
-    QMenu* favorite = new QMenu(this);
+void TRealPlayTrees::BuildFavoriteMenu(QWidget* owner) {
+    QMenu* favorite = new QMenu(owner);
     favorite->setObjectName("PopupMenu_Favorite");
-    treeMenus_[TreeSelfDefine] = favorite;
+    menus_[TreeSelfDefine] = favorite;
     connect(AddItem(favorite, "Menu_Favorite_Add", "新增"), &QAction::triggered, this, [this] {
-        if (Dialogs.FavoriteAdd) Dialogs.FavoriteAdd();
+        if (dialogs_.FavoriteAdd) dialogs_.FavoriteAdd();
         trees_[TreeSelfDefine]->LoadFavorites();
     });
     connect(AddItem(favorite, "Menu_Favorite_Update", "修改"), &QAction::triggered, this, [this] {
         QTreeWidgetItem* node = trees_[TreeSelfDefine]->TreeView->currentItem();
         TFavorite* group = info_.FavoriteList.FindByID(TMyTree::NodeID(node));
         if (!group || TMyTree::StateIndex(node) != TMyTree::FavoriteNode) return;
-        if (Dialogs.FavoriteUpdate) Dialogs.FavoriteUpdate(*group);
+        if (dialogs_.FavoriteUpdate) dialogs_.FavoriteUpdate(*group);
         trees_[TreeSelfDefine]->LoadFavorites();
     });
     connect(AddItem(favorite, "Menu_Favorite_Del", "删除"), &QAction::triggered, this,
             [this] { DeleteNode(TreeSelfDefine); });
+}
 
-    // Scenes.
-    QMenu* scene = new QMenu(this);
+void TRealPlayTrees::BuildSceneMenu(QWidget* owner) {
+    QMenu* scene = new QMenu(owner);
     scene->setObjectName("PopupMenu_Screen");
-    treeMenus_[TreeScene] = scene;
+    menus_[TreeScene] = scene;
     connect(AddItem(scene, "Menu_Scene_Update", "重命名"), &QAction::triggered, this, [this] {
         QTreeWidgetItem* node = trees_[TreeScene]->TreeView->currentItem();
         TScene* found = info_.SceneList.FindByID(TMyTree::NodeID(node));
         if (!found || TMyTree::StateIndex(node) != TMyTree::SceneNode) return;
-        if (Dialogs.SceneUpdate && Dialogs.SceneUpdate(*found))
+        if (dialogs_.SceneUpdate && dialogs_.SceneUpdate(*found))
             node->setText(0, QString::fromStdString(found->SceneName));
     });
     connect(AddItem(scene, "Menu_Scene_Del", "删除"), &QAction::triggered, this, [this] { DeleteNode(TreeScene); });
 }
 
-void TForm_RealPlay::PrepareTreeMenu(int which, QTreeWidgetItem* node) {
-    QMenu* menu = treeMenus_[which];
+void TRealPlayTrees::ToggleTour() {
+    QTreeWidgetItem* node = trees_[TreePreview]->TreeView->currentItem();
+    if (TMyTree::StateIndex(node) != TMyTree::GroupNode) return;
+    std::string id = TMyTree::NodeID(node);
+    SyncTours();
+    TTourGroup* tour = tours_.Find(id);
+    TPreviewGroup* group = info_.PreviewGroupList.FindByID(id);
+    if (!tour || !group) return;
+    if (tour->Touring) {
+        StopTour(id);
+        Log(info_, "停止轮巡 （轮巡组）" + group->PreviewGroupName);
+        return;
+    }
+    std::vector<int> chosen;
+    if (dialogs_.PreviewGroupPlay && dialogs_.PreviewGroupPlay(*group, chosen)) StartTour(id, chosen, true);
+}
+
+void TRealPlayTrees::PrepareMenu(int which, QTreeWidgetItem* node) {
+    QMenu* menu = menus_[which];
     auto item = [menu](const char* name) { return menu->findChild<QAction*>(name); };
     int kind = TMyTree::StateIndex(node);
     std::string id = TMyTree::NodeID(node);
     switch (which) {
-        case TreeRemote: {
-            item("Menu_SetAlarmOn")->setEnabled(node);
-            item("Menu_SetAlarmOff")->setEnabled(node);
-            item("Menu_Data")->setEnabled(false);
-            item("Menu_RemoteHostTalk")->setEnabled(false);
-            QMenu* addPreview = item("Menu_Tree_AddPreviewGroup")->menu();
-            QMenu* addFavorite = item("Menu_Tree_AddFavorite")->menu();
-            addPreview->clear();
-            addFavorite->clear();
-            bool member = kind == TMyTree::HostNode || kind == TMyTree::ChannelNode;
-            if (member) {
-                info_.PreviewGroupList.ForEach([&](TPreviewGroup& group) {
-                    std::string groupId = group.PreviewGroupID;
-                    connect(addPreview->addAction(QString::fromStdString(group.PreviewGroupName)), &QAction::triggered,
-                            this, [this, groupId] { AddToPreviewGroupMenu(groupId); });
-                });
-                info_.FavoriteList.ForEach([&](TFavorite& group) {
-                    std::string groupId = group.PreviewGroupID;
-                    connect(addFavorite->addAction(QString::fromStdString(group.PreviewGroupName)), &QAction::triggered,
-                            this, [this, groupId] { AddToFavoriteMenu(groupId); });
-                });
-            }
-            item("Menu_Tree_AddPreviewGroup")->setEnabled(member && !addPreview->isEmpty());
-            item("Menu_Tree_AddFavorite")->setEnabled(member && !addFavorite->isEmpty());
-            if (kind == TMyTree::HostNode) {
-                item("Menu_Data")->setEnabled(true);
-                item("Menu_RemoteHostTalk")->setEnabled(true);
-                TRemoteHost* host = info_.RemoteHostList.FindByID(id);
-                item("Menu_RemoteHostTalk")->setText(QString::fromUtf8(host && host->Talking ? "关闭对讲" : "对讲"));
-            }
+        case TreeRemote:
+            PrepareDeviceMenu(node);
             break;
-        }
         case TreePreview: {
             TTourGroup* tour = nullptr;
             if (kind == TMyTree::GroupNode) {
@@ -404,11 +501,47 @@ void TForm_RealPlay::PrepareTreeMenu(int which, QTreeWidgetItem* node) {
     }
 }
 
-void TForm_RealPlay::DeleteNode(int which) {
+void TRealPlayTrees::PrepareDeviceMenu(QTreeWidgetItem* node) {
+    QMenu* menu = menus_[TreeRemote];
+    auto item = [menu](const char* name) { return menu->findChild<QAction*>(name); };
+    int kind = TMyTree::StateIndex(node);
+    std::string id = TMyTree::NodeID(node);
+    item("Menu_SetAlarmOn")->setEnabled(node);
+    item("Menu_SetAlarmOff")->setEnabled(node);
+    item("Menu_Data")->setEnabled(false);
+    item("Menu_RemoteHostTalk")->setEnabled(false);
+    QMenu* addPreview = item("Menu_Tree_AddPreviewGroup")->menu();
+    QMenu* addFavorite = item("Menu_Tree_AddFavorite")->menu();
+    addPreview->clear();
+    addFavorite->clear();
+    bool member = kind == TMyTree::HostNode || kind == TMyTree::ChannelNode;
+    if (member) {
+        info_.PreviewGroupList.ForEach([&](TPreviewGroup& group) {
+            std::string groupId = group.PreviewGroupID;
+            connect(addPreview->addAction(QString::fromStdString(group.PreviewGroupName)), &QAction::triggered, this,
+                    [this, groupId] { AddToPreviewGroupMenu(groupId); });
+        });
+        info_.FavoriteList.ForEach([&](TFavorite& group) {
+            std::string groupId = group.PreviewGroupID;
+            connect(addFavorite->addAction(QString::fromStdString(group.PreviewGroupName)), &QAction::triggered, this,
+                    [this, groupId] { AddToFavoriteMenu(groupId); });
+        });
+    }
+    item("Menu_Tree_AddPreviewGroup")->setEnabled(member && !addPreview->isEmpty());
+    item("Menu_Tree_AddFavorite")->setEnabled(member && !addFavorite->isEmpty());
+    if (kind == TMyTree::HostNode) {
+        item("Menu_Data")->setEnabled(true);
+        item("Menu_RemoteHostTalk")->setEnabled(true);
+        TRemoteHost* host = info_.RemoteHostList.FindByID(id);
+        item("Menu_RemoteHostTalk")->setText(QString::fromUtf8(host && host->Talking ? "关闭对讲" : "对讲"));
+    }
+}
+
+void TRealPlayTrees::DeleteNode(int which) {
     QTreeWidgetItem* node = trees_[which]->TreeView->currentItem();
     static const int kKinds[TreeCount] = {-1, -1, TMyTree::FavoriteNode, TMyTree::GroupNode, TMyTree::SceneNode};
     if (!node || TMyTree::StateIndex(node) != kKinds[which]) return;
-    if (!Ask("提示", "确认删除？")) return;
+    if (!ask_("提示", "确认删除？")) return;
     std::string id = TMyTree::NodeID(node);
     int result = 0;
     if (which == TreePreview) {
@@ -428,7 +561,7 @@ void TForm_RealPlay::DeleteNode(int which) {
     if (which == TreePreview) SyncTours();
 }
 
-void TForm_RealPlay::ArmNode(bool on) {
+void TRealPlayTrees::ArmNode(bool on) {
     QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
     std::string id = TMyTree::NodeID(node);
     std::set<std::string> hosts;
@@ -456,7 +589,7 @@ void TForm_RealPlay::ArmNode(bool on) {
     Zorvik::ShowMsnMessage(on ? "通道已布防" : "通道已撤防", 0);
 }
 
-void TForm_RealPlay::HostTalk() {
+void TRealPlayTrees::HostTalk() {
     QTreeWidgetItem* node = trees_[TreeRemote]->TreeView->currentItem();
     if (TMyTree::StateIndex(node) != TMyTree::HostNode) return;
     TRemoteHost* host = info_.RemoteHostList.FindByID(TMyTree::NodeID(node));
@@ -466,7 +599,7 @@ void TForm_RealPlay::HostTalk() {
         return;
     }
     int rate = 0;
-    if (Dialogs.Talk && Dialogs.Talk(rate) && host->Talk(info_, rate) == 1) Zorvik::ShowMsnMessage("已开启对讲", 0);
+    if (dialogs_.Talk && dialogs_.Talk(rate) && host->Talk(info_, rate) == 1) Zorvik::ShowMsnMessage("已开启对讲", 0);
 }
 
 namespace {
@@ -548,7 +681,7 @@ bool AddNodeToGroup(TPublicInfo& info, ItemList& items, const std::string& group
 
 }  // namespace
 
-void TForm_RealPlay::AddToPreviewGroupMenu(const std::string& groupId) {
+void TRealPlayTrees::AddToPreviewGroupMenu(const std::string& groupId) {
     if (!AddNodeToGroup<TPreviewGroupItemList, TPreviewGroupItem>(
             info_, info_.PreviewGroupItemList, groupId, trees_[TreeRemote]->TreeView->currentItem(), kPreviewTexts))
         return;
@@ -556,10 +689,82 @@ void TForm_RealPlay::AddToPreviewGroupMenu(const std::string& groupId) {
     SyncTours();
 }
 
-void TForm_RealPlay::AddToFavoriteMenu(const std::string& groupId) {
+void TRealPlayTrees::AddToFavoriteMenu(const std::string& groupId) {
     if (AddNodeToGroup<TFavoriteItemList, TFavoriteItem>(info_, info_.FavoriteItemList, groupId,
                                                          trees_[TreeRemote]->TreeView->currentItem(), kFavoriteTexts))
         trees_[TreeSelfDefine]->LoadFavorites();
+}
+
+void TRealPlayTrees::StartTourMenu(const std::string& groupId) {
+    SyncTours();
+    TTourGroup* tour = tours_.Find(groupId);
+    TPreviewGroup* group = info_.PreviewGroupList.FindByID(groupId);
+    if (!tour || !group) return;
+    if (tour->Touring) {
+        Zorvik::ShowMsnMessage("此预览组已在别的窗口轮巡", 0);
+        return;
+    }
+    std::vector<int> chosen;
+    if (dialogs_.PreviewGroupPlay && dialogs_.PreviewGroupPlay(*group, chosen)) StartTour(groupId, chosen, true);
+}
+
+void TRealPlayTrees::AddPaneToPreviewGroup(const std::string& groupId) {
+    TRTVContext* pane = panes_.SelectedPane();
+    if (!pane || !pane->Play->Playing) return;
+    std::string channelId = pane->Play->ChannelID;
+    if (info_.PreviewGroupItemList.Find(groupId, channelId)) {
+        Zorvik::ShowMsnMessage("预览组已有这个通道", 2);
+        return;
+    }
+    if (SendMembers<TPreviewGroupItemList, TPreviewGroupItem>(info_.PreviewGroupItemList, groupId, {channelId}) != 1) {
+        Zorvik::ShowMsnMessage("在预览组中增加通道失败", 2);
+        return;
+    }
+    trees_[TreePreview]->LoadPreviewGroups();
+    SyncTours();
+    Zorvik::ShowMsnMessage("已将当前通道加到预览组中", 0);
+}
+
+void TRealPlayTrees::SaveScene() {
+    bool any = false;
+    for (int i = 0; i < panes_.LayoutMode && i < panes_.Count(); ++i)
+        any = any || panes_.Items(i)->Play->Playing || panes_.Items(i)->Play->InTour;
+    if (!any) {
+        Zorvik::ShowMsnMessage("没有通道在播放,不能保存场景", 2);
+        return;
+    }
+    if (!dialogs_.SceneAdd || !dialogs_.SceneAdd(panes_)) return;
+    Zorvik::ShowMsnMessage("保存成功", 0);
+    trees_[TreeScene]->LoadScenes();
+}
+
+int TRealPlayTrees::Search(const QString& text) {
+    QSignalBlocker block(search_);
+    search_->clear();
+    if (!current_) return 0;
+    std::string wanted = text.toStdString();
+    std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
+        if (PinyinMatches(item->text(0).toStdString(), wanted))
+            search_->addItem(item->text(0), QVariant::fromValue<void*>(item));
+        for (int i = 0; i < item->childCount(); ++i) visit(item->child(i));
+    };
+    for (int i = 0; i < current_->topLevelItemCount(); ++i) visit(current_->topLevelItem(i));
+    search_->setEditText(text);
+    if (search_->count() > 0 && search_->isVisible()) search_->showPopup();
+    return search_->count();
+}
+
+void TRealPlayTrees::ChooseSearchItem(int index) {
+    if (index < 0 || index >= search_->count() || !current_) return;
+    auto* item = static_cast<QTreeWidgetItem*>(search_->itemData(index).value<void*>());
+    if (!item) return;
+    current_->setCurrentItem(item);
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
+    search_->setFocus();
+}
+
+void TRealPlayTrees::SearchTextChanged(const QString& text) {
+    if (!text.isEmpty() && search_->findText(text) < 0) Search(text);
 }
 
 }  // namespace Client
