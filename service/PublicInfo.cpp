@@ -120,6 +120,9 @@ bool PublicInfo::Initialize() {
     server_->SetInitialReaders(kInitialThreads);
     server_->SetInitialWriters(kInitialThreads);
     server_->SetInitialWorkers(kInitialThreads);
+    server_->SetAnswerBudget(static_cast<size_t>(config_.AnswerBudgetMB) << 20,
+                             static_cast<size_t>(config_.ConnectionAnswerKB) << 10);
+    server_->SetMaxConnectionsPerAddress(config_.ConnectionsPerAddress);
     alarms_->Resume();
     actors_->SetLivenessInterval(static_cast<uint32_t>(config_.LivenessMs));
     actors_->SetMaxTextValue(static_cast<size_t>(config_.MaxTextValue));

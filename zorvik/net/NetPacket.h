@@ -145,6 +145,8 @@ private:
     bool InList_ = false;
     bool Queued_ = false;
     PacketStatus QueuedAs_ = PacketStatus::New;  // the status it was filed under, when Queued_
+    bool Deferred_ = false;                      // filed among the requests set aside
+    bool Running_ = false;                       // counted among its connection's running requests
 };
 
 }  // namespace Zorvik

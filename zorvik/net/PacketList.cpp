@@ -1,5 +1,6 @@
 #include "zorvik/net/PacketList.h"
 
+#include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/Socket.h"
@@ -94,6 +95,7 @@ void CPacketList::RemoveAll() {
         ReadyOK_.clear();
         ReadyError_.clear();
         Discarded_.clear();
+        Deferred_.clear();
         Count_ = 0;
         NewCount_ = 0;
     }
@@ -141,6 +143,11 @@ void CPacketList::UnqueueLocked(CNetPacket* packet) {
     if (!packet->Queued_) return;
     packet->Queued_ = false;
     std::deque<CNetPacket*>* queue = QueueOf(packet->QueuedAs_);
+    if (packet->Deferred_) {
+        packet->Deferred_ = false;
+        if (packet->Connection_) --packet->Connection_->Deferred;
+        queue = &Deferred_;
+    }
     if (queue == nullptr) return;
     auto it = std::find(queue->begin(), queue->end(), packet);
     if (it != queue->end()) queue->erase(it);
@@ -153,13 +160,39 @@ bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
 
 // Pops packets until one still has `status` (moved to `to`); one whose
 // status changed since it was queued is filed again under its new status.
+bool CPacketList::DeferLocked(CNetPacket* packet) {
+    const std::shared_ptr<CNetContext>& connection = packet->Connection_;
+    if (!connection || connection->MayRun() || packet->GetStatus() != PacketStatus::New) return false;
+    Deferred_.push_back(packet);
+    packet->Queued_ = true;
+    packet->QueuedAs_ = PacketStatus::New;
+    packet->Deferred_ = true;
+    ++connection->Deferred;
+    // Drained meanwhile: whoever drained it did not see this request yet.
+    if (connection->MayRun()) {
+        Deferred_.pop_back();
+        packet->Deferred_ = false;
+        packet->Queued_ = false;
+        --connection->Deferred;
+        return false;
+    }
+    return true;
+}
+
 CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to) {
     while (!queue.empty()) {
         CNetPacket* packet = queue.front();
         queue.pop_front();
         packet->Queued_ = false;
         NewCount_.store(static_cast<int>(New_.size()));
-        if (packet->ChangeStatus(status, to, false)) return packet;
+        if (&queue == &New_ && DeferLocked(packet)) continue;
+        if (packet->ChangeStatus(status, to, false)) {
+            if (&queue == &New_ && packet->Connection_) {
+                packet->Running_ = true;
+                ++packet->Connection_->Running;
+            }
+            return packet;
+        }
         QueueLocked(packet);
     }
     return nullptr;
@@ -192,6 +225,28 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
     // Woken outside the lock: the writers take it.
     if (answered) AnswerReady(nullptr);
     return taken;
+}
+
+int CPacketList::ResumeDeferred(const CNetContext* connection) {
+    int resumed = 0;
+    {
+        std::lock_guard<CShortLock> hold(Lock_);
+        // Back to the front, oldest first: they came before the newer ones.
+        for (auto it = Deferred_.rbegin(); it != Deferred_.rend();) {
+            CNetPacket* packet = *it;
+            if (connection != nullptr && packet->Connection_.get() != connection) {
+                ++it;
+                continue;
+            }
+            it = std::make_reverse_iterator(Deferred_.erase(std::next(it).base()));
+            packet->Deferred_ = false;
+            if (packet->Connection_) --packet->Connection_->Deferred;
+            New_.push_front(packet);
+            ++resumed;
+        }
+        NewCount_.store(static_cast<int>(New_.size()));
+    }
+    return resumed;
 }
 
 bool CPacketList::HasNew() {

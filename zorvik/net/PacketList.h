@@ -48,8 +48,13 @@ public:
     // Any thread. The oldest packet with status `from`, moved to `to` under
     // the lock, or null: for stages with several threads taking packets.
     // New requests and answers (ReplyOK, ReplyError) come from their queues
-    // without walking the list.
+    // without walking the list. A new request whose connection may not run
+    // it now (CNetContext::MayRun) is set aside instead, still New, until
+    // ResumeDeferred.
     CNetPacket* TakeByStatus(PacketStatus from, PacketStatus to);
+    // Any thread. Requests set aside for `connection` (null: for every
+    // connection) wait to be taken again, ahead of newer ones; how many.
+    int ResumeDeferred(const CNetContext* connection);
     // Any thread. True when a new request (status New) waits.
     bool HasNew();
     // Any thread, without the lock: the same, as last seen by the list (a
@@ -89,6 +94,8 @@ private:
     static bool IsAnswerQueued(const CNetPacket* packet);
     void UnqueueLocked(CNetPacket* packet);
     CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to);
+    // Under Lock_: sets a new request aside when its connection may not run it.
+    bool DeferLocked(CNetPacket* packet);
 
     std::list<CNetPacket*> Packets_;
     // Nodes of packets removed, for the next Push: a node allocated on the
@@ -100,6 +107,8 @@ private:
     std::deque<CNetPacket*> ReadyOK_;
     std::deque<CNetPacket*> ReadyError_;
     std::deque<CNetPacket*> Discarded_;
+    // New requests set aside while their connections hold too much.
+    std::deque<CNetPacket*> Deferred_;
     std::atomic<int> Count_{0};
     std::atomic<int> NewCount_{0};  // New_.size(), set under Lock_
     // Packets removed, for NewPacket; a lock of their own, so the request

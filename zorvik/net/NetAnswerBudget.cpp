@@ -1,0 +1,27 @@
+#include "zorvik/net/NetAnswerBudget.h"
+
+namespace Zorvik {
+
+void CNetAnswerBudget::Change(size_t from, size_t to) {
+    if (to >= from) {
+        Used_ += to - from;
+        return;
+    }
+    const size_t before = Used_.fetch_sub(from - to);
+    if (before >= Total_ && before - (from - to) < Total_) RoomMade_ = true;
+}
+
+void CNetAnswerBudget::SetHooks(RoomMaker maker, Resumer resumer) {
+    Maker_ = std::move(maker);
+    Resumer_ = std::move(resumer);
+}
+
+bool CNetAnswerBudget::MakeRoom(CNetContext& newcomer, size_t excess) {
+    return Maker_ ? Maker_(newcomer, excess) : true;
+}
+
+void CNetAnswerBudget::Resume(const CNetContext* context) {
+    if (Resumer_) Resumer_(context);
+}
+
+}  // namespace Zorvik
