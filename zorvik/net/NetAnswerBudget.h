@@ -14,6 +14,11 @@
 // ago). Only when that is not enough is the answer not kept: its own
 // connection closes.
 //
+// Answers are made in memory before they wait: requests of connections that
+// send the next before reading the last answer (several requests read and
+// unanswered) run only a few at a time across the server, so a crowd of
+// such peers cannot have every actor making a big answer at once.
+//
 // Limits: set by the owner before the server starts. Everything else: any
 // thread.
 
@@ -40,8 +45,15 @@ public:
     size_t Used() const { return Used_.load(); }
     // The total is spent.
     bool Spent() const { return Used_.load() >= Total_; }
-    // True once after the total stopped being spent.
+    // True once after the total stopped being spent, or a request of a
+    // pipelining connection ended.
     bool TakeRoomMade() { return RoomMade_.exchange(false); }
+
+    // Requests of pipelining connections running at most at once.
+    static int PipelinedLimit();
+    // Takes a place for such a request; false when all are taken.
+    bool TakePipelined();
+    void ReleasePipelined();
 
     // The server's part: closing connections to make `excess` bytes
     // of room for `newcomer` (false: not enough of them), and handing
@@ -57,6 +69,7 @@ private:
     size_t PerConnection_ = kDefaultPerConnection;
     std::atomic<size_t> Used_{0};
     std::atomic<bool> RoomMade_{false};
+    std::atomic<int> Pipelined_{0};
     RoomMaker Maker_;
     Resumer Resumer_;
 };

@@ -112,6 +112,7 @@ size_t CNetContext::GiveUp() {
         std::lock_guard<std::mutex> hold(SendLock_);
         if (ShutDown_ || !IsValid()) return 0;
         freed = WaitingBytes_.load();
+        Abandoned_ = true;
         FailLocked();
     }
     ResumeWaitingRequests();
@@ -201,6 +202,18 @@ bool CNetContext::MayRun() const {
     if (!Budget_) return true;
     const size_t waiting = WaitingBytes_.load();
     return Running.load() == 0 && waiting <= Share() && (waiting == 0 || !Budget_->Spent());
+}
+
+bool CNetContext::StartRun(bool& pipelined) {
+    pipelined = false;
+    if (!MayRun()) return false;
+    if (!Budget_ || PendingAnswers_.load() <= 1) return true;
+    pipelined = Budget_->TakePipelined();
+    return pipelined;
+}
+
+void CNetContext::EndRun(bool pipelined) {
+    if (pipelined && Budget_) Budget_->ReleasePipelined();
 }
 
 void CNetContext::ResumeWaitingRequests() {

@@ -77,8 +77,16 @@ public:
     bool IsShutDown() const;
     // Any thread, out of the connection's send lock: shuts the connection
     // down as after a failed send (its worker closes it) to free what it
-    // holds; the bytes freed (0: it was shut down already).
+    // holds, for the answer budget; the bytes freed (0: it was shut down
+    // already). Its requests not yet run are dropped (Abandoned): its peer
+    // does not take answers.
     size_t GiveUp();
+    bool Abandoned() const { return Abandoned_.load(); }
+    // The packet list, for a request about to run: false when it is to wait
+    // (MayRun, or a pipelining connection with no place free); `pipelined`:
+    // it took a place, given back with EndRun.
+    bool StartRun(bool& pipelined);
+    void EndRun(bool pipelined);
     // Worker thread, when a draining connection is done: the close that
     // follows sends what the socket holds and then ends the connection
     // normally instead of resetting it.
@@ -203,6 +211,7 @@ private:
     CNetOutbox Outbox_;      // under SendLock_
     std::atomic<size_t> WaitingBytes_{0};
     std::shared_ptr<CNetAnswerBudget> Budget_;
+    std::atomic<bool> Abandoned_{false};
     std::atomic<int64_t> LastProgress_{0};  // steady clock ticks: the peer last took bytes
 
     std::atomic<int> PendingAnswers_{0};

@@ -71,17 +71,21 @@ void CPacketList::Push(CNetPacket* packet) {
     if (answered) AnswerReady(nullptr);
 }
 
+void CPacketList::UnlinkLocked(CNetPacket* packet) {
+    UnqueueLocked(packet);
+    if (Nodes_.size() < kMaxKept)
+        Nodes_.splice(Nodes_.end(), Packets_, packet->Position_);
+    else
+        Packets_.erase(packet->Position_);
+    packet->InList_ = false;
+    Count_ = static_cast<int>(Packets_.size());
+}
+
 void CPacketList::Remove(CNetPacket* packet) {
     {
         std::lock_guard<CShortLock> hold(Lock_);
         if (packet == nullptr || !packet->InList_ || packet->Owner_ != this) return;
-        UnqueueLocked(packet);
-        if (Nodes_.size() < kMaxKept)
-            Nodes_.splice(Nodes_.end(), Packets_, packet->Position_);
-        else
-            Packets_.erase(packet->Position_);
-        packet->InList_ = false;
-        Count_ = static_cast<int>(Packets_.size());
+        UnlinkLocked(packet);
     }
     Recycle(packet);
 }
@@ -162,14 +166,15 @@ bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
 // status changed since it was queued is filed again under its new status.
 bool CPacketList::DeferLocked(CNetPacket* packet) {
     const std::shared_ptr<CNetContext>& connection = packet->Connection_;
-    if (!connection || connection->MayRun() || packet->GetStatus() != PacketStatus::New) return false;
+    if (!connection || packet->GetStatus() != PacketStatus::New) return false;
+    if (connection->StartRun(packet->Pipelined_)) return false;
     Deferred_.push_back(packet);
     packet->Queued_ = true;
     packet->QueuedAs_ = PacketStatus::New;
     packet->Deferred_ = true;
     ++connection->Deferred;
     // Drained meanwhile: whoever drained it did not see this request yet.
-    if (connection->MayRun()) {
+    if (connection->StartRun(packet->Pipelined_)) {
         Deferred_.pop_back();
         packet->Deferred_ = false;
         packet->Queued_ = false;
@@ -179,12 +184,19 @@ bool CPacketList::DeferLocked(CNetPacket* packet) {
     return true;
 }
 
-CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to) {
+CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
+                                   std::vector<CNetPacket*>* dropped) {
     while (!queue.empty()) {
         CNetPacket* packet = queue.front();
         queue.pop_front();
         packet->Queued_ = false;
         NewCount_.store(static_cast<int>(New_.size()));
+        if (dropped != nullptr && packet->Connection_ && packet->Connection_->Abandoned() &&
+            packet->GetStatus() == PacketStatus::New) {
+            UnlinkLocked(packet);
+            dropped->push_back(packet);
+            continue;
+        }
         if (&queue == &New_ && DeferLocked(packet)) continue;
         if (packet->ChangeStatus(status, to, false)) {
             if (&queue == &New_ && packet->Connection_) {
@@ -193,6 +205,8 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus 
             }
             return packet;
         }
+        if (packet->Pipelined_ && packet->Connection_) packet->Connection_->EndRun(true);
+        packet->Pipelined_ = false;
         QueueLocked(packet);
     }
     return nullptr;
@@ -201,10 +215,11 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus 
 CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
     CNetPacket* taken = nullptr;
     bool answered = false;
+    std::vector<CNetPacket*> dropped;
     {
         std::lock_guard<CShortLock> hold(Lock_);
         if (from == PacketStatus::New) {
-            taken = PopLocked(New_, from, to);
+            taken = PopLocked(New_, from, to, &dropped);
         } else if (from == PacketStatus::ReplyOK) {
             taken = PopLocked(ReadyOK_, from, to);
         } else if (from == PacketStatus::ReplyError) {
@@ -222,6 +237,7 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
             answered = IsAnswerQueued(taken);
         }
     }
+    for (CNetPacket* packet : dropped) Recycle(packet);
     // Woken outside the lock: the writers take it.
     if (answered) AnswerReady(nullptr);
     return taken;
@@ -229,6 +245,7 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
 
 int CPacketList::ResumeDeferred(const CNetContext* connection) {
     int resumed = 0;
+    std::vector<CNetPacket*> dropped;
     {
         std::lock_guard<CShortLock> hold(Lock_);
         // Back to the front, oldest first: they came before the newer ones.
@@ -241,11 +258,18 @@ int CPacketList::ResumeDeferred(const CNetContext* connection) {
             it = std::make_reverse_iterator(Deferred_.erase(std::next(it).base()));
             packet->Deferred_ = false;
             if (packet->Connection_) --packet->Connection_->Deferred;
+            if (packet->Connection_ && packet->Connection_->Abandoned()) {
+                packet->Queued_ = false;
+                UnlinkLocked(packet);
+                dropped.push_back(packet);
+                continue;
+            }
             New_.push_front(packet);
             ++resumed;
         }
         NewCount_.store(static_cast<int>(New_.size()));
     }
+    for (CNetPacket* packet : dropped) Recycle(packet);
     return resumed;
 }
 

@@ -53,7 +53,8 @@ public:
     // ResumeDeferred.
     CNetPacket* TakeByStatus(PacketStatus from, PacketStatus to);
     // Any thread. Requests set aside for `connection` (null: for every
-    // connection) wait to be taken again, ahead of newer ones; how many.
+    // connection) wait to be taken again, ahead of newer ones (those of an
+    // abandoned connection are dropped); how many wait again.
     int ResumeDeferred(const CNetContext* connection);
     // Any thread. True when a new request (status New) waits.
     bool HasNew();
@@ -93,7 +94,12 @@ private:
     std::deque<CNetPacket*>* QueueOf(PacketStatus status);
     static bool IsAnswerQueued(const CNetPacket* packet);
     void UnqueueLocked(CNetPacket* packet);
-    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to);
+    // Requests of an abandoned connection (CNetContext::GiveUp) met on the
+    // way go to `dropped`, unlinked, for the caller to recycle.
+    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
+                          std::vector<CNetPacket*>* dropped = nullptr);
+    // Under Lock_: out of the list (the caller recycles it).
+    void UnlinkLocked(CNetPacket* packet);
     // Under Lock_: sets a new request aside when its connection may not run it.
     bool DeferLocked(CNetPacket* packet);
 
