@@ -2,8 +2,6 @@
 
 #include "HostilePeers.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,26 +10,6 @@
 #include <chrono>
 
 namespace Bench {
-namespace {
-
-// A small receive window, so the answers pile up on the server's side.
-int Open(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-}  // namespace
-
 CBurstNonReaders::CBurstNonReaders(int port, int count, std::string burst) : Port_(port), Burst_(std::move(burst)) {
     Peak_ = ResidentKiB();
     Threads_.emplace_back([this] { Sample(); });
@@ -57,7 +35,7 @@ void CBurstNonReaders::Sample() {
 // connection, and starts over.
 void CBurstNonReaders::Run() {
     while (!Done_) {
-        int fd = Open(Port_);
+        int fd = OpenNonReader(Port_);
         if (fd < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
