@@ -7,8 +7,6 @@
 #include "client/dialogs/Unit_Form_Preset_Add.h"
 #include "client/dialogs/Unit_Form_RecordToVOD.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
-#include "client/map/Unit_Form_Map_AddMap.h"
-#include "client/map/Unit_Form_Map_ObjectDialog.h"
 #include "client/map/Unit_Handler_Context_Map.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
 #include "client/widgets/Unit_Handler_KeyFirst.h"
@@ -84,10 +82,12 @@ TForm_Map::TForm_Map(TPublicInfo& info, QWidget* parent)
       info_(info),
       panes_(std::make_unique<TRTVContextList_Map>(info)),
       images_(std::make_unique<TMapImageList>(info)),
-      tree_(std::make_unique<TMyTree>(info)) {
+      tree_(std::make_unique<TMyTree>(info)),
+      editor_(std::make_unique<TMapEditor>(info, *images_, prompts_)) {
     setObjectName("TForm_Map");
     setAttribute(Qt::WA_StyledBackground);
     resize(922, 658);
+    prompts_.Owner = this;
     RunDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     Ask = [this](const QString& title, const QString& text) {
         return ShowCommonDialog(this, title, text) != TForm_CommonDialog::kCancel;
@@ -116,6 +116,12 @@ TForm_Map::TForm_Map(TPublicInfo& info, QWidget* parent)
     row->addWidget(side);
     BuildSidePanel(side);
     BuildMenus();
+    editor_->SetBar(
+        {RzBmpButton_Edit,
+         RzBmpButton_AddMap,
+         RzBmpButton_DelMap,
+         {RzBmpButton_Big, RzBmpButton_Small, Image_Screen[0], Image_Screen[1], Image_Screen[2], Image_Screen[3]}});
+    editor_->HidePanes = [this] { panes_->HideAll(); };
 
     tree_->TreeView = RzTreeView_Remote;
     tree_->ChannelState = [this](const std::string& channelId) {
@@ -191,15 +197,14 @@ void TForm_Map::BuildBottomBar(QWidget* bar) {
     RzBmpButton_DelMap = Button(bar, "RzBmpButton_DelMap", "删除地图");
     RzBmpButton_DelMap->setGeometry(334, 18, 76, 18);
     RzBmpButton_DelMap->hide();
-    connect(RzBmpButton_Edit, &QToolButton::clicked, this, &TForm_Map::ToggleEditMode);
-    connect(RzBmpButton_Big, &QToolButton::clicked, this, &TForm_Map::ZoomIn);
-    connect(RzBmpButton_Small, &QToolButton::clicked, this, &TForm_Map::ZoomOut);
-    connect(RzBmpButton_AddMap, &QToolButton::clicked, this, [this] {
-        if (EditMode()) AddMap();
+    connect(RzBmpButton_Edit, &QToolButton::clicked, this, [this] {
+        editor_->Toggle();
+        PlayResize();
     });
-    connect(RzBmpButton_DelMap, &QToolButton::clicked, this, [this] {
-        if (EditMode() && images_->CurrentMap) DeleteMap();
-    });
+    connect(RzBmpButton_Big, &QToolButton::clicked, this, [this] { images_->ZoomIn(); });
+    connect(RzBmpButton_Small, &QToolButton::clicked, this, [this] { images_->ZoomOut(); });
+    connect(RzBmpButton_AddMap, &QToolButton::clicked, this, [this] { editor_->AddMapButton(); });
+    connect(RzBmpButton_DelMap, &QToolButton::clicked, this, [this] { editor_->DeleteMapButton(); });
     const char* names[4] = {"Image_Screen0", "Image_Screen5h", "Image_Screen5v", "Image_Screen9"};
     const char* texts[4] = {"浮动", "5竖", "5横", "9"};
     auto* right = new QHBoxLayout(bar);
@@ -421,18 +426,25 @@ void TForm_Map::BuildMenus() {
 
     PopupMenu_Map = new QMenu(this);
     PopupMenu_Map->setObjectName("PopupMenu_Map");
-    connect(item(PopupMenu_Map, "Menu_AddMap", "添加地图"), &QAction::triggered, this, &TForm_Map::AddMap);
-    connect(item(PopupMenu_Map, "Menu_DelMap", "删除地图"), &QAction::triggered, this, &TForm_Map::DeleteMap);
+    TMapEditor* editor = editor_.get();
+    connect(item(PopupMenu_Map, "Menu_AddMap", "添加地图"), &QAction::triggered, this, [editor] { editor->AddMap(); });
+    connect(item(PopupMenu_Map, "Menu_DelMap", "删除地图"), &QAction::triggered, this,
+            [editor] { editor->DeleteMap(); });
     PopupMenu_Map->addSeparator();
-    connect(item(PopupMenu_Map, "Menu_AddBranch", "添加热区"), &QAction::triggered, this, &TForm_Map::AddBranchIcon);
-    connect(item(PopupMenu_Map, "Menu_AddChannel", "添加通道"), &QAction::triggered, this, &TForm_Map::AddChannelIcon);
-    connect(PopupMenu_Map, &QMenu::aboutToShow, this, &TForm_Map::PrepareMapMenu);
+    connect(item(PopupMenu_Map, "Menu_AddBranch", "添加热区"), &QAction::triggered, this,
+            [editor] { editor->AddBranchIcon(); });
+    connect(item(PopupMenu_Map, "Menu_AddChannel", "添加通道"), &QAction::triggered, this,
+            [editor] { editor->AddChannelIcon(); });
+    connect(PopupMenu_Map, &QMenu::aboutToShow, this,
+            [this] { editor_->PrepareMapMenu([this](const char* name) { return MenuItem(name); }); });
 
     PopupMenu_MapImage = new QMenu(this);
     PopupMenu_MapImage->setObjectName("PopupMenu_MapImage");
-    connect(item(PopupMenu_MapImage, "Menu_DelMapImage", "删除"), &QAction::triggered, this, &TForm_Map::DeleteIcon);
+    connect(item(PopupMenu_MapImage, "Menu_DelMapImage", "删除"), &QAction::triggered, this,
+            [editor] { editor->DeleteIcon(); });
     PopupMenu_MapImage->addSeparator();
-    connect(item(PopupMenu_MapImage, "Menu_UpdateMapImage", "关联"), &QAction::triggered, this, &TForm_Map::RelateIcon);
+    connect(item(PopupMenu_MapImage, "Menu_UpdateMapImage", "关联"), &QAction::triggered, this,
+            [editor] { editor->RelateIcon(); });
     connect(PopupMenu_MapImage, &QMenu::aboutToShow, this, [this] {
         images_->PictureRelease();
         QApplication::restoreOverrideCursor();
@@ -535,35 +547,6 @@ void TForm_Map::PlayResize() {
 
 bool TForm_Map::EditMode() const { return images_->EditMode; }
 
-void TForm_Map::ShowScreenButtons(bool show) {
-    RzBmpButton_Big->setVisible(show);
-    RzBmpButton_Small->setVisible(show);
-    for (QToolButton* button : Image_Screen) button->setVisible(show);
-    RzBmpButton_AddMap->setVisible(!show);
-    RzBmpButton_DelMap->setVisible(!show);
-}
-
-void TForm_Map::ToggleEditMode() {
-    if (!EditMode()) {
-        RzBmpButton_Edit->setText(QString::fromUtf8("退出编辑"));
-        RzBmpButton_Edit->setToolTip(QString::fromUtf8("退出编辑"));
-        ShowScreenButtons(false);
-        panes_->HideAll();
-        images_->EditMode = true;
-        if (images_->CurrentMap) images_->LoadMap(images_->CurrentMap);
-    } else {
-        RzBmpButton_Edit->setText(QString::fromUtf8("地图编辑"));
-        RzBmpButton_Edit->setToolTip(QString::fromUtf8("地图编辑"));
-        ShowScreenButtons(true);
-        SaveIcons();
-        images_->EditMode = false;
-    }
-    PlayResize();
-}
-
-void TForm_Map::ZoomIn() { images_->ZoomIn(); }
-void TForm_Map::ZoomOut() { images_->ZoomOut(); }
-
 void TForm_Map::ToggleControlPanel() {
     controlCollapsed_ = !controlCollapsed_;
     RzPanel8->setFixedHeight(controlCollapsed_ ? kStripHeight : kControlHeight);
@@ -571,10 +554,6 @@ void TForm_Map::ToggleControlPanel() {
 }
 
 // ---- tree ---------------------------------------------------------------------
-
-void TForm_Map::SaveIcons() {
-    if (images_->CurrentMap && images_->SaveItems() != 1) Notify("保存地图节点失败", 2);
-}
 
 void TForm_Map::TreePress(QTreeWidgetItem* node) {
     if (!node) return;
@@ -584,9 +563,7 @@ void TForm_Map::TreePress(QTreeWidgetItem* node) {
         Notify(kNoMapForBranch, 1);
         return;
     }
-    if (map == images_->CurrentMap) return;
-    if (EditMode()) SaveIcons();
-    images_->LoadMap(map);
+    editor_->ChooseMap(map);
 }
 
 void TForm_Map::TreeDoubleClick(QTreeWidgetItem* node) {
@@ -657,59 +634,6 @@ void TForm_Map::PlayOnIdlePane(const TRemoteChannel& channel) {
     if (map && map != images_->CurrentMap) images_->LoadMap(map);
     if (panes_->FindByChannel(channel.ChannelID)) return;
     if (TRTVContext_Map* pane = panes_->FindIdle()) pane->PlayChannel(channel.RemoteHostID, channel.ChannelID, 0);
-}
-
-// ---- map and icon menus -------------------------------------------------------
-
-void TForm_Map::PrepareMapMenu() {
-    images_->PictureRelease();
-    bool hasMap = images_->CurrentMap != nullptr;
-    for (const char* name : {"Menu_DelMap", "Menu_AddBranch", "Menu_AddChannel"}) MenuItem(name)->setEnabled(hasMap);
-    MenuItem("Menu_AddMap")->setEnabled(true);
-}
-
-void TForm_Map::AddMap() {
-    // The icons placed on the map shown so far would go with it.
-    if (EditMode()) SaveIcons();
-    TForm_Map_AddMap dialog(info_, this);
-    dialog.Notify = Notify;
-    if (!RunDialog(dialog) || !dialog.MapInfo) return;
-    images_->LoadMap(dialog.MapInfo);
-}
-
-void TForm_Map::DeleteMap() {
-    TMapInfo* map = images_->CurrentMap;
-    if (!map || !Ask(QString::fromUtf8("提示"), QString::fromUtf8("确认删除？"))) return;
-    if (info_.MapInfoList.RemoveDitMap(map) == 1) images_->ClearMap();
-}
-
-void TForm_Map::AddBranchIcon() {
-    if (!images_->CurrentMap) return;
-    TForm_Map_ObjectDialog dialog(info_, *images_, TForm_Map_ObjectDialog::NewBranch, this);
-    dialog.MapInfo = images_->CurrentMap;
-    dialog.Notify = Notify;
-    if (RunDialog(dialog) && dialog.Branch) images_->AddBranchIcon(dialog.Branch);
-}
-
-void TForm_Map::AddChannelIcon() {
-    if (!images_->CurrentMap) return;
-    TForm_Map_ObjectDialog dialog(info_, *images_, TForm_Map_ObjectDialog::NewChannel, this);
-    dialog.MapInfo = images_->CurrentMap;
-    dialog.Notify = Notify;
-    if (RunDialog(dialog) && dialog.Channel) images_->AddChannelIcon(dialog.Channel);
-}
-
-void TForm_Map::DeleteIcon() { images_->RemoveSelectedIcon(); }
-
-void TForm_Map::RelateIcon() {
-    TMapImage* icon = images_->SelectedIcon;
-    if (!icon) return;
-    auto kind =
-        icon->Item.ObjectKind == 0 ? TForm_Map_ObjectDialog::RelateBranch : TForm_Map_ObjectDialog::RelateChannel;
-    TForm_Map_ObjectDialog dialog(info_, *images_, kind, this);
-    dialog.MapItem = &icon->Item;
-    dialog.Notify = Notify;
-    RunDialog(dialog);
 }
 
 // ---- pane menu --------------------------------------------------------------

@@ -9,7 +9,9 @@
 // GUI thread only, except PlayAlarmChannel (the alarm actor's thread).
 
 #include "client/map/Unit_Handler_ContextList_Map.h"
+#include "client/map/Unit_Handler_MapEditor.h"
 #include "client/map/Unit_Handler_MapImageList.h"
+#include "client/map/Unit_Handler_MapPrompts.h"
 
 #include <QWidget>
 
@@ -41,6 +43,9 @@ class TRemoteChannel;
 
 class TForm_Map : public QWidget {
     Q_OBJECT
+    // First: the handlers and the hooks below refer to it.
+    TMapPrompts prompts_;
+
 public:
     static constexpr int kControlHeight = 264;
     static constexpr int kStripHeight = 8;
@@ -52,6 +57,7 @@ public:
     TRTVContextList_Map& Panes() { return *panes_; }
     TMapImageList& Images() { return *images_; }
     TMyTree& Tree() { return *tree_; }
+    TMapEditor& Editor() { return *editor_; }
     QTreeWidget* TreeView() const { return RzTreeView_Remote; }
     QMenu* PaneMenu() const { return PopupMenu_IN; }
     QMenu* MapMenu() const { return PopupMenu_Map; }
@@ -68,10 +74,7 @@ public:
     // when is5H, else a row along the bottom) or 9.
     void SetScreen(int screenCount, bool is5H = false);
     void PlayResize();
-    void ToggleEditMode();
     bool EditMode() const;
-    void ZoomIn();
-    void ZoomOut();
     // Tree gestures on a node (drags start in the tree view itself).
     void TreePress(QTreeWidgetItem* node);
     void TreeDoubleClick(QTreeWidgetItem* node);
@@ -80,15 +83,6 @@ public:
     void SignalTick();
     // Rebuilds the tree and reloads the current map (the lists changed).
     void RefreshForms();
-
-    // Map and icon menus of edit mode.
-    void PrepareMapMenu();
-    void AddMap();
-    void DeleteMap();
-    void AddBranchIcon();
-    void AddChannelIcon();
-    void DeleteIcon();
-    void RelateIcon();
 
     // Pane menu and control panel on the selected pane.
     void PreparePaneMenu();
@@ -118,12 +112,10 @@ public:
 
     QAction* MenuItem(const char* name) const;
 
-    // Runs a dialog modally; true on OK (tests answer dialogs through it).
-    std::function<bool(QDialog&)> RunDialog;
-    // Asks a question (title, text); true unless cancelled (tests answer it).
-    std::function<bool(const QString&, const QString&)> Ask;
-    // The pop-up for errors and notes (text, type); tests record them.
-    std::function<void(const std::string&, int)> Notify;
+    // The handlers' dialogs, questions and pop-ups (tests answer them here).
+    std::function<bool(QDialog&)>& RunDialog = prompts_.RunDialog;
+    std::function<bool(const QString&, const QString&)>& Ask = prompts_.Ask;
+    std::function<void(const std::string&, int)>& Notify = prompts_.Notify;
 
     int PTZSpeed = 5;
     int PadDirection = -1;
@@ -140,8 +132,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Sends the icons of the map shown (edit mode keeps them until then).
-    void SaveIcons();
     void BuildBottomBar(QWidget* bar);
     void BuildSidePanel(QWidget* side);
     void BuildPtzPage(QWidget* page);
@@ -149,7 +139,6 @@ private:
     void BuildCruisePage(QWidget* page);
     void BuildMenus();
     void WirePanes();
-    void ShowScreenButtons(bool show);
     TRTVContext_Map* PlayingPane();
     bool CanOnPane(int right);
     void ChangeCodeType();
@@ -163,6 +152,7 @@ private:
     std::unique_ptr<TRTVContextList_Map> panes_;
     std::unique_ptr<TMapImageList> images_;
     std::unique_ptr<TMyTree> tree_;
+    std::unique_ptr<TMapEditor> editor_;
     bool ticking_ = false;
     int currentPage_ = 0;
     bool controlCollapsed_ = false;

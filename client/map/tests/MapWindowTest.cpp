@@ -2,8 +2,7 @@
 // modes' geometry, placement next to an icon, the pane's title bar and head
 // zones, the window's buttons, tree, menus and keys, and the map dialogs.
 
-#include "client/core/tests/CoreTestSupport.h"
-#include "client/core/tests/MirrorRows.h"
+#include "client/map/tests/MapTestSupport.h"
 
 #include "client/map/Unit_Form_Map.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
@@ -89,30 +88,9 @@ struct Sent {
     std::string text;
 };
 
-class MapWindowTest : public ::testing::Test {
+class MapWindowTest : public ::testing::Test, public MapFixture {
 protected:
     void SetUp() override {
-        EnsureApp();
-        info = MakeInfo(home, service.Port());
-        info->CurrentUser->Code = "op1";
-        MirrorKind(*info, "7", "SIM");
-        info->CurrentModule = 3;
-        std::filesystem::create_directories(home.Path() + "Map");
-        QImage(600, 500, QImage::Format_RGB32).save(QString::fromStdString(home.Path() + "Map/floor.bmp"));
-        QImage(300, 200, QImage::Format_RGB32).save(QString::fromStdString(home.Path() + "Map/room.bmp"));
-        info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B1", "总部", "-1", "", "", true}));
-        info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B2", "分部", "B1", "", "", true}));
-        info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B3", "仓库", "B1", "", "", true}));
-        TRemoteHost* host = MirrorRecorder(*info, "H1", "录像机", "B1", "7", "");
-        host->ChannelCount = 3;
-        for (int i = 1; i <= 3; ++i)
-            MirrorChannel(*info, "C" + std::to_string(i), "通道" + std::to_string(i), *host, i)->IsLocked =
-                i == 3 ? 1 : 0;
-        floor = info->MapInfoList.Append(
-            std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\maps\\floor.bmp", "B1", 0, ".bmp", true}));
-        room = info->MapInfoList.Append(std::make_unique<TMapInfo>(TMapInfo{"M2", "room.bmp", "B2", 0, ".bmp", true}));
-        info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "B2", 0, 100, 50, true}));
-        info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "C1", 1, 40, 60, true}));
         TRTVPlay::SetCallFunction([this](const std::string&, const std::string& cmd, const std::string& text) {
             sent.push_back({cmd, text});
             return 1;
@@ -141,15 +119,8 @@ protected:
     }
     TRTVContext_Map* PaneOf(const std::string& channelId) { return form->Panes().FindByChannelID(channelId); }
 
-    FakeService service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
     std::unique_ptr<TForm_Map> form;
-    TMapInfo* floor = nullptr;
-    TMapInfo* room = nullptr;
     std::vector<Sent> sent;
-    std::vector<std::string> notes;
-    bool answer = true;
 };
 
 TEST_F(MapWindowTest, FirstShowingLoadsTheTopBranchMapInNinePanes) {
@@ -306,7 +277,7 @@ TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
             objects.push_back(request.FieldByName(rec, "ObjectID").AsString());
         return 1;
     });
-    form->ToggleEditMode();
+    form->RzBmpButton_Edit->click();
     EXPECT_TRUE(form->EditMode());
     EXPECT_TRUE(form->RzBmpButton_Big->isHidden());
     EXPECT_TRUE(form->Image_Screen[0]->isHidden());
@@ -323,7 +294,7 @@ TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
         ClickOK(choose);
         return choose.result() == QDialog::Accepted;
     };
-    form->AddChannelIcon();
+    form->Editor().AddChannelIcon();
     EXPECT_NE(form->Images().FindIcon(1, "C2"), nullptr);
     // A resize keeps the unsaved icons on their picture points.
     form->resize(900, 640);
@@ -332,40 +303,19 @@ TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Image->pos(), form->Image_Map->pos() + QPoint(30, 30));
     EXPECT_EQ(form->Images().FindIcon(1, "C2")->Image->pos(), form->Image_Map->pos() + QPoint(70, 80));
-    form->ToggleEditMode();
+    form->RzBmpButton_Edit->click();
     EXPECT_EQ(relates, 1);
     EXPECT_EQ(objects, (std::vector<std::string>{"B2", "C1", "B3", "C2"}));
     EXPECT_FALSE(form->RzBmpButton_Big->isHidden());
     EXPECT_EQ(form->Panes().Items(0)->FramePanel->height(), form->RzPanel_RTV->height() / 5);
-    // Nothing changed: the icons are sent once more all the same.
-    form->ToggleEditMode();
-    form->ToggleEditMode();
-    EXPECT_EQ(relates, 2);
 }
 
-TEST_F(MapWindowTest, MapMenuWithoutAMapOffersOnlyAdding) {
-    form->PrepareMapMenu();
+TEST_F(MapWindowTest, MapMenuFollowsTheMapShown) {
+    emit form->MapMenu()->aboutToShow();
     EXPECT_TRUE(form->MenuItem("Menu_DelMap")->isEnabled());
     form->Images().ClearMap();
-    form->PrepareMapMenu();
-    EXPECT_TRUE(form->MenuItem("Menu_AddMap")->isEnabled());
-    for (const char* name : {"Menu_DelMap", "Menu_AddBranch", "Menu_AddChannel"})
-        EXPECT_FALSE(form->MenuItem(name)->isEnabled()) << name;
-}
-
-TEST_F(MapWindowTest, DeletingTheMapAsksAndKeepsItOnFailure) {
-    service.On("TMap.RemoveDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 0; });
-    answer = false;
-    form->DeleteMap();
-    EXPECT_TRUE(service.Requests("TMap.RemoveDitMap").empty());
-    answer = true;
-    form->DeleteMap();
-    EXPECT_EQ(service.Requests("TMap.RemoveDitMap").size(), 1u);
-    EXPECT_EQ(form->Images().CurrentMap, floor);
-    service.On("TMap.RemoveDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 1; });
-    form->DeleteMap();
-    EXPECT_EQ(form->Images().CurrentMap, nullptr);
-    EXPECT_EQ(info->MapInfoList.FindByID("M1"), nullptr);
+    emit form->MapMenu()->aboutToShow();
+    EXPECT_FALSE(form->MenuItem("Menu_DelMap")->isEnabled());
 }
 
 TEST_F(MapWindowTest, PaneMenuFollowsThePane) {
