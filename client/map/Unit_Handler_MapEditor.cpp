@@ -2,6 +2,7 @@
 
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
+#include "client/map/Unit_Handler_ContextList_Map.h"
 #include "client/map/Unit_Handler_MapImageList.h"
 #include "client/map/Unit_Handler_MapPrompts.h"
 
@@ -10,8 +11,8 @@
 
 namespace Client {
 
-TMapEditor::TMapEditor(TPublicInfo& info, TMapImageList& images, TMapPrompts& prompts)
-    : info_(info), images_(images), prompts_(prompts) {}
+TMapEditor::TMapEditor(TPublicInfo& info, TMapImageList& images, TRTVContextList_Map& panes, TMapPrompts& prompts)
+    : info_(info), images_(images), panes_(panes), prompts_(prompts) {}
 
 bool TMapEditor::Editing() const { return images_.EditMode; }
 
@@ -29,7 +30,7 @@ void TMapEditor::ShowBar(bool editing) {
 void TMapEditor::Toggle() {
     if (!Editing()) {
         ShowBar(true);
-        HidePanes();
+        panes_.HideAll();
         images_.EditMode = true;
         if (images_.CurrentMap) images_.LoadMap(images_.CurrentMap);
     } else {
@@ -37,6 +38,18 @@ void TMapEditor::Toggle() {
         SaveIcons();
         images_.EditMode = false;
     }
+    AreaResized();
+}
+
+void TMapEditor::AreaResized() {
+    if (!Editing()) {
+        panes_.Reapply();
+        if (images_.CurrentMap) images_.LoadMap(images_.CurrentMap);
+        return;
+    }
+    // Icons placed in this edit session exist only on the picture until
+    // edit mode ends: a resize must not reload them from the list.
+    images_.Recentre();
 }
 
 void TMapEditor::ChooseMap(TMapInfo* map) {

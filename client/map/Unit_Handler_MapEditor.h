@@ -4,7 +4,8 @@
 // (adding and deleting maps, adding branch and channel icons) and the icon
 // menu (deleting and relating an icon). Icons placed, moved or deleted in
 // an edit session stay on the picture until the session ends or another
-// map is chosen; then they are sent in one request.
+// map is chosen; then they are sent in one request. The panes are hidden
+// while editing.
 //
 // GUI thread only.
 
@@ -21,6 +22,7 @@ namespace Client {
 class TPublicInfo;
 class TMapImageList;
 class TMapInfo;
+class TRTVContextList_Map;
 struct TMapPrompts;
 
 // The bottom bar's buttons that edit mode shows or hides.
@@ -38,13 +40,15 @@ public:
     static constexpr const char* kLeaveCaption = "退出编辑";
     static constexpr const char* kSaveFailed = "保存地图节点失败";
 
-    TMapEditor(TPublicInfo& info, TMapImageList& images, TMapPrompts& prompts);
+    TMapEditor(TPublicInfo& info, TMapImageList& images, TRTVContextList_Map& panes, TMapPrompts& prompts);
 
     void SetBar(const TMapEditBar& bar) { bar_ = bar; }
     bool Editing() const;
-    // Entering hides the panes (HidePanes) and shows the map's stored
-    // icons; leaving sends the icons of the map shown.
+    // Entering hides the panes and shows the map's stored icons; leaving
+    // sends the icons of the map shown and brings the panes back.
     void Toggle();
+    // The map area's size changed (or edit mode did).
+    void AreaResized();
     // Shows map, first sending the icons of an edit session on another map.
     void ChooseMap(TMapInfo* map);
     void SaveIcons();
@@ -61,14 +65,13 @@ public:
     void AddMapButton();
     void DeleteMapButton();
 
-    std::function<void()> HidePanes = [] {};
-
 private:
     void ShowBar(bool editing);
     void AddIcon(TForm_Map_ObjectDialog::Kind kind);
 
     TPublicInfo& info_;
     TMapImageList& images_;
+    TRTVContextList_Map& panes_;
     TMapPrompts& prompts_;
     TMapEditBar bar_;
 };

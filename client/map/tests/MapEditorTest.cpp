@@ -5,6 +5,8 @@
 #include "client/map/tests/MapTestSupport.h"
 
 #include "client/map/Unit_Form_Map_ObjectDialog.h"
+#include "client/map/Unit_Handler_ContextList_Map.h"
+#include "client/map/Unit_Handler_Context_Map.h"
 #include "client/map/Unit_Handler_MapEditor.h"
 #include "client/map/Unit_Handler_MapImageList.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
@@ -23,15 +25,13 @@ using namespace ClientTest;
 
 namespace {
 
-class MapEditorTest : public ::testing::Test, public MapFixture {
+class MapEditorTest : public ::testing::Test, public MapPanesFixture {
 protected:
     MapEditorTest() {
-        panel.resize(800, 600);
-        picture = new QLabel(&panel);
-        images.Init(&panel, picture, nullptr, nullptr);
+        picture = new QLabel(&area);
+        images.Init(&area, picture, nullptr, nullptr);
         images.LoadMap(floor);
         editor.SetBar({&edit, &addMap, &deleteMap, {&zoomIn, &screen}});
-        editor.HidePanes = [this] { ++panesHidden; };
         for (const char* name : {"Menu_AddMap", "Menu_DelMap", "Menu_AddBranch", "Menu_AddChannel"})
             menu.addAction(name)->setObjectName(name);
         service.On("TMap.RelateDit", [this](Zorvik::TZorvikPack& request, Zorvik::TZorvikPack&) {
@@ -49,19 +49,17 @@ protected:
         editor.PrepareMapMenu([this](const char* name) { return Item(name); });
     }
 
-    QWidget panel;
     QLabel* picture = nullptr;
     TMapImageList images{*info};
     TMapPrompts prompts = Prompts();
-    TMapEditor editor{*info, images, prompts};
+    TMapEditor editor{*info, images, *panes, prompts};
     QToolButton edit, addMap, deleteMap, zoomIn, screen;
     QMenu menu;
-    int panesHidden = 0;
     int relateResult = 1;
     std::vector<std::vector<std::string>> sentIcons;
 };
 
-TEST_F(MapEditorTest, TheBarTradesItsViewButtonsForTheMapButtons) {
+TEST_F(MapEditorTest, TheBarTradesItsViewButtonsForTheMapButtonsAndThePanesHide) {
     struct Case {
         bool editing;
         const char* caption;
@@ -76,8 +74,23 @@ TEST_F(MapEditorTest, TheBarTradesItsViewButtonsForTheMapButtons) {
         EXPECT_EQ(deleteMap.isHidden(), !step.editing);
         EXPECT_EQ(zoomIn.isHidden(), step.editing);
         EXPECT_EQ(screen.isHidden(), step.editing);
+        for (int k = 0; k < panes->Count(); ++k)
+            EXPECT_EQ(panes->Items(k)->FramePanel->height() == 0, step.editing) << k;
     }
-    EXPECT_EQ(panesHidden, 1);
+}
+
+TEST_F(MapEditorTest, AResizeInEditModeKeepsUnsavedIconsOnTheirPicturePoints) {
+    editor.Toggle();
+    images.Drop(TMyTree::BranchNode, "B3", QPoint(30, 30));
+    area.resize(700, 500);
+    editor.AreaResized();
+    TMapImage* added = images.FindIcon(0, "B3");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Image->pos(), picture->pos() + QPoint(30, 30));
+    // Out of edit mode the stored icons are shown again.
+    editor.Toggle();
+    editor.AreaResized();
+    EXPECT_NE(images.FindIcon(0, "B3"), nullptr);
 }
 
 TEST_F(MapEditorTest, IconsAreSentOnceWhenTheSessionEnds) {

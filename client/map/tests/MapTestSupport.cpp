@@ -1,9 +1,12 @@
 #include "client/map/tests/MapTestSupport.h"
 
 #include "client/core/tests/MirrorRows.h"
+#include "client/map/Unit_Handler_ContextList_Map.h"
+#include "client/map/Unit_Handler_Context_Map.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Client;
@@ -39,6 +42,37 @@ TMapPrompts MapFixture::Prompts() {
     prompts.Ask = [this](const QString&, const QString&) { return answer; };
     prompts.Notify = [this](const std::string& text, int) { notes.push_back(text); };
     return prompts;
+}
+
+MapPanesFixture::MapPanesFixture() : panes(std::make_unique<TRTVContextList_Map>(*info)) {
+    TRTVPlay::SetCallFunction([this](const std::string&, const std::string& cmd, const std::string& text) {
+        sent.push_back({cmd, text});
+        return 1;
+    });
+    TRTVPlay::SetNotifier([](const std::string&, int) {});
+    area.resize(900, 600);
+    panes->Init(&area, nullptr);
+    panes->SetScreen9(0);
+}
+
+MapPanesFixture::~MapPanesFixture() {
+    panes.reset();
+    TRTVPlay::SetCallFunction(nullptr);
+    TRTVPlay::SetNotifier(nullptr);
+}
+
+int MapPanesFixture::Count(const std::string& cmd) const {
+    return int(std::count_if(sent.begin(), sent.end(), [&](const Sent& s) { return s.cmd == cmd; }));
+}
+
+TRTVContext_Map* MapPanesFixture::PlayConnected(int pane, const std::string& channelId) {
+    panes->Select(pane);
+    TRTVContext_Map* playing = panes->Items(pane);
+    TRemoteChannel* channel = info->RemoteChannelList.FindByID(channelId);
+    playing->PlayChannel(channel->RemoteHostID, channelId, 0);
+    playing->Play->Connected = true;
+    sent.clear();
+    return playing;
 }
 
 }  // namespace ClientTest

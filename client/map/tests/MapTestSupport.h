@@ -8,13 +8,17 @@
 
 #include "client/map/Unit_Handler_MapPrompts.h"
 
+#include <QWidget>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Client {
 class TMapInfo;
-}
+class TRTVContextList_Map;
+class TRTVContext_Map;
+}  // namespace Client
 
 namespace ClientTest {
 
@@ -32,6 +36,26 @@ struct MapFixture {
     std::vector<std::string> notes;
     bool answer = true;
     std::function<bool(QDialog&)> runDialog = [](QDialog&) { return false; };
+};
+
+// The fixture with the map's nine panes on a 900 x 600 area (screen mode
+// 9), the commands they send to the control recorded.
+struct MapPanesFixture : MapFixture {
+    struct Sent {
+        std::string cmd;
+        std::string text;
+    };
+
+    MapPanesFixture();
+    ~MapPanesFixture();
+
+    int Count(const std::string& cmd) const;
+    // The channel plays in the selected pane, its stream open; nothing sent so far.
+    Client::TRTVContext_Map* PlayConnected(int pane, const std::string& channelId);
+
+    QWidget area;
+    std::unique_ptr<Client::TRTVContextList_Map> panes;
+    std::vector<Sent> sent;
 };
 
 }  // namespace ClientTest

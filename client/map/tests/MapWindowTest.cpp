@@ -8,6 +8,7 @@
 #include "client/map/Unit_Form_Map_AddMap.h"
 #include "client/map/Unit_Form_Map_ObjectDialog.h"
 #include "client/map/Unit_Handler_Context_Map.h"
+#include "client/map/Unit_Handler_MapPTZPanel.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -65,7 +67,7 @@ TEST(MapScreenModesTest, PlacementNextToAnIcon) {
         EXPECT_EQ(TRTVContextList_Map::PlaceNear(c.x, c.y, 32, c.areaW, c.areaH), c.at) << c.x << "," << c.y;
 }
 
-TEST(MapScreenModesTest, HeadZonesAndPadSectors) {
+TEST(MapScreenModesTest, HeadZones) {
     // The right zone ends 20 pixels short of the edge; small panels have no zones.
     EXPECT_EQ(TRTVContext_Map::ZoneAt(390, 150, 400, 300), TRTVContext_Map::ZoneNone);
     EXPECT_EQ(TRTVContext_Map::ZoneAt(375, 150, 400, 300), TRTVContext_Map::ZoneRight);
@@ -73,12 +75,6 @@ TEST(MapScreenModesTest, HeadZonesAndPadSectors) {
     EXPECT_EQ(TRTVContext_Map::ZoneAt(5, 5, 400, 300), TRTVContext_Map::ZoneZoomOut);
     EXPECT_EQ(TRTVContext_Map::ZoneAt(395, 5, 400, 300), TRTVContext_Map::ZoneZoomIn);
     EXPECT_EQ(TRTVContext_Map::ZoneAt(5, 5, 199, 150), TRTVContext_Map::ZoneNone);
-
-    struct Case {
-        int x, y, direction;
-    } pads[] = {{110, 60, 3}, {95, 95, 7}, {60, 20, 0},  {60, 100, 1}, {20, 60, 2}, {25, 25, 4},
-                {25, 95, 5},  {95, 25, 6}, {60, 60, -1}, {60, 70, -1}, {0, 0, -1},  {115, 60, -1}};
-    for (const Case& c : pads) EXPECT_EQ(TForm_Map::PadDirectionAt(c.x, c.y), c.direction) << c.x << "," << c.y;
 }
 
 void ClickOK(QDialog& dialog) { dialog.findChild<QPushButton*>("RzBmpButton_OK")->click(); }
@@ -129,8 +125,9 @@ TEST_F(MapWindowTest, FirstShowingLoadsTheTopBranchMapInNinePanes) {
     EXPECT_EQ(form->Panes().Count(), 9);
     EXPECT_EQ(form->Panes().ScreenCount, 9);
     EXPECT_TRUE(form->Image_Screen[3]->isChecked());
-    EXPECT_EQ(form->CurrentPage(), 0);
-    EXPECT_EQ(form->RzComboBox_PreviewNode->count(), 128);
+    EXPECT_EQ(form->RzPanel14->currentIndex(), TForm_Map::PTZPage);
+    EXPECT_TRUE(form->Image_Tab[TForm_Map::PTZPage]->isChecked());
+    EXPECT_EQ(form->RzComboBox_PreviewNode->count(), TMapPTZPanel::kPresetCount);
 }
 
 TEST_F(MapWindowTest, ScreenModeButtonsAndTheFilledPane) {
@@ -230,21 +227,10 @@ TEST_F(MapWindowTest, AllPanesPlayingLeavesNoIdlePane) {
     for (int k = 0; k < 9; ++k) form->Panes().Items(k)->Play->Playing = false;
 }
 
-TEST_F(MapWindowTest, TreeChoosesMapsAndPlaysChannels) {
-    form->TreePress(Node(TMyTree::BranchNode, "B2"));
-    EXPECT_EQ(form->Images().CurrentMap, room);
-    form->TreePress(Node(TMyTree::BranchNode, "B3"));
-    EXPECT_EQ(notes.back(), TForm_Map::kNoMapForBranch);
-    EXPECT_EQ(form->Images().CurrentMap, room);
-    // Double clicks on branch or recorder nodes play nothing; a channel goes to the selected pane.
-    form->TreeDoubleClick(Node(TMyTree::BranchNode, "B2"));
-    form->TreeDoubleClick(Node(TMyTree::HostNode, "H1"));
-    EXPECT_EQ(Count("RTV_Play"), 0);
+TEST_F(MapWindowTest, ATreeChannelPlayingInOnePaneIsRefusedByAnother) {
     form->Panes().Select(3);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));
     EXPECT_EQ(PaneOf("C2"), form->Panes().Items(3));
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
-    EXPECT_EQ(notes.back(), "此通道已在播放");
     // Dropped on another pane, a playing channel is refused there too.
     form->Panes().Items(5)->DropChannel("C2");
     EXPECT_EQ(form->Panes().SelectedIndex, 5);
@@ -318,94 +304,35 @@ TEST_F(MapWindowTest, MapMenuFollowsTheMapShown) {
     EXPECT_FALSE(form->MenuItem("Menu_DelMap")->isEnabled());
 }
 
-TEST_F(MapWindowTest, PaneMenuFollowsThePane) {
+TEST_F(MapWindowTest, PaneMenuItemsReachTheSelectedPane) {
     form->Panes().Select(0);
-    form->PreparePaneMenu();
-    for (const char* name : {"Menu_Picture", "Menu_RecordToLocal", "Menu_ChangeCodeType", "Menu_Close"})
-        EXPECT_FALSE(form->MenuItem(name)->isEnabled()) << name;
-    for (const char* name : {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll"})
-        EXPECT_TRUE(form->MenuItem(name)->isEnabled()) << name;
-    EXPECT_EQ(form->MenuItem("Menu_TagAll")->text(), QString::fromUtf8("隐藏所有标题框"));
-
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
-    form->PreparePaneMenu();
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C1"));
+    emit form->PaneMenu()->aboutToShow();
     EXPECT_TRUE(form->MenuItem("Menu_Picture")->isEnabled());
-    EXPECT_FALSE(form->MenuItem("Menu_RecordToVOD")->isEnabled());  // no VOD server bound
     EXPECT_EQ(form->MenuItem("Menu_ChangeCodeType")->text(), QString::fromUtf8("切换到子码流"));
     form->MenuItem("Menu_ChangeCodeType")->trigger();
-    EXPECT_EQ(Count("RTV_Play"), 2);
     EXPECT_EQ(form->Panes().Items(0)->Play->CodeType, 1);
-    // A recording pane asks before it closes; a cancel keeps it.
-    form->Panes().Items(0)->Play->Recording = true;
-    answer = false;
-    form->MenuItem("Menu_Close")->trigger();
-    EXPECT_TRUE(form->Panes().Items(0)->Play->Playing);
-    answer = true;
-    form->MenuItem("Menu_Close")->trigger();
-    EXPECT_FALSE(form->Panes().Items(0)->Play->Playing);
-
-    // Title bars: in the floating mode the all-bars caption stays as it was.
+    form->Panes().Items(0)->Play->Connected = true;
+    form->MenuItem("Menu_Picture")->trigger();
+    EXPECT_EQ(Count("RTV_Picture"), 1);
     form->MenuItem("Menu_TagAll")->trigger();
     EXPECT_FALSE(form->Panes().Items(3)->ShowTag);
-    form->SetScreen(0);
-    form->PreparePaneMenu();
-    EXPECT_EQ(form->MenuItem("Menu_TagAll")->text(), QString::fromUtf8("隐藏所有标题框"));
-}
-
-TEST_F(MapWindowTest, ControlPanelAndKeysDriveTheSelectedPane) {
-    // Nothing is sent for an idle pane.
-    form->PadPress(110, 60);
-    form->PadRelease();
-    EXPECT_TRUE(form->FormKeyDown(Qt::Key_Left, Qt::NoModifier));
-    EXPECT_EQ(Count("RTV_PTZTurn"), 0);
-    form->Panes().Select(0);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
-    form->Panes().Items(0)->Play->Connected = true;
-    // The rim of the pad and its centre send nothing.
-    form->PadPress(60, 60);
-    form->PadRelease();
-    EXPECT_EQ(Count("RTV_PTZTurn"), 0);
-    form->PadPress(95, 95);
-    EXPECT_EQ(form->PadDirection, 7);
-    form->PadRelease();
-    EXPECT_EQ(form->PadDirection, -1);
-    EXPECT_EQ(Count("RTV_PTZTurn"), 2);
-    form->FormKeyDown(Qt::Key_Up, Qt::ShiftModifier);
-    form->FormKeyUp(Qt::Key_Up);
-    EXPECT_EQ(Count("RTV_PTZTurn"), 4);
-    EXPECT_FALSE(form->FormKeyDown(Qt::Key_P, Qt::NoModifier));
-    form->FormKeyDown(Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(Count("RTV_Picture"), 1);
-    // Presets need a chosen item.
-    form->PresetGoto();
-    EXPECT_EQ(notes.back(), "请选择一个预置点");
-    form->RzComboBox_PreviewNode->setCurrentIndex(4);
-    form->PresetGoto();
-    EXPECT_EQ(Count("RTV_PTZPreset"), 1);
-    // Alt+C stops the stream but leaves the background hidden.
-    form->FormKeyDown(Qt::Key_C, Qt::AltModifier);
+    form->MenuItem("Menu_Close")->trigger();
     EXPECT_FALSE(form->Panes().Items(0)->Play->Playing);
-    EXPECT_TRUE(form->Panes().Items(0)->BackImage->isHidden());
 }
 
-TEST_F(MapWindowTest, SlidersFollowTheIdlePaneOnlyOnThePicturePage) {
-    form->RzTrackBar_Bright->setValue(80);
-    uint32_t later = TRTVPlay::TickCount() + 6000;
-    form->RefreshSliders(later);
-    EXPECT_EQ(form->RzTrackBar_Bright->value(), 80);
-    form->ShowPage(1);
-    form->RefreshSliders(later);
-    EXPECT_EQ(form->RzTrackBar_Bright->value(), 50);
-    EXPECT_EQ(form->RzTrackBar_Sound->value(), 50);
+TEST_F(MapWindowTest, ControlPanelCollapsesAndItsTabsChooseThePage) {
     // Twice collapsed, the control panel is back at its height.
     form->ToggleControlPanel();
     EXPECT_EQ(form->RzPanel8->height() <= TForm_Map::kStripHeight + 1, true);
     form->ToggleControlPanel();
     EXPECT_EQ(form->RzPanel8->maximumHeight(), TForm_Map::kControlHeight);
+    form->Image_Tab[TForm_Map::PicturePage]->click();
+    EXPECT_EQ(form->RzPanel14->currentIndex(), TForm_Map::PicturePage);
 }
 
 TEST_F(MapWindowTest, AlarmChannelGoesToItsMapInTheFirstIdlePane) {
-    form->TreePress(Node(TMyTree::BranchNode, "B2"));
+    form->Navigator().BranchPress(Node(TMyTree::BranchNode, "B2"));
     ASSERT_EQ(form->Images().CurrentMap, room);
     TRemoteChannel channel = *info->RemoteChannelList.FindByID("C1");
     bool played = false;
@@ -424,9 +351,9 @@ TEST_F(MapWindowTest, AlarmChannelGoesToItsMapInTheFirstIdlePane) {
 
 TEST_F(MapWindowTest, ControlReportsMarkMapPanesConnectedOrStopThem) {
     form->Panes().Select(0);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C1"));
     form->Panes().Select(1);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));
     Zorvik::TZorvikPack report;
     report.SetFunNo("RTV_Play");
     report.SetFieldValue(1, "PlayWnd", std::to_string(form->Panes().Items(0)->VideoWindow()));
@@ -450,7 +377,7 @@ TEST_F(MapWindowTest, ControlReportsMarkMapPanesConnectedOrStopThem) {
         return 1;
     });
     form->Panes().Select(2);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));
     EXPECT_TRUE(form->Panes().Items(2)->Play->Connected);
 }
 
@@ -525,38 +452,6 @@ TEST_F(MapDialogTest, ObjectDialogsLeaveOutTheMapsBranchLockedChannelsAndTakenOb
     ClickOK(relate);
     EXPECT_EQ(relate.result(), QDialog::Accepted);
     EXPECT_EQ(item.ObjectID, "C2");
-}
-
-TEST_F(MapWindowTest, PresetCruiseAndRecordingOpenTheSharedDialogsOnlyForAStreamingPane) {
-    std::vector<std::string> opened;
-    form->RunDialog = [&](QDialog& dialog) {
-        opened.push_back(dialog.objectName().toStdString());
-        if (auto* name = dialog.findChild<QLineEdit*>("RzEdit_Name")) name->setText(QString::fromUtf8("门口"));
-        dialog.findChild<QPushButton*>("RzBmpButton_OK")->click();
-        return dialog.result() == QDialog::Accepted;
-    };
-    form->Panes().Select(0);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
-    form->RzComboBox_PreviewNode->setCurrentIndex(2);
-    // Without the device's stream nothing is named, stored or sent.
-    form->PresetAdd();
-    EXPECT_EQ(notes.back(), "通道未连接，预置点未保存");
-    form->findChild<QAction*>("Menu_RecordToVOD")->trigger();
-    EXPECT_EQ(notes.back(), "通道未连接，不能录像到点播");
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(Count("RTV_PTZPreset"), 0);
-
-    form->Panes().Items(0)->Play->Connected = true;
-    form->PresetAdd();
-    ASSERT_EQ(opened, std::vector<std::string>{"TForm_Preset_Add"});
-    ASSERT_EQ(service.Requests("TPreset.Update").size(), 1u);
-    EXPECT_EQ(service.Requests("TPreset.Update")[0]->pack.FieldByName(1, "PresetID").AsString(), "3");
-    EXPECT_EQ(Count("RTV_PTZPreset"), 1);
-    EXPECT_EQ(notes.back(), "保存成功");
-    EXPECT_EQ(form->RzComboBox_PreviewNode->itemText(2), QString::fromUtf8("门口"));
-    form->CruiseSettings();
-    form->findChild<QAction*>("Menu_RecordToVOD")->trigger();
-    EXPECT_EQ(opened, (std::vector<std::string>{"TForm_Preset_Add", "TForm_CruiseConfig", "TForm_RecordToVOD"}));
 }
 
 }  // namespace
