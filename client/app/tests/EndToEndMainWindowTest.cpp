@@ -34,14 +34,6 @@ namespace {
 using namespace Client;
 using namespace ClientEndToEnd;
 
-// The pop-up message reading text, when one is shown.
-QWidget* PopUp(const QString& text) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == "TZorvikFormUIWithMsnMsg" && top->isVisible())
-            if (auto* label = top->findChild<QLabel*>("lblMsg"); label && label->text() == text) return top;
-    return nullptr;
-}
-
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -255,6 +247,8 @@ TEST_F(MainWindowEndToEnd, AModuleDraggedOutLivesInTheSecondWindowUntilItCloses)
     Click(second, "Image_Close");
     EXPECT_FALSE(second->Shown());
     EXPECT_TRUE(button->isEnabled());
+    // Clicked where the button is: a release outside the window would take the module out again.
+    QCursor::setPos(Main()->frameGeometry().center());
     Click(Main(), "Image_RealPlay");
     EXPECT_EQ(Main()->CurrentModule(), TMainLogic::RealPlay);
     EXPECT_EQ(Module(TMainLogic::RealPlay)->window(), Main());
@@ -436,6 +430,33 @@ TEST_F(MainWindowEndToEnd, TheExitQuestionsFollowTheSavedChoicesAndTheClosePassw
         Exit();
     }
     EXPECT_NE(ReadFile(Home() + "/config.ini").find("Main_IsClose=-1"), std::string::npos);
+}
+
+// After five wrong passwords the service checks none from this computer for
+// a while: the login dialog says to wait instead of calling the password wrong.
+TEST_F(EndToEnd, ALoginAfterRepeatedFailuresIsToldToWait) {
+    bool toldToWait = false;
+    OnModal("TForm_Login", [&](QWidget* login) {
+        Click(login, "RzToolButton_NetSetting");
+        Type(login, "RzEdit_IP", "127.0.0.1");
+        Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+        Type(login, "RzEdit_UserName", "admin");
+        for (int i = 0; i < 5; ++i) {
+            Type(login, "RzEdit_UserPwd", "wrong");
+            Click(login, "RzToolButton_Login");
+            EXPECT_NE(PopUp(QString::fromUtf8("密码错误或连接超时")), nullptr) << i;
+        }
+        Type(login, "RzEdit_UserPwd", "809317");
+        Click(login, "RzToolButton_Login");
+        QWidget* wait = PopUp(QString::fromUtf8("登录失败次数过多，请等待1秒后再试!"));
+        toldToWait = login->isVisible() && wait != nullptr;
+        Click(login, "RzToolButton_Exit");
+    });
+    run_ = std::make_unique<TClientRun>(TClientOptions{Home(), Home(), bin_});
+    EXPECT_FALSE(run_->Start());
+    EXPECT_TRUE(toldToWait);
+    run_->Finish();
+    run_.reset();
 }
 
 TEST_F(MainWindowEndToEnd, AChangedPasswordHoldsForTheNextLoginAfterALogout) {
