@@ -7,8 +7,12 @@ function(marlune_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} marlune_testsupport GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name}
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "MARLUNE_BIN=${MARLUNE_BIN_DIR};${T_ENV}"
-        DISCOVERY_TIMEOUT 60)
+    # No MARLUNE_BIN here: the test support finds build/bin by itself, so a
+    # test program runs the same under ctest and by hand.
+    if(T_ENV)
+        gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+            PROPERTIES ENVIRONMENT "${T_ENV}" DISCOVERY_TIMEOUT 60)
+    else()
+        gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
