@@ -20,6 +20,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace Client {
@@ -190,12 +192,21 @@ void TForm_Manage_State::RzBmpButton1Click() {
     dialog.setNameFilter("*.xlsx");
     dialog.setDefaultSuffix("xlsx");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    QString file = dialog.selectedFiles().front();
-    std::string name = file.toStdString();
+    std::string name = WorkbookName(dialog.selectedFiles().front().toStdString());
     if (ExportToExcel(name))
         TAdminPrompts::Current().Message("已导出到文件" + name, TAdminPrompts::kInformation);
     else
         TAdminPrompts::Current().Message("导出文件失败", TAdminPrompts::kError);
+}
+
+std::string TForm_Manage_State::WorkbookName(const std::string& typed) {
+    std::filesystem::path name(typed);
+    std::string extension = name.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".xlsx") return typed;
+    if (extension == ".xls") return name.replace_extension(".xlsx").string();
+    return typed + ".xlsx";
 }
 
 bool TForm_Manage_State::ExportToExcel(const std::string& file) {

@@ -36,6 +36,9 @@ public:
     void RefreshTraffic();
     // Writes the recorder grid as a spreadsheet; false with its message.
     bool ExportToExcel(const std::string& file);
+    // The name the workbook is saved under: the typed name with the workbook's
+    // own ".xlsx" extension (an ".xls" name would promise the older format).
+    static std::string WorkbookName(const std::string& typed);
 
     // The live-view panes: playing flag and rate text ("512kbps") of each.
     using TPaneRates = std::function<std::vector<std::pair<bool, std::string>>()>;

@@ -211,7 +211,7 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     paths->addRow(QString::fromUtf8("抓图路径："), RzEdit_PicturePath);
     paths->addRow(QString::fromUtf8("录像路径："), RzEdit_RecordPath);
     paths->addRow(QString::fromUtf8("下载路径："), RzEdit_DownloadPath);
-    // The sound choices are kept but not offered, as on the original form.
+    // The client plays no sounds: the sound choices keep their settings but are not offered.
     for (QWidget* hidden : {static_cast<QWidget*>(RzCheckBox_IsColseAllSound),
                             static_cast<QWidget*>(RzButtonEdit_AlarmSound), static_cast<QWidget*>(RzButtonEdit_OK),
                             static_cast<QWidget*>(RzButtonEdit_Alarm), static_cast<QWidget*>(RzButtonEdit_Cancel)})

@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace Client {
 
@@ -26,6 +29,7 @@ bool TClientRun::Start() {
                                  QString::fromUtf8("已有一个客户端在运行"));
         return false;
     }
+    LoadQtTranslations();
     // Requests sent from the window thread keep the windows alive while they wait.
     Zorvik::TZorvikTCPClient::SetMessagePump([] { QCoreApplication::processEvents(); });
     info_ = std::make_unique<TPublicInfo>(options_.Home);
@@ -58,10 +62,20 @@ bool TClientRun::StartMain() {
     return true;
 }
 
+void TClientRun::LoadQtTranslations() {
+    auto texts = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!texts->load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_", folder)) return;
+    QCoreApplication::installTranslator(texts.get());
+    qtTexts_ = std::move(texts);
+}
+
 void TClientRun::Finish() {
     if (finished_) return;
     finished_ = true;
     mainForm_.reset();
+    if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
+    qtTexts_.reset();
     if (modules_) UnregisterModules();
     if (info_) {
         info_->Shutdown();

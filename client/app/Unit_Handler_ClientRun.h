@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+class QTranslator;
+
 namespace Client {
 
 class TPublicInfo;
@@ -47,11 +49,15 @@ public:
 
 private:
     bool StartMain();
+    // Qt's own texts (file and folder dialogs, standard buttons) in Chinese,
+    // from the distribution's Qt translations; English when they are missing.
+    void LoadQtTranslations();
 
     TClientOptions options_;
     std::unique_ptr<TStartup> startup_;
     std::unique_ptr<TPublicInfo> info_;
     std::unique_ptr<TForm_Main> mainForm_;
+    std::unique_ptr<QTranslator> qtTexts_;
     bool modules_ = false;
     bool finished_ = false;
 };

@@ -21,7 +21,7 @@ TVODEnv TVODEnv::FromInfo(TPublicInfo& info, TDownloadContextPool* downloads) {
         return int(info.Control.QORN_CallFuction(kind, cmd, text));
     };
     env.Popup = [&info](const std::string& text, int kind) {
-        info.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, kind, 0, text);
+        info.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, 0, kind, text);
     };
     env.OpLog = [&info](const std::string& hostId, const std::string& channelId, int kind, const std::string& text) {
         if (info.LogPool) info.LogPool->Add(hostId, channelId, kind, text);

@@ -7,7 +7,7 @@ namespace Client {
 
 TRePlayModule::TRePlayModule(TPublicInfo& info) : Info(info) {
     Downloads = std::make_unique<TDownloadContextPool>([&info](const std::string& text, int kind) {
-        info.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, kind, 0, text);
+        info.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, 0, kind, text);
     });
     Env = TVODEnv::FromInfo(info, Downloads.get());
     Filler.SearchMode = [this] { return SearchMode.load(); };

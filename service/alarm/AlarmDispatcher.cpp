@@ -1,5 +1,6 @@
 #include "service/alarm/AlarmDispatcher.h"
 
+#include "service/ObjectKinds.h"
 #include "service/ServiceLog.h"
 #include "service/alarm/AlarmInfoList.h"
 #include "service/alarm/AlarmPlanLinkObjectList.h"
@@ -118,7 +119,7 @@ void CAlarmDispatcher::QueueLinkTasks(const CAlarmInfo& alarm, const CAlarmPlan&
         }
         std::unique_ptr<CVODTask> task = MakeTask(alarm, ip, port, object);
         task->ChannelIndex = object.ChannelIndex;
-        task->ObjectKind.assign(1, '1');  // a linked action is always on a channel
+        task->ObjectKind = PlanObject::kChannel;  // a linked action is always on a channel
         task->ObjectID = object.ChannelID;
         parts_.actions.Add(std::move(task));
     });

@@ -12,7 +12,7 @@ namespace Service::Alarm {
 
 struct CAlarmPlan {
     std::string ID;
-    std::string ObjectKind;  // "1" channel plan, "0" recorder plan
+    std::string ObjectKind;  // PlanObject::kChannel or kRecorder
     std::string ObjectID;
     std::string RemoteHostID;
     int32_t ChannelIndex = 0;  // -1 for a recorder plan

@@ -1,5 +1,6 @@
 #include "service/alarm/AlarmPlanLinkObjectList.h"
 
+#include "service/ObjectKinds.h"
 #include "zorvik/base/StringUtils.h"
 
 namespace Service::Alarm {
@@ -7,11 +8,13 @@ namespace {
 
 // IDs of today's channel plans whose recorder is not locked; the day digit
 // is bound.
-const char* const kTodaysPlans =
-    "SELECT p.ID FROM AlarmLinkConfig p "
-    "JOIN Channel c ON c.ChannelID = p.ObjectID "
-    "JOIN RemoteHost h ON h.RemoteHostID = c.RemoteHostID "
-    "WHERE instr(p.WeekString, ?) > 0 AND p.ObjectKind = '1' AND h.IsLocked = '0'";
+std::string TodaysPlansSql() {
+    return "SELECT p.ID FROM AlarmLinkConfig p "
+           "JOIN Channel c ON c.ChannelID = p.ObjectID "
+           "JOIN RemoteHost h ON h.RemoteHostID = c.RemoteHostID "
+           "WHERE instr(p.WeekString, ?) > 0 AND " +
+           ObjectKindIs(PlanObject::kChannel, "p.ObjectKind") + " AND h.IsLocked = '0'";
+}
 
 std::string LinkedChannelsSql() {
     return std::string(
@@ -21,7 +24,7 @@ std::string LinkedChannelsSql() {
                "JOIN RemoteHost t2 ON t2.RemoteHostID = t1.RemoteHostID "
                "JOIN Channel t3 ON t3.ChannelID = t1.ChannelID AND t3.RemoteHostID = t2.RemoteHostID "
                "WHERE t1.ID IN (") +
-           kTodaysPlans + ") ORDER BY t1.rowid";
+           TodaysPlansSql() + ") ORDER BY t1.rowid";
 }
 
 std::string AlarmOutputsSql() {
@@ -31,7 +34,7 @@ std::string AlarmOutputsSql() {
                "FROM AlarmConfig_Link t1 "
                "JOIN RemoteHost t2 ON t2.RemoteHostID = t1.RemoteHostID "
                "WHERE t1.ID IN (") +
-           kTodaysPlans +
+           TodaysPlansSql() +
            ") AND t1.IsAlarmOutPut = '1' AND t1.AlarmOutChannelIndex <> '' "
            "AND EXISTS (SELECT 1 FROM Channel c WHERE c.RemoteHostID = t2.RemoteHostID) ORDER BY t1.rowid";
 }

@@ -1,5 +1,6 @@
 #include "service/alarm/AlarmPlanList.h"
 
+#include "service/ObjectKinds.h"
 #include "zorvik/base/StringUtils.h"
 
 namespace Service::Alarm {
@@ -17,7 +18,8 @@ std::string ChannelPlansSql(const std::string& dayColumn) {
            "JOIN Channel c ON c.ChannelID = p.ObjectID "
            "JOIN RemoteHost h ON h.RemoteHostID = c.RemoteHostID "
            "JOIN AlarmTimeTemplate t ON t.TemplateID = p." +
-           dayColumn + " WHERE instr(p.WeekString, ?) > 0 AND p.ObjectKind = '1' ORDER BY p.rowid";
+           dayColumn + " WHERE instr(p.WeekString, ?) > 0 AND " + ObjectKindIs(PlanObject::kChannel, "p.ObjectKind") +
+           " ORDER BY p.rowid";
 }
 
 std::string HostPlansSql(const std::string& dayColumn) {
@@ -26,7 +28,8 @@ std::string HostPlansSql(const std::string& dayColumn) {
            "FROM AlarmLinkConfig p "
            "JOIN RemoteHost h ON h.RemoteHostID = p.ObjectID "
            "JOIN AlarmTimeTemplate t ON t.TemplateID = p." +
-           dayColumn + " WHERE instr(p.WeekString, ?) > 0 AND p.ObjectKind = '0' ORDER BY p.rowid";
+           dayColumn + " WHERE instr(p.WeekString, ?) > 0 AND " + ObjectKindIs(PlanObject::kRecorder, "p.ObjectKind") +
+           " ORDER BY p.rowid";
 }
 
 CAlarmPlan ReadPlan(Zorvik::CPack& pack, int row) {
@@ -109,7 +112,7 @@ std::optional<CAlarmPlan> CAlarmPlanList::FindPlan(const std::string& hostID, in
     LocalClock now = Now();
     return items_.CopyIf([&](const CAlarmPlan& plan) {
         if (plan.RemoteHostID != hostID || plan.AlarmKind != kind) return false;
-        if (plan.ObjectKind != "0" && plan.ChannelIndex != channel) return false;
+        if (plan.ObjectKind != PlanObject::kRecorder && plan.ChannelIndex != channel) return false;
         for (const std::string* segment : {&plan.TaskStr1, &plan.TaskStr2, &plan.TaskStr3, &plan.TaskStr4})
             if (SegmentHolds(*segment, now.hour, now.minute)) return true;
         return false;

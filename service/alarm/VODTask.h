@@ -16,7 +16,7 @@ struct CVODTask {
     std::string AlarmInfoID;
     std::string RemoteHostID;
     int32_t ChannelIndex = 0;
-    std::string ObjectKind;  // "0" recorder, "1" channel
+    std::string ObjectKind;  // PlanObject::kRecorder or kChannel
     std::string ObjectID;
     std::string Device_IPAddress;
     int32_t Device_Port = 0;

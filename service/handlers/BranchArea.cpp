@@ -1,5 +1,6 @@
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
+#include "service/ObjectKinds.h"
 #include "service/handlers/Areas.h"
 #include "service/handlers/RecordTransaction.h"
 #include "zorvik/base/Guid.h"
@@ -19,12 +20,12 @@ bool RemoveOneBranch(CRecordTransaction& db, const std::string& id, bool mapPoin
     const std::string statements[] = {
         "DELETE FROM PreviewGroupItems WHERE ChannelID IN " + channels,
         "DELETE FROM TaskItems WHERE ChannelID IN " + channels,
-        "DELETE FROM SceneItems WHERE ObjectKind = '0' AND ObjectID IN " + channels,
-        "DELETE FROM AlarmLinkConfig WHERE ObjectKind = '1' AND ObjectID IN " + channels,
-        "DELETE FROM Competence WHERE ObjectKind = '2' AND ObjectID IN " + channels,
+        "DELETE FROM SceneItems WHERE " + ObjectKindIs(SceneObject::kChannel) + " AND ObjectID IN " + channels,
+        "DELETE FROM AlarmLinkConfig WHERE " + ObjectKindIs(PlanObject::kChannel) + " AND ObjectID IN " + channels,
+        "DELETE FROM Competence WHERE " + ObjectKindIs(RightObject::kChannel) + " AND ObjectID IN " + channels,
         "DELETE FROM Channel WHERE BranchID = ?",
-        "DELETE FROM AlarmLinkConfig WHERE ObjectKind = '0' AND ObjectID IN " + hosts,
-        "DELETE FROM Competence WHERE ObjectKind = '1' AND ObjectID IN " + hosts,
+        "DELETE FROM AlarmLinkConfig WHERE " + ObjectKindIs(PlanObject::kRecorder) + " AND ObjectID IN " + hosts,
+        "DELETE FROM Competence WHERE " + ObjectKindIs(RightObject::kRecorder) + " AND ObjectID IN " + hosts,
         "DELETE FROM RemoteHost WHERE BranchID = ?",
         "DELETE FROM Branch WHERE BranchID = ?",
     };

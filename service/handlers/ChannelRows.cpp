@@ -1,5 +1,6 @@
 #include "service/handlers/ChannelRows.h"
 
+#include "service/ObjectKinds.h"
 #include "service/handlers/RecordTransaction.h"
 #include "zorvik/base/Guid.h"
 
@@ -18,16 +19,16 @@ bool CChannelRows::Create(CRecordTransaction& db, const std::string& remoteHostI
 }
 
 bool CChannelRows::RemoveReferences(CRecordTransaction& db, const std::string& channelId, bool mapPoints) {
-    static const char* const statements[] = {
+    static const std::string statements[] = {
         "DELETE FROM Preset WHERE ChannelID = ?",
         "DELETE FROM TaskItems WHERE ChannelID = ?",
         "DELETE FROM PreviewGroupItems WHERE ChannelID = ?",
-        "DELETE FROM SceneItems WHERE ObjectKind = '0' AND ObjectID = ?",
-        "DELETE FROM AlarmLinkConfig WHERE ObjectKind = '1' AND ObjectID = ?",
-        "DELETE FROM Competence WHERE ObjectKind = '2' AND ObjectID = ?",
+        "DELETE FROM SceneItems WHERE " + ObjectKindIs(SceneObject::kChannel) + " AND ObjectID = ?",
+        "DELETE FROM AlarmLinkConfig WHERE " + ObjectKindIs(PlanObject::kChannel) + " AND ObjectID = ?",
+        "DELETE FROM Competence WHERE " + ObjectKindIs(RightObject::kChannel) + " AND ObjectID = ?",
     };
     if (mapPoints && !db.Execute("DELETE FROM Map_Dit WHERE ChannelID = ?", {channelId})) return false;
-    for (const char* sql : statements)
+    for (const std::string& sql : statements)
         if (!db.Execute(sql, {channelId})) return false;
     return true;
 }

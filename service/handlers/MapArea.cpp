@@ -1,5 +1,6 @@
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
+#include "service/ObjectKinds.h"
 #include "service/OperateLog.h"
 #include "service/PublicInfo.h"
 #include "service/handlers/Areas.h"
@@ -98,12 +99,12 @@ bool PointOwners(Zorvik::CDBLinker& db, const std::string& objectKind, const std
                  Zorvik::DBValues& owners) {
     owners = {"", "", ""};
     Zorvik::CDBRows rows;
-    if (objectKind == "0") {
+    if (objectKind == MapObject::kBranch) {
         owners[0] = objectId;
-    } else if (objectKind == "2") {
+    } else if (objectKind == MapObject::kRecorder) {
         if (!db.Select("SELECT BranchID FROM RemoteHost WHERE RemoteHostID = ?", {objectId}, rows)) return false;
         owners = {rows.Value(0, "BranchID"), objectId, ""};
-    } else if (objectKind == "1") {
+    } else if (objectKind == MapObject::kChannel) {
         if (!db.Select("SELECT BranchID, RemoteHostID FROM Channel WHERE ChannelID = ?", {objectId}, rows))
             return false;
         owners = {rows.Value(0, "BranchID"), rows.Value(0, "RemoteHostID"), objectId};

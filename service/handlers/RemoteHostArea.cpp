@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
+#include "service/ObjectKinds.h"
 #include "service/OperateLog.h"
 #include "service/ServiceLog.h"
 #include "service/handlers/Areas.h"
@@ -129,13 +130,13 @@ bool RemoveHost(CRecordTransaction& db, const std::string& id) {
         "DELETE FROM Map_Dit WHERE RemoteHostID = ?",
         "DELETE FROM PreviewGroupItems WHERE ChannelID IN " + channels,
         "DELETE FROM TaskItems WHERE ChannelID IN " + channels,
-        "DELETE FROM SceneItems WHERE ObjectKind = '0' AND ObjectID IN " + channels,
-        "DELETE FROM AlarmLinkConfig WHERE ObjectKind = '1' AND ObjectID IN " + channels,
-        "DELETE FROM Competence WHERE ObjectKind = '2' AND ObjectID IN " + channels,
+        "DELETE FROM SceneItems WHERE " + ObjectKindIs(SceneObject::kChannel) + " AND ObjectID IN " + channels,
+        "DELETE FROM AlarmLinkConfig WHERE " + ObjectKindIs(PlanObject::kChannel) + " AND ObjectID IN " + channels,
+        "DELETE FROM Competence WHERE " + ObjectKindIs(RightObject::kChannel) + " AND ObjectID IN " + channels,
         "DELETE FROM Preset WHERE ChannelID IN " + channels,
         "DELETE FROM Channel WHERE RemoteHostID = ?",
-        "DELETE FROM AlarmLinkConfig WHERE ObjectKind = '0' AND ObjectID = ?",
-        "DELETE FROM Competence WHERE ObjectKind = '1' AND ObjectID = ?",
+        "DELETE FROM AlarmLinkConfig WHERE " + ObjectKindIs(PlanObject::kRecorder) + " AND ObjectID = ?",
+        "DELETE FROM Competence WHERE " + ObjectKindIs(RightObject::kRecorder) + " AND ObjectID = ?",
         "DELETE FROM RemoteHost WHERE RemoteHostID = ?",
     };
     for (const std::string& sql : statements)

@@ -5,6 +5,7 @@
 // dialog finds it.
 
 #include "service/AccessCheck.h"
+#include "service/DbSchema.h"
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
 #include "service/OperateLog.h"
@@ -16,10 +17,30 @@
 #include "zorvik/base/Guid.h"
 #include "zorvik/net/NetPacket.h"
 
+#include <utility>
+#include <vector>
+
 namespace Service {
 namespace {
 
-// The server's own fields of an add or update, in column order. The address
+// The columns a server program fills itself by its heartbeats and
+// registrations, with the values a new row starts with.
+const std::pair<const char*, const char*> kReportedColumns[] = {
+    {"ServerCpuUsage", "''"},
+    {"ServerMemTotal", "''"},
+    {"ServerMemUsage", "''"},
+    {"StartDateTime", "datetime('now', 'localtime', '-60 seconds')"},
+    {"LastReportDateTime", "datetime('now', 'localtime')"},
+};
+
+bool IsReported(const std::string& column) {
+    for (const auto& reported : kReportedColumns)
+        if (column == reported.first) return true;
+    return false;
+}
+
+// The server's own fields of an add or update, in column order: every
+// column of the table but its key and the reported ones. The address
 // server's flag is the Wayhub column; older peers send it under its old name.
 struct SoftServerFields {
     Zorvik::DBValues values;
@@ -27,10 +48,9 @@ struct SoftServerFields {
 
     static SoftServerFields Read(CHandlerContext& h) {
         SoftServerFields f;
-        for (const char* column : Columns()) {
+        for (const std::string& column : Columns()) {
             std::string value = h.Field(column);
-            if (value.empty() && std::string(column) == "WhetherUseWayhubService")
-                value = h.Field("WhetherUseIPSVRService");
+            if (value.empty() && column == "WhetherUseWayhubService") value = h.Field("WhetherUseIPSVRService");
             f.values.push_back(value);
         }
         f.name = h.Field("SoftServerName");
@@ -38,36 +58,41 @@ struct SoftServerFields {
         return f;
     }
 
-    static const std::vector<const char*>& Columns() {
-        static const std::vector<const char*> columns = {"SoftServerName",
-                                                         "SoftServerKind",
-                                                         "IPAddress",
-                                                         "TCP_Port",
-                                                         "UDP_Port",
-                                                         "PluginsKind",
-                                                         "WhetherUseMediaService",
-                                                         "WhetherUseVodService",
-                                                         "WhetherUseDeviceStateService",
-                                                         "WhetherUseAlarmService",
-                                                         "WhetherUseWayhubService",
-                                                         "DriverInfo",
-                                                         "StorageWhere",
-                                                         "StorageHow",
-                                                         "FileSize",
-                                                         "Comments"};
+    static const std::vector<std::string>& Columns() {
+        static const std::vector<std::string> columns = [] {
+            std::vector<std::string> out;
+            for (const DbTable& table : SchemaTables()) {
+                if (table.name != "SoftServer") continue;
+                for (const DbColumn& column : table.columns)
+                    if (column.name != table.key && !IsReported(column.name)) out.push_back(column.name);
+            }
+            return out;
+        }();
         return columns;
     }
 
     static std::string ColumnList() {
         std::string list;
-        for (const char* column : Columns()) list += std::string(list.empty() ? "" : ", ") + column;
+        for (const std::string& column : Columns()) list += (list.empty() ? "" : ", ") + column;
         return list;
     }
 
     static std::string Assignments() {
         std::string list;
-        for (const char* column : Columns()) list += std::string(list.empty() ? "" : ", ") + column + " = ?";
+        for (const std::string& column : Columns()) list += (list.empty() ? "" : ", ") + column + " = ?";
         return list;
+    }
+
+    // A new row: the key, the fields, then the reported columns' first values.
+    static std::string InsertSql() {
+        std::string columns = "SoftServerID, " + ColumnList();
+        std::string values = "?";
+        for (size_t i = 0; i < Columns().size(); ++i) values += ", ?";
+        for (const auto& [column, first] : kReportedColumns) {
+            columns += std::string(", ") + column;
+            values += std::string(", ") + first;
+        }
+        return "INSERT INTO SoftServer (" + columns + ") VALUES (" + values + ")";
     }
 };
 
@@ -109,15 +134,7 @@ bool TSoftServer_Add(Zorvik::CNetPacket* packet) {
     if (id.empty()) return h.FailExecute();
     Zorvik::DBValues values{id};
     values.insert(values.end(), f.values.begin(), f.values.end());
-    std::string placeholders;
-    for (size_t i = 0; i < SoftServerFields::Columns().size(); ++i) placeholders += ", ?";
-    const std::string insert = "INSERT INTO SoftServer (SoftServerID, " + SoftServerFields::ColumnList() +
-                               ", ServerCpuUsage, ServerMemTotal, ServerMemUsage, StartDateTime, "
-                               "LastReportDateTime) VALUES (?" +
-                               placeholders +
-                               ", '', '', '', datetime('now', 'localtime', '-60 seconds'), "
-                               "datetime('now', 'localtime'))";
-    if (!h.Execute(insert, values)) return false;
+    if (!h.Execute(SoftServerFields::InsertSql(), values)) return false;
     h.WriteOperateLog("增加服务器,服务器ID = " + id + ",服务器名称 = " + f.name);
     h.Answer().AddFieldValue("SoftServerID", 1, id);
     h.Answer().EndRecord();

@@ -35,9 +35,13 @@ TEST_F(SoftServerRequest, AddRetrieveUpdateAndRemove) {
     EXPECT_EQ(One("SELECT Context FROM Log_Operate"), "增加服务器,服务器ID = " + id + ",服务器名称 = vod");
 
     // The old name of the address server's flag is still understood; an
-    // empty address is accepted.
-    std::string old = Add(Server("old", "", "WhetherUseIPSVRService", "1"));
-    EXPECT_EQ(One("SELECT WhetherUseWayhubService FROM SoftServer WHERE SoftServerID = ?", {old}), "1");
+    // empty address is accepted; the load is the program's own to report.
+    Row oldPeer = Server("old", "", "WhetherUseIPSVRService", "1");
+    oldPeer.push_back({"ServerCpuUsage", "99"});
+    std::string old = Add(oldPeer);
+    EXPECT_EQ(
+        One("SELECT WhetherUseWayhubService || '|' || ServerCpuUsage FROM SoftServer WHERE SoftServerID = ?", {old}),
+        "1|");
 
     struct Refused {
         const char* field;

@@ -203,6 +203,15 @@ TEST_F(WindowsTest, PluginPageHoverZones) {
         EXPECT_EQ(TForm_Manage_DDK::HoverImage(c.image, c.x, c.y, 1000, 36, c.held), c.expected) << c.x;
 }
 
+TEST(StateReportName, TheWorkbookIsSavedWithItsOwnExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/tmp/report.xlsx", "/tmp/report.xlsx"}, {"/tmp/report.XLSX", "/tmp/report.XLSX"},
+        {"/tmp/report.xls", "/tmp/report.xlsx"},  {"/tmp/report.XLS", "/tmp/report.xlsx"},
+        {"/tmp/report", "/tmp/report.xlsx"},      {"/tmp/v1.2/report.txt", "/tmp/v1.2/report.txt.xlsx"},
+    };
+    for (const auto& [typed, saved] : cases) EXPECT_EQ(TForm_Manage_State::WorkbookName(typed), saved) << typed;
+}
+
 TEST_F(WindowsTest, StatePageListsRecordersAndWritesTheReport) {
     TForm_Manage_State page(*info);
     page.StopRefresh();

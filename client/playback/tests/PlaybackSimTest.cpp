@@ -132,3 +132,23 @@ TEST(PlaybackSimTest, QuickPicturesOpenTheViewerAndPlayFromAPicture) {
     EXPECT_EQ(s.module->Panes.Current()->Play.FileName(), grid->Cell(0, 1));
     EXPECT_NE(s.Journal().find("PlayStartTime=" + viewer->File().ImageTime), std::string::npos);
 }
+
+TEST(PlaybackSimTest, PopUpsReachTheMainWindowWithTheirKind) {
+    SimPlayback s(PELLIX_LIBRARY);
+    ASSERT_TRUE(s.started);
+    TVODEnv env = TVODEnv::FromInfo(*s.info, s.module->Downloads.get());
+    const std::pair<const char*, int> cases[] = {{"请选择通道", 1},
+                                                 {"时间轴方式不支持远程主机回放", 1},
+                                                 {"此通道无回放权限", 2},
+                                                 {"无打印机", 2},
+                                                 {"请选择一张图片", 2}};
+    for (const auto& [text, kind] : cases) {
+        s.main.Messages.clear();
+        env.Show(text, kind);
+        ASSERT_TRUE(WaitFor([&] { return !s.main.Messages.empty(); })) << text;
+        EXPECT_EQ(s.main.Messages[0].number, WM_MSNMESSAGE) << text;
+        EXPECT_EQ(s.main.Messages[0].text, text);
+        // The pop-up's kind travels where the main window reads it.
+        EXPECT_EQ(s.main.Messages[0].lParam, kind) << text;
+    }
+}

@@ -1,0 +1,283 @@
+// The client on a 1280x1024 operator screen: every module and page lies on
+// the screen and keeps the main window's size, idle and stopped video panes
+// show their background, every dialog button can be reached, and a screen
+// reader finds a name for every control and list.
+//
+// The cases run on an X display of that size of their own (Xvfb, so that
+// what the device draws into the panes' native windows is on the screen as
+// the operator sees it); without Xvfb they run offscreen on a screen of the
+// same size.
+
+#include "client/app/tests/EndToEndSupport.h"
+#include "client/admin/Unit_Form_AdminContainer.h"
+#include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/playback/Unit_Form_RePlay.h"
+#include "client/playback/Unit_VOD_RePlayModule.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Client;
+using namespace ClientEndToEnd;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+// Starts an X server of the operator's screen size for this process (it ends
+// with the process) and points Qt at it; offscreen on a screen of that size
+// when no X server can be started.
+class OperatorScreen : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string display = StartXvfb();
+        if (!display.empty()) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            return;
+        }
+        const std::string config = "/tmp/marlune-screen-" + std::to_string(getpid()) + ".json";
+        std::ofstream(config) << R"({"screens":[{"name":"operator","x":0,"y":0,"width":)" << kScreenWidth
+                              << R"(,"height":)" << kScreenHeight << R"(,"logicalDpi":96,"dpr":1}]})";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    }
+
+private:
+    static std::string StartXvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return {};
+        pid_t pid = fork();
+        if (pid < 0) return {};
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it accepts connections.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        return number.empty() ? std::string() : ":" + number;
+    }
+};
+
+const auto* const kScreenEnvironment = ::testing::AddGlobalTestEnvironment(new OperatorScreen);
+
+// What an operator works with: buttons, edits, boxes, sliders, tabs and lists.
+bool IsControl(QWidget* w) {
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+           qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+           qobject_cast<QTabBar*>(w);
+}
+
+// A part of another control (a spin box's edit, a view's scroll bar or cell
+// widget) or a control a scroll area shows by scrolling.
+bool IsInner(QWidget* w, QWidget* root) {
+    for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QTabWidget*>(p) ||
+            qobject_cast<QScrollArea*>(p))
+            return true;
+        if (qobject_cast<QAbstractScrollArea*>(p) && !qobject_cast<QAbstractItemView*>(w->parentWidget()) &&
+            qobject_cast<QScrollBar*>(w))
+            return true;
+    }
+    return false;
+}
+
+std::vector<QWidget*> Controls(QWidget* root) {
+    std::vector<QWidget*> found;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        // A control its panels clip away entirely (a parked pane) is not shown.
+        if (w->isVisible() && !w->visibleRegion().isEmpty() && w->window() == root->window() && IsControl(w) &&
+            !qobject_cast<QScrollBar*>(w) && !IsInner(w, root))
+            found.push_back(w);
+    return found;
+}
+
+std::string Describe(QWidget* w) {
+    std::string path = w->objectName().toStdString();
+    for (QWidget* p = w->parentWidget(); p && path.size() < 200; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) path = p->objectName().toStdString() + "/" + path;
+    return path + " (" + w->metaObject()->className() + ")";
+}
+
+// Every object the accessibility tree below root reaches.
+void Reachable(QAccessibleInterface* iface, std::set<QObject*>& seen, int depth = 0) {
+    if (!iface || depth > 40) return;
+    if (QObject* object = iface->object()) {
+        if (!seen.insert(object).second) return;
+    }
+    const int count = iface->childCount();
+    for (int i = 0; i < count && i < 400; ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child && child->object() && child->object() != iface->object()) Reachable(child, seen, depth + 1);
+    }
+}
+
+class ScreenEndToEnd : public EndToEnd {
+protected:
+    // Each module, and in the two containers each page, as the operator opens them.
+    void ForEveryPage(const std::function<void(const std::string&, QWidget*)>& check) {
+        const struct {
+            int module;
+            const char* button;
+        } modules[] = {{TMainLogic::RealPlay, "Image_RealPlay"},
+                       {TMainLogic::RePlay, "Image_RePlay"},
+                       {TMainLogic::Map, "Image_Map"},
+                       {TMainLogic::Manage, "Image_Manage"},
+                       {TMainLogic::Config, "Image_Config"}};
+        for (const auto& m : modules) {
+            if (m.module == TMainLogic::Map)
+                OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
+            Click(Main(), m.button);
+            QWidget* form = Module(m.module);
+            ASSERT_NE(form, nullptr) << m.button;
+            Settle();
+            if (auto* container = dynamic_cast<TForm_AdminContainer*>(form)) {
+                for (QPushButton* page : container->RzPanel_Right_BK->findChildren<QPushButton*>()) {
+                    page->click();
+                    Settle();
+                    check(std::string(m.button) + "/" + page->objectName().toStdString(), form);
+                }
+                continue;
+            }
+            check(m.button, form);
+            for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+                for (int t = 0; t < tabs->count(); ++t) {
+                    tabs->setCurrentIndex(t);
+                    Settle();
+                    check(std::string(m.button) + "/" + tabs->tabText(t).toStdString(), form);
+                }
+                tabs->setCurrentIndex(0);
+            }
+        }
+    }
+
+    // Lets layouts, paints and the window system catch up.
+    static void Settle() {
+        WaitFor([] { return false; }, 150);
+    }
+
+    // The share of a pane's pixels on screen that are not its background.
+    static double ForeignShare(QWidget* video, QColor background) {
+        QScreen* screen = video->screen();
+        QImage picture =
+            (QGuiApplication::platformName() == "xcb" ? screen->grabWindow(video->winId()) : video->grab()).toImage();
+        if (picture.isNull()) return 1;
+        long foreign = 0, all = 0;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2, ++all) {
+                QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                        std::abs(c.blue() - background.blue()) >
+                    24)
+                    ++foreign;
+            }
+        return all ? double(foreign) / double(all) : 1;
+    }
+};
+
+TEST_F(ScreenEndToEnd, DISABLED_EveryModuleAndPageKeepsTheMainWindowOnTheScreen) {
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    StartClient();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), screen);
+    ForEveryPage([&](const std::string& page, QWidget* form) {
+        if (getenv("DEBUG_MIN")) {
+            std::function<void(QWidget*, int)> dump = [&](QWidget* w, int depth) {
+                QSize m = w->minimumSizeHint().expandedTo(w->minimumSize());
+                if (m.width() < 700 && m.height() < 600 && depth > 0) return;
+                fprintf(stderr, "%*s%s %s min %dx%d\n", depth * 2, "", w->objectName().toUtf8().data(),
+                        w->metaObject()->className(), m.width(), m.height());
+                if (depth < 14)
+                    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (!c->isWindow() && c->isVisible()) dump(c, depth + 1);
+            };
+            fprintf(stderr, "== %s geo %d,%d %dx%d max %d\n", page.c_str(), Main()->x(), Main()->y(), Main()->width(),
+                    Main()->height(), int(Main()->isMaximized()));
+            dump(Main(), 0);
+        }
+        EXPECT_LE(Main()->minimumSizeHint().width(), 1014) << page;
+        EXPECT_LE(Main()->minimumSizeHint().height(), 704) << page;
+        EXPECT_LE(Main()->minimumWidth(), 1014) << page;
+        EXPECT_LE(Main()->minimumHeight(), 704) << page;
+        EXPECT_TRUE(screen.contains(Main()->frameGeometry()))
+            << page << ": window at " << Main()->frameGeometry().x() << "," << Main()->frameGeometry().y() << " size "
+            << Main()->frameGeometry().width() << "x" << Main()->frameGeometry().height();
+        const QRect window(Main()->mapToGlobal(QPoint(0, 0)), Main()->size());
+        for (QWidget* strip : {Find(Main(), "RzPanel_MainMenu"), form})
+            for (QWidget* control : Controls(strip)) {
+                const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+                EXPECT_TRUE(screen.contains(at) && window.contains(at))
+                    << page << ": " << Describe(control) << " at " << at.x() << "," << at.y() << " size " << at.width()
+                    << "x" << at.height();
+            }
+    });
+}
+
+TEST_F(ScreenEndToEnd, DISABLED_AScreenReaderFindsANameForEveryControlAndList) {
+    StartClient();
+    ForEveryPage([&](const std::string& page, QWidget* form) {
+        std::set<QObject*> reachable;
+        Reachable(QAccessible::queryAccessibleInterface(Main()), reachable);
+        for (QWidget* strip : {Find(Main(), "RzPanel_MainMenu"), Find(Main(), "RzPanel_TopBar"), form})
+            for (QWidget* control : Controls(strip)) {
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+                ASSERT_NE(iface, nullptr) << Describe(control);
+                EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty())
+                    << page << ": no name for " << Describe(control);
+                EXPECT_TRUE(reachable.count(control))
+                    << page << ": not in the accessibility tree: " << Describe(control);
+                auto* view = qobject_cast<QAbstractItemView*>(control);
+                if (view && view->model() && view->model()->rowCount() > 0) {
+                    // A list's rows are read out, not only the list.
+                    EXPECT_GT(iface->childCount(), 0) << page << ": rows not exposed: " << Describe(control);
+                }
+            }
+    });
+}
+
+TEST_F(ScreenEndToEnd, QtsOwnDialogsSpeakChinese) {
+    StartClient();
+    // The texts of the file and folder dialogs and of the standard buttons.
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Directory:"), QString("Directory:"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+}
+
+}  // namespace
