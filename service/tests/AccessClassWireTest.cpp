@@ -51,7 +51,9 @@ std::vector<const Service::RequestName*> NamesSessionLast() {
     return names;
 }
 
-TEST_F(AdminSessionTest, EveryRequestIsRefusedToExactlyTheSendersItsClassLeavesOut) {
+class AccessClassWire : public AdminSessionTest {};
+
+TEST_F(AccessClassWire, EveryRequestIsRefusedToExactlyTheSendersItsClassLeavesOut) {
     ASSERT_EQ(admin_->AddUser({.code = "plain", .password = "pw"}), "1");
     std::vector<Sender> senders = {
         {"a server program on this machine", "127.0.0.5", true, false, false, true},
@@ -64,7 +66,9 @@ TEST_F(AdminSessionTest, EveryRequestIsRefusedToExactlyTheSendersItsClassLeavesO
     for (const Sender& sender : senders) {
         CTestClient client(service_.Port(), sender.address);
         ASSERT_TRUE(client.Connected()) << sender.who;
-        if (sender.user) ASSERT_EQ(client.Login("plain", ClientDigest("pw")), "1");
+        if (sender.user) {
+            ASSERT_EQ(client.Login("plain", ClientDigest("pw")), "1");
+        }
         for (const Service::RequestName* name : NamesSessionLast()) {
             Zorvik::CPack answer = client.Call(std::string(name->Name), {});
             ASSERT_NE(answer.GetErrNo(), "-1") << name->Name << " from " << sender.who << ": no answer";
@@ -89,7 +93,9 @@ TEST_F(AdminSessionTest, EveryRequestIsRefusedToExactlyTheSendersItsClassLeavesO
     }
     // Whatever the table says: a stranger reaches no handler but the login
     // and a server program's registration.
-    if (!own.empty()) EXPECT_EQ(strangerPasses, (std::set<std::string>{"TSoftServer.Register", "TUser.Login"}));
+    if (!own.empty()) {
+        EXPECT_EQ(strangerPasses, (std::set<std::string>{"TSoftServer.Register", "TUser.Login"}));
+    }
 }
 
 }  // namespace

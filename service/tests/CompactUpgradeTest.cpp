@@ -232,7 +232,9 @@ TEST_F(UpgradeTest, ShippedFileUpgradesAnOlderDatabase) {
     EXPECT_TRUE(init_->UpgradeDatabase());
     EXPECT_EQ(Version(), CInitDatabase::SchemaVersion);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM RemoteHost WHERE RemoteHostName = '东门' AND AlarmChannelCount = ''"), 1);
-    // The upgraded file has the tables and columns of a new one, in order.
+    // The upgraded file has the tables and columns of a new one, in order
+    // (besides the fixture's own table).
+    ASSERT_TRUE(pool_.Execute("DROP TABLE U", {}));
     EXPECT_EQ(DatabaseShape(), SchemaShape());
     ASSERT_TRUE(pool_.Execute("UPDATE RemoteHost SET AlarmChannelCount = '6'", {}));
     EXPECT_EQ(One("SELECT AlarmChannelCount FROM RemoteHost WHERE RemoteHostID = 'h1'"), "6");
