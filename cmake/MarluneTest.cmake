@@ -1,18 +1,17 @@
 # marlune_add_test(<name> SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
 # Builds a GoogleTest program into build/tests and registers each of its
 # cases with CTest, so ctest -j runs them in parallel. Every test links the
-# shared test support (testsupport/).
+# shared test support (testsupport/). The remembered password's protection
+# uses a key of the build folder, never the user's own data or keyring.
 function(marlune_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} marlune_testsupport GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # No MARLUNE_BIN here: the test support finds build/bin by itself, so a
-    # test program runs the same under ctest and by hand.
-    if(T_ENV)
-        gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-            PROPERTIES ENVIRONMENT "${T_ENV}" DISCOVERY_TIMEOUT 60)
-    else()
-        gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60)
-    endif()
+    # test program finds the programs by hand as under ctest.
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES ENVIRONMENT "MARLUNE_SECRET_STORE=file;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/userdata;${T_ENV}"
+        DISCOVERY_TIMEOUT 60)
 endfunction()
