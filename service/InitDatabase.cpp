@@ -77,7 +77,12 @@ bool RunAll(Zorvik::CDBLinker& linker, const std::vector<std::string>& statement
 }  // namespace
 
 CInitDatabase::CInitDatabase(Zorvik::CDBLinkerPool& pool, std::string adminPassword)
-    : pool_(pool), adminPassword_(std::move(adminPassword)), upgradeFile_(Platform::HomePath(UpgradeFileName)) {}
+    : pool_(pool), adminPassword_(std::move(adminPassword)), upgradeFile_(DefaultUpgradeFile()) {}
+
+std::string CInitDatabase::DefaultUpgradeFile() {
+    const std::string own = Platform::HomePath(UpgradeFileName);
+    return PathExists(own) ? own : Platform::ExecutableFolder() + UpgradeFileName;
+}
 
 std::string CInitDatabase::DatabasePath(const std::string& name) { return Platform::HomePath("db/" + name); }
 
@@ -198,7 +203,10 @@ bool CInitDatabase::CompactDatabase() {
 }
 
 bool CInitDatabase::UpgradeDatabase() {
-    if (!PathExists(upgradeFile_)) return false;
+    if (!PathExists(upgradeFile_)) {
+        Log("UpgradeDatabase: no upgrade file " + upgradeFile_);
+        return false;
+    }
     Zorvik::CDBRows rows;
     if (!pool_.Select("SELECT * FROM DBVersion", {}, rows)) return false;
     const std::string current = rows.Value(0, "DatabaseVersion");
@@ -206,7 +214,10 @@ bool CInitDatabase::UpgradeDatabase() {
     if (current >= SchemaVersion) return true;
 
     Platform::IniFile file;
-    if (!file.Load(upgradeFile_)) return false;
+    if (!file.Load(upgradeFile_)) {
+        Log("UpgradeDatabase: cannot read " + upgradeFile_);
+        return false;
+    }
     int count = file.ReadInt("UpdateRecordNUM", "RecordNUM", 0);
     if (count < 1) return false;
     for (int i = 1; i <= count; ++i) {
@@ -224,6 +235,10 @@ bool CInitDatabase::UpgradeDatabase() {
         }
         if (ok) pool_.Execute("UPDATE DBVersion SET DatabaseVersion = ?", {version});
     }
+    Zorvik::CDBRows reached;
+    pool_.Select("SELECT DatabaseVersion FROM DBVersion", {}, reached);
+    Log("UpgradeDatabase: applied " + upgradeFile_ + " to version " + current + ", now " +
+        reached.Value(0, "DatabaseVersion"));
     return true;
 }
 

@@ -25,7 +25,10 @@ public:
     // <home folder>/db/<name>.
     static std::string DatabasePath(const std::string& name = DefaultDatabaseName);
 
-    // Where UpgradeDatabase reads its records; default <home folder>/UpdateDB.sql.
+    // Where UpgradeDatabase reads its records: a copy in the home folder
+    // when there is one (an installation may override the records), else
+    // the file shipped beside the program.
+    static std::string DefaultUpgradeFile();
     void SetUpgradeFile(const std::string& path) { upgradeFile_ = path; }
 
     // Start-up thread, before the pool connects. When the database file does
@@ -49,7 +52,8 @@ public:
     static bool CompactFile(const std::string& path, const std::string& copy);
 
     // Start-up thread, after the pool connects. Runs the records of the
-    // upgrade file that lie above the stored version and up to SchemaVersion.
+    // upgrade file that lie above the stored version and up to SchemaVersion,
+    // and logs which file it read and the version it reached.
     bool UpgradeDatabase();
 
     // Start-up thread or a request actor. Adds the root branch, the default

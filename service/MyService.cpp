@@ -14,8 +14,7 @@ void CMyService::Run() {
         info_.Shutdown();
         return;
     }
-    while (!WaitForStop(1000)) {
-    }
+    info_.ServeUntilStop();
     info_.Shutdown();
 }
 

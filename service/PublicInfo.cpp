@@ -137,9 +137,35 @@ bool PublicInfo::Start() {
     actors_->SetServer(server_.get());
     actors_->Resume();
     started_ = true;
-    if (!server_->Start()) return false;
+    if (!server_->StartPools()) return false;
     server_->Resume();
+    TryListen();
     return true;
+}
+
+bool PublicInfo::TryListen() {
+    ++listenTries_;
+    listening_ = server_->Listen();
+    std::string news;
+    const std::string port = std::to_string(config_.Port);
+    if (listening_ && listenTries_ > 1)
+        news = "listening on port " + port + " after " + std::to_string(listenTries_) + " tries";
+    else if (!listening_ && listenTries_ == 1)
+        news = "cannot listen on port " + port + ": no clients are accepted; trying again every " +
+               std::to_string(config_.ListenRetryMs) + " ms";
+    if (!news.empty()) {
+        // Also on the console: whoever started the service sees why no client gets in.
+        WriteLog("PublicInfo", news);
+        std::printf("%s\n", news.c_str());
+        std::fflush(stdout);
+    }
+    return listening_;
+}
+
+void PublicInfo::ServeUntilStop() {
+    constexpr int kStopCheckMs = 1000;
+    while (!service_->WaitForStop(listening_ ? kStopCheckMs : config_.ListenRetryMs))
+        if (!listening_) TryListen();
 }
 
 void PublicInfo::Shutdown() {

@@ -56,9 +56,15 @@ public:
     // fills the handler table; makes the first actors. True when the service
     // may start.
     bool Initialize();
-    // Main or service thread. Listens and wakes the actor pool and the
-    // server; false when the server cannot listen (the server has logged why).
+    // Main or service thread. Wakes the actor pool and the server and
+    // listens; false when the server's pools cannot start (the server has
+    // logged why). A port taken by another program does not end the start:
+    // the service stays up without accepting clients until ServeUntilStop
+    // gets the port.
     bool Start();
+    // Main or service thread, after Start: waits for the stop, trying the
+    // port again every ListenRetryMs while it is taken.
+    void ServeUntilStop();
     // Main or service thread, once (later calls do nothing): stops the TCP
     // server's intake, the actors, the server, closes the database and
     // flushes the log.
@@ -82,6 +88,8 @@ public:
 
 private:
     bool ConnectDatabase();
+    // Main or service thread: one try at the port; logs what changed.
+    bool TryListen();
     bool StopRequested() const;
 
     CServiceConfig config_;
@@ -99,6 +107,8 @@ private:
     std::unique_ptr<CMyService> service_;
     bool started_ = false;
     bool shutDown_ = false;
+    bool listening_ = false;
+    int listenTries_ = 0;
 };
 
 }  // namespace Service

@@ -40,6 +40,8 @@ void CServiceConfig::Load(const std::string& path) {
     MaxTextValue = maxText >= 0 ? maxText : kDefaultMaxTextValue;
     int loginWait = ToInt(read("LoginWaitMs", ""), LoginWaitMs);
     LoginWaitMs = loginWait > 0 ? loginWait : kDefaultLoginWaitMs;
+    int listenRetry = ToInt(read("ListenRetryMs", ""), ListenRetryMs);
+    ListenRetryMs = listenRetry > 0 ? listenRetry : kDefaultListenRetryMs;
 }
 
 std::string CServiceConfig::DefaultPath() { return Platform::HomePath(kFileName); }

@@ -15,6 +15,7 @@ struct CServiceConfig {
     static constexpr int kDefaultLivenessMs = 10000;
     static constexpr int kDefaultMaxTextValue = 4096;
     static constexpr int kDefaultLoginWaitMs = 1000;
+    static constexpr int kDefaultListenRetryMs = 5000;
 
     std::string DataBaseName = "tavomarlune.db";
     std::string RunMode = "1";           // exactly "0": run under systemd
@@ -34,6 +35,9 @@ struct CServiceConfig {
     // LoginWaitMs: the first wait after repeated failed logins (doubles
     // with each further failure).
     int LoginWaitMs = kDefaultLoginWaitMs;
+    // ListenRetryMs: while the port is taken by another program, how often
+    // the service tries to listen again.
+    int ListenRetryMs = kDefaultListenRetryMs;
 
     // Reads path; the defaults stay for whatever the file does not say.
     void Load(const std::string& path);

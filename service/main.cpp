@@ -34,8 +34,7 @@ int RunConsole(Service::PublicInfo& info) {
         return service.StopRequested() ? 0 : kExitStartFailed;
     }
     CrashWhenTestAsks();
-    while (!service.WaitForStop(1000)) {
-    }
+    info.ServeUntilStop();
     info.Shutdown();
     return 0;
 }

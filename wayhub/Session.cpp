@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "SessionPool.h"
 #include "SocketIo.h"
@@ -18,6 +19,10 @@ namespace wayhub {
 namespace {
 
 constexpr int kWaitMilliseconds = 1000;
+// The rest of a message that came in part must follow within this time;
+// otherwise what came is handled as the whole message (and so refused as
+// malformed) instead of holding the session until its life is over.
+constexpr int kRestWaitMilliseconds = 500;
 
 }  // namespace
 
@@ -68,11 +73,16 @@ void CSession::Serve() {
             return;
         }
         pollfd watch{m_socket, POLLIN, 0};
-        const int ready = poll(&watch, 1, kWaitMilliseconds);
+        const int ready = poll(&watch, 1, size > 0 ? kRestWaitMilliseconds : kWaitMilliseconds);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
             Print(m_texts.waitError);
             return;
+        }
+        if (ready == 0 && size > 0) {
+            // The rest did not follow: the message stands as it came.
+            Handle(buffer.data(), std::exchange(size, 0));
+            continue;
         }
         if (ready == 0) {
             Print(m_texts.idle);
@@ -84,15 +94,17 @@ void CSession::Serve() {
         m_heard = true;
         // A message may arrive in several segments: collect it whole.
         size += static_cast<std::size_t>(got);
-        if (!IsMessageReady(buffer.data(), size)) continue;
-        const Bytes message(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
-        size = 0;
-        try {
-            HandleMessage(message.data(), message.size());
-        } catch (...) {
-            Zorvik::ReportFailure("Wayhub: CSession::Serve", Zorvik::CurrentExceptionText());
-            // A failing callback costs this message its reply, not the session.
-        }
+        if (IsMessageReady(buffer.data(), size)) Handle(buffer.data(), std::exchange(size, 0));
+    }
+}
+
+void CSession::Handle(const std::uint8_t* data, std::size_t size) {
+    const Bytes message(data, data + size);
+    try {
+        HandleMessage(message.data(), message.size());
+    } catch (...) {
+        Zorvik::ReportFailure("Wayhub: CSession::Serve", Zorvik::CurrentExceptionText());
+        // A failing callback costs this message its reply, not the session.
     }
 }
 

@@ -21,7 +21,8 @@ struct SessionTexts {
 };
 
 // One accepted connection with its own thread: collects each message up to
-// its announced length, hands it to the port's handler and ends a short
+// its announced length (as long as its segments follow one another closely),
+// hands it to the port's handler and ends a short
 // time after a reply, when the peer closes, or when its life is over. The
 // object belongs to its thread, which deletes it.
 class CSession {
@@ -56,6 +57,8 @@ protected:
 private:
     void Run();
     void Serve();
+    // Session thread: one message to the port's handler, on a copy of its own.
+    void Handle(const std::uint8_t* data, std::size_t size);
     void Print(const char* text) const;
 
     CSessionPool& m_pool;

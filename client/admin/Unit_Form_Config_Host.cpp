@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -100,13 +101,21 @@ TForm_Config_Host::TForm_Config_Host(TPublicInfo& info, QWidget* parent)
     RzBmpButton_RemoteChannel_UnEnable = Button(this, "RzBmpButton_RemoteChannel_UnEnable", "禁用");
     RzBmpButton_RemoteChannel_Enable = Button(this, "RzBmpButton_RemoteChannel_Enable", "启用");
 
-    auto* hostBar = new QHBoxLayout;
-    hostBar->addWidget(RzCheckBox_RemoteHost);
+    // The recorder buttons in two rows, so that the page keeps to the main
+    // window's width: editing first, then what reaches the devices.
+    auto* hostBar = new QVBoxLayout;
+    auto* editRow = new QHBoxLayout;
+    editRow->addWidget(RzCheckBox_RemoteHost);
     for (QPushButton* b : {RzBmpButton_RemoteHost_Add, RzBmpButton_RemoteHost_Del, RzBmpButton_RemoteHost_Update,
-                           RzBmpButton_RemoteHost_UnEnable, RzBmpButton_RemoteHost_Enable,
-                           RzBmpButton_RemoteHost_Config, RzBmpButton1, RzBmpButton2, RzBmpButton_WebView})
-        hostBar->addWidget(b);
-    hostBar->addStretch();
+                           RzBmpButton_RemoteHost_UnEnable, RzBmpButton_RemoteHost_Enable})
+        editRow->addWidget(b);
+    editRow->addStretch();
+    auto* deviceRow = new QHBoxLayout;
+    for (QPushButton* b : {RzBmpButton_RemoteHost_Config, RzBmpButton1, RzBmpButton2, RzBmpButton_WebView})
+        deviceRow->addWidget(b);
+    deviceRow->addStretch();
+    hostBar->addLayout(editRow);
+    hostBar->addLayout(deviceRow);
     auto* channelBar = new QHBoxLayout;
     channelBar->addWidget(RzCheckBox_RemoteChannel);
     for (QPushButton* b :

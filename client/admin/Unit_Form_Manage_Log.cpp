@@ -80,26 +80,35 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
                     RzNumericEdit_Page, RzLabel_GOTO);
 
+    // Two rows, so that the page keeps to the main window's width.
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QString::fromUtf8("日志类型："), this));
-    top->addWidget(RzComboBox_RemoteHost);
-    top->addWidget(new QLabel(QString::fromUtf8("用 户 名："), this));
-    top->addWidget(RzComboBox_RemoteChannel);
-    top->addWidget(new QLabel(QString::fromUtf8("开始时间："), this));
-    top->addWidget(RzDateTimePicker_StartDate);
-    top->addWidget(RzDateTimePicker_StartTime);
-    top->addWidget(new QLabel(QString::fromUtf8("结束时间："), this));
-    top->addWidget(RzDateTimePicker_EndDate);
-    top->addWidget(RzDateTimePicker_EndTime);
+    // A label read out as the name of the field it stands before.
+    auto labelled = [this](QHBoxLayout* row, const char* text, QWidget* field) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        label->setBuddy(field);
+        row->addWidget(label);
+        row->addWidget(field);
+    };
+    labelled(top, "日志类型：", RzComboBox_RemoteHost);
+    labelled(top, "用 户 名：", RzComboBox_RemoteChannel);
     top->addWidget(RzBmpButton_Search);
     top->addWidget(RzBmpButton1);
     top->addWidget(RzBmpButton_Clear);
     top->addStretch();
+    auto* times = new QHBoxLayout;
+    labelled(times, "开始时间：", RzDateTimePicker_StartDate);
+    times->addWidget(RzDateTimePicker_StartTime);
+    labelled(times, "结束时间：", RzDateTimePicker_EndDate);
+    times->addWidget(RzDateTimePicker_EndTime);
+    RzDateTimePicker_StartTime->setAccessibleName(QString::fromUtf8("开始时刻"));
+    RzDateTimePicker_EndTime->setAccessibleName(QString::fromUtf8("结束时刻"));
+    times->addStretch();
     auto* grid = new QGridLayout(this);
     grid->addLayout(top, 0, 0, 1, 2);
-    grid->addWidget(RzTreeView, 1, 0);
-    grid->addWidget(Panels, 1, 1);
-    grid->addLayout(paging_->Row(), 2, 1);
+    grid->addLayout(times, 1, 0, 1, 2);
+    grid->addWidget(RzTreeView, 2, 0);
+    grid->addWidget(Panels, 2, 1);
+    grid->addLayout(paging_->Row(), 3, 1);
     grid->setColumnStretch(1, 1);
     RzTreeView->setFixedWidth(160);
 

@@ -20,7 +20,7 @@ TVODEnv& EnvFor(TPublicInfo& info, TVODEnv& own) {
 }  // namespace
 
 TForm_AlarmDel_Record::TForm_AlarmDel_Record(TPublicInfo& info, QWidget* owner)
-    : TForm_BaseDialog(owner), pane_(std::make_unique<TVODContext>(EnvFor(info, ownEnv_), nullptr)) {
+    : TForm_BaseDialog(owner), env_(EnvFor(info, ownEnv_)), pane_(std::make_unique<TVODContext>(env_, nullptr)) {
     setObjectName("TForm_AlarmDel_Record");
     RzBmpButton_OK->hide();
     RzBmpButton_Channel->hide();
@@ -51,7 +51,9 @@ void TForm_AlarmDel_Record::FormShow() {
     file_.FileName = FilePath;
     file_.HostID = HostID;
     file_.ChannelID = ChannelID;
-    pane_->PlayFile(file_);
+    // A missing right has been told already; a recording the device cannot
+    // play would otherwise leave a black window.
+    if (!pane_->PlayFile(file_) && env_.Can(TVODEnv::RightPlayback, ChannelID)) env_.Show("录像无法播放", 2);
     pane_->UpdateTag();
 }
 

@@ -34,6 +34,7 @@ protected:
 
 private:
     TVODEnv ownEnv_;
+    TVODEnv& env_;
     std::unique_ptr<TVODContext> pane_;
     TVODPlayFile file_;
     bool shown_ = false;

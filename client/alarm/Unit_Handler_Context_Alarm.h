@@ -27,6 +27,8 @@ class TRTVContext_Alarm : public QObject {
 public:
     static constexpr int kTagHeight = 18;
     static constexpr int kBorder = 3;
+    static constexpr int kButtonWidth = 18;
+    static constexpr int kButtonHeight = 14;
     // Image-list indexes of the tag buttons, idle and playing.
     enum Button { Snapshot, Record, Sound, FullScreen, Close, ButtonCount };
     static constexpr int kIdleImages[ButtonCount] = {0, 3, 6, 12, 15};

@@ -36,6 +36,8 @@ class QWidget;
 
 namespace Client {
 
+class TPictureSliders;
+
 class TPublicInfo;
 class TRemoteHost;
 class TFavorite;
@@ -203,6 +205,7 @@ private:
     QTableWidget* cruiseGrid_ = nullptr;
     QComboBox* presetBox_ = nullptr;
     QSlider* sliders_[5] = {};
+    TPictureSliders* pictureSliders_ = nullptr;
     bool ticking_ = false;
     QWidget* sidePanel_ = nullptr;
     QWidget* bottomBar_ = nullptr;

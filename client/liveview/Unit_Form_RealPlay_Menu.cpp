@@ -152,7 +152,7 @@ void TForm_RealPlay::PreparePaneMenu() {
     if (play.Playing) {
         if (groups->isEmpty()) Item("Menu_PreviewGroup")->setEnabled(false);
         TRTVPaneMenu::FillResolutions(resolutions, info_, play, [this](const std::string& code) {
-            if (Pane() && Pane()->Play->Playing) Pane()->Play->SetResolution(code);
+            if (Pane() && Pane()->Play->Playing) TRTVPaneMenu::ChangeResolution(*Pane()->Play, code);
         });
         Item("Menu_RecordToVOD")->setEnabled(TRTVPaneMenu::HasVodServer(info_, play));
         Item("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));

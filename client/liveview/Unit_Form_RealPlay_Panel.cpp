@@ -5,6 +5,8 @@
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/widgets/Unit_Handler_PTZPictures.h"
+#include "client/widgets/Unit_Handler_PictureSliders.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -31,32 +33,6 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const char* caption, 
     button->setText(QString::fromUtf8(caption));
     button->setGeometry(bounds);
     return button;
-}
-
-// The pad picture: a ring of eight arrows around the auto-scan centre; the
-// pressed direction (or the centre, -1) is lit.
-QPixmap PadPicture(int lit) {
-    QPixmap picture(120, 120);
-    picture.fill(Qt::transparent);
-    QPainter paint(&picture);
-    paint.setRenderHint(QPainter::Antialiasing);
-    paint.setPen(Qt::NoPen);
-    paint.setBrush(QColor(107, 108, 110));
-    paint.drawEllipse(QPoint(60, 60), 50, 50);
-    paint.setBrush(lit == TPTZPanel::kPadCentre ? QColor(72, 191, 223) : QColor(70, 72, 75));
-    paint.drawEllipse(QPoint(60, 60), 25, 25);
-    // Turn codes by angle (0 degrees right, counter-clockwise).
-    static const int kCodeAt[8] = {3, 6, 0, 4, 2, 5, 1, 7};
-    for (int k = 0; k < 8; ++k) {
-        paint.save();
-        paint.translate(60, 60);
-        paint.rotate(-45.0 * k);
-        paint.setBrush(kCodeAt[k] == lit ? QColor(72, 191, 223) : QColor(220, 220, 220));
-        const QPointF arrow[3] = {QPointF(46, 0), QPointF(34, -7), QPointF(34, 7)};
-        paint.drawPolygon(arrow, 3);
-        paint.restore();
-    }
-    return picture;
 }
 
 }  // namespace
@@ -113,15 +89,13 @@ void TForm_RealPlay::BuildPTZPage(QWidget* page) {
     auto* pad = new QLabel(page);
     pad->setObjectName("Image_Direction");
     pad->setGeometry(4, 4, 120, 120);
-    pad->setPixmap(PadPicture(-2));
+    pad->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
     pad->installEventFilter(this);
-    const char* lenses[][3] = {{"Image_Zoom_Down", "调焦", "+"},  {"Image_Zoom_Up", "调焦", "-"},
-                               {"Image_Fouce_Down", "聚焦", "+"}, {"Image_Fouce_Up", "聚焦", "-"},
-                               {"Image_Iris_Down", "光圈", "+"},  {"Image_Iris_Up", "光圈", "-"}};
-    for (int kind = 0; kind < 6; ++kind) {
-        auto* lens = ToolButton(page, lenses[kind][0], lenses[kind][2],
-                                QRect(132 + (kind % 2) * 38, 8 + (kind / 2) * 36, 32, 28));
-        lens->setToolTip(QString::fromUtf8(lenses[kind][1]));
+    for (int kind = 0; kind < TPTZPictures::kLensCount; ++kind) {
+        const TPTZPictures::TLens& shown = TPTZPictures::Lens(kind);
+        auto* lens =
+            ToolButton(page, shown.name, shown.label, QRect(132 + (kind % 2) * 38, 8 + (kind / 2) * 36, 32, 28));
+        lens->setToolTip(QString::fromUtf8(shown.hint));
         lens->setAutoRaise(true);
         lens->setStyleSheet(
             "QToolButton{color:white; background-color:rgb(107,108,110);}"
@@ -168,19 +142,21 @@ void TForm_RealPlay::BuildPicturePage(QWidget* page) {
         sliders_[i]->setRange(0, 100);
         sliders_[i]->setValue(design[i]);
         sliders_[i]->setGeometry(56, 8 + i * 30, 140, 20);
-        connect(sliders_[i], &QSlider::sliderPressed, this, [this] { ptz_->SliderDragging = true; });
     }
-    auto pictureRelease = [this] {
-        ptz_->PictureRelease(sliders_[0]->value(), sliders_[1]->value(), sliders_[2]->value(), sliders_[3]->value());
+    pictureSliders_ = new TPictureSliders({sliders_[0], sliders_[1], sliders_[2], sliders_[3], sliders_[4]}, this);
+    pictureSliders_->Pressed = [this] { ptz_->SliderDragging = true; };
+    pictureSliders_->PictureChanged = [this](int bright, int contrast, int saturation, int hue) {
+        ptz_->PictureRelease(bright, contrast, saturation, hue);
     };
-    for (int i = 0; i < 4; ++i) connect(sliders_[i], &QSlider::sliderReleased, this, pictureRelease);
-    connect(sliders_[4], &QSlider::sliderReleased, this, [this] { ptz_->VolumeRelease(sliders_[4]->value()); });
+    pictureSliders_->VolumeChanged = [this](int volume) { ptz_->VolumeRelease(volume); };
     auto* defaults = ToolButton(page, "RzToolButton_SetDefault", "默认", QRect(56, 160, 60, 22));
-    connect(defaults, &QToolButton::clicked, this, [this, pictureRelease] {
+    connect(defaults, &QToolButton::clicked, this, [this] {
         TRTVContext* pane = panes_->SelectedPane();
         if (!pane || !pane->Play->Playing) return;
-        for (QSlider* slider : sliders_) slider->setValue(60);
-        pictureRelease();
+        pictureSliders_->ShowPosition(60);
+        int bright = 0, contrast = 0, saturation = 0, hue = 0;
+        pictureSliders_->PictureValues(bright, contrast, saturation, hue);
+        ptz_->PictureRelease(bright, contrast, saturation, hue);
     });
 }
 
@@ -255,11 +231,10 @@ void TForm_RealPlay::SyncSliders(uint32_t now) {
     TRTVContext* pane = panes_->SelectedPane();
     if (!pane || now - pane->Play->ChangeTick <= 5000u) return;
     TRTVPlay& play = *pane->Play;
-    const int values[5] = {play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume};
-    for (int i = 0; i < 5; ++i) {
-        QSignalBlocker quiet(sliders_[i]);
-        sliders_[i]->setValue(play.Playing ? values[i] : 50);
-    }
+    if (play.Playing)
+        pictureSliders_->Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
+    else
+        pictureSliders_->ShowPosition(50);
 }
 
 void TForm_RealPlay::PaintHints() {
@@ -398,12 +373,12 @@ bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             int x = int(mouse->position().x()), y = int(mouse->position().y());
             int sector = TPTZPanel::PadSector(x, y);
-            if (sector != TPTZPanel::kPadOutside) pad->setPixmap(PadPicture(sector));
+            if (sector != TPTZPanel::kPadOutside) pad->setPixmap(TPTZPictures::Pad(sector));
             ptz_->PadPress(x, y);
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
-            pad->setPixmap(PadPicture(-2));
+            pad->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
             ptz_->PadRelease();
             return true;
         }

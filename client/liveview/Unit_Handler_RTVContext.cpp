@@ -22,8 +22,9 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     Frame->setStyleSheet(QString("QWidget#Frame{background-color:#202020; border:%1px solid %2;}")
                              .arg(kBorder)
                              .arg(TRTVContextList::kBorderIdle));
+    // No picture yet: the first UpdateTag styles every button, idle ones too.
     for (QToolButton* button : {PictureButton, RecordButton, SoundButton, FullScreenButton, CloseButton})
-        button->setProperty("Picture", 0);
+        button->setProperty("Picture", -1);
     VideoArea = new QWidget(Frame);
     VideoArea->setObjectName("VideoArea");
     VideoArea->setAutoFillBackground(true);

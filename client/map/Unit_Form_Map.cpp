@@ -11,7 +11,10 @@
 #include "client/map/Unit_Form_Map_ObjectDialog.h"
 #include "client/map/Unit_Handler_Context_Map.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
+#include "client/widgets/Unit_Handler_KeyFirst.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
+#include "client/widgets/Unit_Handler_PTZPictures.h"
+#include "client/widgets/Unit_Handler_PictureSliders.h"
 #include "client/widgets/Unit_Handler_RTVPaneMenu.h"
 #include "zorvik/base/ErrorText.h"
 
@@ -20,6 +23,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -128,6 +132,7 @@ TForm_Map::TForm_Map(TPublicInfo& info, QWidget* parent)
     images_->ShowError = [this](const std::string& text) { Notify(text, 2); };
     WirePanes();
     panes_->HookReports();
+    new TKeyFirst(this, [this](QKeyEvent* key) { return HotKey(key); });
 
     Timer_Signal = new QTimer(this);
     Timer_Signal->setInterval(500);
@@ -269,19 +274,14 @@ void TForm_Map::BuildPtzPage(QWidget* page) {
     Image_Direction = new QLabel(page);
     Image_Direction->setObjectName("Image_Direction");
     Image_Direction->setGeometry(43, 9, 120, 120);
-    Image_Direction->setStyleSheet("background-color:#4F535C; border-radius:60px;");
+    Image_Direction->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
     Image_Direction->installEventFilter(this);
-    struct Lens {
-        const char* name;
-        const char* text;
-        const char* hint;
-        int x, y;
-    } lenses[6] = {{"Image_Zoom_Down", "-", "调焦", 20, 29},  {"Image_Zoom_Up", "+", "调焦", 164, 28},
-                   {"Image_Fouce_Down", "-", "聚焦", 18, 56}, {"Image_Fouce_Up", "+", "聚焦", 164, 57},
-                   {"Image_Iris_Down", "-", "光圈", 18, 82},  {"Image_Iris_Up", "+", "光圈", 165, 83}};
-    for (int kind = 0; kind < 6; ++kind) {
-        QToolButton* lens = Button(page, lenses[kind].name, lenses[kind].text, lenses[kind].hint);
-        lens->setGeometry(lenses[kind].x, lenses[kind].y, 22, 22);
+    static const QPoint kLensAt[TPTZPictures::kLensCount] = {{20, 29},  {164, 28}, {18, 56},
+                                                             {164, 57}, {18, 82},  {165, 83}};
+    for (int kind = 0; kind < TPTZPictures::kLensCount; ++kind) {
+        const TPTZPictures::TLens& shown = TPTZPictures::Lens(kind);
+        QToolButton* lens = Button(page, shown.name, shown.label, shown.hint);
+        lens->setGeometry(QRect(kLensAt[kind], QSize(22, 22)));
         connect(lens, &QToolButton::pressed, this, [this, kind] { LensPress(kind); });
         connect(lens, &QToolButton::released, this, [this, kind] { LensRelease(kind); });
     }
@@ -327,12 +327,12 @@ void TForm_Map::BuildPicturePage(QWidget* page) {
         label->setGeometry(8, 12 + k * 40, 50, 20);
         *defs[k].slider = Slider(page, defs[k].name, defs[k].hint, defs[k].position);
         (*defs[k].slider)->setGeometry(60, 12 + k * 40, 136, 20);
-        connect(*defs[k].slider, &QSlider::sliderPressed, this, &TForm_Map::SliderPress);
-        if (k < 4)
-            connect(*defs[k].slider, &QSlider::sliderReleased, this, &TForm_Map::PictureSliderRelease);
-        else
-            connect(*defs[k].slider, &QSlider::sliderReleased, this, &TForm_Map::SoundSliderRelease);
     }
+    pictureSliders_ = new TPictureSliders(
+        {RzTrackBar_Bright, RzTrackBar_Contrast, RzTrackBar_Saturation, RzTrackBar_Hue, RzTrackBar_Sound}, this);
+    pictureSliders_->Pressed = [this] { SliderPress(); };
+    pictureSliders_->PictureChanged = [this](int, int, int, int) { PictureSliderRelease(); };
+    pictureSliders_->VolumeChanged = [this](int) { SoundSliderRelease(); };
     QToolButton* reset = Button(page, "RzBmpButton_SetDefault", "默认值");
     reset->setGeometry(60, 214, 80, 22);
     connect(reset, &QToolButton::clicked, this, &TForm_Map::SetDefaultPicture);
@@ -740,7 +740,7 @@ void TForm_Map::PreparePaneMenu() {
     for (const char* name : {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll"}) MenuItem(name)->setEnabled(true);
     if (!play.Playing) return;
     TRTVPaneMenu::FillResolutions(Menu_Resolution, info_, play, [this](const std::string& code) {
-        if (TRTVContext_Map* selected = PlayingPane()) selected->Play->SetResolution(code);
+        if (TRTVContext_Map* selected = PlayingPane()) TRTVPaneMenu::ChangeResolution(*selected->Play, code);
     });
     MenuItem("Menu_RecordToVOD")->setEnabled(TRTVPaneMenu::HasVodServer(info_, play));
     MenuItem("Menu_Picture")->setEnabled(CanOnPane(TCompetenceList::Snapshot));
@@ -823,7 +823,7 @@ void TForm_Map::PadPress(int x, int y) {
     static const char* kPictures[8] = {"PTZ_Up",     "PTZ_Down",     "PTZ_Left",    "PTZ_Right",
                                        "PTZ_LeftUp", "PTZ_LeftDown", "PTZ_RightUp", "PTZ_RightDown"};
     Image_Direction->setToolTip(QString::fromUtf8(kPictures[direction]));
-    Image_Direction->update();
+    Image_Direction->setPixmap(TPTZPictures::Pad(direction));
     TRTVContext_Map* pane = PlayingPane();
     if (pane && CanOnPane(TCompetenceList::PTZ)) pane->Play->PTZTurn(direction, 0, PTZSpeed);
 }
@@ -831,7 +831,7 @@ void TForm_Map::PadPress(int x, int y) {
 void TForm_Map::PadRelease() {
     if (PadDirection == -1) return;
     Image_Direction->setToolTip(QString::fromUtf8("PTZ_Bc"));
-    Image_Direction->update();
+    Image_Direction->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
     if (TRTVContext_Map* pane = PlayingPane()) pane->Play->PTZTurn(PadDirection, 1, PTZSpeed);
     // A press on an idle pane holds no direction that a later release could stop.
     PadDirection = -1;
@@ -900,9 +900,9 @@ void TForm_Map::SliderPress() { SliderDragging = true; }
 
 void TForm_Map::PictureSliderRelease() {
     TRTVContext_Map* pane = PlayingPane();
-    if (pane && CanOnPane(TCompetenceList::VideoParam))
-        pane->Play->SetVideoEffect(RzTrackBar_Bright->value(), RzTrackBar_Contrast->value(),
-                                   RzTrackBar_Saturation->value(), RzTrackBar_Hue->value());
+    int bright = 0, contrast = 0, saturation = 0, hue = 0;
+    pictureSliders_->PictureValues(bright, contrast, saturation, hue);
+    if (pane && CanOnPane(TCompetenceList::VideoParam)) pane->Play->SetVideoEffect(bright, contrast, saturation, hue);
     SliderDragging = false;
 }
 
@@ -913,9 +913,7 @@ void TForm_Map::SoundSliderRelease() {
 
 void TForm_Map::SetDefaultPicture() {
     if (!PlayingPane()) return;
-    for (QSlider* slider :
-         {RzTrackBar_Bright, RzTrackBar_Contrast, RzTrackBar_Saturation, RzTrackBar_Hue, RzTrackBar_Sound})
-        slider->setValue(60);
+    pictureSliders_->ShowPosition(60);
     PictureSliderRelease();
 }
 
@@ -924,17 +922,10 @@ void TForm_Map::RefreshSliders(uint32_t now) {
     TRTVContext_Map* pane = panes_->SelectedPane();
     if (!pane || now - pane->Play->ChangeTick <= 5000) return;
     TRTVPlay& play = *pane->Play;
-    int values[5] = {50, 50, 50, 50, 50};
-    if (play.Playing) {
-        values[0] = play.Bright;
-        values[1] = play.Contrast;
-        values[2] = play.Saturation;
-        values[3] = play.Hue;
-        values[4] = play.Volume;
-    }
-    QSlider* sliders[5] = {RzTrackBar_Bright, RzTrackBar_Contrast, RzTrackBar_Saturation, RzTrackBar_Hue,
-                           RzTrackBar_Sound};
-    for (int k = 0; k < 5; ++k) sliders[k]->setValue(values[k]);
+    if (play.Playing)
+        pictureSliders_->Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
+    else
+        pictureSliders_->ShowPosition(50);
 }
 
 void TForm_Map::CruiseStart() {
@@ -996,6 +987,16 @@ bool TForm_Map::FormKeyUp(int key) {
 }
 
 // ---- events ---------------------------------------------------------------------
+
+bool TForm_Map::HotKey(QKeyEvent* key) {
+    if (!info_.IniFile.HotKey_IsEnable) return false;
+    const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Up || key->key() == Qt::Key_Right ||
+                       key->key() == Qt::Key_Down;
+    // A held arrow turns once: its repeats send nothing more.
+    if (key->isAutoRepeat()) return arrow;
+    if (key->type() == QEvent::KeyPress) return FormKeyDown(key->key(), key->modifiers());
+    return FormKeyUp(key->key());
+}
 
 bool TForm_Map::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RzPanel_RTV) {

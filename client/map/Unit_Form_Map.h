@@ -21,6 +21,7 @@
 class QAction;
 class QComboBox;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSlider;
@@ -35,6 +36,7 @@ namespace Client {
 
 class TPublicInfo;
 class TMyTree;
+class TPictureSliders;
 class TRemoteChannel;
 
 class TForm_Map : public QWidget {
@@ -133,6 +135,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A hot key of the map window, taken before the widget it was sent to.
+    bool HotKey(QKeyEvent* key);
     bool event(QEvent* event) override;
 
 private:
@@ -185,6 +189,7 @@ public:
     QSlider* RzTrackBar_Saturation = nullptr;
     QSlider* RzTrackBar_Hue = nullptr;
     QSlider* RzTrackBar_Sound = nullptr;
+    TPictureSliders* pictureSliders_ = nullptr;
     QTableWidget* ctGrid_Cruise = nullptr;
     QMenu* PopupMenu_IN = nullptr;
     QMenu* PopupMenu_Map = nullptr;

@@ -121,6 +121,20 @@ QToolButton* TForm_RePlay::ImageButton(QWidget* parent, const char* name, const 
     return button;
 }
 
+void TForm_RePlay::CompactBar(QHBoxLayout* bar) {
+    // The bar keeps to the video page's width beside the search column on a
+    // main window of its smallest size: each button just holds its picture
+    // (28 pixels, the layouts' 24), with little space between them.
+    bar->setSpacing(2);
+    for (int i = 0; i < bar->count(); ++i) {
+        auto* button = qobject_cast<QToolButton*>(bar->itemAt(i)->widget());
+        if (!button) continue;
+        const bool small =
+            button->objectName().startsWith("RzBmpButton_Screen") || button->objectName() == "Image_FullScreen";
+        button->setFixedWidth(small ? 26 : 30);
+    }
+}
+
 // The buttons' pictures by their resource names; tabs keep their text beside the picture.
 void TForm_RePlay::ApplyPictures() {
     struct Picture {
@@ -462,6 +476,7 @@ void TForm_RePlay::BuildVideoPage() {
     auto* full = ImageButton(controlBar_, "Image_FullScreen", QString::fromUtf8("全屏"));
     connect(full, &QToolButton::clicked, this, &TForm_RePlay::ToggleFullScreen);
     bar->addWidget(full);
+    CompactBar(bar);
     column->addWidget(controlBar_);
 
     bottom_ = Panel("RzPanel_Alarm", videoPage_, "#222222");
@@ -1004,7 +1019,8 @@ bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
         case Qt::Key_C:
         case Qt::Key_J:
-            if (play.Playing) play.Stop();
+            // As the stop button: the pane shows its background again.
+            if (play.Playing) pane->StopPlay();
             return true;
         case Qt::Key_D:
             if (auto* b = findChild<QToolButton*>("Image_Play")) b->click();

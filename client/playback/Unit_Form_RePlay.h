@@ -19,6 +19,7 @@
 
 class QCalendarWidget;
 class QComboBox;
+class QHBoxLayout;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,7 @@ class QStackedWidget;
 class QTableWidget;
 class QTimeEdit;
 class QTimer;
+class QHBoxLayout;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -118,6 +120,7 @@ private:
     void PaneMenuPopup();
     void StoreSearchState();
     QToolButton* ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint = {});
+    static void CompactBar(QHBoxLayout* bar);
 
     TRePlayModule& module_;
     TVODSearch search_;

@@ -15,6 +15,8 @@ QPushButton* Link(QWidget* owner, const char* name, const char* text) {
     link->setObjectName(name);
     link->setFlat(true);
     link->setEnabled(false);
+    // As wide as its text, like a link: the row fits beside a page's tree.
+    link->setFixedWidth(link->fontMetrics().horizontalAdvance(link->text()) + 16);
     return link;
 }
 
@@ -33,6 +35,7 @@ TPagingBar::TPagingBar(QWidget* owner) : QObject(owner) {
     PageBox->setValidator(new QIntValidator(-9999, 99999, PageBox));
     PageBox->setFixedWidth(50);
     PageBox->setEnabled(false);
+    PageBox->setAccessibleName(QString::fromUtf8("页码"));
     Go = Link(owner, "RzLabel_GOTO", "GO");
 
     row_ = new QHBoxLayout;

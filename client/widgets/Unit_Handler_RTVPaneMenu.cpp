@@ -2,6 +2,7 @@
 
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/Unit_Handler_RTVPlay.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 
 #include <QAction>
 #include <QMenu>
@@ -42,6 +43,10 @@ void TRTVPaneMenu::FillResolutions(QMenu* submenu, TPublicInfo& info, const TRTV
         std::string code = resolution.ResolutionID;
         QObject::connect(action, &QAction::triggered, submenu, [choose, code] { choose(code); });
     });
+}
+
+void TRTVPaneMenu::ChangeResolution(TRTVPlay& play, const std::string& code) {
+    if (play.SetResolution(code) != 1) Zorvik::ShowMsnMessage("设置分辨率失败", 2);
 }
 
 bool TRTVPaneMenu::HasVodServer(TPublicInfo& info, const TRTVPlay& play) {

@@ -27,6 +27,8 @@ public:
     // pane's own checked; choosing one calls choose with its code.
     static void FillResolutions(QMenu* submenu, TPublicInfo& info, const TRTVPlay& play,
                                 const std::function<void(const std::string& code)>& choose);
+    // Asks the device for the resolution of that code; the operator hears of a refusal.
+    static void ChangeResolution(TRTVPlay& play, const std::string& code);
     // The pane's recorder is bound to a recording server the client knows.
     static bool HasVodServer(TPublicInfo& info, const TRTVPlay& play);
 };

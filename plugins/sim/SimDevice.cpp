@@ -52,6 +52,19 @@ struct Resolution {
 };
 constexpr Resolution kResolutions[] = {{"1", "QCIF"}, {"2", "CIF"}, {"3", "D1"}};
 
+// Clients name a resolution by the id this device listed; the stream knows sizes by name.
+std::string ResolutionName(const std::string& id) {
+    for (const Resolution& r : kResolutions)
+        if (id == r.id) return r.name;
+    return "";
+}
+
+std::string ResolutionId(const std::string& name) {
+    for (const Resolution& r : kResolutions)
+        if (name == r.name) return r.id;
+    return "";
+}
+
 struct AlarmKind {
     const char* id;
     const char* name;
@@ -437,7 +450,7 @@ void CSimDevice::RateBitReport(const CSimStream& stream, Zorvik::CPack& report) 
     report.AddFieldValue("Result", 1, "1");
     report.AddFieldValue("PlayWnd", 1, std::to_string(stream.Source().window));
     report.AddFieldValue("RateBit", 1, std::to_string(kbps) + " kbps");
-    report.AddFieldValue("Resolution", 1, stream.ResolutionName());
+    report.AddFieldValue("Resolution", 1, ResolutionId(stream.ResolutionName()));
     report.AddFieldValue("Bright", 1, param("Bright", "128"));
     report.AddFieldValue("Contrast", 1, param("Contrast", "128"));
     report.AddFieldValue("Saturation", 1, param("Saturation", "128"));
@@ -478,8 +491,9 @@ int32_t CSimDevice::Picture(const std::string& command, Zorvik::CPack& input) {
 
 int32_t CSimDevice::SetResolution(const std::string& command, Zorvik::CPack& input) {
     std::shared_ptr<CSimStream> stream = WindowStream(input);
-    const bool ok = stream && stream->SetResolution(input.GetFieldValue("Resolution", 1));
-    ReportResult(command, input, ok, stream ? stream->ResolutionName() : "");
+    const std::string name = ResolutionName(input.GetFieldValue("Resolution", 1));
+    const bool ok = stream && !name.empty() && stream->SetResolution(name);
+    ReportResult(command, input, ok, stream ? ResolutionId(stream->ResolutionName()) : "");
     return ok ? 1 : 0;
 }
 

@@ -119,23 +119,31 @@ bool CServiceProcess::Listening() const {
 
 bool CServiceProcess::Start(int waitMs) {
     // A port picked as free may be taken by another test's program before
-    // this one binds it: this one then ends at once, and whoever answers on
-    // the port is not this program. A port this object picked is picked again.
+    // this one binds it: this one then says it cannot listen (and waits for
+    // the port), and whoever answers on the port is not this program. A port
+    // this object picked is picked again.
     constexpr int kAttempts = 5;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const bool picked = settings_.count("Port") == 0;
         WriteSettings();
+        const size_t before = Output().size();
         pid_ = Spawn();
         if (pid_ <= 0) return false;
         int status = 0;
         bool ended = false;
+        bool portTaken = false;
         bool up = Marlune::Test::WaitUntil(
             [&] {
                 ended = waitpid(pid_, &status, WNOHANG) == pid_;
-                return ended || (Listening() && Marlune::Test::ProcessListensOn(pid_, port_));
+                portTaken = Output().find("cannot listen on port", before) != std::string::npos;
+                return ended || portTaken || (Listening() && Marlune::Test::ProcessListensOn(pid_, port_));
             },
             std::chrono::milliseconds(waitMs));
-        if (!ended) return up;
+        if (!ended && !portTaken) return up;
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
         pid_ = -1;
         if (!picked) return false;
         settings_.erase("Port");

@@ -1,6 +1,8 @@
 // The real MarluneService program, started in a fresh home folder.
 
 #include "service/tests/ServiceProcess.h"
+#include "testsupport/Wait.h"
+#include "zorvik/db/DBLinkerSqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -68,9 +71,8 @@ TEST(ServiceProgram, StartRemovesTheCopiesOfAKilledCompaction) {
     EXPECT_EQ(service.Stop(), 0);
 }
 
-// A second start over the same home folder changes nothing; a start on a
-// taken port says so and fails.
-TEST(ServiceProgram, SecondStartAndTakenPortFail) {
+// A second start over the same home folder changes nothing.
+TEST(ServiceProgram, SecondStartFails) {
     CServiceProcess service;
     ASSERT_TRUE(service.Start()) << service.Output();
     std::string before = service.Output();
@@ -80,14 +82,87 @@ TEST(ServiceProgram, SecondStartAndTakenPortFail) {
     EXPECT_NE(rc, -1);
     EXPECT_EQ(service.Output().find("ConnectAll", before.size()), std::string::npos);
     EXPECT_EQ(Ask(service, "TUser.login").GetErrNo(), "13");
+}
 
-    CServiceProcess other;
-    other.SetSetting("Port", std::to_string(service.Port()));
-    int otherRc = other.RunToExit({});
-    EXPECT_NE(otherRc, 0) << other.Output();
-    EXPECT_NE(otherRc, -1);
-    EXPECT_NE(other.LogText().find("SVR Set Port: " + std::to_string(service.Port()) + " Error!"), std::string::npos)
-        << other.LogText() << other.Output();
+// A start on a port another program holds says so, stays up and serves as
+// soon as the port is free, without a restart.
+TEST(ServiceProgram, TakenPortIsTriedAgainUntilItFrees) {
+    auto holder = std::make_unique<CServiceProcess>();
+    ASSERT_TRUE(holder->Start()) << holder->Output();
+    const std::string port = std::to_string(holder->Port());
+
+    CServiceProcess service;
+    service.SetSetting("Port", port);
+    service.SetSetting("ListenRetryMs", "100");
+    service.WriteSettings();
+    const pid_t pid = service.Spawn();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(service.WaitForOutput("cannot listen on port " + port, 20000)) << service.Output();
+    EXPECT_TRUE(Marlune::Test::WaitUntil(
+        [&] {
+            const std::string log = service.LogText("CNetTCPServer_Error");
+            return log.find("SVR Set Port: " + port + " Error!") != log.rfind("SVR Set Port: " + port + " Error!");
+        },
+        std::chrono::seconds(10)))
+        << "tried once only: " << service.LogText();
+    EXPECT_EQ(CServiceProcess::WaitExit(pid, 0), -1) << "the service ended";
+
+    EXPECT_EQ(holder->Stop(), 0);
+    holder.reset();
+    EXPECT_TRUE(service.WaitForOutput("listening on port " + port, 10000)) << service.Output();
+    EXPECT_EQ(Ask(service, "TUser.login").GetErrNo(), "13");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(CServiceProcess::WaitExit(pid, 5000), 0);
+}
+
+// An older database is upgraded at start from the file shipped beside the
+// program, also with the home folder elsewhere; a copy in the home folder
+// takes its place. The log names the file applied.
+TEST(ServiceProgram, OlderDatabaseIsUpgradedFromTheShippedOrTheHomeFile) {
+    struct Case {
+        const char* homeCopy;  // UpdateDB.sql written into the home folder; null: none
+        const char* table;     // a table the applied file creates
+    } cases[] = {
+        {nullptr, "log_device"},
+        {"[UpdateRecordNUM]\nRecordNUM=1\n[Record1]\nDBVersion=20261217\nSQLNUM=1\n"
+         "SQL1=CREATE TABLE HomeRecords (ID TEXT)\n",
+         "HomeRecords"},
+    };
+    for (const Case& c : cases) {
+        CServiceProcess service;
+        ASSERT_TRUE(service.Start()) << service.Output();
+        ASSERT_EQ(service.Stop(), 0);
+        const std::string database = service.Home() + "/db/tavomarlune.db";
+        {
+            Zorvik::CDBLinkerSqlite old;
+            old.SetConnection("", database, "", "");
+            ASSERT_TRUE(old.Open());
+            // As the schema stood before the shipped records.
+            ASSERT_TRUE(old.Execute("DROP TABLE log_device", {}));
+            ASSERT_TRUE(old.Execute("ALTER TABLE RemoteHost DROP COLUMN AlarmChannelCount", {}));
+            ASSERT_TRUE(old.Execute("UPDATE DBVersion SET DatabaseVersion = '20100101'", {}));
+        }
+        std::string applied = CServiceProcess::ProgramPath();
+        applied = applied.substr(0, applied.rfind('/') + 1) + "UpdateDB.sql";
+        if (c.homeCopy != nullptr) {
+            applied = service.Home() + "/UpdateDB.sql";
+            std::ofstream(applied) << c.homeCopy;
+        }
+        ASSERT_TRUE(service.Start()) << service.Output();
+        ASSERT_EQ(service.Stop(), 0);
+
+        Zorvik::CDBLinkerSqlite upgraded;
+        upgraded.SetConnection("", database, "", "");
+        ASSERT_TRUE(upgraded.Open());
+        Zorvik::CDBRows rows;
+        ASSERT_TRUE(upgraded.Select("SELECT name FROM sqlite_master WHERE name = ?", {c.table}, rows));
+        EXPECT_EQ(rows.rows.size(), 1u) << c.table;
+        ASSERT_TRUE(upgraded.Select("SELECT DatabaseVersion FROM DBVersion", {}, rows));
+        EXPECT_EQ(rows.Value(0, "DatabaseVersion"), "20261217");
+        EXPECT_NE(service.LogText("CInitDatabase").find("applied " + applied + " to version 20100101, now 20261217"),
+                  std::string::npos)
+            << service.LogText();
+    }
 }
 
 TEST(ServiceProgram, SigtermEndsWithStatusZero) {

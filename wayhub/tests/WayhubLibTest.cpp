@@ -242,6 +242,25 @@ TEST_F(WayhubLib, MalformedAnnouncementsAreRefused) {
     EXPECT_TRUE(g_recorder.Announcements().empty());
 }
 
+// A total length beyond what was sent (999 of fewer bytes) is refused as
+// soon as no more bytes follow, not when the session's 20 s are over.
+TEST_F(WayhubLib, MessageShorterThanItsTotalLengthIsRefusedAtOnce) {
+    const std::uint16_t ports[] = {m_devicePort, m_clientPort};
+    const Bytes messages[] = {
+        MessageBuilder(2).Int32(0).Field("cam1").Field("sn").Field(kMac).Int32(2).Port(1).Build(999),
+        MessageBuilder(1).Field("cam1").Field("sn").Build(999),
+    };
+    for (int i = 0; i < 2; ++i) {
+        WayhubPeer peer(ports[i]);
+        const auto sent = Clock::now();
+        ASSERT_TRUE(peer.Send(messages[i]));
+        EXPECT_EQ(peer.Read(17, 5s), StatusReply(2, 3)) << "port " << i;
+        EXPECT_LT(Clock::now() - sent, 5s) << "port " << i;
+    }
+    EXPECT_TRUE(g_recorder.Announcements().empty());
+    EXPECT_TRUE(g_recorder.Lookups().empty());
+}
+
 TEST_F(WayhubLib, AnnouncementInTwoSegmentsIsAccepted) {
     const Bytes message = Announcement(1, "cam1", "SN-7", kMac, 554);
     WayhubPeer device(m_devicePort);
@@ -441,10 +460,6 @@ TEST_F(WayhubLib, FullDevicePortMakesTheNextDeviceWait) {
         ASSERT_TRUE(idle[i].WaitForClose(Remaining(deadline))) << "session " << i << " still open";
 }
 
-Bytes Piece(const Bytes& bytes, std::size_t from, std::size_t to) {
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
 class WayhubLibShortGrace : public WayhubLib {
 protected:
     const char* SilentGraceMs() const override { return "500"; }
@@ -452,13 +467,13 @@ protected:
 
 // A full pool of connections that never say anything does not keep a device
 // with an announcement out: the silent ones give their places up, one that
-// has begun a message keeps its own.
+// has spoken keeps its own.
 TEST_F(WayhubLibShortGrace, SilentSessionsGiveUpTheirPlacesInAFullPool) {
     if (!RaiseDescriptorLimit(1200)) GTEST_SKIP() << "needs 1200 file descriptors";
     std::vector<WayhubPeer> idle;
-    const Bytes slow = Announcement(2, "slow", "sn", kMac, 1);
     WayhubPeer talking(m_devicePort);
-    ASSERT_TRUE(talking.Send(Piece(slow, 0, 3)));
+    // An unknown command gets no reply: the session stays until its life ends.
+    ASSERT_TRUE(talking.Send(Announcement(9, "talk", "sn", kMac, 1)));
     for (int i = 0; i < 499; ++i) {
         idle.emplace_back(m_devicePort);
         ASSERT_TRUE(idle.back().Connected()) << "connection " << i;
@@ -470,9 +485,7 @@ TEST_F(WayhubLibShortGrace, SilentSessionsGiveUpTheirPlacesInAFullPool) {
     ASSERT_TRUE(waiting.Send(Announcement(1, "late", "sn", kMac, 1)));
     EXPECT_EQ(waiting.Read(17, 5s), StatusReply(1, 0));
     EXPECT_TRUE(idle.front().WaitForClose(2s));
-    // The session that had begun its message is still there to finish it.
-    ASSERT_TRUE(talking.Send(Piece(slow, 3, slow.size())));
-    EXPECT_EQ(talking.Read(17, 2s), StatusReply(1, 0));
+    EXPECT_FALSE(talking.WaitForClose(500ms));
     EXPECT_EQ(Stop(), 0);
 }
 

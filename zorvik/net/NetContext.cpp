@@ -37,11 +37,10 @@ void CNetContext::RequestClose() {
     WakeWorker();
 }
 
-void CNetContext::Shutdown(bool bothWays) {
+void CNetContext::Shutdown() {
     std::lock_guard<std::mutex> hold(SendLock_);
     if (!IsValid()) return;
-    ::shutdown(Socket_, bothWays ? SHUT_RDWR : SHUT_RD);
-    if (!bothWays) return;
+    ::shutdown(Socket_, SHUT_RDWR);
     ShutDown_ = true;
     Outbox_.Clear();
     WaitingBytes_ = 0;
@@ -50,6 +49,15 @@ void CNetContext::Shutdown(bool bothWays) {
 bool CNetContext::IsShutDown() const {
     std::lock_guard<std::mutex> hold(SendLock_);
     return ShutDown_;
+}
+
+void CNetContext::PrepareNormalClose() {
+    linger off{0, 0};
+    if (IsValid()) ::setsockopt(Socket_, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+}
+
+bool CNetContext::Drained() const {
+    return GetState() == State::Draining && PendingAnswers_.load() == 0 && WaitingBytes_.load() == 0;
 }
 
 // Under SendLock_: the byte stream is out of step for good.
@@ -65,15 +73,7 @@ void CNetContext::FailLocked() {
 int CNetContext::SendFrameLocked(std::string& frame, int limitMs, bool& waiting) {
     const int size = static_cast<int>(frame.size());
     waiting = false;
-    if (ShutDown_ || !IsValid()) return kConnectionFailure;
-    if (GetState() == State::Closed) {
-        // Only the peer's side went and no worker watches any more: an
-        // answer still owed to it goes out if the socket takes it now
-        // (no thread waits for a peer that has gone).
-        int sent = SendAllOn(Socket_, frame.data(), frame.size(), 0);
-        if (sent != size) FailLocked();
-        return sent;
-    }
+    if (ShutDown_ || !IsValid() || GetState() == State::Closed) return kConnectionFailure;
     if (Outbox_.Bytes() + frame.size() > kMaxOutboxBytes) {
         FailLocked();
         return kConnectionFailure;
@@ -123,6 +123,7 @@ long CNetContext::FlushOutbox() {
         WaitingBytes_ = Outbox_.Bytes();
     }
     ReleaseHold();
+    if (Drained()) WakeWorker();
     return sent;
 }
 
@@ -163,6 +164,7 @@ void CNetContext::ReleaseHold() {
 void CNetContext::AnswerClosed() {
     --PendingAnswers_;
     ReleaseHold();
+    if (Drained()) WakeWorker();
 }
 
 void CNetContext::SetWakeup(std::shared_ptr<CNetWakeup> wakeup) {
@@ -190,6 +192,7 @@ void CNetContext::Arm(bool force) {
     const State state = GetState();
     if (state == State::Closed) return;
     uint32_t events = 0;
+    // A draining connection is read no more: only its answers go out.
     if (state == State::Idle && !Held_.load()) events |= EPOLLIN | EPOLLRDHUP;
     if (WaitingBytes_.load() > 0) events |= EPOLLOUT;
     if (!force && events == Armed_) return;

@@ -3,6 +3,8 @@
 //
 //   0 new -> 2 idle (watched by a worker) -> 3 readable -> 4 being read
 //   -> 2 idle ... ; 5 close requested ; 6 closed (final)
+//   4 being read -> 7 draining (the peer closed its side: every request
+//   read is answered and sent, then the connection closes normally) -> 6
 //
 // The connection object, not the socket number, is what every user of the
 // connection holds (packets waiting for their answer, an online user's alarm
@@ -50,6 +52,7 @@ public:
         Reading = 4,         // held by whoever reads it
         CloseRequested = 5,  // its worker is to close it
         Closed = 6,
+        Draining = 7,  // the peer closed its side; answers still owed go out
     };
 
     // Adopts the accepted socket (linger on, 0 s: closing resets).
@@ -68,10 +71,15 @@ public:
     // unless closed) and wakes it.
     void RequestClose();
     // Worker thread: marks the connection shut down (no more sends) and
-    // shuts the socket down, both ways or (after the peer's orderly close,
-    // so an answer to its last request can still go out) for reading only.
-    void Shutdown(bool bothWays);
+    // shuts the socket down both ways.
+    void Shutdown();
     bool IsShutDown() const;
+    // Worker thread, when a draining connection is done: the close that
+    // follows sends what the socket holds and then ends the connection
+    // normally instead of resetting it.
+    void PrepareNormalClose();
+    // Any thread: draining, with every request answered and sent.
+    bool Drained() const;
 
     // Any thread. Queues one whole frame behind those waiting; the socket
     // takes what it can at once, the worker sends the rest. The frame must be
@@ -100,6 +108,9 @@ public:
     // Whoever may read the connection (its reader, or its worker while it
     // is idle): true when a frame is partly read.
     bool HasPartialFrame() const { return Incoming_ && !Incoming_->Idle(); }
+    // The reader, when the peer closed its side: a frame partly read can
+    // never be completed.
+    void DropPartialFrame() { Incoming_.reset(); }
     // Reader thread: when the partial frame it holds expires (none: nothing
     // partial). Worker: whether that time has passed.
     void SetReadDeadline(std::optional<Clock::time_point> deadline);

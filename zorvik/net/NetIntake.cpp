@@ -96,7 +96,12 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
         size_t want = static_cast<size_t>(std::min<uint64_t>(incoming.Wanted(), CSocket::kChunk));
         buffer.resize(std::max<size_t>(want, 1));
         ssize_t got = ::recv(context->GetSocket(), buffer.data(), want, MSG_DONTWAIT);
-        if (got == 0) break;  // the peer's close; its worker sees it
+        if (got == 0) {
+            // The peer's close, which its worker sees: a frame it left
+            // partly sent can never be completed.
+            context->DropPartialFrame();
+            break;
+        }
         if (got < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;

@@ -40,16 +40,24 @@ bool CNetTCPServer::Fail(const std::string& text) {
     return false;
 }
 
-bool CNetTCPServer::Start() {
+bool CNetTCPServer::Start() { return StartPools() && Listen(); }
+
+bool CNetTCPServer::StartPools() {
     if (!ReaderPool_->CreateReaders(InitialReaders_)) return Fail("Create ReaderPool ERROR!\n");
     ReaderPool_->Resume();
     if (!WriterPool_->CreateWriters(InitialWriters_)) return Fail("Create WriterPool ERROR\n");
     WriterPool_->Resume();
+    return true;
+}
+
+bool CNetTCPServer::Listen() {
+    if (BoundPort_ != 0) return true;
     if (!Listener_.IsValid()) return Fail("Create SOCKET ERROR\n");
     if (!Listener_.SetNonBlocking()) return Fail("SVR 设定非阻塞模式失败!\n");
     if (!Listener_.SetReuseAddr()) return Fail("SVR Set ReuseAddr Error!\n");
     if (!Listener_.SetKeepAlive()) return Fail("SVR Set KeepAlive Error!\n");
-    if (!Listener_.Bind(Port_, BindAddress_)) {
+    // A socket that was bound before (its listen failed) is not bound again.
+    if (Listener_.GetBoundPort() == 0 && !Listener_.Bind(Port_, BindAddress_)) {
         char text[64];
         std::snprintf(text, sizeof text, "SVR Set Port: %d Error!\n", Port_);
         return Fail(text);
@@ -60,8 +68,9 @@ bool CNetTCPServer::Start() {
         Log("NetTcpServer", "监听失败");
         return false;
     }
+    if (WorkerPool_->Count() == 0 && !WorkerPool_->CreateWorkers(InitialWorkers_))
+        return Fail("Create WorkerPool ERROR\n");
     BoundPort_ = Listener_.GetBoundPort();
-    if (!WorkerPool_->CreateWorkers(InitialWorkers_)) return Fail("Create WorkerPool ERROR\n");
     WorkerPool_->Resume();
     return true;
 }
@@ -76,7 +85,7 @@ void CNetTCPServer::Stop() {
     // blocked in a receive return at once.
     WorkerPool_->StopAccepting();
     Listener_.Close();
-    Contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(true); });
+    Contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(); });
     CThread::Stop();
     ReaderPool_->Stop();
     WriterPool_->Stop();

@@ -75,11 +75,16 @@ public:
     void SetSendTimeLimit(int ms) { SendTimeLimit_ = ms; }
     int GetSendTimeLimit() const { return SendTimeLimit_; }
 
-    // Owner's thread, once: starts the reader and writer pools, sets up the
-    // listening socket, starts the workers and the worker pool. A failing
-    // step is logged under "CNetTCPServer_Error" and ends Start with false
-    // (what was started keeps running until Stop).
+    // Owner's thread, once: StartPools, then Listen. A failing step is
+    // logged under "CNetTCPServer_Error" and ends Start with false (what was
+    // started keeps running until Stop).
     bool Start();
+    // Owner's thread, once: starts the reader and writer pools.
+    bool StartPools();
+    // Owner's thread, after StartPools: sets up the listening socket, starts
+    // the workers and the worker pool. When it failed (the port was taken)
+    // it may be called again; true at once when already listening.
+    bool Listen();
     // Owner's thread (any thread but the server's own): stops accepting,
     // shuts every connection down and joins every thread of the server;
     // then deletes every packet and connection. The request handler must not

@@ -107,7 +107,7 @@ void CNetWorker::Run() {
 // whose partial frame or waiting answer is late.
 void CNetWorker::CloseRequestedAndLate() {
     const auto now = CNetContext::Clock::now();
-    std::vector<std::shared_ptr<CNetContext>> requested, late;
+    std::vector<std::shared_ptr<CNetContext>> requested, drained, late;
     {
         std::lock_guard<std::mutex> hold(Lock_);
         if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
@@ -115,15 +115,18 @@ void CNetWorker::CloseRequestedAndLate() {
             const std::shared_ptr<CNetContext>& context = Contexts_[i];
             if (context->GetState() == CNetContext::State::CloseRequested)
                 requested.push_back(context);
+            else if (context->Drained())
+                drained.push_back(context);
             else if (IsLate(*context, now))
                 late.push_back(context);
         }
     }
-    for (auto& context : requested) CloseContext(context, false, true);
+    for (auto& context : requested) CloseContext(context, false);
+    for (auto& context : drained) CloseDrained(context);
     for (auto& context : late) {
         Log("NetTcpServer", "closing " + context->GetPeerIP() + ": " +
                                 (context->WaitingBytes() > 0 ? "answer not taken" : "frame incomplete") + " in time");
-        CloseContext(context, true, true);
+        CloseContext(context, true);
     }
 }
 
@@ -138,16 +141,20 @@ bool CNetWorker::IsLate(const CNetContext& context, CNetContext::Clock::time_poi
 
 void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t events) {
     if (events & EPOLLERR) {
-        CloseContext(context, true, true);
+        CloseContext(context, true);
         return;
     }
     if ((events & EPOLLOUT) && context->FlushOutbox() == CSocket::kConnectionFailure) {
-        CloseContext(context, true, true);
+        CloseContext(context, true);
+        return;
+    }
+    if (context->Drained()) {
+        CloseDrained(context);
         return;
     }
     const bool idle = context->GetState() == CNetContext::State::Idle;
     if ((events & EPOLLHUP) && !idle) {
-        CloseContext(context, false, true);
+        CloseContext(context, false);
         return;
     }
     // Data waiting before a hang-up is read first; the close is seen once
@@ -187,21 +194,32 @@ bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, uint32_t 
             server->WakeReaders();
             return true;
         case NetIntake::Taken::PeerClosed:
-            // Answers still owed to the peer go out, unless some are queued
-            // already (nobody would send them).
-            CloseContext(context, false, context->WaitingBytes() > 0);
+            // Every request read is still answered: the connection is read
+            // no more and closes once the answers have gone.
+            if (!context->ChangeState(CNetContext::State::Reading, CNetContext::State::Draining)) return false;
+            if (context->Drained())
+                CloseDrained(context);
+            else
+                context->Arm();
             return true;
         case NetIntake::Taken::Failed:
-            CloseContext(context, true, true);
+            CloseContext(context, true);
             return true;
     }
     return false;
 }
 
+// The peer closed its side and has every answer: a normal close, which
+// lets it read them all.
+void CNetWorker::CloseDrained(const std::shared_ptr<CNetContext>& context) {
+    context->PrepareNormalClose();
+    CloseContext(context, false);
+}
+
 // Frees the slot and closes the connection: it is shut down now, and its
 // socket number is closed when the last holder (the server's list, a reader,
 // a packet waiting for its answer) lets go of it.
-void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays) {
+void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal) {
     NetTrace::Line(abnormal ? "非正常 关闭" : "正常 关闭 ");
     {
         std::lock_guard<std::mutex> hold(Lock_);
@@ -213,7 +231,7 @@ void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool 
             break;
         }
     }
-    context->Shutdown(bothWays);
+    context->Shutdown();
     context->SetState(CNetContext::State::Closed);
     if (CNetTCPServer* server = Pool_->GetServer()) server->ConnectionClosed(context);
 }

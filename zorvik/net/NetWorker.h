@@ -50,7 +50,8 @@ private:
     static bool IsLate(const CNetContext& context, std::chrono::steady_clock::time_point now);
     void Serve(const std::shared_ptr<CNetContext>& context, uint32_t events);
     bool ReadHere(const std::shared_ptr<CNetContext>& context, uint32_t events);
-    void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal, bool bothWays);
+    void CloseDrained(const std::shared_ptr<CNetContext>& context);
+    void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal);
 
     CNetWorkerPool* Pool_;
     std::shared_ptr<CNetWakeup> Wakeup_;

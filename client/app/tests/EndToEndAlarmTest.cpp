@@ -177,7 +177,18 @@ TEST_F(AlarmEndToEnd, AnAlarmOfTheSimulatedDeviceOpensItsChannelInALivePaneAndTh
         auto* play = static_cast<TForm_AlarmPlay*>(dialog);
         long long window = static_cast<long long>(play->Pane().VideoPanel->winId());
         shown = WaitFor([&] { return Played(window); });
-        EXPECT_TRUE(play->Pane().Play->Playing);
+        TRTVContext_Alarm& alarmPane = play->Pane();
+        EXPECT_TRUE(alarmPane.Play->Playing);
+        // The tag buttons sit side by side, right of the channel's name.
+        ASSERT_TRUE(WaitFor([&] { return !alarmPane.NameLabel->text().isEmpty(); }));
+        const QRect name = alarmPane.NameLabel->geometry();
+        const QRect snapshot = alarmPane.Buttons[TRTVContext_Alarm::Snapshot]->geometry();
+        const QRect record = alarmPane.Buttons[TRTVContext_Alarm::Record]->geometry();
+        const QRect sound = alarmPane.Buttons[TRTVContext_Alarm::Sound]->geometry();
+        EXPECT_LE(name.right(), snapshot.left());
+        EXPECT_EQ(record.left(), snapshot.right() + 1);
+        EXPECT_EQ(sound.left(), record.right() + 1);
+        EXPECT_LE(sound.right(), alarmPane.TagBar->width());
         Shoot(dialog, "alarm-play");
         static_cast<QDialog*>(dialog)->reject();
     });

@@ -343,6 +343,36 @@ TEST_F(LiveViewEndToEnd, ThePaneMenuAndTheHotKeysReachTheDevice) {
     EXPECT_TRUE(SimSent("RTV_StopPlay", {window}, 2));
 }
 
+TEST_F(LiveViewEndToEnd, AResolutionChangeReachesTheDeviceAndIsTicked) {
+    StartClient();
+    PlayThroughTree(0, 1);
+    // The device reports the resolution it plays; the menu ticks it.
+    auto ticked = [&] {
+        OpenPaneMenu();
+        QString names;
+        for (QAction* action : MenuItem("Menu_Resolution")->menu()->actions())
+            if (action->isChecked()) names += action->text();
+        return names;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ticked() == "CIF"; })) << Pane(0)->Play->Resolution;
+    QAction* d1 = nullptr;
+    for (QAction* action : MenuItem("Menu_Resolution")->menu()->actions())
+        if (action->text() == "D1") d1 = action;
+    ASSERT_NE(d1, nullptr);
+    d1->trigger();
+    EXPECT_TRUE(SimSent("RTV_SetResolution", {"Resolution=3"}));
+    EXPECT_FALSE(PoppedUp(QString::fromUtf8("设置分辨率失败")));
+    EXPECT_EQ(ticked(), "D1");
+    // The pane's properties name it.
+    QString shown;
+    OnModal("TForm_RealPlay_Attribute", [&](QWidget* dialog) {
+        shown = Find<QLabel>(dialog, "RzLabel_CodeModel")->text();
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    MenuItem("Menu_Attribute")->trigger();
+    EXPECT_EQ(shown, "D1");
+}
+
 TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
     StartClient();
     PlayThroughTree(0, 1);
@@ -382,15 +412,23 @@ TEST_F(LiveViewEndToEnd, ThePTZPanelSteersTheSelectedPanesCamera) {
     EXPECT_TRUE(SimSent("RTV_PTZCruise", {"PTZState=0", "CruiseRoute=0"}));
     Shoot(Main(), "live-view-cruise");
 
+    // The device's middle (128 of 0-255) sits in the sliders' middle.
     Click(Live(), "Image_22");
     auto* bright = Find<QSlider>(Live(), "RzTrackBar_Bright");
-    emit bright->sliderPressed();
+    auto* hue = Find<QSlider>(Live(), "RzTrackBar_Hue");
+    ASSERT_TRUE(WaitFor([&] { return hue->value() == 50 && bright->value() == 50; })) << hue->value();
+    // A click on the track sends at once; a drag when it ends; both scaled to 0-255.
+    bright->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bright->value(), 60);
+    EXPECT_TRUE(SimSent("RTV_SetVideoEffect", {"BrightValue=153", "HueValue=128"}));
+    bright->setSliderDown(true);
     bright->setValue(70);
-    emit bright->sliderReleased();
-    EXPECT_TRUE(SimSent("RTV_SetVideoEffect", {"BrightValue=70"}));
+    for (const std::string& line : SimCalls("RTV_SetVideoEffect")) EXPECT_FALSE(Has(line, "BrightValue=179"));
+    bright->setSliderDown(false);
+    EXPECT_TRUE(SimSent("RTV_SetVideoEffect", {"BrightValue=179"}));
     Click(Live(), "RzToolButton_SetDefault");
     EXPECT_TRUE(
-        SimSent("RTV_SetVideoEffect", {"BrightValue=60", "ContrastValue=60", "SaturationValue=60", "HueValue=60"}));
+        SimSent("RTV_SetVideoEffect", {"BrightValue=153", "ContrastValue=153", "SaturationValue=153", "HueValue=153"}));
 }
 
 TEST_F(LiveViewEndToEnd, TheTreeMenusChangeTheTreeArmAndFillTheGroups) {

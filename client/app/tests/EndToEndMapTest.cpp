@@ -392,11 +392,38 @@ TEST_F(MapEndToEnd, ThePaneMenuTheControlPanelAndTheKeysSteerTheSelectedPane) {
     Mouse(pad, QEvent::MouseButtonRelease, QPoint(100, 60));
     EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=3", "PTZState=0", "PTZSpeed=5"}));
     EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=3", "PTZState=1"}));
-    auto* iris = Find<QAbstractButton>(Map(), "Image_Iris_Up");
-    emit iris->pressed();
-    emit iris->released();
-    EXPECT_TRUE(SimSent("RTV_PTZControl", {"PTZKind=5", "PTZState=0"}));
-    EXPECT_TRUE(SimSent("RTV_PTZControl", {"PTZKind=5", "PTZState=1"}));
+    EXPECT_FALSE(Find<QLabel>(Map(), "Image_Direction")->pixmap().isNull());
+    // Each lens button reads what it sends: "+" zooms in, focuses near, opens the iris.
+    const struct {
+        const char* name;
+        const char* label;
+        int kind;
+    } lenses[] = {{"Image_Zoom_Down", "+", 0}, {"Image_Zoom_Up", "-", 1},   {"Image_Fouce_Down", "+", 2},
+                  {"Image_Fouce_Up", "-", 3},  {"Image_Iris_Down", "+", 4}, {"Image_Iris_Up", "-", 5}};
+    for (const auto& lens : lenses) {
+        SCOPED_TRACE(lens.name);
+        auto* button = Find<QAbstractButton>(Map(), lens.name);
+        EXPECT_EQ(button->text(), QString(lens.label));
+        const std::string kind = "PTZKind=" + std::to_string(lens.kind);
+        Mouse(button, QEvent::MouseButtonPress, QPoint(5, 5));
+        Mouse(button, QEvent::MouseButtonRelease, QPoint(5, 5));
+        EXPECT_TRUE(SimSent("RTV_PTZControl", {window, kind, "PTZState=0"}));
+        EXPECT_TRUE(SimSent("RTV_PTZControl", {window, kind, "PTZState=1"}));
+    }
+    // The window sees its arrow keys before a focused button or tree node.
+    const struct {
+        QWidget* focused;
+        int key;
+        const char* kind;
+    } arrows[] = {{Find(Map(), "Image_Zoom_Down"), Qt::Key_Left, "PTZKind=2"},
+                  {Map()->TreeView(), Qt::Key_Up, "PTZKind=0"}};
+    for (const auto& arrow : arrows) {
+        SCOPED_TRACE(arrow.kind);
+        Key(arrow.focused, QEvent::KeyPress, arrow.key);
+        Key(arrow.focused, QEvent::KeyRelease, arrow.key);
+        EXPECT_TRUE(SimSent("RTV_PTZTurn", {arrow.kind, "PTZState=0"}));
+        EXPECT_TRUE(SimSent("RTV_PTZTurn", {arrow.kind, "PTZState=1"}));
+    }
     Key(Main(), QEvent::KeyPress, Qt::Key_Down);
     Key(Main(), QEvent::KeyRelease, Qt::Key_Down);
     EXPECT_TRUE(SimSent("RTV_PTZTurn", {"PTZKind=1", "PTZState=0"}));

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -179,14 +180,13 @@ protected:
                 continue;
             }
             check(m.button, form);
-            for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
-                for (int t = 0; t < tabs->count(); ++t) {
-                    tabs->setCurrentIndex(t);
+            // Playback's picture page and file list, then back to the video and the time axis.
+            if (m.module == TMainLogic::RePlay)
+                for (const char* view : {"Image_32", "Image_12", "Image_11", "Image_31"}) {
+                    Click(form, view);
                     Settle();
-                    check(std::string(m.button) + "/" + tabs->tabText(t).toStdString(), form);
+                    check(std::string(m.button) + "/" + view, form);
                 }
-                tabs->setCurrentIndex(0);
-            }
         }
     }
 
@@ -214,25 +214,11 @@ protected:
     }
 };
 
-TEST_F(ScreenEndToEnd, DISABLED_EveryModuleAndPageKeepsTheMainWindowOnTheScreen) {
+TEST_F(ScreenEndToEnd, EveryModuleAndPageKeepsTheMainWindowOnTheScreen) {
     const QRect screen(0, 0, kScreenWidth, kScreenHeight);
     StartClient();
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), screen);
     ForEveryPage([&](const std::string& page, QWidget* form) {
-        if (getenv("DEBUG_MIN")) {
-            std::function<void(QWidget*, int)> dump = [&](QWidget* w, int depth) {
-                QSize m = w->minimumSizeHint().expandedTo(w->minimumSize());
-                if (m.width() < 700 && m.height() < 600 && depth > 0) return;
-                fprintf(stderr, "%*s%s %s min %dx%d\n", depth * 2, "", w->objectName().toUtf8().data(),
-                        w->metaObject()->className(), m.width(), m.height());
-                if (depth < 14)
-                    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                        if (!c->isWindow() && c->isVisible()) dump(c, depth + 1);
-            };
-            fprintf(stderr, "== %s geo %d,%d %dx%d max %d\n", page.c_str(), Main()->x(), Main()->y(), Main()->width(),
-                    Main()->height(), int(Main()->isMaximized()));
-            dump(Main(), 0);
-        }
         EXPECT_LE(Main()->minimumSizeHint().width(), 1014) << page;
         EXPECT_LE(Main()->minimumSizeHint().height(), 704) << page;
         EXPECT_LE(Main()->minimumWidth(), 1014) << page;
@@ -251,7 +237,7 @@ TEST_F(ScreenEndToEnd, DISABLED_EveryModuleAndPageKeepsTheMainWindowOnTheScreen)
     });
 }
 
-TEST_F(ScreenEndToEnd, DISABLED_AScreenReaderFindsANameForEveryControlAndList) {
+TEST_F(ScreenEndToEnd, AScreenReaderFindsANameForEveryControlAndList) {
     StartClient();
     ForEveryPage([&](const std::string& page, QWidget* form) {
         std::set<QObject*> reachable;
@@ -267,7 +253,11 @@ TEST_F(ScreenEndToEnd, DISABLED_AScreenReaderFindsANameForEveryControlAndList) {
                 auto* view = qobject_cast<QAbstractItemView*>(control);
                 if (view && view->model() && view->model()->rowCount() > 0) {
                     // A list's rows are read out, not only the list.
-                    EXPECT_GT(iface->childCount(), 0) << page << ": rows not exposed: " << Describe(control);
+                    bool read = false;
+                    for (int i = 0; i < iface->childCount() && i < 40 && !read; ++i)
+                        if (QAccessibleInterface* row = iface->child(i))
+                            read = !row->text(QAccessible::Name).trimmed().isEmpty();
+                    EXPECT_TRUE(read) << page << ": rows not read out: " << Describe(control);
                 }
             }
     });

@@ -207,7 +207,8 @@ TEST_F(PaneMenuTest, ControlPanelDrivesTheSelectedPane) {
     f.Sent.clear();
     form->findChild<QToolButton*>("RzToolButton_SetDefault")->click();
     ASSERT_EQ(f.Names(), std::vector<std::string>{"RTV_SetVideoEffect"});
-    EXPECT_EQ(f.Sent[0].Value("BrightValue"), "60");
+    // Position 60 of 100 on the device's 0-255.
+    EXPECT_EQ(f.Sent[0].Value("BrightValue"), "153");
     EXPECT_EQ(form->findChild<QSlider*>("RzTrackBar_Sound")->value(), 60);
 }
 

@@ -453,6 +453,12 @@ TEST_F(RealPlayWindowTest, PaneMenuHooksAndRefusals) {
     f.Sent.clear();
     resolutions->actions()[0]->trigger();
     EXPECT_EQ(f.Names(), std::vector<std::string>{"RTV_SetResolution"});
+    EXPECT_EQ(f.Sent[0].Value("Resolution"), "R1");
+    // A change the device refuses is told.
+    f.Answer = 0;
+    resolutions->actions()[0]->trigger();
+    EXPECT_TRUE(PopupShown("设置分辨率失败"));
+    f.Answer = 1;
     // Recording to the VOD server needs a known VOD server.
     EXPECT_FALSE(form->PaneMenu()->findChild<QAction*>("Menu_RecordToVOD")->isEnabled());
     // The pane's host removed: the manual alarm is refused.
@@ -512,6 +518,8 @@ TEST_F(RealPlayWindowTest, TagBarShowsStateAndRights) {
     };
     pane.UpdateTag();
     EXPECT_EQ(pictures(), (std::vector<int>{0, 3, 6, 12, 15}));
+    // An idle pane shows all its tag buttons alike, the snapshot one too.
+    EXPECT_EQ(pane.PictureButton->styleSheet(), pane.RecordButton->styleSheet());
     pane.PlayChannel("H1", "C1");
     pane.UpdateTag();
     EXPECT_EQ(pictures(), (std::vector<int>{0, 3, 6, 13, 16}));
@@ -555,7 +563,8 @@ TEST_F(RealPlayWindowTest, PictureSlidersFollowTheSelectedPane) {
     form->Panes().SelectPane(0);
     Pane(0).PlayChannel("H1", "C1");
     Pane(0).Play->Connected = true;
-    Pane(0).Play->Bright = 70;
+    // The device's 0-255 shown on the slider's 0-100.
+    Pane(0).Play->Bright = 179;
     auto* bright = form->findChild<QSlider*>("RzTrackBar_Bright");
     uint32_t now = TRTVPlay::TickCount() + 10000;
     // The PTZ page is shown: the sliders are left alone.
@@ -566,7 +575,7 @@ TEST_F(RealPlayWindowTest, PictureSlidersFollowTheSelectedPane) {
     EXPECT_EQ(bright->value(), 70);
     // A change just sent is not overwritten for five seconds.
     Pane(0).Play->SetVideoEffect(20, 50, 50, 50);
-    Pane(0).Play->Bright = 90;
+    Pane(0).Play->Bright = 230;
     form->SignalTickAt(Pane(0).Play->ChangeTick + 4000);
     EXPECT_EQ(bright->value(), 70);
     form->SignalTickAt(Pane(0).Play->ChangeTick + 6000);

@@ -152,3 +152,23 @@ TEST(PlaybackSimTest, PopUpsReachTheMainWindowWithTheirKind) {
         EXPECT_EQ(s.main.Messages[0].lParam, kind) << text;
     }
 }
+
+TEST(PlaybackSimTest, AltCAndAltJStopThePaneAndShowItsBackground) {
+    for (int key : {int(Qt::Key_C), int(Qt::Key_J)}) {
+        SimPlayback s(PELLIX_LIBRARY);
+        ASSERT_TRUE(s.started);
+        TCheckGrid* grid = s.form->Grid();
+        s.Search(2);
+        ASSERT_TRUE(WaitFor([&] { return grid->rowCount() > 3; }, 30000));
+        grid->SetChecked(0, true);
+        s.Find<QToolButton>("Image_Play")->click();
+        TVODContext* pane = s.module->Panes.Current();
+        ASSERT_TRUE(pane->Play.Playing);
+        auto* background = pane->Video()->findChild<QLabel*>("Background");
+        ASSERT_NE(background, nullptr);
+        EXPECT_FALSE(background->isVisibleTo(pane->Video()));
+        EXPECT_TRUE(s.form->FormKeyDown(key, Qt::AltModifier));
+        EXPECT_FALSE(pane->Play.Playing);
+        EXPECT_TRUE(background->isVisibleTo(pane->Video())) << key;
+    }
+}

@@ -158,7 +158,12 @@ TEST(SimDevice, LivePaneShowsAMovingPictureUntilStoppedAndSnapshotsIt) {
 
     // The bit rate comes unasked while it plays.
     ASSERT_TRUE(sim.WaitForReport("RTV_GetRateBit", report));
-    EXPECT_EQ(report.GetFieldValue("Resolution", 1), "CIF");
+    // By the id the device lists for CIF, as the client asks for it.
+    EXPECT_EQ(report.GetFieldValue("Resolution", 1), "2");
+    EXPECT_EQ(sim.Call("RTV_SetResolution", Body(With(LiveBlock(static_cast<int64_t>(window)), {{"Resolution", "3"}}))),
+              1);
+    EXPECT_EQ(
+        sim.Call("RTV_SetResolution", Body(With(LiveBlock(static_cast<int64_t>(window)), {{"Resolution", "D1"}}))), 0);
 
     const std::string folder = sim.Home().Path() + "/pictures/001";
     ASSERT_EQ(sim.Call("RTV_Picture", Body(With(LiveBlock(static_cast<int64_t>(window)), {{"FilePath", folder}}))), 1);

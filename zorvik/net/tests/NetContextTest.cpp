@@ -235,7 +235,7 @@ TEST(NetContext, NumberOutlivesTheCloseUntilTheLastHolderLetsGo) {
     Zorvik::CTCPClient push;
     push.Bind(context);
 
-    context->Shutdown(true);
+    context->Shutdown();
     context->SetState(CNetContext::State::Closed);
     context.reset();
     EXPECT_TRUE(IsOpenFile(fd));

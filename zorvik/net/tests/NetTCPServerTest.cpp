@@ -183,6 +183,37 @@ TEST(NetTCPServer, AnswersAPeerThatHalfClosedAfterItsRequest) {
     EXPECT_TRUE(WaitFor([&] { return server->Contexts().Count() == 0; }));
 }
 
+// A peer that sends a burst of requests, half-closes and reads its answers
+// slowly (they wait in the server's outbox) gets every one of them, then a
+// normal close: no answer is dropped and the connection is not reset.
+TEST(NetTCPServer, HalfClosedPeerGetsEveryAnswerThenANormalClose) {
+    CEchoHandler handler;
+    auto server = StartServer(&handler);
+    ASSERT_TRUE(server);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CRawPeer peer(server->GetBoundPort(), 4096);
+        const int requests = 40;
+        std::string burst;
+        for (int i = 1; i <= requests; ++i) burst += RequestFrame(i, "TTest.Half", std::string(16 * 1024, 'v'));
+        std::thread sender([&] {
+            peer.Send(burst);
+            peer.ShutdownWrite();
+        });
+        std::vector<bool> seen(requests + 1, false);
+        int answers = 0;
+        for (; answers < requests; ++answers) {
+            auto frame = peer.ReadFrame();
+            if (!frame || frame->number < 1 || frame->number > requests || seen[frame->number]) break;
+            seen[frame->number] = true;
+        }
+        sender.join();
+        EXPECT_EQ(answers, requests);
+        EXPECT_TRUE(peer.WaitNormalClose());
+    }
+    EXPECT_TRUE(WaitFor([&] { return server->Contexts().Count() == 0; }));
+}
+
 // 1,000 connections opened and closed leave no connection, packet, socket
 // or thread behind; Stop joins every thread of the server.
 TEST(NetTCPServer, ThousandConnectionsLeaveNothingBehind) {

@@ -112,18 +112,28 @@ std::optional<RawFrame> CRawPeer::ReadFrame(std::chrono::milliseconds limit) {
     return frame;
 }
 
-bool CRawPeer::WaitClosed(std::chrono::milliseconds limit) {
+namespace {
+
+// The result of the receive that ended the stream (0: a normal close, -1: a
+// failure such as a reset), or 1 when it did not end within `limit`.
+ssize_t WaitEnd(int fd, std::chrono::milliseconds limit) {
     auto deadline = Clock::now() + limit;
     char buffer[4096];
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{Fd_, POLLIN, 0};
+        if (left <= 0) return 1;
+        pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        ssize_t got = ::recv(Fd_, buffer, sizeof buffer, 0);
-        if (got <= 0) return true;
+        ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) return got;
     }
 }
+
+}  // namespace
+
+bool CRawPeer::WaitClosed(std::chrono::milliseconds limit) { return WaitEnd(Fd_, limit) <= 0; }
+
+bool CRawPeer::WaitNormalClose(std::chrono::milliseconds limit) { return WaitEnd(Fd_, limit) == 0; }
 
 void CEchoHandler::OnRequest(Zorvik::CNetTCPServer&, Zorvik::CNetPacket& packet) {
     ++Requests;

@@ -54,6 +54,10 @@ public:
     std::optional<RawFrame> ReadFrame(std::chrono::milliseconds limit = 5000ms);
     // True when the server closed the connection within `limit`.
     bool WaitClosed(std::chrono::milliseconds limit = 5000ms);
+    // True when the server closed the connection within `limit` with a
+    // normal close (the end of the stream), not with a reset; bytes still
+    // arriving first are read and dropped.
+    bool WaitNormalClose(std::chrono::milliseconds limit = 5000ms);
 
 private:
     bool ReadExact(size_t n, std::string& out, std::chrono::steady_clock::time_point deadline);
