@@ -174,6 +174,10 @@ void EndToEnd::SetUp() {
     // The control registers itself and finds the client's login in the home folder.
     setenv("MARLUNE_HOME", home_.Path().c_str(), 1);
     setenv("KOVI_SIM_LOG", (home_.Path() + "/sim.log").c_str(), 1);
+    // A remembered password is sealed under a key of this home, whoever runs
+    // the case: never in the user's own data or keyring.
+    setenv("MARLUNE_SECRET_STORE", "file", 1);
+    setenv("XDG_DATA_HOME", (home_.Path() + "/userdata").c_str(), 1);
 }
 
 void EndToEnd::TearDown() {
