@@ -24,7 +24,6 @@
 #include <QDialog>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,7 +33,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QProcess>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -45,13 +43,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace Client {
 
 namespace {
-
-constexpr const char* kNoKeyword = "请输入关键字";
 
 QString U(const std::string& text) { return QString::fromStdString(text); }
 
@@ -67,8 +62,7 @@ QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33"
 
 }  // namespace
 
-TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
-    : QWidget(parent), module_(module), search_(module.Env), orgTree_(module.Info) {
+TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(parent), module_(module) {
     setObjectName("TForm_RePlay");
     resize(1063, 575);
     setStyleSheet(
@@ -88,6 +82,8 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
     BuildRightColumn();
     layout->addWidget(rightColumn_);
     ApplyPictures();
+    RouteSearch();
+    RouteFoundFiles();
 
     module_.Info.Windows.Set(TWindowTargets::RePlay, this);
     module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
@@ -239,18 +235,9 @@ void TForm_RePlay::BuildMenus() {
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName("PopupMenu1");
-    connect(add(gridMenu_, "N1", "播放"), &QAction::triggered, this, [this] { PlayRow(grid_->currentRow(), false); });
-    connect(add(gridMenu_, "N2", "下载"), &QAction::triggered, this, [this] { DownloadRow(grid_->currentRow()); });
-    connect(add(gridMenu_, "N3", "打开文件夹"), &QAction::triggered, this, [this] {
-        int row = grid_->currentRow();
-        if (row < 0) return;
-        auto file = grid_->item(row, 1)->data(Qt::UserRole + 1).value<QString>();
-        QString folder = QFileInfo(file).absolutePath();
-        if (QDir(folder).exists())
-            QProcess::startDetached("xdg-open", {folder});  // an argument vector, no shell
-        else
-            module_.Env.Show("路径不存在", 2);
-    });
+    add(gridMenu_, "N1", "播放");
+    add(gridMenu_, "N2", "下载");
+    add(gridMenu_, "N3", "打开文件夹");
 }
 
 void TForm_RePlay::PaneMenuPopup() {
@@ -318,11 +305,10 @@ void TForm_RePlay::BuildRightColumn() {
     connect(tabList_, &QToolButton::clicked, this, &TForm_RePlay::SelectFileListTab);
     column->addWidget(viewTabs_);
 
-    tree_ = new QTreeWidget(rightColumn_);
-    tree_->setObjectName("RzTreeView_Remote");
-    tree_->setHeaderHidden(true);
-    orgTree_.TreeView = tree_;
-    column->addWidget(tree_, 1);
+    conditions_.Tree = new QTreeWidget(rightColumn_);
+    conditions_.Tree->setObjectName("RzTreeView_Remote");
+    conditions_.Tree->setHeaderHidden(true);
+    column->addWidget(conditions_.Tree, 1);
 
     auto* conditions = Panel("RzPanel8", rightColumn_, "#25282c");
     auto* form = new QVBoxLayout(conditions);
@@ -333,39 +319,37 @@ void TForm_RePlay::BuildRightColumn() {
         line->addWidget(field, 1);
         form->addLayout(line);
     };
-    location_ = new QComboBox(conditions);
-    location_->setObjectName("RzComboBox_Location");
-    connect(location_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { RefillKinds(); });
-    kind_ = new QComboBox(conditions);
-    kind_->setObjectName("RzComboBox_FileKind");
-    keyStr_ = new QLineEdit(QString::fromUtf8(kNoKeyword), conditions);
-    keyStr_->setObjectName("RzEdit_KeyStr");
-    row("存放位置", location_);
-    row("文件类型", kind_);
-    row("关 键 字", keyStr_);
+    conditions_.Location = new QComboBox(conditions);
+    conditions_.Location->setObjectName("RzComboBox_Location");
+    conditions_.Kind = new QComboBox(conditions);
+    conditions_.Kind->setObjectName("RzComboBox_FileKind");
+    conditions_.KeyStr = new QLineEdit(QString::fromUtf8(TVODSearchConditions::kNoKeyword), conditions);
+    conditions_.KeyStr->setObjectName("RzEdit_KeyStr");
+    row("存放位置", conditions_.Location);
+    row("文件类型", conditions_.Kind);
+    row("关 键 字", conditions_.KeyStr);
     column->addWidget(conditions);
 
     dates_ = new QStackedWidget(rightColumn_);
     calendarPanel_ = Panel("RzPanel_21", dates_, "#25282c");
     auto* calendarLayout = new QVBoxLayout(calendarPanel_);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
-    calendarCaption_ = new QLabel(calendarPanel_);
-    calendarCaption_->setObjectName("RzPanel_Calendar");
-    calendarLayout->addWidget(calendarCaption_);
-    calendar_ = new QCalendarWidget(calendarPanel_);
-    calendar_->setObjectName("RzCalendar2");
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    calendar_->setFirstDayOfWeek(Qt::Sunday);
+    conditions_.CalendarCaption = new QLabel(calendarPanel_);
+    conditions_.CalendarCaption->setObjectName("RzPanel_Calendar");
+    calendarLayout->addWidget(conditions_.CalendarCaption);
+    QCalendarWidget* calendar = conditions_.Calendar = new QCalendarWidget(calendarPanel_);
+    calendar->setObjectName("RzCalendar2");
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
     // The one weekday row: 日 一 二 三 四 五 六.
-    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     // The marked cell keeps the column of the locale's first weekday until the
     // date is selected again: without this, the day before the search day is marked.
     const QDate today = QDate::currentDate();
-    calendar_->setSelectedDate(today.addDays(1));
-    calendar_->setSelectedDate(today);
-    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) { UpdateCalendarCaption(); });
-    calendarLayout->addWidget(calendar_);
+    calendar->setSelectedDate(today.addDays(1));
+    calendar->setSelectedDate(today);
+    calendarLayout->addWidget(calendar);
     pickerPanel_ = Panel("RzPanel_22", dates_, "#25282c");
     auto* pickers = new QVBoxLayout(pickerPanel_);
     pickers->setContentsMargins(0, 0, 0, 0);
@@ -380,8 +364,10 @@ void TForm_RePlay::BuildRightColumn() {
         line->addWidget(time, 1);
         pickers->addLayout(line);
     };
-    pickerRow("开始时间", startDate_, startTime_, "RzDateTimePicker_StartDate", "RzDateTimePicker_StartTime");
-    pickerRow("结束时间", endDate_, endTime_, "RzDateTimePicker_EndDate", "RzDateTimePicker_EndTime");
+    pickerRow("开始时间", conditions_.StartDate, conditions_.StartTime, "RzDateTimePicker_StartDate",
+              "RzDateTimePicker_StartTime");
+    pickerRow("结束时间", conditions_.EndDate, conditions_.EndTime, "RzDateTimePicker_EndDate",
+              "RzDateTimePicker_EndTime");
     pickers->addStretch(1);
     dates_->addWidget(calendarPanel_);
     dates_->addWidget(pickerPanel_);
@@ -390,8 +376,34 @@ void TForm_RePlay::BuildRightColumn() {
 
     auto* searchButton = ImageButton(rightColumn_, "Image_Search", QString::fromUtf8("搜  索"));
     searchButton->setFixedSize(200, 40);
-    connect(searchButton, &QToolButton::clicked, this, &TForm_RePlay::Search);
     column->addWidget(searchButton, 0, Qt::AlignHCenter);
+}
+
+void TForm_RePlay::RouteFoundFiles() {
+    foundFiles_ = std::make_unique<TVODFoundFiles>(module_, *grid_);
+    TVODFoundFiles* files = foundFiles_.get();
+    auto row = [this] { return grid_->currentRow(); };
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [files](int r, int) { files->PlayRow(r, true); });
+    connect(grid_, &QTableWidget::customContextMenuRequested, this, [this, files](const QPoint& at) {
+        files->EnableMenu(*gridMenu_);
+        gridMenu_->popup(grid_->viewport()->mapToGlobal(at));
+    });
+    auto action = [this](const char* name) { return gridMenu_->findChild<QAction*>(name); };
+    connect(action("N1"), &QAction::triggered, this, [files, row] { files->PlayRow(row(), false); });
+    connect(action("N2"), &QAction::triggered, this, [files, row] { files->DownloadRow(row()); });
+    connect(action("N3"), &QAction::triggered, this, [files, row] { files->OpenRowFolder(row()); });
+}
+
+void TForm_RePlay::RouteSearch() {
+    search_ = std::make_unique<TVODSearchConditions>(module_, conditions_);
+    search_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "搜索中"); };
+    search_->ClearFoundFiles = [this] { foundFiles_->Clear(); };
+    search_->HideQuickStrip = [this] { ShowQuickStrip(false); };
+    connect(findChild<QToolButton*>("Image_Search"), &QToolButton::clicked, this, &TForm_RePlay::Search);
+    connect(conditions_.Location, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { search_->RefillKinds(); });
+    connect(conditions_.Calendar, &QCalendarWidget::currentPageChanged, this,
+            [this](int, int) { search_->UpdateCalendarCaption(); });
 }
 
 void TForm_RePlay::BuildVideoPage() {
@@ -426,7 +438,7 @@ void TForm_RePlay::BuildVideoPage() {
         if (!p) return;
         if (p->Play.Paused) p->Play.Resume();
         p->Play.Normal();
-        if (!p->Play.Playing && GetSearchMode() == 2) PlayTickedRows();
+        if (!p->Play.Playing && GetSearchMode() == SearchFileList) foundFiles_->PlayTicked();
     });
     connect(speed, &QToolButton::clicked, this, [this, speed] {
         TVODContext* p = CurrentPane();
@@ -508,18 +520,6 @@ void TForm_RePlay::BuildVideoPage() {
     grid_->setWordWrap(false);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setStyleSheet("QTableWidget { background: #222222; color: #d0d4da; gridline-color: #333; }");
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { PlayRow(row, true); });
-    connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        int row = grid_->currentRow();
-        QAction* play = gridMenu_->findChild<QAction*>("N1");
-        QAction* download = gridMenu_->findChild<QAction*>("N2");
-        QAction* folder = gridMenu_->findChild<QAction*>("N3");
-        int location = row >= 0 ? grid_->item(row, 5)->data(Qt::UserRole).toInt() : 0;
-        play->setEnabled(row >= 0);
-        download->setEnabled(row >= 0 && location != 1);
-        folder->setEnabled(row >= 0 && location == 1);
-        gridMenu_->popup(grid_->viewport()->mapToGlobal(at));
-    });
     listLayout->addWidget(grid_);
     bottomViews_->addWidget(timePanel);
     bottomViews_->addWidget(listPanel);
@@ -564,8 +564,8 @@ void TForm_RePlay::SelectVideoPage() {
     pages_->setCurrentWidget(videoPage_);
     viewTabs_->setFixedHeight(25);
     dates_->setCurrentWidget(tabTime_->isChecked() ? calendarPanel_ : pickerPanel_);
-    keyStr_->setEnabled(true);
-    RefillLocations(false);
+    conditions_.KeyStr->setEnabled(true);
+    search_->RefillLocations(false);
     StoreSearchState();
 }
 
@@ -575,8 +575,8 @@ void TForm_RePlay::SelectPicturePage() {
     pages_->setCurrentWidget(picturePage_);
     viewTabs_->setFixedHeight(0);
     dates_->setCurrentWidget(pickerPanel_);
-    keyStr_->setEnabled(false);
-    RefillLocations(true);
+    conditions_.KeyStr->setEnabled(false);
+    search_->RefillLocations(true);
     StoreSearchState();
 }
 
@@ -598,30 +598,6 @@ void TForm_RePlay::SelectFileListTab() {
     dates_->setCurrentWidget(pickerPanel_);
     progressBox_->show();
     StoreSearchState();
-}
-
-void TForm_RePlay::RefillLocations(bool picturePage) {
-    location_->clear();
-    location_->addItem(QString::fromUtf8("本地"));
-    if (!picturePage) {
-        location_->addItem(QString::fromUtf8("点播服务器"));
-        location_->addItem(QString::fromUtf8("远程主机"));
-    }
-    location_->setCurrentIndex(0);
-    RefillKinds();
-}
-
-void TForm_RePlay::RefillKinds() {
-    if (location_->currentIndex() < 0 && location_->count() > 0) location_->setCurrentIndex(0);
-    kind_->clear();
-    for (auto& [text, code] :
-         TVODFileText::KindEntries(location_->currentIndex() + 1, GetSearchMode() == 3 || tabPicture_->isChecked()))
-        kind_->addItem(U(text), code);
-    if (kind_->count() > 0) kind_->setCurrentIndex(0);
-}
-
-void TForm_RePlay::UpdateCalendarCaption() {
-    calendarCaption_->setText(QString::fromUtf8("%1年 %2月").arg(calendar_->yearShown()).arg(calendar_->monthShown()));
 }
 
 void TForm_RePlay::SetLayout(int count) {
@@ -674,155 +650,9 @@ void TForm_RePlay::StopTimers() {
 
 TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
 
-void TForm_RePlay::LoadTree() {
-    orgTree_.Clear();
-    orgTree_.LoadRemoteTree();
-    if (QTreeWidgetItem* top = tree_->topLevelItem(0)) top->setExpanded(true);
-}
+void TForm_RePlay::LoadTree() { search_->LoadTree(); }
 
-void TForm_RePlay::Search() {
-    QTreeWidgetItem* node = tree_->currentItem();
-    if (!node || TMyTree::StateIndex(node) != TMyTree::ChannelNode) {
-        module_.Env.Show("请选择通道", 1);
-        return;
-    }
-    int mode = GetSearchMode();
-    if (mode == 1 && location_->currentIndex() == 2) {
-        module_.Env.Show("时间轴方式不支持远程主机回放", 1);
-        return;
-    }
-    if (mode == 1 && GetSelectedTimeRow() < 0) {
-        module_.Env.Show("请选择时间轴", 1);
-        return;
-    }
-    StoreSearchState();
-    TVODSearchQuery query;
-    query.ChannelID = TMyTree::NodeID(node);
-    query.Location = location_->currentIndex() + 1;
-    query.FileKind = kind_->currentData().toInt();
-    query.KeyStr = keyStr_->text() == QString::fromUtf8(kNoKeyword) ? std::string() : keyStr_->text().toStdString();
-    if (mode == 1) {
-        QString day = calendar_->selectedDate().toString("yyyy-MM-dd");
-        query.StartTime = (day + " 00:00:00").toStdString();
-        query.EndTime = (day + " 23:59:59").toStdString();
-    } else {
-        query.StartTime =
-            (startDate_->date().toString("yyyy-MM-dd") + " " + startTime_->time().toString("HH:mm:ss")).toStdString();
-        query.EndTime =
-            (endDate_->date().toString("yyyy-MM-dd") + " " + endTime_->time().toString("HH:mm:ss")).toStdString();
-    }
-    if (mode == 2) {
-        // Rows must not outlive the records the next answer frees.
-        grid_->setRowCount(0);
-        rowFiles_.clear();
-        module_.Files.FileListQuickPictures.Clear();
-    }
-    if (mode == 3) {
-        query.FileType = 1;
-        module_.Files.PictureFiles.Clear();
-    }
-    if (mode == 1 || mode == 2) ShowQuickStrip(false);
-    if (mode != 0) RunWait([this, query] { search_.FindFiles(query); }, "搜索中");
-}
-
-void TForm_RePlay::FillFileList(TVODPlayFileList& list) {
-    grid_->setRowCount(0);
-    rowFiles_.clear();
-    std::lock_guard guard(list.Mutex());
-    TPublicInfo& info = module_.Info;
-    for (int i = 0; i < list.Count(); ++i) {
-        TVODPlayFile* file = list.Items(i);
-        TRemoteHost* host = info.RemoteHostList.FindByID(file->HostID);
-        TRemoteChannel* channel = info.RemoteChannelList.FindByID(file->ChannelID);
-        const std::string duration = !file->StartTime.empty() && !file->EndTime.empty()
-                                         ? TVODFileText::FormatDuration(file->EndTime, file->StartTime)
-                                         : std::string();
-        const int row =
-            grid_->AddRow({file->FileName, TVODFileText::KindText(file->FileKind, file->Location),
-                           host ? host->RemoteHostName : "未知", channel ? channel->ChannelName : "未知",
-                           TVODFileText::LocationText(file->Location), file->StartTime, file->EndTime, duration});
-        grid_->item(row, 1)->setData(Qt::UserRole, i);
-        grid_->item(row, 1)->setData(Qt::UserRole + 1, U(file->FileName));
-        grid_->item(row, 5)->setData(Qt::UserRole, file->Location);
-        auto copy = std::make_shared<TVODPlayFile>(*file);
-        rowFiles_[row] = copy;
-    }
-}
-
-void TForm_RePlay::PlayRow(int row, bool clearTick) {
-    auto at = rowFiles_.find(row);
-    if (row < 0 || at == rowFiles_.end()) return;
-    TVODContext* pane = CurrentPane();
-    if (!pane) return;
-    if (clearTick) grid_->SetChecked(row, false);
-    pane->StopPlay();
-    pane->PlayFile(*at->second);
-    pane->UpdateTag();
-}
-
-void TForm_RePlay::PlayTickedRows() {
-    std::vector<int> ticked;
-    for (int row = 0; row < grid_->rowCount(); ++row)
-        if (grid_->Checked(row)) ticked.push_back(row);
-    int playing = module_.Panes.PlayingCount();
-    if (ticked.empty()) {
-        module_.Env.Show("请选择一个文件", 2);
-        return;
-    }
-    if (ticked.size() == 1) {
-        grid_->SetChecked(ticked[0], false);
-        PlayRow(ticked[0], false);
-        return;
-    }
-    if (int(ticked.size()) + playing > 16) {
-        module_.Env.Show("选择文件数太多，超过播放窗口数", 2);
-        return;
-    }
-    size_t next = 0;
-    for (int i = 0; i < module_.Panes.Count() && next < ticked.size(); ++i) {
-        TVODContext* pane = module_.Panes.Items(i);
-        if (pane->Play.Playing) continue;
-        int row = ticked[next++];
-        grid_->SetChecked(row, false);
-        pane->PlayFile(*rowFiles_[row]);
-        pane->UpdateTag();
-    }
-}
-
-void TForm_RePlay::DownloadRow(int row) {
-    auto at = rowFiles_.find(row);
-    if (row < 0 || at == rowFiles_.end()) return;
-    TVODPlayFile& file = *at->second;
-    TVODEnv& env = module_.Env;
-    if (module_.Downloads->AddDownload(file.FileName, 0) == TDownloadContextPool::Downloading) {
-        env.Show("已在下载", 0);
-        return;
-    }
-    TRemoteHost* host = env.FindHost(file.HostID);
-    TRemoteChannel* channel = env.FindChannel(file.ChannelID);
-    TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
-    if (!host || !channel || !kind) return;
-    Zorvik::TZorvikPack pack;
-    TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
-    pack.SetFieldAsInteger(1, "PlayWnd", 0);
-    pack.SetFieldValue(1, "FileName", file.FileName);
-    pack.SetFieldAsInteger(1, "FileSize", file.FileSize);
-    pack.SetFieldValue(1, "StartTime", DashedTime(file.StartTime));
-    pack.SetFieldValue(1, "EndTime", DashedTime(file.EndTime));
-    pack.SetFieldValue(1, "OutStr", file.OutStr);
-    pack.SetFieldAsInteger(1, "FileLocation", file.Location);
-    pack.SetFieldAsInteger(1, "FileKind", file.FileKind);
-    pack.SetFieldAsInteger(1, "PlayMode", 0);
-    env.PutServer(pack, "VODSvr", host->BindingVodSvrID);
-    pack.SetFieldValue(1, "TransmitSvrID", "NULL");
-    pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
-    pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
-    pack.SetFieldValue(1, "FilePath", env.UserFolder());
-    if (env.CallControl(kind->DeviceKey, "VOD_Download", pack.GetText()) == 1) env.Show("开始下载", 0);
-    env.Log(
-        host->RemoteHostID, channel->ChannelID,
-        "回放下载 （主机）" + host->RemoteHostName + " （通道）" + channel->ChannelName + " (文件)" + file.FileName);
-}
+void TForm_RePlay::Search() { search_->Start(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow()); }
 
 void TForm_RePlay::ShowPictureStrip() { picturePage_->ShowPictureStrip(); }
 
@@ -839,14 +669,14 @@ void TForm_RePlay::QuickPictureClick() {
             return;
         }
     } else {
-        auto at = rowFiles_.find(grid_->currentRow());
-        if (at == rowFiles_.end()) {
+        const TVODPlayFile* file = foundFiles_->Current();
+        if (!file) {
             module_.Env.Show("请选择一个文件", 2);
             return;
         }
         // A recording of the list is pictured over its own times.
-        dialog.StartTimeText = at->second->StartTime;
-        dialog.EndTimeText = at->second->EndTime;
+        dialog.StartTimeText = file->StartTime;
+        dialog.EndTimeText = file->EndTime;
     }
     if (!RunQuickDialog(dialog)) return;
     RequestQuickPictures(dialog.PictureCount, dialog.StartTimeText, dialog.EndTimeText);
@@ -865,15 +695,15 @@ bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, con
             return false;
         }
     } else {
-        auto at = rowFiles_.find(grid_->currentRow());
-        if (at == rowFiles_.end()) {
+        const TVODPlayFile* file = foundFiles_->Current();
+        if (!file) {
             module_.Env.Show("请选择一个文件", 2);
             return false;
         }
-        request = TVODQuickPicture::ForFile(*at->second, count);
+        request = TVODQuickPicture::ForFile(*file, count);
     }
-    request.Location = location_->currentIndex() + 1;
-    request.FileKind = kind_->currentData().toInt();
+    request.Location = search_->Location();
+    request.FileKind = search_->FileKind();
     ShowQuickStrip(false);
     StoreSearchState();
     bool sent = false;
@@ -906,10 +736,9 @@ void TForm_RePlay::LoadQuickPictures() {
         quickShown_ = row >= 0 ? TVODQuickPicture::Thumbnails(module_.Files.TimeAxisQuickPictures[row], nullptr, 0)
                                : std::vector<TVODPlayFile>{};
     } else {
-        auto at = rowFiles_.find(grid_->currentRow());
-        quickShown_ = at != rowFiles_.end()
-                          ? TVODQuickPicture::Thumbnails(module_.Files.FileListQuickPictures, at->second.get(), 1)
-                          : std::vector<TVODPlayFile>{};
+        const TVODPlayFile* file = foundFiles_->Current();
+        quickShown_ = file ? TVODQuickPicture::Thumbnails(module_.Files.FileListQuickPictures, file, 1)
+                           : std::vector<TVODPlayFile>{};
     }
     for (size_t i = 0; i < quickImages_.size(); ++i) {
         QLabel* image = quickImages_[i];
@@ -942,7 +771,7 @@ void TForm_RePlay::ToggleQuickPictures() {
         module_.Env.Show("请选择一个时间轴", 2);
         return;
     }
-    if (GetSearchMode() != 1 && rowFiles_.find(grid_->currentRow()) == rowFiles_.end()) {
+    if (GetSearchMode() != 1 && !foundFiles_->Current()) {
         module_.Env.Show("请选择一个文件", 2);
         return;
     }
@@ -983,10 +812,7 @@ void TForm_RePlay::UpkeepTick() {
     QCoreApplication::processEvents();
     if (!module_.Info.Closing) {
         if (!progressDragging_) UpdateProgress();
-        if (!treeRefreshed_.isValid() || treeRefreshed_.elapsed() > 1000) {
-            orgTree_.RefreshStates();
-            treeRefreshed_.start();
-        }
+        search_->RefreshTreeStates();
         QCoreApplication::processEvents();
     }
     ticking_ = false;
@@ -1059,7 +885,7 @@ bool TForm_RePlay::event(QEvent* event) {
             if (mode == 1)
                 timeAxis_->update();
             else if (mode == 2)
-                FillFileList(module_.Files.FileListFiles);
+                foundFiles_->Fill(module_.Files.FileListFiles);
             else if (mode == 3)
                 ShowPictureStrip();
             if (wait_) wait_->Done = true;
@@ -1129,9 +955,8 @@ bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm_RePlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    endDate_->setDate(QDate::currentDate());
-    endTime_->setTime(QTime::currentTime());
-    UpdateCalendarCaption();
+    search_->ResetPickers(firstShow_);
+    search_->UpdateCalendarCaption();
     if (!firstShow_) return;
     firstShow_ = false;
     LoadTree();
@@ -1142,8 +967,6 @@ void TForm_RePlay::showEvent(QShowEvent* event) {
     else
         SelectFileListTab();
     timeAxis_->SelectRow(0);
-    startDate_->setDate(QDate::currentDate());
-    startTime_->setTime(QTime(0, 0, 0));
 }
 
 void TForm_RePlay::resizeEvent(QResizeEvent* event) {

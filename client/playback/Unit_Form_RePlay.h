@@ -6,14 +6,12 @@
 // GUI thread. Other threads reach it only through posted window messages.
 
 #include "client/playback/Unit_VOD_PlayFile.h"
-#include "client/playback/Unit_VOD_Search.h"
-#include "client/widgets/Unit_Handler_MyTree.h"
+#include "client/playback/Unit_VOD_FoundFiles.h"
+#include "client/playback/Unit_VOD_SearchConditions.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -66,8 +64,6 @@ public:
     void SelectFileListTab();
     void SetLayout(int count);
     void Search();
-    void FillFileList(TVODPlayFileList& list);
-    void PlayTickedRows();
     void UpkeepTick();
     TCheckGrid* Grid() const { return grid_; }
     TForm_RePlay_TimeAxis* TimeAxis() const { return timeAxis_; }
@@ -78,7 +74,6 @@ public:
     }
     void LoadTree();
     void ShowPictureStrip();
-    void DownloadRow(int row);
     TVODContext* CurrentPane();
     // The quick-picture request of the current tab for count pictures between
     // start and end ("hh:nn:ss"; the time-axis tab only); false when refused.
@@ -110,10 +105,8 @@ private:
     void BuildPicturePage();
     void BuildMenus();
     void ApplyPictures();
-    void RefillLocations(bool picturePage);
-    void RefillKinds();
-    void UpdateCalendarCaption();
-    void PlayRow(int row, bool clearTick);
+    void RouteSearch();
+    void RouteFoundFiles();
     void UpdateProgress();
     void SwitchFullScreen(bool on);
     void ReapplyLayout();
@@ -123,27 +116,18 @@ private:
     static void CompactBar(QHBoxLayout* bar);
 
     TRePlayModule& module_;
-    TVODSearch search_;
+    TVODSearchWidgets conditions_;
+    std::unique_ptr<TVODSearchConditions> search_;
+    std::unique_ptr<TVODFoundFiles> foundFiles_;
     QWidget* rightColumn_ = nullptr;
     QToolButton* tabVideo_ = nullptr;
     QToolButton* tabPicture_ = nullptr;
     QWidget* viewTabs_ = nullptr;
     QToolButton* tabTime_ = nullptr;
     QToolButton* tabList_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
-    TMyTree orgTree_;
-    QComboBox* location_ = nullptr;
-    QComboBox* kind_ = nullptr;
-    QLineEdit* keyStr_ = nullptr;
     QStackedWidget* dates_ = nullptr;
     QWidget* calendarPanel_ = nullptr;
     QWidget* pickerPanel_ = nullptr;
-    QCalendarWidget* calendar_ = nullptr;
-    QLabel* calendarCaption_ = nullptr;
-    QDateEdit* startDate_ = nullptr;
-    QTimeEdit* startTime_ = nullptr;
-    QDateEdit* endDate_ = nullptr;
-    QTimeEdit* endTime_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* videoPage_ = nullptr;
     TForm_RePlay_Picture* picturePage_ = nullptr;
@@ -172,9 +156,6 @@ private:
     void ShowQuickStrip(bool shown);
     void ShowQuickViewer(const TVODPlayFile& picture);
     class TForm_QuickPicture* viewer_ = nullptr;
-    // The record behind each grid row (a copy: the list is refilled by the next answer).
-    std::map<int, std::shared_ptr<TVODPlayFile>> rowFiles_;
-    QElapsedTimer treeRefreshed_;
     bool firstShow_ = true;
     bool ticking_ = false;
     bool progressDragging_ = false;

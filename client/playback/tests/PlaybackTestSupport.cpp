@@ -1,6 +1,7 @@
 #include "client/playback/tests/PlaybackTestSupport.h"
 
 #include "client/core/tests/MirrorRows.h"
+#include "client/playback/Unit_VOD_RePlayModule.h"
 
 namespace ClientTest {
 
@@ -48,6 +49,15 @@ TVODPlayFile PlaybackFixture::File(const std::string& name) const {
     file.OutStr = "ref-1";
     file.KeyStr = "kw";
     return file;
+}
+
+std::unique_ptr<TRePlayModule> PlaybackFixture::NewModule() {
+    auto module = std::make_unique<TRePlayModule>(*info);
+    module->Env.Call = env.Call;
+    module->Env.Popup = env.Popup;
+    module->Env.OpLog = env.OpLog;
+    module->Env.WriteLog = nullptr;
+    return module;
 }
 
 }  // namespace ClientTest

@@ -8,8 +8,13 @@
 #include "client/playback/Unit_VOD_Env.h"
 #include "client/playback/Unit_VOD_PlayFile.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace Client {
+class TRePlayModule;
+}
 
 namespace ClientTest {
 
@@ -26,6 +31,8 @@ public:
     // Names of the commands sent so far, in order.
     std::vector<std::string> Commands() const;
     Client::TVODPlayFile File(const std::string& name = "rec1.mrs") const;
+    // A playback module over info whose control, pop-ups and logs are this fixture's.
+    std::unique_ptr<Client::TRePlayModule> NewModule();
 
     TempHome home;
     std::unique_ptr<Client::TPublicInfo> info;

@@ -40,11 +40,7 @@ struct Window : PlaybackFixture {
     Window(int formMode = 1, int searchMode = 1) {
         info->IniFile.RePlay_FormMode = formMode;
         info->IniFile.RePlay_SearchMode = searchMode;
-        module = std::make_unique<TRePlayModule>(*info);
-        module->Env.Call = env.Call;
-        module->Env.Popup = env.Popup;
-        module->Env.OpLog = env.OpLog;
-        module->Env.WriteLog = nullptr;
+        module = NewModule();
         module->RegisterCallBacks();
         form = std::make_unique<TForm_RePlay>(*module);
         form->UseWaitBox = false;
