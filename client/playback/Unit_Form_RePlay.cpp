@@ -24,15 +24,12 @@
 #include <QDialog>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPixmap>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -47,8 +44,6 @@
 namespace Client {
 
 namespace {
-
-QString U(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kTrackLeft = 4;
 
@@ -84,6 +79,8 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(par
     ApplyPictures();
     RouteSearch();
     RouteFoundFiles();
+    RouteQuickStrip();
+    RoutePaneControls();
 
     module_.Info.Windows.Set(TWindowTargets::RePlay, this);
     module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
@@ -186,79 +183,26 @@ void TForm_RePlay::BuildMenus() {
         action->setObjectName(name);
         return action;
     };
-    connect(add(paneMenu_, "Menu_Close", "关闭"), &QAction::triggered, this, [this] {
-        TVODContext* pane = CurrentPane();
-        if (!pane || !pane->Play.Playing) return;
-        if (pane->Play.Recording &&
-            QMessageBox::question(this, QString(), QString::fromUtf8("通道正在录像，关闭播放将关闭录像"),
-                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-        pane->StopPlay();
-    });
-    connect(add(paneMenu_, "Menu_CloseAll", "关闭全部"), &QAction::triggered, this,
-            [this] { module_.Panes.StopAll(); });
+    add(paneMenu_, "Menu_Close", "关闭");
+    add(paneMenu_, "Menu_CloseAll", "关闭全部");
     paneMenu_->addSeparator();
-    connect(add(paneMenu_, "Menu_Download", "下载"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane()) pane->Play.Download();
-    });
+    add(paneMenu_, "Menu_Download", "下载");
     QMenu* control = paneMenu_->addMenu(QString::fromUtf8("播放控制"));
     control->menuAction()->setObjectName("Menu_PlayControl");
-    connect(add(control, "Menu_Play", "播放/暂停"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane()) {
-            if (pane->Play.Paused) {
-                pane->Play.Resume();
-                pane->Play.Normal();
-            } else {
-                pane->Play.Pause();
-            }
-        }
-    });
-    connect(add(control, "Menu_Stop", "停止"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.Playing) pane->StopPlay();
-    });
-    connect(add(control, "Menu_Fast", "快进"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel < 2) pane->Play.Fast();
-    });
-    connect(add(control, "Menu_Slow", "慢进"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel >= -1) pane->Play.Slow();
-    });
+    add(control, "Menu_Play", "播放/暂停");
+    add(control, "Menu_Stop", "停止");
+    add(control, "Menu_Fast", "快进");
+    add(control, "Menu_Slow", "慢进");
     paneMenu_->addSeparator();
-    connect(add(paneMenu_, "Menu_Tag", "隐藏标题框"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane()) pane->Arrange(!pane->ShowTag);
-    });
-    connect(add(paneMenu_, "Menu_TagAll", "显示所有标题框"), &QAction::triggered, this, [this] {
-        bool hide = paneMenu_->findChild<QAction*>("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
-        for (int i = 0; i < module_.Panes.Count(); ++i) module_.Panes.Items(i)->Arrange(!hide);
-    });
+    add(paneMenu_, "Menu_Tag", "隐藏标题框");
+    add(paneMenu_, "Menu_TagAll", "显示所有标题框");
     connect(add(paneMenu_, "Menu_AllFullScreen", "全屏"), &QAction::triggered, this, &TForm_RePlay::ToggleFullScreen);
-    connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RePlay::PaneMenuPopup);
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName("PopupMenu1");
     add(gridMenu_, "N1", "播放");
     add(gridMenu_, "N2", "下载");
     add(gridMenu_, "N3", "打开文件夹");
-}
-
-void TForm_RePlay::PaneMenuPopup() {
-    TVODContext* pane = CurrentPane();
-    bool anyTag = false;
-    for (int i = 0; i < module_.Panes.LayoutCount(); ++i)
-        if (TVODContext* p = module_.Panes.Items(i); p && p->ShowTag) anyTag = true;
-    auto action = [this](const char* name) { return paneMenu_->findChild<QAction*>(name); };
-    action("Menu_TagAll")->setText(QString::fromUtf8(anyTag ? "隐藏所有标题框" : "显示所有标题框"));
-    action("Menu_Tag")->setText(QString::fromUtf8(pane && pane->ShowTag ? "隐藏标题框" : "显示标题框"));
-    bool playing = pane && pane->Play.Playing;
-    for (QAction* a : paneMenu_->actions()) a->setEnabled(playing);
-    action("Menu_CloseAll")->setEnabled(true);
-    action("Menu_Tag")->setEnabled(true);
-    action("Menu_TagAll")->setEnabled(true);
-    if (playing && (pane->File().Location == 1 || pane->File().PlayKind == 1))
-        action("Menu_Download")->setEnabled(false);
-    if (pane && !module_.Env.Can(TVODEnv::RightDownload, pane->Play.ChannelID()))
-        action("Menu_Download")->setEnabled(false);
-    action("Menu_AllFullScreen")->setEnabled(true);
-    action("Menu_AllFullScreen")->setText(QString::fromUtf8(module_.Info.FullScreen ? "退出全屏" : "全屏"));
 }
 
 void TForm_RePlay::BuildRightColumn() {
@@ -394,11 +338,51 @@ void TForm_RePlay::RouteFoundFiles() {
     connect(action("N3"), &QAction::triggered, this, [files, row] { files->OpenRowFolder(row()); });
 }
 
+void TForm_RePlay::RoutePaneControls() {
+    controls_ = std::make_unique<TVODPaneControls>(module_, *foundFiles_, *this);
+    TVODPaneControls* c = controls_.get();
+    struct Route {
+        const char* name;
+        void (TVODPaneControls::*to)();
+    };
+    static const Route menuRoutes[] = {
+        {"Menu_Close", &TVODPaneControls::Close},       {"Menu_CloseAll", &TVODPaneControls::CloseAll},
+        {"Menu_Download", &TVODPaneControls::Download}, {"Menu_Play", &TVODPaneControls::PlayPause},
+        {"Menu_Stop", &TVODPaneControls::Stop},         {"Menu_Fast", &TVODPaneControls::Fast},
+        {"Menu_Slow", &TVODPaneControls::Slow},         {"Menu_Tag", &TVODPaneControls::ToggleTag},
+    };
+    for (const Route& r : menuRoutes)
+        connect(paneMenu_->findChild<QAction*>(r.name), &QAction::triggered, this, [c, r] { (c->*r.to)(); });
+    static const Route barRoutes[] = {
+        {"Image_Sound", &TVODPaneControls::ToggleSound}, {"Image_Pause", &TVODPaneControls::Pause},
+        {"Image_Stop", &TVODPaneControls::Stop},         {"Image_OneByOne", &TVODPaneControls::OneByOne},
+        {"Image_Zoom", &TVODPaneControls::ToggleZoom},
+    };
+    for (const Route& r : barRoutes)
+        connect(controlBar_->findChild<QToolButton*>(r.name), &QToolButton::clicked, this, [c, r] { (c->*r.to)(); });
+    connect(paneMenu_->findChild<QAction*>("Menu_TagAll"), &QAction::triggered, this,
+            [this, c] { c->ToggleAllTags(*paneMenu_); });
+    connect(paneMenu_, &QMenu::aboutToShow, this, [this, c] { c->PrepareMenu(*paneMenu_, module_.Info.FullScreen); });
+    connect(controlBar_->findChild<QToolButton*>("Image_Play"), &QToolButton::clicked, this,
+            [this, c] { c->Play(TVODSearchMode(GetSearchMode())); });
+}
+
+void TForm_RePlay::RouteQuickStrip() {
+    quick_ = std::make_unique<TVODQuickStrip>(module_, *search_, *foundFiles_, *this, *quickStrip_, quickImages_);
+    quick_->RunDialog = [this](TForm_Replay_QuickPicture& dialog) { return RunQuickDialog(dialog); };
+    quick_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "快照中"); };
+    auto mode = [this] { return TVODSearchMode(GetSearchMode()); };
+    connect(findChild<QToolButton*>("Image_QuickPictureList"), &QToolButton::clicked, this,
+            [this, mode] { quick_->Toggle(mode(), GetSelectedTimeRow()); });
+    connect(findChild<QToolButton*>("Image_QuickPicture"), &QToolButton::clicked, this,
+            [this, mode] { quick_->Ask(mode(), GetSelectedTimeRow()); });
+}
+
 void TForm_RePlay::RouteSearch() {
     search_ = std::make_unique<TVODSearchConditions>(module_, conditions_);
     search_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "搜索中"); };
     search_->ClearFoundFiles = [this] { foundFiles_->Clear(); };
-    search_->HideQuickStrip = [this] { ShowQuickStrip(false); };
+    search_->HideQuickStrip = [this] { quick_->Show(false); };
     connect(findChild<QToolButton*>("Image_Search"), &QToolButton::clicked, this, &TForm_RePlay::Search);
     connect(conditions_.Location, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { search_->RefillKinds(); });
@@ -427,19 +411,6 @@ void TForm_RePlay::BuildVideoPage() {
     auto* one = ImageButton(controlBar_, "Image_OneByOne", QString::fromUtf8("▮▶"), QString::fromUtf8("单帧"));
     auto* zoom = ImageButton(controlBar_, "Image_Zoom", QString::fromUtf8("⊕"), QString::fromUtf8("放大"));
     for (QToolButton* b : {soundButton_, pause, play, speed, stop, one, zoom}) bar->addWidget(b);
-    connect(soundButton_, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane()) p->Play.SoundOpen ? p->Play.CloseSound() : p->Play.OpenSound();
-    });
-    connect(pause, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.Pause();
-    });
-    connect(play, &QToolButton::clicked, this, [this] {
-        TVODContext* p = CurrentPane();
-        if (!p) return;
-        if (p->Play.Paused) p->Play.Resume();
-        p->Play.Normal();
-        if (!p->Play.Playing && GetSearchMode() == SearchFileList) foundFiles_->PlayTicked();
-    });
     connect(speed, &QToolButton::clicked, this, [this, speed] {
         TVODContext* p = CurrentPane();
         if (!p || !p->Play.Playing || p->Play.Paused) return;
@@ -449,21 +420,10 @@ void TForm_RePlay::BuildVideoPage() {
             QPoint(cursor.x() - (TForm_RePlay_PlaySpeed::kWidth - speed->width()) / 2, cursor.y() - 180),
             p->Play.SpeedLevel);
     });
-    connect(stop, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->StopPlay();
-    });
-    connect(one, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.OneByOne();
-    });
-    connect(zoom, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->ZoomMode ? p->ZoomOff() : p->ZoomOn();
-    });
     auto* quick = ImageButton(controlBar_, "Image_QuickPicture", QString::fromUtf8("快照"));
     auto* quickList = ImageButton(controlBar_, "Image_QuickPictureList", QString::fromUtf8("快照列表"));
     bar->addWidget(quick);
     bar->addWidget(quickList);
-    connect(quickList, &QToolButton::clicked, this, &TForm_RePlay::ToggleQuickPictures);
-    connect(quick, &QToolButton::clicked, this, &TForm_RePlay::QuickPictureClick);
     // The track with its done part, and the marker the operator drags to seek.
     progressBox_ = new QWidget(controlBar_);
     progressBox_->setFixedSize(kTrackLeft + 123 + 8, 12);
@@ -526,6 +486,7 @@ void TForm_RePlay::BuildVideoPage() {
     bottomLayout->addWidget(bottomViews_);
     quickStrip_ = Panel("RzPanel_QuickPicture", bottom_, "#c0c0c0");
     quickStrip_->setFixedSize(609, 58);
+    std::vector<QLabel*> images;
     const int xs[] = {10, 69, 130, 189, 250, 309, 370, 429, 490, 549};
     for (int i = 0; i < TVODQuickPicture::kThumbnails; ++i) {
         auto* image = new QLabel(quickStrip_);
@@ -533,9 +494,10 @@ void TForm_RePlay::BuildVideoPage() {
         image->setGeometry(xs[i], 4, 50, 50);
         image->setScaledContents(true);
         image->installEventFilter(this);
-        quickImages_.push_back(image);
+        images.push_back(image);
     }
     quickStrip_->hide();
+    quickImages_ = std::move(images);
     column->addWidget(bottom_);
     pages_->addWidget(videoPage_);
 }
@@ -584,7 +546,7 @@ void TForm_RePlay::SelectTimeAxisTab() {
     tabList_->setChecked(false);
     tabTime_->setChecked(true);
     bottomViews_->setCurrentIndex(0);
-    ShowQuickStrip(false);
+    quick_->Show(false);
     dates_->setCurrentWidget(calendarPanel_);
     progressBox_->hide();
     StoreSearchState();
@@ -594,7 +556,7 @@ void TForm_RePlay::SelectFileListTab() {
     tabTime_->setChecked(false);
     tabList_->setChecked(true);
     bottomViews_->setCurrentIndex(1);
-    ShowQuickStrip(false);
+    quick_->Show(false);
     dates_->setCurrentWidget(pickerPanel_);
     progressBox_->show();
     StoreSearchState();
@@ -656,129 +618,6 @@ void TForm_RePlay::Search() { search_->Start(TVODSearchMode(GetSearchMode()), Ge
 
 void TForm_RePlay::ShowPictureStrip() { picturePage_->ShowPictureStrip(); }
 
-void TForm_RePlay::QuickPictureClick() {
-    TForm_Replay_QuickPicture dialog(this);
-    if (GetSearchMode() == 1) {
-        const int row = GetSelectedTimeRow();
-        if (row < 0) {
-            module_.Env.Show("请选择一个时间轴", 2);
-            return;
-        }
-        if (module_.Files.TimeAxisFiles[row].Count() == 0) {
-            module_.Env.Show("当前时间轴没有录像文件", 2);
-            return;
-        }
-    } else {
-        const TVODPlayFile* file = foundFiles_->Current();
-        if (!file) {
-            module_.Env.Show("请选择一个文件", 2);
-            return;
-        }
-        // A recording of the list is pictured over its own times.
-        dialog.StartTimeText = file->StartTime;
-        dialog.EndTimeText = file->EndTime;
-    }
-    if (!RunQuickDialog(dialog)) return;
-    RequestQuickPictures(dialog.PictureCount, dialog.StartTimeText, dialog.EndTimeText);
-}
-
-bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, const std::string& end) {
-    TVODQuickRequest request;
-    if (GetSearchMode() == 1) {
-        int row = GetSelectedTimeRow();
-        if (row < 0) {
-            module_.Env.Show("请选择一个时间轴", 2);
-            return false;
-        }
-        if (!TVODQuickPicture::ForTimeRow(module_.Files.TimeAxisFiles[row], start, end, count, request)) {
-            module_.Env.Show("当前时间轴没有录像文件", 2);
-            return false;
-        }
-    } else {
-        const TVODPlayFile* file = foundFiles_->Current();
-        if (!file) {
-            module_.Env.Show("请选择一个文件", 2);
-            return false;
-        }
-        request = TVODQuickPicture::ForFile(*file, count);
-    }
-    request.Location = search_->Location();
-    request.FileKind = search_->FileKind();
-    ShowQuickStrip(false);
-    StoreSearchState();
-    bool sent = false;
-    RunWait([&] { sent = TVODQuickPicture::Send(module_.Env, request); }, "快照中");
-    return sent;
-}
-
-void TForm_RePlay::ShowQuickViewer(const TVODPlayFile& picture) {
-    if (!viewer_) {
-        viewer_ = new TForm_QuickPicture(this);
-        viewer_->Popup = [this](const std::string& text, int kind) { module_.Env.Show(text, kind); };
-        viewer_->PlayRequested = [this](const TVODPlayFile& record) {
-            // From the picture's moment, in the current pane.
-            auto file = TVODQuickPicture::PlayRecord(record, module_.Env.UserFolder());
-            TVODContext* pane = CurrentPane();
-            if (!file || !pane) return;
-            pane->StopPlay();
-            pane->PlayFile(*file);
-            pane->UpdateTag();
-        };
-    }
-    viewer_->ShowFile(picture);
-    viewer_->show();
-    viewer_->raise();
-}
-
-void TForm_RePlay::LoadQuickPictures() {
-    if (GetSearchMode() == 1) {
-        int row = GetSelectedTimeRow();
-        quickShown_ = row >= 0 ? TVODQuickPicture::Thumbnails(module_.Files.TimeAxisQuickPictures[row], nullptr, 0)
-                               : std::vector<TVODPlayFile>{};
-    } else {
-        const TVODPlayFile* file = foundFiles_->Current();
-        quickShown_ = file ? TVODQuickPicture::Thumbnails(module_.Files.FileListQuickPictures, file, 1)
-                           : std::vector<TVODPlayFile>{};
-    }
-    for (size_t i = 0; i < quickImages_.size(); ++i) {
-        QLabel* image = quickImages_[i];
-        image->clear();
-        image->setToolTip({});
-        if (i < quickShown_.size()) {
-            QString path = U(quickShown_[i].ImageFileName);
-            image->setToolTip(path);
-            if (QFileInfo::exists(path)) image->setPixmap(QPixmap(path));
-        }
-    }
-}
-
-void TForm_RePlay::ShowQuickStrip(bool shown) {
-    quickShownFlag_ = shown;
-    if (shown) {
-        quickStrip_->move((bottom_->width() - quickStrip_->width()) / 2,
-                          (bottom_->height() - quickStrip_->height()) / 2);
-        quickStrip_->show();
-        quickStrip_->raise();
-    } else {
-        quickStrip_->hide();
-    }
-}
-
-bool TForm_RePlay::QuickPicturesShown() const { return quickShownFlag_; }
-
-void TForm_RePlay::ToggleQuickPictures() {
-    if (GetSearchMode() == 1 && GetSelectedTimeRow() < 0) {
-        module_.Env.Show("请选择一个时间轴", 2);
-        return;
-    }
-    if (GetSearchMode() != 1 && !foundFiles_->Current()) {
-        module_.Env.Show("请选择一个文件", 2);
-        return;
-    }
-    LoadQuickPictures();
-    ShowQuickStrip(!quickShownFlag_);
-}
-
 void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
     if (!UseWaitBox || wait_) {
         step();
@@ -839,39 +678,7 @@ bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             }
     }
     if (!(modifiers & Qt::AltModifier)) return false;
-    TVODContext* pane = CurrentPane();
-    if (!pane) return false;
-    TVODPlay& play = pane->Play;
-    switch (key) {
-        case Qt::Key_C:
-        case Qt::Key_J:
-            // As the stop button: the pane shows its background again.
-            if (play.Playing) pane->StopPlay();
-            return true;
-        case Qt::Key_D:
-            if (auto* b = findChild<QToolButton*>("Image_Play")) b->click();
-            return true;
-        case Qt::Key_F:
-            if (play.Playing) play.Pause();
-            return true;
-        case Qt::Key_G:
-            if (play.Playing) play.Fast();
-            return true;
-        case Qt::Key_H:
-            if (play.Playing) play.Slow();
-            return true;
-        case Qt::Key_P:
-            if (play.Playing) play.Picture();
-            return true;
-        case Qt::Key_Q:
-            if (play.Playing) play.SoundOpen ? play.CloseSound() : play.OpenSound();
-            return true;
-        case Qt::Key_V:
-            if (play.Playing) play.Recording ? play.StopRecord() : play.Record();
-            return true;
-        default:
-            return false;
-    }
+    return controls_->AltKey(key, TVODSearchMode(GetSearchMode()));
 }
 
 void TForm_RePlay::keyPressEvent(QKeyEvent* event) {
@@ -892,7 +699,7 @@ bool TForm_RePlay::event(QEvent* event) {
             return true;
         }
         case WM_VODQUICKPICTURE:
-            ToggleQuickPictures();
+            quick_->Toggle(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow());
             if (wait_) wait_->Done = true;
             return true;
         case 0x4CF:
@@ -943,13 +750,7 @@ bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
             module_.Panes.Layout(module_.Panes.LayoutCount());
         return false;
     }
-    if (event->type() == QEvent::MouseButtonPress)
-        for (size_t i = 0; i < quickImages_.size(); ++i)
-            if (watched == quickImages_[i]) {
-                if (i < quickShown_.size() && QFileInfo::exists(U(quickShown_[i].ImageFileName)))
-                    ShowQuickViewer(quickShown_[i]);
-                return true;
-            }
+    if (event->type() == QEvent::MouseButtonPress && quick_->PressImage(watched)) return true;
     return QWidget::eventFilter(watched, event);
 }
 

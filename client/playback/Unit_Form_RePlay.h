@@ -7,6 +7,8 @@
 
 #include "client/playback/Unit_VOD_PlayFile.h"
 #include "client/playback/Unit_VOD_FoundFiles.h"
+#include "client/playback/Unit_VOD_PaneControls.h"
+#include "client/playback/Unit_VOD_QuickStrip.h"
 #include "client/playback/Unit_VOD_SearchConditions.h"
 
 #include <QWidget>
@@ -75,20 +77,13 @@ public:
     void LoadTree();
     void ShowPictureStrip();
     TVODContext* CurrentPane();
-    // The quick-picture request of the current tab for count pictures between
-    // start and end ("hh:nn:ss"; the time-axis tab only); false when refused.
-    bool RequestQuickPictures(int count, const std::string& start, const std::string& end);
-    // Button "快照": checks the selection, asks the dialog, sends the request.
-    void QuickPictureClick();
     // Runs the quick-picture dialog; true on OK (tests answer it themselves).
     std::function<bool(class TForm_Replay_QuickPicture& dialog)> RunQuickDialog;
     // The viewer of one quick picture; null before the first thumbnail click.
     class TForm_QuickPicture* QuickViewer() const {
-        return viewer_;
+        return quick_->Viewer();
     }
-    // Button "快照列表": loads the thumbnails and shows or hides the strip.
-    void ToggleQuickPictures();
-    bool QuickPicturesShown() const;
+    bool QuickPicturesShown() const { return quick_->Shown(); }
     // Searches and quick-picture requests wait in the wait box (tests turn it off).
     bool UseWaitBox = true;
 
@@ -107,10 +102,11 @@ private:
     void ApplyPictures();
     void RouteSearch();
     void RouteFoundFiles();
+    void RouteQuickStrip();
+    void RoutePaneControls();
     void UpdateProgress();
     void SwitchFullScreen(bool on);
     void ReapplyLayout();
-    void PaneMenuPopup();
     void StoreSearchState();
     QToolButton* ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint = {});
     static void CompactBar(QHBoxLayout* bar);
@@ -119,6 +115,8 @@ private:
     TVODSearchWidgets conditions_;
     std::unique_ptr<TVODSearchConditions> search_;
     std::unique_ptr<TVODFoundFiles> foundFiles_;
+    std::unique_ptr<TVODQuickStrip> quick_;
+    std::unique_ptr<TVODPaneControls> controls_;
     QWidget* rightColumn_ = nullptr;
     QToolButton* tabVideo_ = nullptr;
     QToolButton* tabPicture_ = nullptr;
@@ -150,12 +148,6 @@ private:
     class TForm_RePlay_PlaySpeed* speedPopup_ = nullptr;
     QWidget* quickStrip_ = nullptr;
     std::vector<QLabel*> quickImages_;
-    std::vector<TVODPlayFile> quickShown_;
-    bool quickShownFlag_ = false;
-    void LoadQuickPictures();
-    void ShowQuickStrip(bool shown);
-    void ShowQuickViewer(const TVODPlayFile& picture);
-    class TForm_QuickPicture* viewer_ = nullptr;
     bool firstShow_ = true;
     bool ticking_ = false;
     bool progressDragging_ = false;
