@@ -99,20 +99,7 @@ void TVODFoundFiles::DownloadRow(int row) {
     TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
     if (!host || !channel || !kind) return;
     Zorvik::TZorvikPack pack;
-    TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
-    pack.SetFieldAsInteger(1, "PlayWnd", 0);
-    pack.SetFieldValue(1, "FileName", file.FileName);
-    pack.SetFieldAsInteger(1, "FileSize", file.FileSize);
-    pack.SetFieldValue(1, "StartTime", DashedTime(file.StartTime));
-    pack.SetFieldValue(1, "EndTime", DashedTime(file.EndTime));
-    pack.SetFieldValue(1, "OutStr", file.OutStr);
-    pack.SetFieldAsInteger(1, "FileLocation", file.Location);
-    pack.SetFieldAsInteger(1, "FileKind", file.FileKind);
-    pack.SetFieldAsInteger(1, "PlayMode", 0);
-    env.PutServer(pack, "VODSvr", host->BindingVodSvrID);
-    pack.SetFieldValue(1, "TransmitSvrID", "NULL");
-    pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
-    pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
+    env.PutFile(pack, kind->DeviceKey, *host, *channel, file, 0);
     pack.SetFieldValue(1, "FilePath", env.UserFolder());
     if (env.CallControl(kind->DeviceKey, "VOD_Download", pack.GetText()) == 1) env.Show("开始下载", 0);
     env.Log(

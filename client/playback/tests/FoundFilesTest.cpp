@@ -19,18 +19,10 @@ using namespace ClientTest;
 
 namespace {
 
-struct Found : PlaybackFixture {
+struct Found : PaneFixture {
     Found() {
-        host.resize(800, 600);
-        module->Panes.Init(&host, &paneMenu, 0);
-        module->Panes.Layout(16);
         files.OpenFolder = [this](const QString& folder) { opened.push_back(folder); };
         for (const char* name : {"N1", "N2", "N3"}) menu.addAction(name)->setObjectName(name);
-    }
-    // The panes live in the host: they go before it, as with the window.
-    ~Found() {
-        module->Panes.StopAll();
-        module->Panes.Clear();
     }
     // Fills the rows from a list of records named as given.
     void Show(const std::vector<std::string>& names) {
@@ -45,9 +37,6 @@ struct Found : PlaybackFixture {
         return names;
     }
 
-    std::unique_ptr<TRePlayModule> module = NewModule();
-    QWidget host;
-    QMenu paneMenu;
     QMenu menu;
     TCheckGrid grid{nullptr,
                     "ctGrid_FileList",

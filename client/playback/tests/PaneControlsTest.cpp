@@ -19,11 +19,8 @@ using namespace ClientTest;
 
 namespace {
 
-struct Controls : PlaybackFixture {
+struct Controls : PaneFixture {
     Controls() {
-        host.resize(800, 600);
-        module->Panes.Init(&host, &menu, 0);
-        module->Panes.Layout(4);
         for (const char* name :
              {"Menu_Close", "Menu_CloseAll", "Menu_Download", "Menu_Tag", "Menu_TagAll", "Menu_AllFullScreen"})
             menu.addAction(name)->setObjectName(name);
@@ -31,10 +28,6 @@ struct Controls : PlaybackFixture {
             ++asked;
             return confirm;
         };
-    }
-    ~Controls() {
-        module->Panes.StopAll();
-        module->Panes.Clear();
     }
     TVODContext* Pane() { return module->Panes.Current(); }
     // The current pane plays file; the calls so far are forgotten.
@@ -45,12 +38,10 @@ struct Controls : PlaybackFixture {
     bool Enabled(const char* name) { return menu.findChild<QAction*>(name)->isEnabled(); }
     QString Text(const char* name) { return menu.findChild<QAction*>(name)->text(); }
 
-    std::unique_ptr<TRePlayModule> module = NewModule();
-    QWidget host;
     QMenu menu;
-    TCheckGrid grid{&host, "ctGrid_FileList", {"文件名"}, true};
+    TCheckGrid grid{host.get(), "ctGrid_FileList", {"文件名"}, true};
     TVODFoundFiles files{*module, grid};
-    TVODPaneControls controls{*module, files, host};
+    TVODPaneControls controls{*module, files, *host};
     bool confirm = false;
     int asked = 0;
 };

@@ -3,6 +3,9 @@
 #include "client/core/tests/MirrorRows.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
+#include <QMenu>
+#include <QWidget>
+
 namespace ClientTest {
 
 using namespace Client;
@@ -58,6 +61,18 @@ std::unique_ptr<TRePlayModule> PlaybackFixture::NewModule() {
     module->Env.OpLog = env.OpLog;
     module->Env.WriteLog = nullptr;
     return module;
+}
+
+PaneFixture::PaneFixture()
+    : module(NewModule()), host(std::make_unique<QWidget>()), paneMenu(std::make_unique<QMenu>()) {
+    host->resize(800, 600);
+    module->Panes.Init(host.get(), paneMenu.get(), 0);
+    module->Panes.Layout(4);
+}
+
+PaneFixture::~PaneFixture() {
+    module->Panes.StopAll();
+    module->Panes.Clear();
 }
 
 }  // namespace ClientTest

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+class QMenu;
+class QWidget;
+
 namespace Client {
 class TRePlayModule;
 }
@@ -43,6 +46,18 @@ public:
     int result = 1;  // what the control answers
     Client::TRemoteHost* host = nullptr;
     Client::TRemoteChannel* channel = nullptr;
+};
+
+// A playback module whose 36 panes live in a host widget, four shown; the
+// panes go before the host, as with the window.
+class PaneFixture : public PlaybackFixture {
+public:
+    PaneFixture();
+    ~PaneFixture();
+
+    std::unique_ptr<Client::TRePlayModule> module;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<QMenu> paneMenu;
 };
 
 }  // namespace ClientTest
