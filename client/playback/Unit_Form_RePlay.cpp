@@ -383,7 +383,8 @@ void TForm_RePlay::RouteSearch() {
     search_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "搜索中"); };
     search_->ClearFoundFiles = [this] { foundFiles_->Clear(); };
     search_->HideQuickStrip = [this] { quick_->Show(false); };
-    connect(findChild<QToolButton*>("Image_Search"), &QToolButton::clicked, this, &TForm_RePlay::Search);
+    connect(findChild<QToolButton*>("Image_Search"), &QToolButton::clicked, this,
+            [this] { search_->Start(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow()); });
     connect(conditions_.Location, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { search_->RefillKinds(); });
     connect(conditions_.Calendar, &QCalendarWidget::currentPageChanged, this,
@@ -412,7 +413,7 @@ void TForm_RePlay::BuildVideoPage() {
     auto* zoom = ImageButton(controlBar_, "Image_Zoom", QString::fromUtf8("⊕"), QString::fromUtf8("放大"));
     for (QToolButton* b : {soundButton_, pause, play, speed, stop, one, zoom}) bar->addWidget(b);
     connect(speed, &QToolButton::clicked, this, [this, speed] {
-        TVODContext* p = CurrentPane();
+        TVODContext* p = module_.Panes.Current();
         if (!p || !p->Play.Playing || p->Play.Paused) return;
         if (!speedPopup_) speedPopup_ = new TForm_RePlay_PlaySpeed(this, this);
         const QPoint cursor = QCursor::pos();
@@ -463,7 +464,7 @@ void TForm_RePlay::BuildVideoPage() {
     timeAxis_->UserFolder = [this] { return module_.Env.UserFolder(); };
     timeAxis_->RowSelected = [this](int) { StoreSearchState(); };
     timeAxis_->PlayRequested = [this](std::unique_ptr<TVODPlayFile> file) {
-        if (TVODContext* pane = CurrentPane()) {
+        if (TVODContext* pane = module_.Panes.Current()) {
             pane->StopPlay();
             pane->PlayFile(*file);
             pane->UpdateTag();
@@ -610,14 +611,6 @@ void TForm_RePlay::StopTimers() {
     picturePage_->StopTimer();
 }
 
-TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
-
-void TForm_RePlay::LoadTree() { search_->LoadTree(); }
-
-void TForm_RePlay::Search() { search_->Start(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow()); }
-
-void TForm_RePlay::ShowPictureStrip() { picturePage_->ShowPictureStrip(); }
-
 void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
     if (!UseWaitBox || wait_) {
         step();
@@ -631,7 +624,7 @@ void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
 }
 
 void TForm_RePlay::UpdateProgress() {
-    TVODContext* pane = CurrentPane();
+    TVODContext* pane = module_.Panes.Current();
     bool playing = pane && pane->Play.Playing;
     const int width = playing ? std::clamp(pane->Play.Position.load(), 0, 100) * progress_->width() / 100 : 0;
     progressDone_->setFixedWidth(width);
@@ -694,7 +687,7 @@ bool TForm_RePlay::event(QEvent* event) {
             else if (mode == 2)
                 foundFiles_->Fill(module_.Files.FileListFiles);
             else if (mode == 3)
-                ShowPictureStrip();
+                picturePage_->ShowPictureStrip();
             if (wait_) wait_->Done = true;
             return true;
         }
@@ -703,11 +696,11 @@ bool TForm_RePlay::event(QEvent* event) {
             if (wait_) wait_->Done = true;
             return true;
         case 0x4CF:
-            if (TVODContext* pane = CurrentPane())
+            if (TVODContext* pane = module_.Panes.Current())
                 TVODSpeed::Apply(pane->Play, int(static_cast<TWindowMessage*>(event)->WParam));
             return true;
         case WM_REFRESHFORMS:
-            LoadTree();
+            search_->LoadTree();
             return true;
         default:
             break;
@@ -717,7 +710,7 @@ bool TForm_RePlay::event(QEvent* event) {
 
 bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == progressNode_) {
-        TVODContext* pane = CurrentPane();
+        TVODContext* pane = module_.Panes.Current();
         const bool playing = pane && pane->Play.Playing;
         const int x = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
                               event->type() == QEvent::MouseButtonRelease
@@ -760,7 +753,7 @@ void TForm_RePlay::showEvent(QShowEvent* event) {
     search_->UpdateCalendarCaption();
     if (!firstShow_) return;
     firstShow_ = false;
-    LoadTree();
+    search_->LoadTree();
     SetLayout(TVODLayout::FormModeLayout(module_.Info.IniFile.RePlay_FormMode));
     SelectVideoPage();
     if (module_.Info.IniFile.RePlay_SearchMode == 0)

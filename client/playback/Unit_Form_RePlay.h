@@ -65,7 +65,6 @@ public:
     void SelectTimeAxisTab();
     void SelectFileListTab();
     void SetLayout(int count);
-    void Search();
     void UpkeepTick();
     TCheckGrid* Grid() const { return grid_; }
     TForm_RePlay_TimeAxis* TimeAxis() const { return timeAxis_; }
@@ -74,9 +73,6 @@ public:
     class TForm_RePlay_PlaySpeed* SpeedPopup() const {
         return speedPopup_;
     }
-    void LoadTree();
-    void ShowPictureStrip();
-    TVODContext* CurrentPane();
     // Runs the quick-picture dialog; true on OK (tests answer it themselves).
     std::function<bool(class TForm_Replay_QuickPicture& dialog)> RunQuickDialog;
     // The viewer of one quick picture; null before the first thumbnail click.
