@@ -7,6 +7,7 @@
 #include "client/widgets/Unit_Form_CommonDialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -209,6 +210,16 @@ void TForm_RealPlay::BuildTreeArea(QWidget* area) {
     search_->setFixedSize(206, 20);
     search_->setStyleSheet("background-color:rgb(107,108,110); color:white;");
     search_->setInsertPolicy(QComboBox::NoInsert);
+    // The matches show in a list that leaves the keyboard with the box: the
+    // operator keeps typing while it follows, and picks with the arrows and
+    // Enter or the mouse.
+    searchList_ = new QCompleter(search_->model(), search_);
+    searchList_->setObjectName("SearchList");
+    searchList_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    searchList_->setCaseSensitivity(Qt::CaseInsensitive);
+    search_->setCompleter(searchList_);
+    connect(searchList_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [this](const QModelIndex& index) { ChooseSearchNode(index.data(Qt::UserRole).value<void*>()); });
     connect(search_, &QComboBox::activated, this, &TForm_RealPlay::ChooseSearchItem);
     connect(search_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!text.isEmpty() && search_->findText(text) < 0) Search(text);
@@ -434,14 +445,21 @@ int TForm_RealPlay::Search(const QString& text) {
     };
     for (int i = 0; i < currentTree_->topLevelItemCount(); ++i) visit(currentTree_->topLevelItem(i));
     search_->setEditText(text);
-    if (search_->count() > 0 && search_->isVisible()) search_->showPopup();
+    if (search_->count() > 0 && search_->isVisible())
+        searchList_->complete();
+    else
+        searchList_->popup()->hide();
     return search_->count();
 }
 
 void TForm_RealPlay::ChooseSearchItem(int index) {
-    if (index < 0 || index >= search_->count() || !currentTree_) return;
-    auto* item = static_cast<QTreeWidgetItem*>(search_->itemData(index).value<void*>());
-    if (!item) return;
+    if (index < 0 || index >= search_->count()) return;
+    ChooseSearchNode(search_->itemData(index).value<void*>());
+}
+
+void TForm_RealPlay::ChooseSearchNode(void* node) {
+    auto* item = static_cast<QTreeWidgetItem*>(node);
+    if (!item || !currentTree_ || item->treeWidget() != currentTree_) return;
     currentTree_->setCurrentItem(item);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
     search_->setFocus();

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QComboBox;
+class QCompleter;
 class QSlider;
 class QMouseEvent;
 class QAction;
@@ -90,6 +91,8 @@ public:
     int Search(const QString& text);
     // Selects the node of search entry index and expands its ancestors.
     void ChooseSearchItem(int index);
+    // Selects a node the search found (a QTreeWidgetItem of the current tree).
+    void ChooseSearchNode(void* node);
     // A double click on a tree node: a channel goes to the selected pane
     // (the next pane becomes selected), a host, custom group or scene opens
     // in several panes.
@@ -212,6 +215,7 @@ private:
     QWidget* playArea_ = nullptr;
     QWidget* liveArea_ = nullptr;
     QComboBox* search_ = nullptr;
+    QCompleter* searchList_ = nullptr;
     QMenu* paneMenu_ = nullptr;
     QTimer* signalTimer_ = nullptr;
     QTimer* alarmTimer_ = nullptr;
