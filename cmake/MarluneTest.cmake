@@ -1,7 +1,8 @@
 # marlune_add_test(<name> SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
 # Builds a GoogleTest program into build/tests and registers each of its
 # cases with CTest, so ctest -j runs them in parallel. Every test links the
-# shared test support (testsupport/).
+# shared test support (testsupport/). The remembered password's protection
+# uses a key of the build folder, never the user's own data or keyring.
 function(marlune_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -9,6 +10,6 @@ function(marlune_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "MARLUNE_BIN=${MARLUNE_BIN_DIR};${T_ENV}"
+        PROPERTIES ENVIRONMENT "MARLUNE_BIN=${MARLUNE_BIN_DIR};MARLUNE_SECRET_STORE=file;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/userdata;${T_ENV}"
         DISCOVERY_TIMEOUT 60)
 endfunction()

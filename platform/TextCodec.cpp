@@ -225,4 +225,17 @@ size_t GbLength(std::string_view utf8) {
     return length;
 }
 
+size_t GbPrefix(std::string_view gb, size_t maxCharacters) {
+    size_t at = 0;
+    for (size_t count = 0; count < maxCharacters && at < gb.size(); ++count) {
+        auto byte = [&](size_t i) { return static_cast<unsigned char>(gb[i]); };
+        size_t size = 1;
+        if (byte(at) >= 0x81 && byte(at) <= 0xFE)
+            size = at + 1 < gb.size() && byte(at + 1) >= 0x30 && byte(at + 1) <= 0x39 ? 4 : 2;
+        if (at + size > gb.size()) break;
+        at += size;
+    }
+    return at;
+}
+
 }  // namespace Platform

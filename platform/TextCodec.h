@@ -23,4 +23,9 @@ void AssignGbAsUtf8(std::string& out, std::string_view gb);
 // Length in GB2312/GB18030 bytes of a UTF-8 text (limits given in bytes count these).
 size_t GbLength(std::string_view utf8);
 
+// How many bytes of GB18030 text hold its first maxCharacters whole
+// characters: a cut there never splits a character, and a character whose
+// bytes end early is left out.
+size_t GbPrefix(std::string_view gb, size_t maxCharacters);
+
 }  // namespace Platform

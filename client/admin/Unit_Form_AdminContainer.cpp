@@ -15,13 +15,19 @@ namespace Client {
 
 namespace {
 // The page-button artwork: the page's name on a bar, lighter when pressed.
-QPixmap ButtonPicture(const std::string& resource, bool pressed) {
+// The page name a page button's picture shows (and a screen reader reads).
+QString PageName(const std::string& resource) {
     static const std::map<std::string, const char*> names = {
         {"Manage_State", "健康管理"},        {"Manage_DDK", "插件管理"},    {"Manage_Login", "访问管理"},
         {"Manage_Alarm", "告警管理"},        {"Manage_Log", "事件管理"},    {"Config_Host", "设备配置"},
         {"Config_SoftServer", "服务器配置"}, {"Config_Record", "录像配置"}, {"Config_RecordServer", "存储配置"},
         {"Config_Alarm", "报警配置"},        {"Config_User", "用户配置"},
     };
+    auto at = names.find(resource);
+    return QString::fromUtf8(at == names.end() ? resource.c_str() : at->second);
+}
+
+QPixmap ButtonPicture(const std::string& resource, bool pressed) {
     QPixmap picture(200, 40);
     QPainter painter(&picture);
     QLinearGradient fill(0, 0, 0, 40);
@@ -33,9 +39,7 @@ QPixmap ButtonPicture(const std::string& resource, bool pressed) {
     font.setPixelSize(15);
     font.setBold(pressed);
     painter.setFont(font);
-    auto at = names.find(resource);
-    painter.drawText(picture.rect(), Qt::AlignCenter,
-                     QString::fromUtf8(at == names.end() ? resource.c_str() : at->second));
+    painter.drawText(picture.rect(), Qt::AlignCenter, PageName(resource));
     return picture;
 }
 
@@ -117,6 +121,7 @@ TForm_AdminContainer::TForm_AdminContainer(TPublicInfo& info, TContainerLogic lo
         button->setFlat(true);
         button->setIconSize(QSize(200, 40));
         button->setFixedSize(200, 40);
+        button->setAccessibleName(PageName(page.Resource));
         int number = page.Number;
         connect(button, &QPushButton::clicked, this, [this, number] { PressPage(number); });
         column->addWidget(button);

@@ -59,6 +59,11 @@ void TForm_Manage_DDK::showEvent(QShowEvent* event) {
                       QStringList{QString::fromStdString(kind.DeviceName), QString::fromStdString(kind.DeviceKey),
                                   QString::fromStdString(kind.DeviceVersion)});
         item->setData(kImageRole, 0);
+        // The delegate draws the texts; a screen reader reads them from here.
+        item->setData(Qt::AccessibleTextRole,
+                      QString::fromUtf8("%1 %2 %3 已安装")
+                          .arg(QString::fromStdString(kind.DeviceName), QString::fromStdString(kind.DeviceKey),
+                               QString::fromStdString(kind.DeviceVersion)));
     });
 }
 

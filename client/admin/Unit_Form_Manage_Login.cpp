@@ -10,6 +10,7 @@ namespace Client {
 TForm_Manage_Login::TForm_Manage_Login(TPublicInfo& info, QWidget* parent) : QWidget(parent), Users(info) {
     setObjectName("TForm_Manage_Login");
     ctGrid = new TCheckGrid(this, "ctGrid", {"用户名", "角色", "用户IP", "登陆时间"}, false);
+    ctGrid->setAccessibleName(QString::fromUtf8("在线用户列表"));
     ctGrid->KeepLastColumnFilled();
     for (int c = 0; c < 3; ++c) ctGrid->setColumnWidth(c, 150);
     auto* layout = new QVBoxLayout(this);

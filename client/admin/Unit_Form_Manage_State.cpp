@@ -64,8 +64,10 @@ const char* DriveType(const QByteArray& fs) {
 TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
     setObjectName("TForm_Manage_State");
     ctGrid = new TCheckGrid(this, "ctGrid", {"分支", "主机", "IP", "设备型号", "主机状态", "硬盘状态"}, false);
+    ctGrid->setAccessibleName(QString::fromUtf8("设备状态列表"));
     ctGrid->KeepLastColumnFilled();
     ctGrid_Record = new TCheckGrid(this, "ctGrid_Record", {"盘符名", "总空间", "剩余空间", "类型"}, false);
+    ctGrid_Record->setAccessibleName(QString::fromUtf8("磁盘列表"));
     ctGrid_Record->KeepLastColumnFilled();
     RzProgressBar1 = Bar(this, "RzProgressBar1");
     RzProgressBar2 = Bar(this, "RzProgressBar2");
@@ -78,7 +80,7 @@ TForm_Manage_State::TForm_Manage_State(TPublicInfo& info, QWidget* parent) : QWi
     HeartMachine1->SetMin(0);
     HeartMachine1->SetMax(100);
     HeartMachine1->SetHTickCount(22);
-    CpuPercent = [this] { return cpu_.GetUsage(); };
+    CpuPercent = [this] { return info_.CpuPercent.load(); };
     PaneRates = [] { return PaneSource() ? PaneSource()() : std::vector<std::pair<bool, std::string>>(); };
     RzBmpButton1 = new QPushButton(QString::fromUtf8("导出报表"), this);
     RzBmpButton1->setObjectName("RzBmpButton1");

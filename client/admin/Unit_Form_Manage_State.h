@@ -3,8 +3,6 @@
 // saw it, this computer's drives, the client's processor load and the
 // live-view traffic, refreshed every second. GUI thread only.
 
-#include "client/admin/Unit_Handler_CPUUsage.h"
-
 #include <QTimer>
 #include <QWidget>
 
@@ -46,7 +44,8 @@ public:
     static void SetPaneSource(TPaneRates source);
 
     // Where the processor percentage and the panes' rates come from: the
-    // client process's load and the panes of the live view.
+    // client process's load as the main window measured it last, and the
+    // panes of the live view.
     std::function<int()> CpuPercent;
     TPaneRates PaneRates;
 
@@ -67,7 +66,6 @@ public slots:
 
 private:
     TPublicInfo& info_;
-    TCPUUsage cpu_;
     bool running_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "client/model/Unit_Resource_Template.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -12,6 +14,32 @@ namespace {
 const char* const kWeekdays[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
 constexpr int kTemplateColumn = 1;
 constexpr int kFirstPeriodColumn = 2;
+
+// What a screen reader finds in the week list: the seven day boxes (a
+// table's own interface would offer only its cells, never the boxes in
+// them), each named by its day and describing the day's periods.
+class TWeekListAccessible : public QAccessibleWidget {
+public:
+    explicit TWeekListAccessible(TForm_WeekList* list) : QAccessibleWidget(list, QAccessible::Table) {}
+    int childCount() const override { return 7; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= 7) return nullptr;
+        return QAccessible::queryAccessibleInterface(List()->Box(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int day = 0; day < 7; ++day)
+            if (child && child->object() == List()->Box(day)) return day;
+        return -1;
+    }
+
+private:
+    TForm_WeekList* List() const { return static_cast<TForm_WeekList*>(widget()); }
+};
+
+QAccessibleInterface* WeekListInterface(const QString& className, QObject* object) {
+    if (className != "Client::TForm_WeekList" || !object || !object->isWidgetType()) return nullptr;
+    return new TWeekListAccessible(static_cast<TForm_WeekList*>(object));
+}
 }  // namespace
 
 TForm_WeekList::TForm_WeekList(QWidget* parent, TTemplateList& templates, bool alarmHeaders)
@@ -25,9 +53,12 @@ TForm_WeekList::TForm_WeekList(QWidget* parent, TTemplateList& templates, bool a
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    static const bool exposed = (QAccessible::installFactory(WeekListInterface), true);
+    (void)exposed;
     for (int day = 0; day < 7; ++day) {
         auto* box = new QComboBox(this);
         box->setObjectName(QString("RzComboBox%1").arg(day + 1));
+        box->setAccessibleName(QString::fromUtf8(kWeekdays[day]) + " " + horizontalHeaderItem(kTemplateColumn)->text());
         boxes_[size_t(day)] = box;
         setCellWidget(day, kTemplateColumn, box);
         box->installEventFilter(this);
@@ -62,8 +93,12 @@ void TForm_WeekList::RzComboBox1CloseUp(int day) {
     const TTemplate* t = templates_.Items(Box(day)->currentIndex());
     if (!t) return;
     const std::string* periods[4] = {&t->TaskStr1, &t->TaskStr2, &t->TaskStr3, &t->TaskStr4};
-    for (int p = 0; p < 4; ++p)
+    QStringList texts;
+    for (int p = 0; p < 4; ++p) {
         item(day, kFirstPeriodColumn + p)->setText(QString::fromStdString(PeriodText(*periods[p])));
+        texts << item(day, kFirstPeriodColumn + p)->text();
+    }
+    Box(day)->setAccessibleDescription(texts.join(" "));
 }
 
 void TForm_WeekList::ShowSchedule(const Week& templateIds) {

@@ -145,9 +145,13 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
     const int widths[] = {25, 150, 120, 100, 100, 100, 75, 75};
     for (int c = 0; c < 8; ++c) ctGrid->setColumnWidth(c, widths[c]);
     TTimeColumn::Fit(ctGrid, 2);
-    RzCheckBox_Alarm = new QCheckBox(ctGrid);
+    // Over the grid's first header cell, but a child of the page, so that a
+    // screen reader finds it beside the grid.
+    RzCheckBox_Alarm = new QCheckBox(this);
     RzCheckBox_Alarm->setObjectName("RzCheckBox_Alarm");
-    RzCheckBox_Alarm->setGeometry(6, 3, 16, 16);
+    RzCheckBox_Alarm->setAccessibleName(QString::fromUtf8("全选"));
+    RzCheckBox_Alarm->resize(16, 16);
+    ctGrid->setAccessibleName(QString::fromUtf8("报警列表"));
 
     paging_ = new TPagingBar(this);
     paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
@@ -222,6 +226,8 @@ void TForm_Manage_Alarm::FormShow() {
 void TForm_Manage_Alarm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ctGrid->FitLastColumn();
+    RzCheckBox_Alarm->move(ctGrid->mapTo(this, QPoint(6, 3)));
+    RzCheckBox_Alarm->raise();
 }
 
 void TForm_Manage_Alarm::ChooseAllWhenEmpty(QComboBox* box) {

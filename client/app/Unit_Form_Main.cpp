@@ -1,5 +1,6 @@
 #include "client/app/Unit_Form_Main.h"
 
+#include "client/alarm/Unit_Form_AlarmDel_Picture.h"
 #include "client/app/Unit_Form_About.h"
 #include "client/app/Unit_Form_ChangePwd.h"
 #include "client/app/Unit_Form_CloseUsePwd.h"
@@ -22,6 +23,7 @@
 #include "client/app/Unit_Handler_Startup.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikWithNetUtility.h"
+#include "platform/HomeFolder.h"
 #include "zorvik/base/ErrorText.h"
 
 #include <QApplication>
@@ -34,9 +36,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -115,7 +119,7 @@ void TForm_Main::ClearModules() {
 
 void TForm_Main::AddLoaderStep(std::function<void(TPublicInfo&)> step) { LoaderSteps().push_back(std::move(step)); }
 
-TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
+TForm_Main::TForm_Main(TPublicInfo& info) : TaskendFolder(Platform::ExecutableFolder()), info_(info) {
     setObjectName("TForm_Main");
     setWindowTitle(QString::fromUtf8(TStartup::kTitle));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -135,6 +139,11 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
     layout->addWidget(RzPanel_Main_BK, 1);
     if (info_.IniFile.Main_IsStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
     info_.Windows.Set(TWindowTargets::Main, this);
+    // A click on a pop-up's link reaches this window as a message, as one
+    // from a worker would.
+    Zorvik::TZorvikFormUIWithMsnMsg::SetLinkHandler([&windows = info_.Windows](const std::string& target) {
+        windows.Post(TWindowTargets::Main, WM_SHOWPICTURE, 0, 0, target);
+    });
     mainEx_ = new TForm_MainEx(this);
     connect(mainEx_, &TForm_MainEx::Closed, this, [this](int kind) {
         StopModulePanes(kind);
@@ -149,6 +158,7 @@ TForm_Main::TForm_Main(TPublicInfo& info) : info_(info) {
 }
 
 TForm_Main::~TForm_Main() {
+    Zorvik::TZorvikFormUIWithMsnMsg::SetLinkHandler({});
     qApp->removeEventFilter(this);
     info_.Windows.Clear(TWindowTargets::Main, this);
 }
@@ -470,6 +480,9 @@ bool TForm_Main::event(QEvent* event) {
             case WM_SWITCHTOMAP:
                 if (message->WParam != 0 && currentModule_ == TMainLogic::RealPlay) SwitchModule(TMainLogic::Map);
                 break;
+            case WM_SHOWPICTURE:
+                ShowPicture(message->Text);
+                break;
             case WM_SNAPSHOT:
                 Zorvik::ShowMsnMessage("抓图成功", 0, "点击查看图片", message->Text);
                 break;
@@ -481,6 +494,24 @@ bool TForm_Main::event(QEvent* event) {
         ::Zorvik::ReportFailure("TForm_Main: message " + std::to_string(message->Number),
                                 ::Zorvik::CurrentExceptionText() + "; dropped");
     }
+    return true;
+}
+
+bool TForm_Main::ShowPicture(const std::string& file) {
+    // A snapshot's file may still be being written when its pop-up is clicked.
+    constexpr int kChecks = 6;
+    constexpr int kPauseMs = 50;
+    const QString path = QString::fromStdString(file);
+    bool exists = QFile::exists(path);
+    for (int check = 1; check < kChecks && !exists; ++check) {
+        QCoreApplication::processEvents();
+        QThread::msleep(kPauseMs);
+        exists = QFile::exists(path);
+    }
+    if (!exists) return false;
+    TForm_AlarmDel_Picture picture(this);
+    picture.Load(file);
+    picture.exec();
     return true;
 }
 
@@ -558,19 +589,13 @@ void TForm_Main::KeyToModule(QKeyEvent* event, bool down) {
 }
 
 void TForm_Main::UpdateGauges() {
-    std::ifstream stat("/proc/stat");
-    std::string cpu;
-    unsigned long long v[8] = {};
     int percent = 0;
-    if (stat >> cpu >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7]) {
-        unsigned long long idle = v[3] + v[4], total = 0;
-        for (auto x : v) total += x;
-        unsigned long long busy = total - idle;
-        if (total > lastCpuTotal_ && lastCpuTotal_ != 0)
-            percent = int(100 * (busy - lastCpuBusy_) / (total - lastCpuTotal_));
-        lastCpuBusy_ = busy;
-        lastCpuTotal_ = total;
+    try {
+        percent = std::clamp(cpu_.GetUsage(), 0, 100);
+    } catch (...) {
+        percent = 0;  // a failing sample shows 0 %
     }
+    info_.CpuPercent = percent;
     RzProgressBar_CPU->setValue(percent);
     RzLabel_CPU->setText(QString("%1%").arg(percent));
     double totalMiB = 0;
@@ -651,7 +676,7 @@ void TForm_Main::Shutdown() {
     modules_.clear();
     while (info_.CallbacksInFlight > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!TestMode)
-        TStartup::RunProcessKiller(info_.HomeFolder,
+        TStartup::RunProcessKiller(TaskendFolder,
                                    QCoreApplication::applicationFilePath().section('/', -1).toStdString());
     info_.WriteLog("Exe", "程序退出：结束客户端线程已结束:" + TickText());
 }

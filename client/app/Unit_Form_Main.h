@@ -9,6 +9,7 @@
 // configuration parts; the application registers each with SetModule, so
 // that the main window knows none of them. GUI thread.
 
+#include "client/admin/Unit_Handler_CPUUsage.h"
 #include "client/app/Unit_Handler_MainLogic.h"
 #include "client/widgets/TitleDrag.h"
 #include "client/lib/ZorvikDynamicFormList.h"
@@ -94,6 +95,12 @@ public:
     QSystemTrayIcon* TrayIcon() const { return RzTrayIcon1; }
     // Skip the wait box and the process killer (tests).
     bool TestMode = false;
+    // Where the process killer Taskend is looked for at exit: beside the
+    // client program, wherever its home folder is.
+    std::string TaskendFolder;
+    // Opens a picture file in the picture dialog once it exists (a pop-up's
+    // link); false when it did not appear.
+    bool ShowPicture(const std::string& file);
 
 protected:
     bool event(QEvent* event) override;
@@ -129,7 +136,7 @@ private:
     bool shown_ = false;
     bool shutDown_ = false;
     uint32_t lastInputTick_ = 0;
-    unsigned long long lastCpuBusy_ = 0, lastCpuTotal_ = 0;
+    TCPUUsage cpu_;
 
     QFrame* RzPanel_MainMenu;
     QLabel* RzLabel_EXEName;

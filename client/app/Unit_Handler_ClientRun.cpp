@@ -7,6 +7,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikTCPClient.h"
+#include "client/widgets/Unit_Handler_AccessibleNames.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,6 +31,7 @@ bool TClientRun::Start() {
         return false;
     }
     LoadQtTranslations();
+    TAccessibleNames::Install();
     // Requests sent from the window thread keep the windows alive while they wait.
     Zorvik::TZorvikTCPClient::SetMessagePump([] { QCoreApplication::processEvents(); });
     info_ = std::make_unique<TPublicInfo>(options_.Home);

@@ -24,25 +24,63 @@ bool TActorPool::SendHeartbeat() {
     return client_.Send(pack_, kSendSeconds);
 }
 
+void TActorPool::SessionLost(bool connectionLost) {
+    if (connectionLost) needLogin_ = true;
+    // After a refused login the heartbeat goes on at its pace, unanswered.
+    if (wasOnline_ && !gaveUp_) {
+        sessionLost_ = true;
+        needLogin_ = true;
+    }
+}
+
+bool TActorPool::Relogin() {
+    // A copy: the windows read the current user meanwhile.
+    TUser user;
+    user.Code = info_.CurrentUser->Code;
+    user.SetPasswordDigest(info_.CurrentUser->PwdDigest());
+    const int errNo = user.Login(info_);
+    if (errNo == -1) return false;
+    sessionLost_ = false;
+    ++relogins_;
+    if (errNo != 1) {
+        gaveUp_ = true;
+        ++refused_;
+        info_.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, 0, 2,
+                           "重新登录失败（" + std::to_string(errNo) + "），请重新启动客户端");
+    }
+    info_.WriteLog("Alarm", "重新登录:" + std::to_string(errNo));
+    return true;
+}
+
 void TActorPool::Step() {
     if (info_.Closing) return;
     if (needLogin_) {
-        if (!client_.Connect(host_, port_, kConnectSeconds) || !SendHeartbeat()) return;
+        if (!client_.Connect(host_, port_, kConnectSeconds)) return;
+        if (sessionLost_ && !Relogin()) return;
+        if (!SendHeartbeat()) return;
         needLogin_ = false;
+        wasOnline_ = true;
         lastHeartbeat_ = std::chrono::steady_clock::now();
     }
     pack_.Clear();
     std::string attachment;
     if (client_.Receive(pack_, attachment, receiveSeconds_)) {
         info_.WriteLog("Alarm", pack_.GetText());
+        if (pack_.FunNo() == "THeartBeat.OnlineUser" && pack_.ErrNo() == kNoRight) {
+            SessionLost(false);
+            return;
+        }
         QueueAlarms(pack_);
+    } else if (!client_.IsOpen()) {
+        SessionLost(true);  // the service went away; it may not know us when it is back
+        return;
     }
     if (std::chrono::steady_clock::now() - lastHeartbeat_ > heartbeat_) {
         if (SendHeartbeat()) {
             lastHeartbeat_ = std::chrono::steady_clock::now();
         } else {
             client_.Close();
-            needLogin_ = true;
+            SessionLost(true);
         }
     }
 }

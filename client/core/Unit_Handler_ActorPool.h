@@ -5,6 +5,12 @@
 // connection; alarms of known recorders and kinds whose recorder or channel
 // is armed go to the alarm queue.
 //
+// When the service no longer knows the session (it answers the heartbeat
+// "51", or the connection comes back after a loss, as after a restart of the
+// service), the receiver logs the operator in again with the session's code
+// and password digest, once, and carries on; a refused login is shown to the
+// operator as a pop-up and not tried again.
+//
 // SetServer, SetTimings: before Resume. The rest runs on its own thread.
 
 #include "client/core/Unit_Handler_ClientThread.h"
@@ -21,6 +27,8 @@ class TActorPool : public TClientThread {
 public:
     static constexpr int kConnectSeconds = 10;
     static constexpr int kSendSeconds = 3;
+    // The service's answer to a request of a session it does not know.
+    static constexpr int kNoRight = 51;
 
     explicit TActorPool(TPublicInfo& info);
     ~TActorPool() override { Stop(); }
@@ -30,6 +38,9 @@ public:
     // shorten the period).
     void SetTimings(std::chrono::milliseconds heartbeat, int receiveSeconds);
     bool Online() const { return !needLogin_.load(); }
+    // Logins made again after a lost session, and those the service refused.
+    int Relogins() const { return relogins_.load(); }
+    int ReloginsRefused() const { return refused_.load(); }
 
     // Queues the alarms of one pushed body that pass the checks; the number queued.
     int QueueAlarms(Zorvik::TZorvikPack& pack);
@@ -39,6 +50,11 @@ protected:
 
 private:
     bool SendHeartbeat();
+    // The session is gone (and with connectionLost the connection too): the
+    // next step connects and logs in again before its heartbeat.
+    void SessionLost(bool connectionLost);
+    // False when the service did not answer (the next step tries again).
+    bool Relogin();
 
     TPublicInfo& info_;
     Zorvik::TZorvikTCPClient client_;
@@ -46,6 +62,11 @@ private:
     std::string host_;
     int port_ = 0;
     std::atomic<bool> needLogin_{true};
+    bool wasOnline_ = false;
+    bool sessionLost_ = false;
+    bool gaveUp_ = false;
+    std::atomic<int> relogins_{0};
+    std::atomic<int> refused_{0};
     std::chrono::steady_clock::time_point lastHeartbeat_ = std::chrono::steady_clock::now();
     std::chrono::milliseconds heartbeat_{10000};
     int receiveSeconds_ = 3;

@@ -18,8 +18,10 @@ void TChatServer::Step() {
     Zorvik::TZorvikTCPSocket peer;
     if (!socket_.Accept(peer)) return;
     std::string line;
-    peer.RecvLine(line, lineWaitMs_);
+    // A GB18030 character takes at most four bytes; CR LF ends the line.
+    peer.RecvLine(line, lineWaitMs_, kMaxLineCharacters * 4 + 2);
     peer.Close();
+    line.resize(Platform::GbPrefix(line, kMaxLineCharacters));
     if (line.empty()) return;
     info_.Windows.Post(TWindowTargets::Main, WM_MSNMESSAGE, 0, 0, Platform::GbToUtf8(line));
     ++lines_;

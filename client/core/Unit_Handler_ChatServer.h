@@ -1,7 +1,8 @@
 #pragma once
 // The chat listener: other clients connect to port 43434 and send one line
 // (GB2312, ending in CR LF) at once; the listener reads it within 10 ms,
-// closes the connection and shows the line as an information pop-up.
+// closes the connection and shows the line as an information pop-up. A
+// line is kept to kMaxLineCharacters whole characters, whatever a peer sends.
 //
 // SetPort, Start, Stop: the GUI thread. The loop runs on its own thread.
 
@@ -16,6 +17,7 @@ class TChatServer : public TClientThread {
 public:
     static constexpr int kDefaultPort = 43434;
     static constexpr int kLineWaitMs = 10;
+    static constexpr size_t kMaxLineCharacters = 256;
 
     explicit TChatServer(TPublicInfo& info) : TClientThread(100), info_(info) {}
     ~TChatServer() override { Stop(); }

@@ -8,7 +8,8 @@
 // exist), connects it (10 s, at once when alive), and tries up to 3 times
 // to send the request and read its answer. True means the request went
 // out; the caller then tests ErrNo: 1 success, -1 no answer, else the
-// service's code. GUI thread, and the device-state poller's thread.
+// service's code. GUI thread, the device-state poller's thread, and the
+// heartbeat's thread when it logs in again.
 //
 // Flags and counters are atomics: any thread reads them.
 
@@ -139,6 +140,9 @@ public:
     std::atomic<int> CallbacksInFlight{0};
     // The module shown in the main window (0 none yet, 1 live view ... 5 configuration).
     std::atomic<int> CurrentModule{0};
+    // The client process's processor load in percent, as the main window's
+    // gauge measured it last; the state page shows the same figure.
+    std::atomic<int> CpuPercent{0};
     TMyIniFile IniFile;
     Zorvik::TZorvikTCPClientPool Pool;
     TWindowTargets Windows;

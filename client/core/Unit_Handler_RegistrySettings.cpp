@@ -16,7 +16,9 @@ namespace Client {
 namespace {
 
 constexpr const char* kRoot = "HKEY_LOCAL_MACHINE";
+// An earlier version's remembered password: the digest in the open.
 constexpr const char* kDigestMark = "MD5:";
+constexpr const char* kPasswordName = "UserPwd";
 
 std::string KeyPath(const std::string& name) { return "\\Software\\Marlune\\" + name; }
 
@@ -55,7 +57,8 @@ bool SavePrivate(const std::string& path, const std::string& text) {
 }  // namespace
 
 TRegistrySettings::TRegistrySettings(std::string path)
-    : path_(path.empty() ? Platform::HomePath("Marlune.reg") : std::move(path)) {}
+    : path_(path.empty() ? Platform::HomePath("Marlune.reg") : std::move(path)),
+      secrets_(Platform::SecretStore::ForScope(path_)) {}
 
 std::string TRegistrySettings::ReadValue(const std::string& key) const {
     Platform::IniFile file;
@@ -72,13 +75,19 @@ TServerSettings TRegistrySettings::ReadServer() const {
     return settings;
 }
 
-TUserSettings TRegistrySettings::ReadUser() const {
+TUserSettings TRegistrySettings::ReadUser() {
     TUserSettings settings;
     settings.Code = ReadValue("UserCode");
-    std::string stored = ReadValue("UserPwd");
+    std::string stored = ReadValue(kPasswordName);
     std::string mark = kDigestMark;
-    if (stored.compare(0, mark.size(), mark) == 0 && IsDigest(stored.substr(mark.size())))
+    if (stored.compare(0, mark.size(), mark) == 0) {
+        if (!IsDigest(stored.substr(mark.size()))) return settings;
         settings.PwdDigest = Upper(stored.substr(mark.size()));
+        WriteUser(settings);
+        return settings;
+    }
+    std::optional<std::string> digest = secrets_.Unprotect(kPasswordName, stored);
+    if (digest && IsDigest(*digest)) settings.PwdDigest = Upper(*digest);
     return settings;
 }
 
@@ -89,8 +98,14 @@ bool TRegistrySettings::WriteServer(const TServerSettings& settings) {
 }
 
 bool TRegistrySettings::WriteUser(const TUserSettings& settings) {
-    const std::string keys[] = {"UserCode", "UserPwd"};
-    std::string pwd = IsDigest(settings.PwdDigest) ? kDigestMark + Upper(settings.PwdDigest) : "";
+    const std::string keys[] = {"UserCode", kPasswordName};
+    std::string pwd;
+    if (IsDigest(settings.PwdDigest)) {
+        pwd = secrets_.Protect(kPasswordName, Upper(settings.PwdDigest));
+        if (pwd.empty()) return false;
+    } else {
+        secrets_.Forget(kPasswordName);
+    }
     const std::string values[] = {settings.Code, pwd};
     return WriteValues(keys, values, 2);
 }

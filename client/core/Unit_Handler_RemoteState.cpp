@@ -9,8 +9,9 @@ namespace Client {
 bool TRemoteState::Poll() {
     if (info_.Closing) return false;
     auto now = std::chrono::steady_clock::now();
-    if (polled_ && now - lastPoll_ < period_) return false;
-    if (ReloadServers) ReloadServers();
+    if (polled_ && now - lastPoll_ < std::chrono::milliseconds(periodMs_.load())) return false;
+    // A server program added or changed from another client becomes known here.
+    info_.SoftServerList.Retrieve();
     polled_ = true;
     lastPoll_ = now;
     Zorvik::TZorvikPack pack;

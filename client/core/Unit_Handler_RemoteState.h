@@ -4,13 +4,13 @@
 // report of every recorder; recorders missing from the answer and all
 // channels of unknown recorders show state 0.
 //
-// Poll: the poller's thread (tests call it directly).
+// Poll: the poller's thread (tests call it directly). SetPeriod: any thread.
 
 #include "client/core/Unit_Handler_ClientThread.h"
 #include "client/lib/ZorvikPack.h"
 
 #include <chrono>
-#include <functional>
+#include <atomic>
 
 namespace Client {
 
@@ -21,9 +21,7 @@ public:
     explicit TRemoteState(TPublicInfo& info) : TClientThread(100), info_(info) {}
     ~TRemoteState() override { Stop(); }
 
-    // Reloads the server programs before each poll (set by the owner of that list).
-    std::function<void()> ReloadServers;
-    void SetPeriod(std::chrono::milliseconds period) { period_ = period; }
+    void SetPeriod(std::chrono::milliseconds period) { periodMs_ = period.count(); }
 
     // False when it was not yet time, or shut-down has begun.
     bool Poll();
@@ -35,7 +33,7 @@ protected:
 
 private:
     TPublicInfo& info_;
-    std::chrono::milliseconds period_{10000};
+    std::atomic<long long> periodMs_{10000};
     bool polled_ = false;
     std::chrono::steady_clock::time_point lastPoll_;
 };

@@ -130,10 +130,30 @@ void TZorvikFormUIWithMsnMsg::ApplyKind(int kind) {
 
 void TZorvikFormUIWithMsnMsg::FitText() {
     QFontMetrics metrics(lblMsg_->font());
-    int needed =
-        metrics.boundingRect(QRect(0, 0, lblMsg_->width(), 100000), Qt::TextWordWrap, lblMsg_->text()).height();
-    int extra = needed - lblMsg_->height();
+    auto heightOf = [&](const QString& text) {
+        return metrics.boundingRect(QRect(0, 0, lblMsg_->width(), 100000), Qt::TextWordWrap, text).height();
+    };
+    int extra = heightOf(lblMsg_->text()) - lblMsg_->height();
     if (extra <= 0) return;
+    if (extra > kMaxHeight - height()) {
+        // However long the text, the pop-up stays on screen: what does not fit
+        // is cut, between whole characters, and marked.
+        extra = kMaxHeight - height();
+        const QString text = lblMsg_->text();
+        const QString more = QString::fromUtf8("…");
+        int fits = 0;
+        for (int lo = 0, hi = int(text.size()); lo <= hi;) {
+            int mid = (lo + hi) / 2;
+            if (heightOf(text.left(mid) + more) <= lblMsg_->height() + extra) {
+                fits = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        if (fits > 0 && text.at(fits - 1).isHighSurrogate()) --fits;
+        lblMsg_->setText(text.left(fits) + more);
+    }
     lblMsg_->resize(lblMsg_->width(), lblMsg_->height() + extra);
     lblMsg1_->move(lblMsg1_->x(), lblMsg1_->y() + extra);
     resize(width(), height() + extra);

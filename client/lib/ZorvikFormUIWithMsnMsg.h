@@ -32,6 +32,9 @@ public:
     static constexpr int kError = 0;
     static constexpr int kInformation = 1;
     static constexpr int kWarning = 2;
+    // The tallest pop-up: a longer text is cut, between whole characters,
+    // and ends in "…".
+    static constexpr int kMaxHeight = 480;
 
     // Builds and shows one pop-up of kind (kError, kInformation, kWarning).
     // With a link target, the link text is shown and a click hands the target

@@ -115,12 +115,13 @@ int TZorvikTCPSocket::RecvBuffer(std::string& text, size_t size, int ms) {
     return int(text.size());
 }
 
-int TZorvikTCPSocket::RecvLine(std::string& text, int ms) {
+int TZorvikTCPSocket::RecvLine(std::string& text, int ms, size_t maxBytes) {
     text.clear();
     if (!IsOpen()) return kClosed;
     uint64_t start = TickCount();
     char c;
-    while (!(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)) {
+    while (!(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) &&
+           (maxBytes == 0 || text.size() < maxBytes)) {
         int n = Recv(&c, 1, Remaining(start, ms));
         if (n == 1)
             text.push_back(c);

@@ -36,8 +36,9 @@ public:
     // Up to size bytes within ms into text; the count, or kClosed. Stops early
     // when the peer closes or the receive fails (the socket is then closed).
     int RecvBuffer(std::string& text, size_t size, int ms);
-    // One line, CR LF included; its length, or kClosed.
-    int RecvLine(std::string& text, int ms);
+    // One line, CR LF included; its length, or kClosed. With maxBytes, at
+    // most that many bytes are read (the line is then cut).
+    int RecvLine(std::string& text, int ms, size_t maxBytes = 0);
 
 protected:
     // Opens a fresh socket in place of a closed one.

@@ -45,7 +45,9 @@ public:
     // One of the rights first..last.
     bool HasAnyRight(int first, int last) const;
 
-    // Requests; each GUI thread. Login returns the answer's ErrNo (-1: no answer).
+    // Requests; each GUI thread, except that the heartbeat's thread logs a
+    // copy of the operator in again after a lost session. Login returns the
+    // answer's ErrNo (-1: no answer).
     int Login(TResourceHost& info);
     int Logout(TResourceHost& info);
     bool ChangePwd(TResourceHost& info, const std::string& oldPwd, const std::string& newPwd);

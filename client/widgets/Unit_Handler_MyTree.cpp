@@ -1,9 +1,11 @@
 #include "client/widgets/Unit_Handler_MyTree.h"
 
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/widgets/Unit_Handler_TreePictures.h"
 #include "zorvik/base/ErrorText.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -26,7 +28,9 @@ QDateTime ReadDate(const std::string& text) {
 
 }  // namespace
 
-TMyTree::TMyTree(TPublicInfo& info) : info_(info) {}
+TMyTree::TMyTree(TPublicInfo& info) : info_(info) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) Images = TreeStatePictures();
+}
 
 int TMyTree::StateIndex(const QTreeWidgetItem* node) { return node ? node->data(0, TMyTree::KindRole).toInt() : -1; }
 

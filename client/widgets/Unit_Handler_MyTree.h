@@ -84,7 +84,8 @@ public:
     bool Reloading = false;
     // The live pane list's answer for a channel (none: no pane plays it).
     std::function<TChannelState(const std::string& channelId)> ChannelState;
-    // The owning window's image list (may be empty: only the indexes are kept).
+    // The image list: the state pictures of TreeStatePictures (empty without
+    // a GUI application: only the indexes are kept).
     std::vector<QIcon> Images;
 
     void LoadRemoteTree();

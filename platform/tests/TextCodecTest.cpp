@@ -7,6 +7,7 @@
 #include <cstdint>
 
 using Platform::GbLength;
+using Platform::GbPrefix;
 using Platform::GbToUtf8;
 using Platform::Utf8ToGb;
 
@@ -31,6 +32,23 @@ TEST(TextCodec, BrokenInputBecomesQuestionMarksWithoutLosingTheRest) {
               "a?b");
     EXPECT_EQ(GbToUtf8(std::string("a\xCD")), "a?");
     EXPECT_EQ(Utf8ToGb(""), "");
+}
+
+TEST(TextCodec, PrefixCutsOnlyBetweenWholeCharacters) {
+    const std::string gb = Utf8ToGb("a通😀b");  // 1 + 2 + 4 + 1 bytes
+    struct Case {
+        std::string text;
+        size_t characters;
+        size_t bytes;
+    } cases[] = {{gb, 0, 0},
+                 {gb, 1, 1},
+                 {gb, 2, 3},
+                 {gb, 3, 7},
+                 {gb, 4, 8},
+                 {gb, 9, 8},
+                 {gb.substr(0, 2), 2, 1},  // the second character's bytes end early
+                 {gb.substr(0, 5), 3, 3}};
+    for (const Case& c : cases) EXPECT_EQ(GbPrefix(c.text, c.characters), c.bytes) << c.characters;
 }
 
 // The conversion by table gives iconv's bytes for every character of the

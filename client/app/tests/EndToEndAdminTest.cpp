@@ -118,14 +118,6 @@ protected:
         return Field(added, "SoftServerID");
     }
     Pack Recorders() { return Ask("TRemoteHost.Retrieve", {{"RemoteHostID", "-1"}}); }
-    // Presses the module button, then the page button; the page shown.
-    QWidget* OpenPage(int module, const char* moduleButton, const char* pageButton) {
-        Click(Main(), moduleButton);
-        auto* container = dynamic_cast<TForm_AdminContainer*>(Module(module));
-        if (!container) return nullptr;
-        if (auto* button = Find<QPushButton>(container->RzPanel_Right_BK, pageButton)) button->click();
-        return container->CurrentForm();
-    }
     QWidget* ConfigPage(const char* button) { return OpenPage(TMainLogic::Config, "Image_Config", button); }
     QWidget* ManagePage(const char* button) { return OpenPage(TMainLogic::Manage, "Image_Manage", button); }
 };

@@ -34,14 +34,6 @@ namespace {
 using namespace Client;
 using namespace ClientEndToEnd;
 
-// The pop-up message reading text, when one is shown.
-QWidget* PopUp(const QString& text) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == "TZorvikFormUIWithMsnMsg" && top->isVisible())
-            if (auto* label = top->findChild<QLabel*>("lblMsg"); label && label->text() == text) return top;
-    return nullptr;
-}
-
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -237,7 +237,7 @@ TEST_F(ScreenEndToEnd, EveryModuleAndPageKeepsTheMainWindowOnTheScreen) {
     });
 }
 
-TEST_F(ScreenEndToEnd, DISABLED_AScreenReaderFindsANameForEveryControlAndList) {
+TEST_F(ScreenEndToEnd, AScreenReaderFindsANameForEveryControlAndList) {
     StartClient();
     ForEveryPage([&](const std::string& page, QWidget* form) {
         std::set<QObject*> reachable;
@@ -253,7 +253,11 @@ TEST_F(ScreenEndToEnd, DISABLED_AScreenReaderFindsANameForEveryControlAndList) {
                 auto* view = qobject_cast<QAbstractItemView*>(control);
                 if (view && view->model() && view->model()->rowCount() > 0) {
                     // A list's rows are read out, not only the list.
-                    EXPECT_GT(iface->childCount(), 0) << page << ": rows not exposed: " << Describe(control);
+                    bool read = false;
+                    for (int i = 0; i < iface->childCount() && i < 40 && !read; ++i)
+                        if (QAccessibleInterface* row = iface->child(i))
+                            read = !row->text(QAccessible::Name).trimmed().isEmpty();
+                    EXPECT_TRUE(read) << page << ": rows not read out: " << Describe(control);
                 }
             }
     });

@@ -1,5 +1,7 @@
 #include "client/app/tests/EndToEndSupport.h"
 
+#include "client/admin/Unit_Form_AdminContainer.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
@@ -136,11 +139,15 @@ QTreeWidgetItem* AddBranchOnPage(QWidget* page, const std::string& name, const s
     return added;
 }
 
-bool PoppedUp(const QString& text) {
+bool PoppedUp(const QString& text) { return PopUp(text) != nullptr; }
+
+QWidget* PopUp(const QString& text, bool startsOnly) {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "TZorvikFormUIWithMsnMsg" && top->isVisible())
-            if (auto* label = top->findChild<QLabel*>("lblMsg"); label && label->text() == text) return true;
-    return false;
+            if (auto* label = top->findChild<QLabel*>("lblMsg");
+                label && (startsOnly ? label->text().startsWith(text) : label->text() == text))
+                return top;
+    return nullptr;
 }
 
 void Shoot(QWidget* widget, const std::string& name) {
@@ -201,6 +208,14 @@ void EndToEnd::Exit() {
     }
     run_->Finish();
     run_.reset();
+}
+
+QWidget* EndToEnd::OpenPage(int module, const char* moduleButton, const char* pageButton) {
+    Click(Main(), moduleButton);
+    auto* container = dynamic_cast<TForm_AdminContainer*>(Module(module));
+    if (!container) return nullptr;
+    if (auto* button = Find<QPushButton>(container->RzPanel_Right_BK, pageButton)) button->click();
+    return container->CurrentForm();
 }
 
 ::Zorvik::CPack EndToEnd::Request(const std::string& funNo, const Fields& fields) { return Requests(funNo, {fields}); }

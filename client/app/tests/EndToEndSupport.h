@@ -87,6 +87,10 @@ QTreeWidgetItem* AddBranchOnPage(QWidget* page, const std::string& name, const s
 // True when a pop-up message reading text is shown now.
 bool PoppedUp(const QString& text);
 
+// The pop-up message shown now that reads text (with startsOnly, whose text
+// starts with it), or nullptr.
+QWidget* PopUp(const QString& text, bool startsOnly = false);
+
 // Saves a picture of widget's window as <MARLUNE_SHOTS>/<name>.png when the
 // MARLUNE_SHOTS environment variable names a folder; does nothing otherwise.
 // Under X11 the picture is taken from the screen, so that the video the
@@ -102,6 +106,9 @@ protected:
     void StartClient(const std::string& code = "admin", const std::string& password = "809317");
     // Exits through the tray menu's 退出, as the operator would.
     void Exit();
+    // Presses the module button, then the administration page's button; the
+    // page shown (nullptr when the module has no page container).
+    QWidget* OpenPage(int module, const char* moduleButton, const char* pageButton);
 
     Client::TForm_Main* Main() const { return run_->MainForm(); }
     Client::TPublicInfo& Info() const { return *run_->Info(); }

@@ -42,7 +42,7 @@ TEST(TRegistrySettings, MissingOrBadValuesGiveTheDefaults) {
     EXPECT_EQ(server.Port, 18000);
 }
 
-TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndStoresOnlyThePasswordDigest) {
+TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndKeepsThePasswordDigestSealed) {
     TempHome home;
     std::string path = home.Path() + "Marlune.reg";
     WriteFile(path,
@@ -64,6 +64,8 @@ TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndStoresOnlyThePasswordDigest
 
     std::string text = ReadFile(path);
     EXPECT_EQ(text.find("secret"), std::string::npos);
+    EXPECT_EQ(text.find(digest), std::string::npos);
+    EXPECT_NE(text.find("UserPwd=\"SEALED:"), std::string::npos) << text;
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -74,6 +76,21 @@ TEST(TRegistrySettings, APasswordStoredInClearReadsAsNone) {
     std::string path = home.Path() + "Marlune.reg";
     WriteFile(path, "[HKEY_LOCAL_MACHINE\\Software\\Marlune\\UserPwd]\n\\Software\\Marlune\\UserPwd=\"secret\"\n");
     EXPECT_EQ(TRegistrySettings(path).ReadUser().PwdDigest, "");
+}
+
+TEST(TRegistrySettings, AnEarlierVersionsDigestIsReadOnceAndMovedIntoTheProtection) {
+    TempHome home;
+    std::string path = home.Path() + "Marlune.reg";
+    std::string digest = Zorvik::MD5String("secret");
+    WriteFile(path,
+              "[HKEY_LOCAL_MACHINE\\Software\\Marlune\\UserCode]\n\\Software\\Marlune\\UserCode=\"op\"\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Marlune\\UserPwd]\n\\Software\\Marlune\\UserPwd=\"MD5:" +
+                  digest + "\"\n");
+    EXPECT_EQ(TRegistrySettings(path).ReadUser().PwdDigest, digest);
+    EXPECT_EQ(ReadFile(path).find(digest), std::string::npos);
+    TUserSettings again = TRegistrySettings(path).ReadUser();
+    EXPECT_EQ(again.Code, "op");
+    EXPECT_EQ(again.PwdDigest, digest);
 }
 
 TEST(TMyIniFile, FreshFileGivesTheDefaults) {

@@ -87,13 +87,11 @@ TEST(TRemoteState, FirstPollAtOnceThenByPeriodAndMissingRecordersShowZero) {
     other->RemoteHostID = "{H2}";
     other->MaintainStatus = 1;
     info->RemoteHostList.Append(std::move(other));
-    int reloads = 0;
     TRemoteState& poller = *info->RemoteState;
-    poller.ReloadServers = [&] { ++reloads; };
     poller.SetPeriod(std::chrono::hours(1));
     EXPECT_TRUE(poller.Poll());
     EXPECT_FALSE(poller.Poll());
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(service.Requests("TSoftServer.Retrieve").size(), 1u);
     EXPECT_EQ(info->RemoteHostList.FindByID("{H1}")->MaintainStatus, 1);
     EXPECT_EQ(info->RemoteHostList.FindByID("{H1}")->DiskInfo, "C:20%");
     EXPECT_EQ(info->RemoteHostList.FindByID("{H2}")->MaintainStatus, 0);

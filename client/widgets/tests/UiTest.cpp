@@ -122,6 +122,19 @@ TEST_F(PopupTest, LongTextMakesThePopupTaller) {
     EXPECT_FALSE(Child(shortOne, "lblMsg1")->isVisibleTo(shortOne));  // no link line
 }
 
+TEST_F(PopupTest, TextBeyondTheTallestPopupIsCutBetweenWholeCharacters) {
+    std::string longText;
+    for (int i = 0; i < 400; ++i) longText += "通道😀";
+    auto* popup = ShowMsnMessage(longText, 0);
+    EXPECT_EQ(popup->height(), TZorvikFormUIWithMsnMsg::kMaxHeight);
+    QString shown = Child(popup, "lblMsg")->text();
+    ASSERT_TRUE(shown.endsWith(QString::fromUtf8("…")));
+    shown.chop(1);
+    EXPECT_GT(shown.size(), 100);
+    EXPECT_TRUE(QString::fromStdString(longText).startsWith(shown));
+    EXPECT_FALSE(shown.back().isHighSurrogate());
+}
+
 TEST_F(PopupTest, ClickWithLinkHandsTheTargetOverOnceAndSlidesAway) {
     TZorvikFormUIWithMsnMsg::SetTimings({1, 60000});
     std::vector<std::string> opened;
