@@ -14,9 +14,8 @@
 #include <fstream>
 
 namespace Bench {
-namespace {
 
-int Open(int port) {
+int OpenNonReader(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // A small receive window: the server's answers pile up on its side.
     int small = 4096;
@@ -31,6 +30,8 @@ int Open(int port) {
     }
     return fd;
 }
+
+namespace {
 
 long StatusKiB(const char* key) {
     std::ifstream status("/proc/self/status");
@@ -69,7 +70,7 @@ void CHostilePeers::Trickle(int count) {
     while (!Done_) {
         for (int i = 0; i < count; ++i) {
             if (fds[i] < 0) {
-                fds[i] = Open(Port_);
+                fds[i] = OpenNonReader(Port_);
                 sent[i] = 0;
             }
             if (fds[i] < 0) continue;
@@ -95,7 +96,7 @@ void CHostilePeers::Flood() {
     size_t offset = 0;
     while (!Done_) {
         if (fd < 0) {
-            fd = Open(Port_);
+            fd = OpenNonReader(Port_);
             offset = 0;
         }
         if (fd < 0) {

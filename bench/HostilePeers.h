@@ -37,6 +37,10 @@ private:
     std::vector<std::thread> Threads_;
 };
 
+// A connection to 127.0.0.1:port with a small receive window, so the
+// server's answers pile up on its side; -1 when it could not be made.
+int OpenNonReader(int port);
+
 // Resident memory of this process now, and its peak so far (KiB).
 long ResidentKiB();
 long PeakResidentKiB();

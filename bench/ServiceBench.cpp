@@ -22,20 +22,30 @@
 //
 // With --hostile it measures 16 clients instead, first alone, then beside 60
 // slow senders (a frame at one byte a second) and 20 non-readers (user
-// lists asked for and never read), each at least 12 s; it prints both
-// latencies and the process's memory before, at its peak and after the
-// hostile peers have gone.
+// lists asked for and never read), then beside 100 non-readers of big
+// answers (each sends seven requests for a 2 MB branch list in one write,
+// never reads, and does it again when closed), each at least 12 s; it
+// prints the latencies and the process's memory before, at its peak and
+// after the hostile peers have gone. With the non-readers of big answers
+// the memory must stay below the bound it prints: what it was before, plus
+// twice the answer budget (the unsent answers, and as much again for the
+// allocator's slack), plus 8 MiB (the largest answer) for each request of a
+// pipelining connection that may be made at once.
 
 #include "service/PublicInfo.h"
 #include "zorvik/base/Md5.h"
+#include "zorvik/net/NetAnswerBudget.h"
 #include "zorvik/net/NetWire.h"
 #include "zorvik/base/Pack.h"
 #include "zorvik/net/TCPClient.h"
 #include "zorvik/base/Thread.h"
 #include "BenchDriver.h"
+#include "BurstNonReaders.h"
 #include "HostilePeers.h"
 #include "RetrieveLoad.h"
 #include "SoakLoad.h"
+
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -103,7 +113,67 @@ bool LogIn(int port) {
     return client->Request(login) == 1 && login.GetErrNo() == "1";
 }
 
-int RunHostile(int port, double seconds) {
+// Branches whose list (TBranch.Retrieve) is about `kib` KiB long.
+bool AddWideBranches(const std::string& database, int kib) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')", -1, &insert,
+                       nullptr);
+    bool ok = insert != nullptr;
+    const std::string name(1000, 'n');
+    for (int i = 0; ok && i < kib; ++i) {
+        const std::string id = "{wide-" + std::to_string(i) + "}";
+        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_STATIC);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ok;
+}
+
+// 100 non-readers of 2 MB answers beside the measured clients.
+int RunBigNonReaders(int port, double seconds, const Service::CServiceConfig& config, const Bench::Result& calm) {
+    if (!AddWideBranches(config.DatabasePath(), 2000)) {
+        std::fprintf(stderr, "ServiceBench: cannot add the branches\n");
+        return 1;
+    }
+    Zorvik::CPack retrieve;
+    retrieve.SetFunNo("TBranch.Retrieve");
+    retrieve.AddFieldValue("BranchID", 1, "-1");
+    std::string burst;
+    for (int i = 1; i <= 7; ++i) burst += Zorvik::NetWire::BuildFrame(i, retrieve);
+    const int clients = 16;
+    const long before = Bench::ResidentKiB();
+    const long bound =
+        before + 2L * config.AnswerBudgetMB * 1024 + 8L * 1024 * Zorvik::CNetAnswerBudget::PipelinedLimit();
+    Bench::Result stormy;
+    long peak = 0, closed = 0, bursts = 0;
+    {
+        Bench::CBurstNonReaders peers(port, 100, burst);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        stormy = Bench::Measure(port, clients, seconds, Request());
+        peak = peers.PeakKiB();
+        closed = peers.Closed();
+        bursts = peers.Bursts();
+    }
+    Bench::Print("big non-readers", clients, stormy);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::printf(
+        "p99 beside 100 non-readers of 2 MB answers: %.2f x alone; bursts of 7 sent: %ld, closed by the service: "
+        "%ld\n",
+        calm.p99 > 0 ? stormy.p99 / calm.p99 : 0.0, bursts, closed);
+    std::printf("resident memory: before %ld KiB, peak %ld KiB, bound %ld KiB (%s), after %ld KiB\n", before, peak,
+                bound, peak < bound ? "below it" : "OVER IT", Bench::ResidentKiB());
+    return peak < bound ? 0 : 1;
+}
+
+int RunHostile(int port, double seconds, const Service::CServiceConfig& config) {
     seconds = std::max(seconds, 12.0);
     if (!LogIn(port)) {
         std::fprintf(stderr, "ServiceBench: the administrator's login failed\n");
@@ -129,7 +199,7 @@ int RunHostile(int port, double seconds) {
         "service: %ld\n",
         calm.p99 > 0 ? stormy.p99 / calm.p99 : 0.0, closed);
     std::printf("resident memory: before %ld KiB, peak %ld KiB, after %ld KiB\n", before, peak, Bench::ResidentKiB());
-    return 0;
+    return RunBigNonReaders(port, seconds, config, calm);
 }
 
 }  // namespace
@@ -202,7 +272,7 @@ int main(int argc, char** argv) {
             soakSettings.port = port;
             if (Bench::RunSoak(soakSettings) != 0) status = 1;
         } else if (hostile) {
-            status = RunHostile(port, seconds);
+            status = RunHostile(port, seconds, service.Config());
         } else {
             for (int n : counts) {
                 if (floor) {

@@ -38,7 +38,7 @@ bool CAccessCheck::MayRegister(const std::string& peer, const std::string& addre
     return !Enabled() || IsLoopback(peer) || peer == address;
 }
 
-bool CAccessCheck::MayLogOut(const std::string& peer, const std::string& code) {
+bool CAccessCheck::ActsFor(const std::string& peer, const std::string& code) {
     if (!Enabled() || sessions_.Has(peer, code)) return true;
     for (const std::string& user : sessions_.Users(peer))
         if (MayAdminister(user, GlobalRight::UserConfig)) return true;

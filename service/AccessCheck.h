@@ -44,7 +44,10 @@ public:
     // Actor threads. TUser.Logout of `code` from `peer`: a session logs out
     // only its own user; an administrator (IsAdmin, or the user
     // configuration right) at the address may log out anyone.
-    bool MayLogOut(const std::string& peer, const std::string& code);
+    bool MayLogOut(const std::string& peer, const std::string& code) { return ActsFor(peer, code); }
+    // Actor threads. TUser.ChangePwd of `code` from `peer`: the same rule, a
+    // session changes only its own user's password.
+    bool MayChangePassword(const std::string& peer, const std::string& code) { return ActsFor(peer, code); }
 
     static bool IsLoopback(const std::string& peer);
     // Flag k of a "1|0|1|..." rights text.
@@ -55,6 +58,8 @@ private:
     bool AdministratorAllowed(const RequestName& request, const std::string& peer,
                               const std::vector<std::string>& operators);
     bool MayAdminister(const std::string& code, GlobalRight right);
+    // A session of `code` at `peer`, or an administrator's there.
+    bool ActsFor(const std::string& peer, const std::string& code);
 
     CUserSessions& sessions_;
     IAccessDirectory& directory_;

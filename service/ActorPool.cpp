@@ -116,6 +116,15 @@ void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& pa
     if (resting_.exchange(false)) Wake();
 }
 
+void CActorPool::OnRequestsResumed(Zorvik::CNetTCPServer& server, int count) {
+    (void)server;
+    // Woken as for that many new requests; busy actors take the rest.
+    while (count-- > 0 && !stopping_.load() && HandOut()) {
+    }
+    NudgeFollower();
+    if (resting_.exchange(false)) Wake();
+}
+
 bool CActorPool::HandOut() {
     CActor* actor = nullptr;
     bool start = false;

@@ -93,6 +93,9 @@ public:
 
     // Reader thread (INetRequestHandler).
     void OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) override;
+    // Any thread (INetRequestHandler): requests that waited for their
+    // connections to drain are New again.
+    void OnRequestsResumed(Zorvik::CNetTCPServer& server, int count) override;
 
     // Actor threads. Runs the request and sends its answer (see
     // CNetPacket::DeliverAnswer): a packet of the server's list is gone

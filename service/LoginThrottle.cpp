@@ -17,10 +17,12 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Addresses hold no blank, so the pair cannot be mistaken for another.
+std::string PeerUser(const std::string& peer, const std::string& code) { return peer + " " + Lower(code); }
+
 }  // namespace
 
-milliseconds CLoginThrottle::Left(const std::map<std::string, Entry>& entries, const std::string& key,
-                                  Clock::time_point now) {
+milliseconds CLoginThrottle::Left(const Entries& entries, const std::string& key, Clock::time_point now) {
     auto it = entries.find(key);
     if (it == entries.end() || it->second.until <= now) return milliseconds(0);
     return std::chrono::ceil<milliseconds>(it->second.until - now);
@@ -28,10 +30,10 @@ milliseconds CLoginThrottle::Left(const std::map<std::string, Entry>& entries, c
 
 milliseconds CLoginThrottle::Wait(const std::string& peer, const std::string& code, Clock::time_point now) {
     std::lock_guard<std::mutex> hold(mutex_);
-    return std::max(Left(byPeer_, peer, now), Left(byUser_, Lower(code), now));
+    return std::max(Left(byPeer_, peer, now), Left(byPeerUser_, PeerUser(peer, code), now));
 }
 
-void CLoginThrottle::Forget(std::map<std::string, Entry>& entries, Clock::time_point now) {
+void CLoginThrottle::Forget(Entries& entries, Clock::time_point now) {
     for (auto it = entries.begin(); it != entries.end();)
         it = (it->second.until <= now && now - it->second.last > kForgetAfter) ? entries.erase(it) : std::next(it);
     // Still full (a flood of addresses or codes): the oldest go.
@@ -42,8 +44,7 @@ void CLoginThrottle::Forget(std::map<std::string, Entry>& entries, Clock::time_p
     }
 }
 
-milliseconds CLoginThrottle::Count(std::map<std::string, Entry>& entries, const std::string& key,
-                                   Clock::time_point now) {
+milliseconds CLoginThrottle::Count(Entries& entries, const std::string& key, bool waitAtOnce, Clock::time_point now) {
     auto it = entries.find(key);
     if (it == entries.end()) {
         if (entries.size() >= kMaxEntries) Forget(entries, now);
@@ -53,8 +54,9 @@ milliseconds CLoginThrottle::Count(std::map<std::string, Entry>& entries, const 
     }
     Entry& entry = it->second;
     entry.last = now;
-    if (++entry.failures < kFailuresBeforeWait) return milliseconds(0);
-    const int doublings = std::min(entry.failures - kFailuresBeforeWait, 16);
+    const int beyond = ++entry.failures - kFailuresBeforeWait;
+    if (beyond < 0 && !waitAtOnce) return milliseconds(0);
+    const int doublings = std::clamp(beyond, 0, 16);
     milliseconds wait = std::min<milliseconds>(firstWait_ * (int64_t{1} << doublings), kMaxWait);
     entry.until = now + wait;
     return wait;
@@ -63,15 +65,18 @@ milliseconds CLoginThrottle::Count(std::map<std::string, Entry>& entries, const 
 milliseconds CLoginThrottle::Failed(const std::string& peer, const std::string& code, bool knownUser,
                                     Clock::time_point now) {
     std::lock_guard<std::mutex> hold(mutex_);
-    milliseconds wait = Count(byPeer_, peer, now);
-    if (knownUser) wait = std::max(wait, Count(byUser_, Lower(code), now));
-    return wait;
+    milliseconds wait = Count(byPeer_, peer, false, now);
+    if (!knownUser) return wait;
+    // A user guessed at from many addresses: a failure at any address starts
+    // that address's wait for the user at once.
+    const bool guessedAt = Count(byUser_, Lower(code), false, now).count() > 0;
+    return std::max(wait, Count(byPeerUser_, PeerUser(peer, code), guessedAt, now));
 }
 
 void CLoginThrottle::Succeeded(const std::string& peer, const std::string& code) {
     std::lock_guard<std::mutex> hold(mutex_);
     byPeer_.erase(peer);
-    byUser_.erase(Lower(code));
+    byPeerUser_.erase(PeerUser(peer, code));
 }
 
 }  // namespace Service

@@ -21,6 +21,8 @@
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/base/NetTrace.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -29,6 +31,8 @@ namespace {
 
 std::atomic<PublicInfo*> g_instance{nullptr};
 constexpr int kInitialThreads = 3;
+// Blocks from this size on come straight from the system and go back to it.
+constexpr int kBigBlock = 256 * 1024;
 constexpr const char* kTraceLogName = "Trace";
 
 }  // namespace
@@ -120,6 +124,13 @@ bool PublicInfo::Initialize() {
     server_->SetInitialReaders(kInitialThreads);
     server_->SetInitialWriters(kInitialThreads);
     server_->SetInitialWorkers(kInitialThreads);
+    server_->SetAnswerBudget(static_cast<size_t>(config_.AnswerBudgetMB) << 20,
+                             static_cast<size_t>(config_.ConnectionAnswerKB) << 10);
+    server_->SetMaxConnectionsPerAddress(config_.ConnectionsPerAddress);
+    // Big answers (and the rows they are made of) go back to the system as
+    // soon as they are sent, instead of staying with the allocator's arena
+    // of whichever actor made them.
+    mallopt(M_MMAP_THRESHOLD, kBigBlock);
     alarms_->Resume();
     actors_->SetLivenessInterval(static_cast<uint32_t>(config_.LivenessMs));
     actors_->SetMaxTextValue(static_cast<size_t>(config_.MaxTextValue));

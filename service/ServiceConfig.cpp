@@ -40,6 +40,12 @@ void CServiceConfig::Load(const std::string& path) {
     MaxTextValue = maxText >= 0 ? maxText : kDefaultMaxTextValue;
     int loginWait = ToInt(read("LoginWaitMs", ""), LoginWaitMs);
     LoginWaitMs = loginWait > 0 ? loginWait : kDefaultLoginWaitMs;
+    int budget = ToInt(read("AnswerBudgetMB", ""), AnswerBudgetMB);
+    AnswerBudgetMB = budget > 0 ? budget : kDefaultAnswerBudgetMB;
+    int share = ToInt(read("ConnectionAnswerKB", ""), ConnectionAnswerKB);
+    ConnectionAnswerKB = share > 0 ? share : kDefaultConnectionAnswerKB;
+    int perAddress = ToInt(read("ConnectionsPerAddress", ""), ConnectionsPerAddress);
+    ConnectionsPerAddress = perAddress >= 0 ? perAddress : kDefaultConnectionsPerAddress;
     int listenRetry = ToInt(read("ListenRetryMs", ""), ListenRetryMs);
     ListenRetryMs = listenRetry > 0 ? listenRetry : kDefaultListenRetryMs;
 }

@@ -15,6 +15,9 @@ struct CServiceConfig {
     static constexpr int kDefaultLivenessMs = 10000;
     static constexpr int kDefaultMaxTextValue = 4096;
     static constexpr int kDefaultLoginWaitMs = 1000;
+    static constexpr int kDefaultAnswerBudgetMB = 64;
+    static constexpr int kDefaultConnectionAnswerKB = 256;
+    static constexpr int kDefaultConnectionsPerAddress = 128;
     static constexpr int kDefaultListenRetryMs = 5000;
 
     std::string DataBaseName = "tavomarlune.db";
@@ -35,6 +38,14 @@ struct CServiceConfig {
     // LoginWaitMs: the first wait after repeated failed logins (doubles
     // with each further failure).
     int LoginWaitMs = kDefaultLoginWaitMs;
+    // AnswerBudgetMB: MiB of answers their peers have not taken yet that all
+    // connections together may hold; ConnectionAnswerKB: KiB one connection
+    // may hold before its requests wait (it is not read meanwhile).
+    int AnswerBudgetMB = kDefaultAnswerBudgetMB;
+    int ConnectionAnswerKB = kDefaultConnectionAnswerKB;
+    // ConnectionsPerAddress: connections one peer address may have open at
+    // once; 0: no limit.
+    int ConnectionsPerAddress = kDefaultConnectionsPerAddress;
     // ListenRetryMs: while the port is taken by another program, how often
     // the service tries to listen again.
     int ListenRetryMs = kDefaultListenRetryMs;

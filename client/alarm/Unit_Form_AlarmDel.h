@@ -5,6 +5,7 @@
 // through the alarm queue) and closes with OK; a failure keeps the dialog
 // open. "执行" plays the alarm's channel. GUI thread only.
 
+#include "client/model/Unit_Resource_Alarm.h"
 #include "client/widgets/Unit_Form_BaseDialog.h"
 
 #include <string>
@@ -41,8 +42,8 @@ public:
 
 public slots:
     void FormShow();
-    void RzButton_DistortClick() { Store(1); }
-    void RzButton_DealClick() { Store(2); }
+    void RzButton_DistortClick() { Store(TAlarmObject::FalseAlarm); }
+    void RzButton_DealClick() { Store(TAlarmObject::Dealt); }
     void RzButton_CancelClick() { reject(); }
     void RzBmpButton1Click();
 

@@ -92,7 +92,10 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
     RzComboBox_AlarmKind = Box(top, "RzComboBox_AlarmKind");
     RzComboBox_State = new QComboBox(top);
     RzComboBox_State->setObjectName("RzComboBox_State");
-    for (const char* state : {kAll, "未处理", "误报", "处理"}) RzComboBox_State->addItem(QString::fromUtf8(state));
+    // An entry's index less one is the status a search asks for; "全部" asks for every status (-1).
+    RzComboBox_State->addItem(QString::fromUtf8(kAll));
+    for (int status : {TAlarmObject::NotDealt, TAlarmObject::FalseAlarm, TAlarmObject::Dealt})
+        RzComboBox_State->addItem(QString::fromStdString(TAlarmObject::StatusText(status)));
     RzComboBox_DelName = new QComboBox(top);
     RzComboBox_DelName->setObjectName("RzComboBox_DelName");
     RzComboBox_DelName->setEditable(true);
@@ -194,19 +197,6 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
     ExecDetails = [](TForm_AlarmDelEx& dialog) { dialog.exec(); };
 }
 
-std::string TForm_Manage_Alarm::StatusText(int status, StatusWords words) {
-    switch (status) {
-        case 0:
-            return "未处理";
-        case 1:
-            return "误报";
-        case 2:
-            return words == SearchWords ? "已处理" : "处理";
-        default:
-            return {};
-    }
-}
-
 void TForm_Manage_Alarm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormShow();
@@ -306,17 +296,17 @@ void TForm_Manage_Alarm::SearchPage(int page) {
     }
     paging_->Show(log.RecordTotal, log.CurrentPage, log.PageCount);
     filtered_ = false;
-    FillGrid(SearchWords);
+    FillGrid(TAlarmObject::SearchWords);
 }
 
-void TForm_Manage_Alarm::FillGrid(StatusWords words) {
+void TForm_Manage_Alarm::FillGrid(TAlarmObject::StatusWords words) {
     ctGrid->Clear();
     TAlarmList& log = info_.AlarmLog;
     std::lock_guard guard(log.Mutex());
     for (int i = 0; i < log.Count(); ++i) AddRow(*log.Items(i), words);
 }
 
-void TForm_Manage_Alarm::AddRow(TAlarmObject& alarm, StatusWords words) {
+void TForm_Manage_Alarm::AddRow(TAlarmObject& alarm, TAlarmObject::StatusWords words) {
     std::string kindText = alarm.AlarmKind, hostText = "-", channelText = "-";
     {
         std::lock_guard hosts(info_.RemoteHostList.Mutex());
@@ -331,7 +321,7 @@ void TForm_Manage_Alarm::AddRow(TAlarmObject& alarm, StatusWords words) {
     if (TRemoteChannel* channel = info_.RemoteChannelList.FindByHostIndex(alarm.RemoteHostID, alarm.ChannelIndex))
         channelText = channel->ChannelName;
     ctGrid->AddRow({alarm.AlarmContext, alarm.AlarmDateTime, kindText, hostText, channelText,
-                    StatusText(alarm.Status, words), alarm.DealMan},
+                    TAlarmObject::StatusText(alarm.Status, words), alarm.DealMan},
                    alarm.AlarmInfoID);
 }
 
@@ -380,7 +370,7 @@ void TForm_Manage_Alarm::RzBmpButton_DealClick() {
     dialog.HostID = hostId;
     dialog.ChannelID = channelId;
     ExecDeal(dialog);
-    ctGrid->SetCell(chosen, ColStatus, StatusText(alarm->Status, DealWords));
+    ctGrid->SetCell(chosen, ColStatus, TAlarmObject::StatusText(alarm->Status, TAlarmObject::DealWords));
     ctGrid->SetCell(chosen, ColDealMan, alarm->DealMan);
 }
 
@@ -401,7 +391,7 @@ void TForm_Manage_Alarm::SetStatusOfChecked(int status) {
     Message("处理成功", TAdminPrompts::kInformation);
     for (int row = 0; row < ctGrid->rowCount(); ++row)
         if (TAlarmObject* alarm = RowAlarm(row))
-            ctGrid->SetCell(row, ColStatus, StatusText(alarm->Status, SearchWords));
+            ctGrid->SetCell(row, ColStatus, TAlarmObject::StatusText(alarm->Status, TAlarmObject::SearchWords));
 }
 
 void TForm_Manage_Alarm::ctGridDblClick() {
@@ -449,7 +439,7 @@ void TForm_Manage_Alarm::RzBmpButton_FilterClick() {
     } reset{filtering_};
     if (filtered_) {
         filtered_ = false;
-        FillGrid(DealWords);
+        FillGrid(TAlarmObject::DealWords);
         return;
     }
     filtered_ = true;

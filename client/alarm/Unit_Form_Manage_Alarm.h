@@ -6,6 +6,8 @@
 // records of the client's alarm-history list, which a failed search leaves
 // as they were. GUI thread only.
 
+#include "client/model/Unit_Resource_Alarm.h"
+
 #include <QComboBox>
 #include <QWidget>
 
@@ -26,7 +28,6 @@ namespace Client {
 class TPublicInfo;
 class TCheckGrid;
 class TPagingBar;
-class TAlarmObject;
 class TForm_AlarmDeal;
 class TForm_AlarmDelEx;
 
@@ -46,15 +47,12 @@ class TForm_Manage_Alarm : public QWidget {
     Q_OBJECT
 public:
     enum GridColumn { ColCheck, ColContent, ColTime, ColKind, ColHost, ColChannel, ColStatus, ColDealMan };
-    // The two sets of status texts (after a search, after dealing).
-    enum StatusWords { SearchWords, DealWords };
 
     explicit TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent = nullptr);
 
     void GotoPage(int page);
     void SearchPage(int page);
     void SearchCurrentPage();
-    static std::string StatusText(int status, StatusWords words);
 
     // How the page runs a search and shows its dialogs; tests replace them.
     std::function<void(const std::function<void()>&)> RunWaiting;
@@ -93,8 +91,8 @@ public slots:
     void RzBmpButton_SearchClick() { GotoPage(1); }
     void RzBmpButton_FilterClick();
     void RzBmpButton_DealClick();
-    void N11Click() { SetStatusOfChecked(2); }
-    void N21Click() { SetStatusOfChecked(1); }
+    void N11Click() { SetStatusOfChecked(TAlarmObject::Dealt); }
+    void N21Click() { SetStatusOfChecked(TAlarmObject::FalseAlarm); }
     void ctGridDblClick();
     void RzCheckBox_AlarmClick();
     void RzLabel_FirstPageClick() { GotoPage(1); }
@@ -109,8 +107,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FillGrid(StatusWords words);
-    void AddRow(TAlarmObject& alarm, StatusWords words);
+    void FillGrid(TAlarmObject::StatusWords words);
+    void AddRow(TAlarmObject& alarm, TAlarmObject::StatusWords words);
     void SetStatusOfChecked(int status);
     // "全部" when nothing is chosen after a close-up.
     static void ChooseAllWhenEmpty(QComboBox* box);

@@ -31,10 +31,11 @@ TForm_Lock::TForm_Lock(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(own
     RzMaskEdit_Pwd->setGeometry(110, 72, 150, 22);
     RzButton1 = new QPushButton(QString::fromUtf8("解锁"), RzPanel_Main);
     RzButton1->setObjectName("RzButton1");
-    RzButton1->setGeometry(180, 108, 80, 26);
+    RzButton1->setGeometry(180, 104, 80, 26);
     connect(RzButton1, &QPushButton::clicked, this, &TForm_Lock::RzButton1Click);
     connect(RzMaskEdit_Pwd, &QLineEdit::returnPressed, this, &TForm_Lock::RzButton1Click);
-    resize(290, 150);
+    // Tall enough that 解锁 stays clear of the body's rounded bottom edge.
+    resize(290, 170);
 }
 
 TForm_Lock::~TForm_Lock() { info_.LockShown = false; }

@@ -2,12 +2,15 @@
 
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikWithStringUtility.h"
+#include "zorvik/base/ErrorCodes.h"
 
 #include <chrono>
 
 namespace Client {
 
 namespace {
+
+constexpr int kWrongPassword = 1002;
 
 int NumberOr(const std::string& text, int def) {
     auto number = Zorvik::ParseInteger(text);
@@ -49,7 +52,8 @@ TLoginOutcome TLoginLogic::Login(TPublicInfo& info, const TLoginInput& in) {
         if (!in.RememberedPassword) user.SetPassword(in.Password);
     }
     info.WriteLog("Exe", "登陆：" + Ticks());
-    int result = user.Login(info);
+    std::string answer;
+    int result = user.Login(info, &answer);
     out.Sent = true;
     if (result == 1) {
         info.IniFile.SaveLogin(in.IsLoadUser, in.IsAutoLogin);
@@ -64,6 +68,10 @@ TLoginOutcome TLoginLogic::Login(TPublicInfo& info, const TLoginInput& in) {
     }
     if (result == -1) {
         out.Message = "网络连接失败";
+        out.Kind = 2;
+    } else if (result == kWrongPassword && answer.rfind(::Zorvik::LoginWaitLead, 0) == 0) {
+        // Not checked at all: too many failed logins; the service says how long to wait.
+        out.Message = answer;
         out.Kind = 2;
     } else if (result >= 1001 && result <= 1004) {
         out.Message = "密码错误或连接超时";

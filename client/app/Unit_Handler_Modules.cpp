@@ -107,7 +107,7 @@ TModuleEntry Map(TPublicInfo& info) {
     entry.StopPanes = [](QWidget* form) { As<TForm_Map>(form).Panes().StopAll(); };
     entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
         auto& map = As<TForm_Map>(form);
-        down ? map.FormKeyDown(key->key(), key->modifiers()) : map.FormKeyUp(key->key());
+        down ? map.PTZ().KeyDown(key->key(), key->modifiers()) : map.PTZ().KeyUp(key->key());
     };
     entry.HasContent = [&info] { return info.MapInfoList.Count() > 0; };
     if (info.AlarmActorPool)

@@ -9,19 +9,6 @@
 
 namespace Client {
 
-std::string TAlarmStrip::StatusText(int status) {
-    switch (status) {
-        case 0:
-            return "未处理";
-        case 1:
-            return "误报";
-        case 2:
-            return "处理";
-        default:
-            return {};
-    }
-}
-
 std::time_t TAlarmStrip::ParseTime(const std::string& text) {
     std::tm tm{};
     char sep1 = 0, sep2 = 0;
@@ -56,7 +43,7 @@ TAlarmStripRow TAlarmStrip::MakeRow(const TAlarmObject& alarm) {
         row.Cells[2] = "未知报警类型";
         row.Cells[3] = "未知报警源";
     }
-    row.Cells[4] = StatusText(alarm.Status);
+    row.Cells[4] = TAlarmObject::StatusText(alarm.Status);
     return row;
 }
 
@@ -132,7 +119,7 @@ void TAlarmStrip::Deal(int row, const DealOpener& open) {
     // The dialog may have let the tick run: find the row of the alarm again.
     for (TAlarmStripRow& r : rows_) {
         TAlarmObject copy;
-        if (r.Alarm == alarm && ReadQueued(r, copy)) r.Cells[4] = StatusText(copy.Status);
+        if (r.Alarm == alarm && ReadQueued(r, copy)) r.Cells[4] = TAlarmObject::StatusText(copy.Status);
     }
 }
 
@@ -151,13 +138,13 @@ void TAlarmStrip::Distort(int row) {
     const std::string id = rows_[row].AlarmInfoID;
     TAlarmObject current;
     ReadQueued(rows_[row], current);
-    if (info_.AlarmQueue.UpdateAlarmInfo(id, current.DealMan, current.Comment, 1) != 1) {
+    if (info_.AlarmQueue.UpdateAlarmInfo(id, current.DealMan, current.Comment, TAlarmObject::FalseAlarm) != 1) {
         TAdminPrompts::Current().Message("处理失败", TAdminPrompts::kError);
         return;
     }
     TAdminPrompts::Current().Message("处理成功", TAdminPrompts::kInformation);
     for (TAlarmStripRow& r : rows_)
-        if (r.Alarm == alarm) r.Cells[4] = StatusText(1);
+        if (r.Alarm == alarm) r.Cells[4] = TAlarmObject::StatusText(TAlarmObject::FalseAlarm);
 }
 
 }  // namespace Client

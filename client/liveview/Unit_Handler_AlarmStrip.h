@@ -54,8 +54,6 @@ public:
     void PlayAlarm(int row, const PlayOpener& open);
     void Distort(int row);
 
-    // "未处理", "误报", "处理", or empty for another status.
-    static std::string StatusText(int status);
     // A local date-time text ("-" or "/" between the date parts); -1 when unreadable.
     static std::time_t ParseTime(const std::string& text);
 

@@ -223,6 +223,17 @@ TRTVContext_Map* TRTVContextList_Map::Items(int index) {
 
 TRTVContext_Map* TRTVContextList_Map::SelectedPane() { return Items(SelectedIndex); }
 
+TRTVContext_Map* TRTVContextList_Map::PlayingPane() {
+    TRTVContext_Map* pane = SelectedPane();
+    return pane && pane->Play->Playing ? pane : nullptr;
+}
+
+bool TRTVContextList_Map::SelectedCan(int right) {
+    TRTVContext_Map* pane = SelectedPane();
+    std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
+    return pane && info_.CompetenceList.Can(right, code, 2, pane->Play->ChannelID);
+}
+
 void TRTVContextList_Map::Swap(TRTVContext_Map* a, TRTVContext_Map* b) {
     std::lock_guard guard(lock_);
     if (!a || !b || a == b) return;

@@ -68,6 +68,11 @@ public:
     int Count();
     TRTVContext_Map* Items(int index);
     TRTVContext_Map* SelectedPane();
+    // The selected pane while it plays, else none.
+    TRTVContext_Map* PlayingPane();
+    // Whether the operator holds right (a TCompetenceList right) on the
+    // selected pane's channel.
+    bool SelectedCan(int right);
     // Exchanges two panes: indexes, list positions and frame rectangles.
     void Swap(TRTVContext_Map* a, TRTVContext_Map* b);
 

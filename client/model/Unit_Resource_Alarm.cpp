@@ -4,6 +4,19 @@
 
 namespace Client {
 
+std::string TAlarmObject::StatusText(int status, StatusWords words) {
+    switch (status) {
+        case NotDealt:
+            return "未处理";
+        case FalseAlarm:
+            return "误报";
+        case Dealt:
+            return words == SearchWords ? "已处理" : "处理";
+        default:
+            return {};
+    }
+}
+
 TAlarmObject* TAlarmList::TakeNewest() {
     std::lock_guard guard(Mutex());
     for (int i = Count(); i-- > 0;) {

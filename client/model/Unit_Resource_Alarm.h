@@ -14,6 +14,16 @@ class TResourceHost;
 
 class TAlarmObject {
 public:
+    // The handling state in the service's alarm log (Status), as stored and sent.
+    enum HandlingStatus { NotDealt = 0, FalseAlarm = 1, Dealt = 2 };
+    // How a dealt alarm reads: "处理" (the verb, as on the deal button) on
+    // the alarm strip and after dealing, "已处理" in the rows of a search.
+    enum StatusWords { DealWords, SearchWords };
+
+    // "未处理", "误报" or the words' text for a dealt alarm; empty for
+    // another status.
+    static std::string StatusText(int status, StatusWords words = DealWords);
+
     std::string AlarmInfoID;
     std::string AlarmDateTime;
     std::string AlarmKind;

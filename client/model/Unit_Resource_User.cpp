@@ -37,7 +37,7 @@ bool TUser::HasAnyRight(int first, int last) const {
     return false;
 }
 
-int TUser::Login(TResourceHost& info) {
+int TUser::Login(TResourceHost& info, std::string* message) {
     TZorvikPack pack;
     pack.SetFunNo("TUser.Login");
     pack.SetFieldValue(1, "Code", Code);
@@ -45,6 +45,7 @@ int TUser::Login(TResourceHost& info) {
     pack.SetFieldValue(1, "Mac", Zorvik::GetMacAddress());
     pack.SetFieldValue(1, "Pwd", pwdDigest_);
     if (!info.SendRequest(pack)) return -1;
+    if (message != nullptr) *message = pack.ErrMsg();
     if (pack.ErrNo() == 1) {
         EmployeeName = pack.FieldByName(1, "EmployeeName").AsString();
         IsAdmin = pack.FieldByName(1, "IsAdmin").AsBoolean();

@@ -47,8 +47,9 @@ public:
 
     // Requests; each GUI thread, except that the heartbeat's thread logs a
     // copy of the operator in again after a lost session. Login returns the
-    // answer's ErrNo (-1: no answer).
-    int Login(TResourceHost& info);
+    // answer's ErrNo (-1: no answer) and, when message is given, puts the
+    // answer's ErrMsg there.
+    int Login(TResourceHost& info, std::string* message = nullptr);
     int Logout(TResourceHost& info);
     bool ChangePwd(TResourceHost& info, const std::string& oldPwd, const std::string& newPwd);
     bool SetCompetence(TResourceHost& info, const std::string& text);

@@ -14,6 +14,12 @@ namespace Client {
 namespace {
 
 constexpr int kButtonSize = 17;
+// OK and Cancel: their size, the gap between them and their distance from
+// the body's bottom right corner (clear of its rounded outline).
+constexpr QSize kMainButton(75, 25);
+constexpr int kMainButtonGap = 10;
+constexpr int kMainButtonRight = 16;
+constexpr int kMainButtonBottom = 10;
 
 QToolButton* TitleButton(QWidget* parent, const char* name, int which) {
     auto* button = new QToolButton(parent);
@@ -26,10 +32,10 @@ QToolButton* TitleButton(QWidget* parent, const char* name, int which) {
     return button;
 }
 
-QPushButton* MainButton(QWidget* parent, const char* name, const char* text, const QPoint& at) {
+QPushButton* MainButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(name);
-    button->setGeometry(QRect(at, QSize(75, 25)));
+    button->resize(kMainButton);
     return button;
 }
 
@@ -69,8 +75,10 @@ TForm_BaseDialog::TForm_BaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog |
     Image_Main->setObjectName("Image_Main");
     Image_Main->setScaledContents(true);
     Image_Main->setPixmap(Zorvik::DrawGradientPicture(8, 64, QColor(236, 242, 250), QColor(206, 220, 240)));
-    RzBmpButton_OK = MainButton(RzPanel_Main, "RzBmpButton_OK", "确定", QPoint(260, 190));
-    RzBmpButton_Channel = MainButton(RzPanel_Main, "RzBmpButton_Channel", "取消", QPoint(350, 190));
+    RzBmpButton_OK = MainButton(RzPanel_Main, "RzBmpButton_OK", "确定");
+    RzBmpButton_Channel = MainButton(RzPanel_Main, "RzBmpButton_Channel", "取消");
+    okPlaced_ = RzBmpButton_OK->pos();
+    cancelPlaced_ = RzBmpButton_Channel->pos();
 
     for (QWidget* w : {static_cast<QWidget*>(Image_Title), static_cast<QWidget*>(RzLabel_Title)})
         w->installEventFilter(this);
@@ -100,6 +108,17 @@ void TForm_BaseDialog::LayoutTitle() {
     RzPanel_Main->setGeometry(0, kTitleHeight, w, height() - kTitleHeight);
     Image_Main->setGeometry(RzPanel_Main->rect());
     Image_Main->lower();
+    PlaceMainButtons();
+}
+
+void TForm_BaseDialog::PlaceMainButtons() {
+    // Cancel in the body's bottom right corner, OK before it; a dialog that
+    // placed a button itself keeps it where it put it.
+    const QPoint cancel(RzPanel_Main->width() - kMainButtonRight - kMainButton.width(),
+                        RzPanel_Main->height() - kMainButtonBottom - kMainButton.height());
+    const QPoint ok(cancel.x() - kMainButtonGap - kMainButton.width(), cancel.y());
+    if (RzBmpButton_Channel->pos() == cancelPlaced_) RzBmpButton_Channel->move(cancelPlaced_ = cancel);
+    if (RzBmpButton_OK->pos() == okPlaced_) RzBmpButton_OK->move(okPlaced_ = ok);
 }
 
 void TForm_BaseDialog::UpdateRegion() {

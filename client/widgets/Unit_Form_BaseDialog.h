@@ -7,6 +7,7 @@
 #include "client/widgets/TitleDrag.h"
 
 #include <QDialog>
+#include <QPoint>
 
 class QLabel;
 class QPushButton;
@@ -37,6 +38,8 @@ protected:
     // The rounded window outline for the current size.
     void UpdateRegion();
     void LayoutTitle();
+    // OK and Cancel follow the dialog's size (those the dialog did not move).
+    void PlaceMainButtons();
 
     QFrame* RzPanel1;
     QFrame* RzPanel_Title;
@@ -52,6 +55,9 @@ protected:
 
 private:
     TTitleDrag drag_;
+    // Where PlaceMainButtons last put each button.
+    QPoint okPlaced_;
+    QPoint cancelPlaced_;
 };
 
 }  // namespace Client

@@ -1,8 +1,8 @@
 #include "service/AccessCheck.h"
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
-#include "service/LoginThrottle.h"
 #include "service/OperateLog.h"
+#include "service/PasswordCheck.h"
 #include "service/PublicInfo.h"
 #include "service/ServiceLog.h"
 #include "service/UserSessions.h"
@@ -24,8 +24,6 @@ using Zorvik::CDBRows;
 constexpr CodeFamily AddCodes{{"", "000001"}, Zorvik::ErrParameter, Zorvik::ErrExecute};
 
 constexpr AnswerCode ErrUnknownUser{"用户不存在!", "001001"};
-
-constexpr AnswerCode ErrWrongPassword{"密码错误!", "001002"};
 
 constexpr AnswerCode ErrUserLocked{"该用户已被锁定!", "001003"};
 
@@ -191,33 +189,18 @@ bool TUserLogin(Zorvik::CNetPacket* packet) {
     if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("Pwd", pwd) ||
         !h.RequireField("IP", ip))
         return false;
-    PublicInfo* info = PublicInfo::Instance();
-    CLoginThrottle* throttle = info != nullptr ? &info->LoginThrottle() : nullptr;
-    const auto now = CLoginThrottle::Clock::now();
-    const std::string& peer = h.PeerAddress();
-    if (throttle != nullptr && throttle->Wait(peer, code, now).count() > 0) {
-        WriteLog("Login", "login of " + code + " from " + peer + " not checked: waiting after failed logins");
-        return h.Fail(ErrWrongPassword);
-    }
-    auto failed = [&](bool knownUser, const AnswerCode& answer) {
-        if (throttle != nullptr) {
-            auto wait = throttle->Failed(peer, code, knownUser, now);
-            if (wait.count() > 0)
-                WriteLog("Login", "failed logins of " + code + " from " + peer + ": no check for " +
-                                      std::to_string(wait.count()) + " ms");
-        }
-        return h.Fail(answer);
-    };
+    CPasswordCheck check(h, code);
+    if (check.MustWait()) return false;
     CDBRows rows;
     if (!h.Pool().Select("SELECT * FROM Employee WHERE Code = ?", {code}, rows) || rows.rows.size() != 1)
-        return failed(false, ErrUnknownUser);
+        return check.Failed(false, ErrUnknownUser);
     // Digests compare without regard to case: the client sends upper case,
     // the service stores its own in lower case.
     rows = {};
     if (!h.Pool().Select("SELECT * FROM Employee WHERE Code = ? AND Pwd = ? COLLATE NOCASE", {code, pwd}, rows) ||
         rows.rows.size() != 1)
-        return failed(true, ErrWrongPassword);
-    if (throttle != nullptr) throttle->Succeeded(peer, code);
+        return check.Failed(true, ErrWrongPassword);
+    check.Succeeded();
     PutRows(h.Answer(), rows);
     if (rows.Value(0, "IsLocked") == "0") return h.Fail(ErrUserLocked);
     if (!h.Pool().Execute(kLoginRowInsert, {code, ip, h.Field("Mac")})) {
@@ -265,12 +248,25 @@ bool TUserChangePwd(Zorvik::CNetPacket* packet) {
     if (!h.RequireOneRecord() || !h.RequireField("Code", code) || !h.RequireField("UOldPwd", oldPwd) ||
         !h.RequireField("UNewPwd", newPwd))
         return false;
+    PublicInfo* info = PublicInfo::Instance();
+    if (info != nullptr && !info->Access().MayChangePassword(h.PeerAddress(), code)) {
+        WriteLog("AccessCheck", "refused password change of " + code + " from " + h.PeerAddress());
+        return h.Fail(Zorvik::ErrNoRight);
+    }
+    // The old password is a password check like a login's, under the same limit.
+    CPasswordCheck check(h, code);
+    if (check.MustWait()) return false;
     CDBRows changed;
     if (!h.Select("UPDATE Employee SET Pwd = ? WHERE Code = ? AND Pwd = ? COLLATE NOCASE RETURNING Code",
                   {newPwd, code, oldPwd}, changed))
         return false;
-    // No row changed: the old password was wrong (or the user is gone).
-    if (changed.rows.empty()) return h.Fail(ErrWrongPassword);
+    if (changed.rows.empty()) {
+        CDBRows user;
+        const bool known =
+            h.Pool().Select("SELECT Code FROM Employee WHERE Code = ?", {code}, user) && !user.rows.empty();
+        return check.Failed(known, ErrWrongPassword);
+    }
+    check.Succeeded();
     h.WriteOperateLog("修改密码,用户账号 = " + code);
     return h.Ok();
 }

@@ -146,8 +146,9 @@ using std::chrono::milliseconds;
 
 // The fifth failure in a row starts a wait that doubles with each further
 // one, up to the cap; the wait holds for the address and (without regard to
-// case) the user; a success clears both; an unknown user counts for the
-// address only.
+// case) the user at that address, never for the user elsewhere; a success
+// clears both; an unknown user counts for the address only. A user failed
+// often lately waits at a further address from its first failure there.
 TEST(LoginThrottle, WaitsGrowAfterFailuresAndEndWithASuccess) {
     CLoginThrottle throttle;
     const CLoginThrottle::Clock::time_point t0{};
@@ -156,8 +157,8 @@ TEST(LoginThrottle, WaitsGrowAfterFailuresAndEndWithASuccess) {
         EXPECT_EQ(throttle.Failed("10.0.0.1", "Victim", true, t0), milliseconds(0)) << i;
     EXPECT_EQ(throttle.Failed("10.0.0.1", "Victim", true, t0), milliseconds(1000));
     EXPECT_EQ(throttle.Wait("10.0.0.1", "other", at(400)), milliseconds(600));
-    EXPECT_EQ(throttle.Wait("10.0.0.2", "VICTIM", at(400)), milliseconds(600));
-    EXPECT_EQ(throttle.Wait("10.0.0.2", "other", at(400)), milliseconds(0));
+    EXPECT_EQ(throttle.Wait("10.0.0.1", "VICTIM", at(400)), milliseconds(600));
+    EXPECT_EQ(throttle.Wait("10.0.0.2", "victim", at(400)), milliseconds(0));
     EXPECT_EQ(throttle.Wait("10.0.0.1", "victim", at(1000)), milliseconds(0));
 
     const milliseconds expected[] = {milliseconds(2000),  milliseconds(4000),       milliseconds(8000),
@@ -169,10 +170,14 @@ TEST(LoginThrottle, WaitsGrowAfterFailuresAndEndWithASuccess) {
     }
     for (int i = 0; i < 40; ++i) throttle.Failed("10.0.0.1", "victim", true, at(now));
     EXPECT_EQ(throttle.Wait("10.0.0.1", "victim", at(now)), CLoginThrottle::kMaxWait);
+    EXPECT_EQ(throttle.Wait("10.0.0.2", "victim", at(now)), milliseconds(0));
 
     throttle.Succeeded("10.0.0.1", "VICTIM");
     EXPECT_EQ(throttle.Wait("10.0.0.1", "victim", at(now)), milliseconds(0));
-    EXPECT_EQ(throttle.Failed("10.0.0.1", "victim", true, at(now)), milliseconds(0));
+    EXPECT_EQ(throttle.Failed("10.0.0.5", "other", true, at(now)), milliseconds(0));
+    EXPECT_EQ(throttle.Failed("10.0.0.5", "victim", true, at(now)), milliseconds(1000));
+    EXPECT_EQ(throttle.Wait("10.0.0.5", "victim", at(now)), milliseconds(1000));
+    EXPECT_EQ(throttle.Wait("10.0.0.5", "other", at(now)), milliseconds(0));
 
     for (int i = 0; i < CLoginThrottle::kFailuresBeforeWait; ++i) throttle.Failed("10.0.0.3", "ghost", false, t0);
     EXPECT_GT(throttle.Wait("10.0.0.3", "anyone", t0), milliseconds(0));

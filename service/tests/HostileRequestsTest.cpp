@@ -4,6 +4,7 @@
 // users.
 
 #include "service/tests/ServiceTestClient.h"
+#include "testsupport/Wait.h"
 #include "zorvik/net/NetWire.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,11 @@ protected:
         auto client = std::make_unique<CTestClient>(service_.Port(), "127.0.0." + std::to_string(host));
         EXPECT_EQ(client->Login(code, ClientDigest("pw")), "1") << code;
         return client;
+    }
+    // Waits until the service's log `name` holds text.
+    bool Logged(const std::string& name, const std::string& text) {
+        return Marlune::Test::WaitUntil(
+            [&] { return service_.Process().LogText(name).find(text) != std::string::npos; });
     }
     std::string AddServer(CTestClient& client, const std::string& code, const std::string& address) {
         return client.Call("TSoftServer.Add", {Join(client.Operator(code), SoftServerRow("s-" + address, address))})
@@ -206,25 +212,93 @@ TEST_F(HostileRequests, TextHoldingTheBodysTagsIsRefusedBeforeAnythingIsWritten)
 
 namespace {
 
-// Failed logins are limited per address and per user: after five in a row
-// even the right password is answered as a wrong one until the wait is
-// over, from that address and for that user; then it works again.
-TEST_F(HostileRequests, RepeatedFailedLoginsMakeTheAddressAndTheUserWait) {
+// The answer of a login that was not checked: a wrong password's code with a
+// message to wait and try again.
+bool IsWait(const Zorvik::CPack& answer) {
+    return answer.GetErrNo() == "001002" && answer.GetErrMsg().rfind("登录失败次数过多，请等待", 0) == 0 &&
+           answer.GetErrMsg().find("秒后再试!") != std::string::npos;
+}
+
+Zorvik::CPack LoginAnswer(CTestClient& client, const std::string& code, const std::string& password) {
+    return client.Call("TUser.Login", {{{"Code", code}, {"Pwd", ClientDigest(password)}, {"IP", client.Address()}}});
+}
+
+// Failed logins are limited per address and per user at an address: after
+// five in a row the address, and the user there, wait; a login there is not
+// checked meanwhile and is told to wait. A stranger's failures never refuse
+// the right password from an address that has not failed, but while a user
+// is guessed at, one failure at a new address starts a wait there.
+TEST_F(HostileRequests, FailedLoginsMakeTheirAddressWaitAndLockNoOneOut) {
     AddUser("victim", kNoRights);
     CTestClient guesser(service_.Port(), "127.0.0.5");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(guesser.Login("victim", ClientDigest("guess" + std::to_string(i))), "001002");
+    for (int i = 0; i < 5; ++i) {
+        Zorvik::CPack wrong = LoginAnswer(guesser, "victim", "guess" + std::to_string(i));
+        EXPECT_EQ(wrong.GetErrNo(), "001002");
+        EXPECT_EQ(wrong.GetErrMsg(), "密码错误!");
+    }
+    EXPECT_TRUE(IsWait(LoginAnswer(guesser, "victim", "pw")));
+    EXPECT_TRUE(IsWait(LoginAnswer(guesser, "admin", Service::Test::kDefaultAdminPassword)));
+    CTestClient owner(service_.Port(), "127.0.0.6");
+    EXPECT_EQ(owner.Login("victim", ClientDigest("pw")), "1");
+    EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM log_login WHERE Code = 'victim'"), 1);
 
-    EXPECT_EQ(guesser.Login("victim", ClientDigest("pw")), "001002");
-    CTestClient elsewhere(service_.Port(), "127.0.0.6");
-    EXPECT_EQ(elsewhere.Login("victim", ClientDigest("pw")), "001002");
-    EXPECT_EQ(guesser.Login("admin", ClientDigest(Service::Test::kDefaultAdminPassword)), "001002");
-    CTestClient bystander(service_.Port(), "127.0.0.7");
-    EXPECT_TRUE(bystander.LoginAdmin());
-    EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM log_login WHERE Code = 'victim'"), 0);
+    // Guessed at from another address: there one wrong password is enough to wait.
+    CTestClient typo(service_.Port(), "127.0.0.7");
+    EXPECT_EQ(LoginAnswer(typo, "victim", "typo").GetErrMsg(), "密码错误!");
+    EXPECT_TRUE(IsWait(LoginAnswer(typo, "victim", "pw")));
+    EXPECT_TRUE(Logged("Login", "login of victim from 127.0.0.7 not checked: waiting after failed logins"));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(guesser.Login("victim", ClientDigest("pw")), "1");
-    EXPECT_EQ(elsewhere.Login("victim", ClientDigest("pw")), "1");
+    EXPECT_EQ(typo.Login("victim", ClientDigest("pw")), "1");
+}
+
+// A stranger trying the administrator's password once a second from one
+// address never keeps the administrator out at another.
+TEST_F(HostileRequests, AStrangersSteadyGuessingKeepsNoOneOut) {
+    CTestClient stranger(service_.Port(), "127.0.0.8");
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6; ++i) LoginAnswer(stranger, "admin", "guess");
+        EXPECT_TRUE(IsWait(LoginAnswer(stranger, "admin", Service::Test::kDefaultAdminPassword))) << "round " << round;
+        CTestClient administrator(service_.Port(), "127.0.0." + std::to_string(20 + round));
+        EXPECT_TRUE(administrator.LoginAdmin()) << "round " << round;
+    }
+}
+
+// TUser.ChangePwd is no password oracle: another user's password is an
+// administrator's to change, and wrong old passwords count as failed logins
+// (the same answers, the same wait).
+TEST_F(HostileRequests, PasswordChangesAreNoWayToGuessPasswords) {
+    AddUser("plain", kNoRights);
+    auto plain = LoggedIn("plain", 9);
+    auto change = [](CTestClient& client, const std::string& by, const std::string& code, const std::string& oldPwd) {
+        return client.Call(
+            "TUser.ChangePwd",
+            {Join(client.Operator(by),
+                  {{"Code", code}, {"UOldPwd", ClientDigest(oldPwd)}, {"UNewPwd", ClientDigest("taken")}})});
+    };
+    const std::string adminPwd = Service::Test::kDefaultAdminPassword;
+    for (const std::string& guess : {std::string("guess"), adminPwd}) {
+        Zorvik::CPack refused = change(*plain, "plain", "admin", guess);
+        EXPECT_EQ(refused.GetErrNo(), "51");
+        EXPECT_EQ(refused.GetErrMsg(), "没有权限!");
+    }
+    CTestClient check(service_.Port(), "127.0.0.10");
+    EXPECT_TRUE(check.LoginAdmin());
+
+    for (int i = 0; i < 5; ++i) {
+        Zorvik::CPack wrong = change(*plain, "plain", "plain", "guess");
+        EXPECT_EQ(wrong.GetErrNo(), "001002");
+        EXPECT_EQ(wrong.GetErrMsg(), "密码错误!");
+    }
+    EXPECT_TRUE(IsWait(change(*plain, "plain", "plain", "pw")));
+    EXPECT_TRUE(IsWait(LoginAnswer(*plain, "plain", "pw")));
+    EXPECT_TRUE(Logged("Login", "failed logins of plain from 127.0.0.9: no check for"));
+    EXPECT_EQ(service_.One("SELECT Pwd FROM Employee WHERE Code = 'plain'"), ClientDigest("pw"));
+
+    // An administrator changes another user's password.
+    EXPECT_EQ(change(*admin_, "admin", "plain", "pw").GetErrNo(), "1");
+    EXPECT_EQ(service_.One("SELECT Pwd FROM Employee WHERE Code = 'plain'"), ClientDigest("taken"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ask for big answers and never read them.
 
 #include "service/tests/ServiceTestClient.h"
+#include "testsupport/Wait.h"
 #include "zorvik/net/NetWire.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,29 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace Service::Test;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+long ResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    return -1;
+}
 
 int RawConnection(int port, int receiveBuffer) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -116,6 +132,91 @@ TEST_F(UnreadAnswers, HalfClosedPeerGetsEveryAnswerThenANormalClose) {
         close(fd);
     }
     EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+}
+
+// 100 clients each ask for a big list seven times in one write and never
+// read: each connection holds little more than its share of unsent answers
+// (64 KiB here) and all of them together stay within the budget (4 MiB
+// here; connections whose peers take nothing are closed to make room), so
+// the service's memory grows by a few megabytes instead of the 160 MB the
+// answers would take; an operator's requests are answered at once all along.
+class BigAnswerNonReaders : public UnreadAnswers {
+protected:
+    void SetUp() override {
+        service_.SetSetting("AnswerBudgetMB", "4");
+        service_.SetSetting("ConnectionAnswerKB", "64");
+        UnreadAnswers::SetUp();
+    }
+};
+
+TEST_F(BigAnswerNonReaders, MemoryStaysWithinTheBudgetAndOthersAreAnswered) {
+    AddBranches(256);
+    ASSERT_GT(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetRecordCount(), 256);
+    const long before = ResidentKiB(service_.Process().Pid());
+    ASSERT_GT(before, 0);
+
+    const std::string burst = RetrieveFrames(1, 7);
+    std::vector<int> fds;
+    for (int i = 0; i < 100; ++i) {
+        int fd = RawConnection(service_.Port(), 4096);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, burst.data(), burst.size(), MSG_NOSIGNAL), static_cast<ssize_t>(burst.size()));
+        fds.push_back(fd);
+    }
+    long peak = before;
+    for (int r = 0; r < 20; ++r) {
+        const auto start = Clock::now();
+        EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "request " << r;
+        peak = std::max(peak, ResidentKiB(service_.Process().Pid()));
+    }
+    std::printf("service memory: %ld KiB before, at most %ld KiB beside 100 non-readers of big answers\n", before,
+                peak);
+    EXPECT_LT(peak - before, 48 * 1024) << before << " KiB before, " << peak << " KiB beside the non-readers";
+    for (int fd : fds) close(fd);
+    EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
+}
+
+class ConnectionsPerAddress : public AdminSessionTest {
+protected:
+    void SetUp() override {
+        service_.SetSetting("ConnectionsPerAddress", "3");
+        AdminSessionTest::SetUp();
+    }
+};
+
+// One address has at most as many connections open as the setting says: the
+// next is closed at once, other addresses are not affected, and a connection
+// that closes makes room for another.
+TEST_F(ConnectionsPerAddress, TheConnectionOverTheLimitIsClosedAtOnce) {
+    // The administrator's connection is the first of 127.0.0.1.
+    std::vector<int> fds;
+    for (int i = 0; i < 2; ++i) fds.push_back(RawConnection(service_.Port(), 0));
+    const std::string request = RetrieveFrames(1, 1);
+    auto answered = [&](int fd) {
+        std::string errNo;
+        return send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
+               NextAnswer(fd, errNo) == 1;
+    };
+    for (int fd : fds) EXPECT_TRUE(answered(fd));
+    int over = RawConnection(service_.Port(), 0);
+    ASSERT_GE(over, 0);
+    EXPECT_FALSE(answered(over)) << "the connection over the limit was not closed";
+    close(over);
+
+    CTestClient other(service_.Port(), "127.0.0.2");
+    ASSERT_TRUE(other.Connected());
+    EXPECT_EQ(other.Login(kAdminCode, ClientDigest(kDefaultAdminPassword)), "1");
+
+    close(fds.back());
+    fds.pop_back();
+    EXPECT_TRUE(Marlune::Test::WaitUntil([&] {
+        int again = RawConnection(service_.Port(), 0);
+        const bool admitted = answered(again);
+        close(again);
+        return admitted;
+    }));
+    for (int fd : fds) close(fd);
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 #include "platform/HomeFolder.h"
 
-#include <dlfcn.h>
-#include <execinfo.h>
+#include <backtrace.h>
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
@@ -15,6 +14,11 @@
 #include <cstring>
 #include <ctime>
 
+// The demangler's headers would declare basename() again, clashing with
+// <cstring>'s.
+#define HAVE_DECL_BASENAME 1
+#include <libiberty/demangle.h>
+
 namespace Zorvik {
 namespace {
 
@@ -24,8 +28,13 @@ constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 struct sigaction g_previous[kSignalCount];
 bool g_installed = false;
 char g_reportPath[4096];
-// Own stack for the handler, so a stack overflow can still be reported.
-alignas(16) char g_altStack[64 * 1024];
+// Own stack for the handler, so a stack overflow can still be reported; it
+// also holds what reading the debug information and demangling need.
+alignas(16) char g_altStack[256 * 1024];
+// Resolves program counters to function, source file and line from the
+// debug information. Made before any crash; what it reads later it maps
+// with mmap, never the heap, so it may run in the signal handler.
+backtrace_state* g_symbols = nullptr;
 
 struct CodeName {
     unsigned code;
@@ -146,26 +155,136 @@ void PutRegisters(int fd, const ucontext_t* uc) {
     Put(fd, "Flags:%016llX\r\n", (unsigned long long)r[REG_EFL]);
 }
 
-void PutCallStack(int fd) {
-    void* frames[64];
-    int n = backtrace(frames, 64);
-    Put(fd, "\r\nCall stack:\r\n");
-    Put(fd, "Address           Function            Module\r\n");
-    for (int i = 0; i < n; ++i) {
-        uintptr_t pc = reinterpret_cast<uintptr_t>(frames[i]);
-        Dl_info info;
-        if (dladdr(frames[i], &info) != 0 && info.dli_sname != nullptr) {
-            Put(fd, "%016lX  %s+%lX  %s\r\n", static_cast<unsigned long>(pc), info.dli_sname,
-                static_cast<unsigned long>(pc - reinterpret_cast<uintptr_t>(info.dli_saddr)),
-                info.dli_fname ? info.dli_fname : "");
-        } else {
-            SegmentSearch search{pc, 0, 0, nullptr};
-            dl_iterate_phdr(FindSegment, &search);
-            Put(fd, "%016lX  %04X:%016lX %s\r\n", static_cast<unsigned long>(pc), search.segment,
-                static_cast<unsigned long>(search.offset),
-                search.path && *search.path ? search.path : "/proc/self/exe");
-        }
+// The frames of the crashing thread, innermost first.
+struct Frames {
+    static constexpr int kMax = 64;
+    uintptr_t pc[kMax];
+    int count = 0;
+};
+
+int AddFrame(void* data, uintptr_t pc) {
+    auto* frames = static_cast<Frames*>(data);
+    if (pc == ~uintptr_t{0}) return 1;  // the unwinder's end of the stack
+    frames->pc[frames->count++] = pc;
+    return frames->count == Frames::kMax ? 1 : 0;
+}
+
+void IgnoreError(void*, const char*, int) {}
+
+// A C++ name made readable, without the heap: the demangler writes through
+// a callback into a fixed buffer. A name that is not mangled stays as it is.
+struct Readable {
+    char text[512];
+    size_t length = 0;
+};
+
+void AppendReadable(const char* piece, size_t size, void* data) {
+    auto* out = static_cast<Readable*>(data);
+    size_t room = sizeof out->text - 1 - out->length;
+    if (size > room) size = room;
+    memcpy(out->text + out->length, piece, size);
+    out->length += size;
+    out->text[out->length] = '\0';
+}
+
+// Longer names are left mangled: demangling one takes stack in proportion.
+constexpr size_t kLongestDemangled = 1024;
+
+void MakeReadable(const char* name, Readable& out) {
+    out.length = 0;
+    out.text[0] = '\0';
+    if (strncmp(name, "_Z", 2) == 0 && strlen(name) <= kLongestDemangled &&
+        cplus_demangle_v3_callback(name, DMGL_PARAMS | DMGL_ANSI, AppendReadable, &out) != 0)
+        return;
+    out.length = 0;
+    AppendReadable(name, strlen(name), &out);
+}
+
+struct Symbol {
+    char name[512];
+    uintptr_t start = 0;
+};
+
+void TakeSymbol(void* data, uintptr_t, const char* name, uintptr_t start, uintptr_t) {
+    auto* symbol = static_cast<Symbol*>(data);
+    if (name == nullptr) return;
+    snprintf(symbol->name, sizeof symbol->name, "%s", name);
+    symbol->start = start;
+}
+
+// What the debug information says of one address: the functions inlined
+// there (innermost first), then the function it lies in, with their source
+// lines. Copied out of the reader's buffers.
+struct SourcePlaces {
+    static constexpr int kMax = 8;
+    struct Place {
+        char function[256];
+        char file[256];
+        int line;
+    } place[kMax];
+    int count = 0;
+};
+
+int TakeSourcePlace(void* data, uintptr_t, const char* file, int line, const char* function) {
+    auto* places = static_cast<SourcePlaces*>(data);
+    if (function == nullptr || places->count == SourcePlaces::kMax) return 0;
+    SourcePlaces::Place& place = places->place[places->count++];
+    snprintf(place.function, sizeof place.function, "%s", function);
+    snprintf(place.file, sizeof place.file, "%s", file != nullptr ? file : "");
+    place.line = line;
+    return 0;
+}
+
+void PutFrame(int fd, uintptr_t pc) {
+    Symbol symbol;
+    symbol.name[0] = '\0';
+    SourcePlaces places;
+    if (g_symbols != nullptr) {
+        backtrace_syminfo(g_symbols, pc, TakeSymbol, IgnoreError, &symbol);
+        backtrace_pcinfo(g_symbols, pc, TakeSourcePlace, IgnoreError, &places);
     }
+    Readable readable;
+    for (int i = 0; i < places.count; ++i) {
+        const bool outermost = i == places.count - 1;
+        // The symbol table names the function the address lies in in full
+        // (namespaces, parameters); the debug information may not.
+        MakeReadable(outermost && symbol.name[0] != '\0' ? symbol.name : places.place[i].function, readable);
+        Put(fd, "%016lX  %s", static_cast<unsigned long>(pc), readable.text);
+        if (!outermost)
+            Put(fd, " (inlined)");
+        else if (symbol.name[0] != '\0')
+            Put(fd, "+%lX", static_cast<unsigned long>(pc - symbol.start));
+        if (places.place[i].file[0] != '\0') Put(fd, "  %s line %d", places.place[i].file, places.place[i].line);
+        Put(fd, "\r\n");
+    }
+    if (places.count > 0) return;
+    if (symbol.name[0] != '\0') {
+        // No debug information for it: the symbol alone.
+        MakeReadable(symbol.name, readable);
+        Put(fd, "%016lX  %s+%lX\r\n", static_cast<unsigned long>(pc), readable.text,
+            static_cast<unsigned long>(pc - symbol.start));
+        return;
+    }
+    SegmentSearch search{pc, 0, 0, nullptr};
+    dl_iterate_phdr(FindSegment, &search);
+    Put(fd, "%016lX  %04X:%016lX %s\r\n", static_cast<unsigned long>(pc), search.segment,
+        static_cast<unsigned long>(search.offset), search.path && *search.path ? search.path : "/proc/self/exe");
+}
+
+// From the faulting instruction outwards: the handler's own frames and the
+// signal's are left out when the fault address is among the frames.
+void PutCallStack(int fd, uintptr_t faultPc) {
+    Frames frames;
+    if (g_symbols != nullptr) backtrace_simple(g_symbols, 0, AddFrame, IgnoreError, &frames);
+    int first = 0;
+    for (int i = 0; i < frames.count; ++i)
+        if (frames.pc[i] == faultPc) {
+            first = i;
+            break;
+        }
+    Put(fd, "\r\nCall stack:\r\n");
+    Put(fd, "Address           Function            SourceFile\r\n");
+    for (int i = first; i < frames.count; ++i) PutFrame(fd, frames.pc[i]);
 }
 
 void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc) {
@@ -180,11 +299,12 @@ void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc) {
     Put(fd, "Exception code: %08X %s\r\n", cn.code, name ? name : "");
     if (info != nullptr && (signo == SIGSEGV || signo == SIGBUS))
         Put(fd, "Bad memory address: %016lX\r\n", reinterpret_cast<unsigned long>(info->si_addr));
+    const uintptr_t faultPc = uc != nullptr ? static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]) : 0;
     if (uc != nullptr) {
-        PutFaultAddress(fd, static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]));
+        PutFaultAddress(fd, faultPc);
         PutRegisters(fd, uc);
     }
-    PutCallStack(fd);
+    PutCallStack(fd, faultPc);
     Put(fd, "\r\n");
     close(fd);
 }
@@ -217,9 +337,9 @@ CCrashHandler::CCrashHandler() {
         name = name.substr(name.rfind('/') + 1);
         SetReportPath(ReportPathFor(Platform::HomeFolder() + name));
     }
-    // backtrace() loads its unwinder on first use; do that now, not in the handler.
-    void* warm[1];
-    backtrace(warm, 1);
+    // Made once for the process (it cannot be freed), here rather than in
+    // the handler: making it takes the heap.
+    if (g_symbols == nullptr) g_symbols = backtrace_create_state(nullptr, 1, IgnoreError, nullptr);
 
     stack_t ss{};
     ss.ss_sp = g_altStack;

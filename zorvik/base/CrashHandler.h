@@ -1,7 +1,10 @@
 #pragma once
 // Writes a text report when the process dies of a fatal signal (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), then lets the signal's
-// default action run, so the system still writes its core dump.
+// default action run, so the system still writes its core dump. The report's
+// call stack starts at the faulting instruction and names each frame's
+// function (inlined ones too), source file and line from the program's
+// debug information.
 
 #include <string>
 

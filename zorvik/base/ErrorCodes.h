@@ -37,6 +37,12 @@ inline constexpr AnswerCode ErrNotFound{"查找不到", "61"};
 inline constexpr AnswerCode ErrConnect{"连接错误", "71"};
 inline constexpr AnswerCode ErrLoggedIn{"账号已登录", "81"};
 
+// A login (or a password change) whose password was not checked, because its
+// address, or its user there, waits after failed logins: answered "001002"
+// as a wrong password is (peers rely on the code), with a message that
+// begins with LoginWaitLead and says how many seconds to wait.
+inline constexpr std::string_view LoginWaitLead = "登录失败次数过多，请";
+
 // Fixed parts of the message body.
 inline constexpr char PackSeparator = '\x01';
 inline constexpr std::string_view PackHead = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";

@@ -43,7 +43,7 @@ void CNetContext::Shutdown() {
     ::shutdown(Socket_, SHUT_RDWR);
     ShutDown_ = true;
     Outbox_.Clear();
-    WaitingBytes_ = 0;
+    SetWaitingLocked(0);
 }
 
 bool CNetContext::IsShutDown() const {
@@ -65,49 +65,92 @@ void CNetContext::FailLocked() {
     ::shutdown(Socket_, SHUT_RDWR);
     ShutDown_ = true;
     Outbox_.Clear();
-    WaitingBytes_ = 0;
+    SetWaitingLocked(0);
     SetState(State::CloseRequested);
     WakeWorker();
 }
 
-int CNetContext::SendFrameLocked(std::string& frame, int limitMs, bool& waiting) {
+void CNetContext::SetWaitingLocked(size_t bytes) {
+    const size_t before = WaitingBytes_.exchange(bytes);
+    if (Budget_ && before != bytes) Budget_->Change(before, bytes);
+}
+
+size_t CNetContext::Share() const {
+    return Budget_ ? Budget_->PerConnection() : CNetAnswerBudget::kDefaultPerConnection;
+}
+
+int CNetContext::SendFrameLocked(std::string& frame, int limitMs, bool& waiting, size_t& excess) {
     const int size = static_cast<int>(frame.size());
     waiting = false;
+    excess = 0;
     if (ShutDown_ || !IsValid() || GetState() == State::Closed) return kConnectionFailure;
     if (Outbox_.Bytes() + frame.size() > kMaxOutboxBytes) {
         FailLocked();
         return kConnectionFailure;
     }
-    if (Outbox_.Send(Socket_, frame, std::chrono::milliseconds(limitMs), Clock::now()) == kConnectionFailure) {
+    const bool wasEmpty = Outbox_.Empty();
+    const auto now = Clock::now();
+    if (Outbox_.Send(Socket_, frame, std::chrono::milliseconds(limitMs), now) == kConnectionFailure) {
         FailLocked();
         return kConnectionFailure;
     }
-    WaitingBytes_ = Outbox_.Bytes();
+    const size_t before = WaitingBytes_.load();
+    SetWaitingLocked(Outbox_.Bytes());
     waiting = !Outbox_.Empty();
+    if (waiting && wasEmpty) LastProgress_ = now.time_since_epoch().count();
+    // What the socket did not take at once, past the total.
+    if (Budget_ && Outbox_.Bytes() > before) {
+        const size_t used = Budget_->Used();
+        if (used > Budget_->Total()) excess = used - Budget_->Total();
+    }
     return size;
+}
+
+size_t CNetContext::GiveUp() {
+    size_t freed;
+    {
+        std::lock_guard<std::mutex> hold(SendLock_);
+        if (ShutDown_ || !IsValid()) return 0;
+        freed = WaitingBytes_.load();
+        Abandoned_ = true;
+        FailLocked();
+    }
+    ResumeWaitingRequests();
+    return freed;
+}
+
+int CNetContext::AfterSend(int sent, size_t excess) {
+    if (excess > 0 && !Budget_->MakeRoom(*this, excess)) {
+        GiveUp();
+        return kConnectionFailure;
+    }
+    if (sent == kConnectionFailure) ResumeWaitingRequests();
+    return sent;
 }
 
 int CNetContext::SendFrame(std::string frame, int limitMs) {
     bool waiting;
+    size_t excess;
     int sent;
     {
         std::lock_guard<std::mutex> hold(SendLock_);
-        sent = SendFrameLocked(frame, limitMs, waiting);
+        sent = SendFrameLocked(frame, limitMs, waiting, excess);
     }
     if (waiting) Arm();
-    return sent;
+    return AfterSend(sent, excess);
 }
 
 CNetContext::TrySend CNetContext::TrySendFrame(std::string& frame, int limitMs) {
     bool waiting;
+    size_t excess;
     int sent;
     {
         std::unique_lock<std::mutex> hold(SendLock_, std::try_to_lock);
         if (!hold.owns_lock() || !Outbox_.Empty()) return TrySend::Busy;
-        sent = SendFrameLocked(frame, limitMs, waiting);
+        sent = SendFrameLocked(frame, limitMs, waiting, excess);
     }
     if (waiting) Arm();
-    return sent == kConnectionFailure ? TrySend::Failed : TrySend::Sent;
+    return AfterSend(sent, excess) == kConnectionFailure ? TrySend::Failed : TrySend::Sent;
 }
 
 long CNetContext::FlushOutbox() {
@@ -115,14 +158,17 @@ long CNetContext::FlushOutbox() {
     {
         std::lock_guard<std::mutex> hold(SendLock_);
         if (ShutDown_ || !IsValid()) return kConnectionFailure;
-        sent = Outbox_.Flush(Socket_, Clock::now());
+        const auto now = Clock::now();
+        sent = Outbox_.Flush(Socket_, now);
         if (sent == kConnectionFailure) {
             FailLocked();
-            return sent;
+        } else {
+            SetWaitingLocked(Outbox_.Bytes());
+            if (sent > 0) LastProgress_ = now.time_since_epoch().count();
         }
-        WaitingBytes_ = Outbox_.Bytes();
     }
-    ReleaseHold();
+    if (sent != kConnectionFailure) ReleaseHold();
+    ResumeWaitingRequests();
     if (Drained()) WakeWorker();
     return sent;
 }
@@ -147,7 +193,35 @@ bool CNetContext::ReadIsLate(Clock::time_point now) const {
 }
 
 bool CNetContext::AtSendBound() const {
-    return PendingAnswers_.load() >= kMaxPendingAnswers || WaitingBytes_.load() >= kMaxWaitingBytes;
+    const size_t waiting = WaitingBytes_.load();
+    return PendingAnswers_.load() >= kMaxPendingAnswers || waiting >= Share() ||
+           (waiting > 0 && Budget_ && Budget_->Spent());
+}
+
+bool CNetContext::MayRun() const {
+    if (!Budget_) return true;
+    const size_t waiting = WaitingBytes_.load();
+    return Running.load() == 0 && waiting <= Share() && (waiting == 0 || !Budget_->Spent());
+}
+
+bool CNetContext::StartRun(bool& pipelined) {
+    pipelined = false;
+    if (!MayRun()) return false;
+    if (!Budget_ || PendingAnswers_.load() <= 1) return true;
+    pipelined = Budget_->TakePipelined();
+    return pipelined;
+}
+
+void CNetContext::EndRun(bool pipelined) {
+    if (pipelined && Budget_) Budget_->ReleasePipelined();
+}
+
+void CNetContext::ResumeWaitingRequests() {
+    if (!Budget_) return;
+    if (Budget_->TakeRoomMade())
+        Budget_->Resume(nullptr);
+    else if (Deferred.load() > 0 && MayRun())
+        Budget_->Resume(this);
 }
 
 bool CNetContext::Hold() {
@@ -164,6 +238,7 @@ void CNetContext::ReleaseHold() {
 void CNetContext::AnswerClosed() {
     --PendingAnswers_;
     ReleaseHold();
+    ResumeWaitingRequests();
     if (Drained()) WakeWorker();
 }
 

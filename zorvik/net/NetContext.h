@@ -14,6 +14,7 @@
 // connection's send lock.
 
 #include "zorvik/net/FrameReader.h"
+#include "zorvik/net/NetAnswerBudget.h"
 #include "zorvik/net/NetOutbox.h"
 #include "zorvik/net/Socket.h"
 
@@ -34,10 +35,10 @@ class CNetContext : public CSocket, public std::enable_shared_from_this<CNetCont
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Requests read and not yet answered, and bytes queued and not yet sent,
-    // past which the connection is not read until it drains.
+    // Requests read and not yet answered past which the connection is not
+    // read until it drains (the bytes it may hold waiting are its share of
+    // the server's answer budget).
     static constexpr int kMaxPendingAnswers = 4;
-    static constexpr size_t kMaxWaitingBytes = 256u << 10;
     // The socket's own send buffer (the kernel doubles it).
     static constexpr size_t kSocketSendBuffer = 128u << 10;
     // A frame that would make the outbox larger closes the connection.
@@ -74,6 +75,18 @@ public:
     // shuts the socket down both ways.
     void Shutdown();
     bool IsShutDown() const;
+    // Any thread, out of the connection's send lock: shuts the connection
+    // down as after a failed send (its worker closes it) to free what it
+    // holds, for the answer budget; the bytes freed (0: it was shut down
+    // already). Its requests not yet run are dropped (Abandoned): its peer
+    // does not take answers.
+    size_t GiveUp();
+    bool Abandoned() const { return Abandoned_.load(); }
+    // The packet list, for a request about to run: false when it is to wait
+    // (MayRun, or a pipelining connection with no place free); `pipelined`:
+    // it took a place, given back with EndRun.
+    bool StartRun(bool& pipelined);
+    void EndRun(bool pipelined);
     // Worker thread, when a draining connection is done: the close that
     // follows sends what the socket holds and then ends the connection
     // normally instead of resetting it.
@@ -81,12 +94,18 @@ public:
     // Any thread: draining, with every request answered and sent.
     bool Drained() const;
 
+    // Worker pool thread, before the connection is watched: the server's
+    // account of unsent answers (without one the connection may hold
+    // CNetAnswerBudget::kDefaultPerConnection and no total applies).
+    void SetBudget(std::shared_ptr<CNetAnswerBudget> budget) { Budget_ = std::move(budget); }
+
     // Any thread. Queues one whole frame behind those waiting; the socket
     // takes what it can at once, the worker sends the rest. The frame must be
     // taken within `limitMs` of reaching the head of the queue, or the
     // connection closes. A failed send, or an outbox over kMaxOutboxBytes,
-    // shuts the connection down and requests its close. Returns the frame's
-    // size or kConnectionFailure (also when the connection is shut down).
+    // shuts the connection down and requests its close, as does a frame the
+    // answer budget has no room for. Returns the frame's size or
+    // kConnectionFailure (also when the connection is shut down).
     int SendFrame(std::string frame, int limitMs = kTimeLimitMs);
     // Any thread. SendFrame, but only when the send lock is free and no
     // frame waits before this one; the frame is left untouched when Busy,
@@ -122,6 +141,22 @@ public:
     int PendingAnswers() const { return PendingAnswers_.load(); }
     // True when the connection has as much waiting as it may.
     bool AtSendBound() const;
+    // False while a request of the connection runs, while it holds more
+    // unsent bytes than its share, or holds any while the server's budget
+    // is spent: its requests wait. (Always true outside a server.)
+    bool MayRun() const;
+    // Requests of the connection handed out to run and not yet answered
+    // (the packet list keeps the count).
+    std::atomic<int> Running{0};
+    // When its peer last took bytes (or bytes began to wait).
+    Clock::time_point LastProgress() const { return Clock::time_point(Clock::duration(LastProgress_.load())); }
+    // Requests of the connection waiting for it to drain (the packet list
+    // keeps the count).
+    std::atomic<int> Deferred{0};
+    // Any thread, after the connection came to hold less (or closed), out
+    // of its send lock: requests that waited for it (or, with the budget no
+    // longer spent, for any connection) go on.
+    void ResumeWaitingRequests();
     // Reader thread, at the bound: holds the connection (not read until it
     // drains). False when it drained meanwhile and is not held.
     bool Hold();
@@ -148,6 +183,8 @@ public:
     std::atomic<bool> Taken{false};
     std::atomic<int> ReaderId{-1};
     std::atomic<int> WorkerId{-1};
+    // Counted among the connections of its peer address (by the server).
+    std::atomic<bool> AddressCounted{false};
 
 private:
     std::string PeerIP_;
@@ -158,7 +195,14 @@ private:
 
     void FailLocked();
     // Under SendLock_: SendFrame's work; true when bytes wait in the outbox.
-    int SendFrameLocked(std::string& frame, int limitMs, bool& waiting);
+    // `excess`: how far the frame took the budget past its total.
+    int SendFrameLocked(std::string& frame, int limitMs, bool& waiting, size_t& excess);
+    // Under SendLock_: the bytes waiting, also in the budget.
+    void SetWaitingLocked(size_t bytes);
+    // After a send, out of the lock: a frame over the budget makes room or
+    // closes the connection.
+    int AfterSend(int sent, size_t excess);
+    size_t Share() const;
     void ReleaseHold();
     std::shared_ptr<CNetWakeup> GetWakeup();
 
@@ -166,6 +210,9 @@ private:
     bool ShutDown_ = false;  // under SendLock_
     CNetOutbox Outbox_;      // under SendLock_
     std::atomic<size_t> WaitingBytes_{0};
+    std::shared_ptr<CNetAnswerBudget> Budget_;
+    std::atomic<bool> Abandoned_{false};
+    std::atomic<int64_t> LastProgress_{0};  // steady clock ticks: the peer last took bytes
 
     std::atomic<int> PendingAnswers_{0};
     std::atomic<bool> Held_{false};

@@ -41,10 +41,20 @@ void CNetPacket::Renew(std::shared_ptr<CNetContext> connection, int32_t frameNum
     InList_ = false;
     Queued_ = false;
     QueuedAs_ = PacketStatus::New;
+    Deferred_ = false;
+    Running_ = false;
+    Pipelined_ = false;
     if (Connection_) Connection_->AnswerOpened();
 }
 
 void CNetPacket::Release() {
+    if (Connection_ && Running_) {
+        --Connection_->Running;
+        Connection_->EndRun(Pipelined_);
+    }
+    Running_ = false;
+    Pipelined_ = false;
+    Pipelined_ = false;
     if (Connection_) Connection_->AnswerClosed();
     Connection_.reset();
 }

@@ -145,6 +145,9 @@ private:
     bool InList_ = false;
     bool Queued_ = false;
     PacketStatus QueuedAs_ = PacketStatus::New;  // the status it was filed under, when Queued_
+    bool Deferred_ = false;                      // filed among the requests set aside
+    bool Running_ = false;                       // counted among its connection's running requests
+    bool Pipelined_ = false;                     // holds a place of a pipelining connection's request
 };
 
 }  // namespace Zorvik

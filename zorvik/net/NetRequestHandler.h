@@ -24,6 +24,15 @@ public:
     // not be touched. (A thread that held the answer with HoldAnswer sends it
     // itself with DeliverAnswer instead.)
     virtual void OnRequest(CNetTCPServer& server, CNetPacket& packet) = 0;
+
+    // Any thread: `count` requests that waited for their connections to
+    // drain are New again (CPacketList::ResumeDeferred), to be taken by
+    // status. Only a handler that takes requests with TakeByStatus ever
+    // has requests set aside.
+    virtual void OnRequestsResumed(CNetTCPServer& server, int count) {
+        (void)server;
+        (void)count;
+    }
 };
 
 }  // namespace Zorvik

@@ -10,7 +10,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace Zorvik {
 
@@ -19,7 +22,10 @@ CNetTCPServer::CNetTCPServer()
       Contexts_(this),
       ReaderPool_(std::make_unique<CNetReaderPool>()),
       WriterPool_(std::make_unique<CNetWriterPool>()),
-      WorkerPool_(std::make_unique<CNetWorkerPool>()) {
+      WorkerPool_(std::make_unique<CNetWorkerPool>()),
+      Budget_(std::make_shared<CNetAnswerBudget>()) {
+    Budget_->SetHooks([this](CNetContext& newcomer, size_t excess) { return MakeRoom(newcomer, excess); },
+                      [this](const CNetContext* context) { ResumeDeferred(context); });
     ReaderPool_->SetServer(this);
     WriterPool_->SetServer(this);
     WorkerPool_->SetServer(this);
@@ -119,7 +125,71 @@ void CNetTCPServer::SetCloseObserver(CloseObserver observer) {
     CloseObserver_ = std::move(observer);
 }
 
+void CNetTCPServer::SetAnswerBudget(size_t total, size_t perConnection) {
+    Budget_->SetTotal(total);
+    Budget_->SetPerConnection(perConnection);
+}
+
+bool CNetTCPServer::AdmitConnection(CNetContext& context) {
+    if (MaxPerAddress_ <= 0) return true;
+    int open;
+    {
+        std::lock_guard<std::mutex> hold(AddressLock_);
+        open = OpenPerAddress_[context.GetPeerIP()];
+        if (open < MaxPerAddress_) {
+            OpenPerAddress_[context.GetPeerIP()] = open + 1;
+            context.AddressCounted = true;
+            return true;
+        }
+    }
+    Log("NetTcpServer", "refused a connection from " + context.GetPeerIP() + ": " + std::to_string(open) +
+                            " connections from that address are open");
+    return false;
+}
+
+void CNetTCPServer::ForgetAddress(CNetContext& context) {
+    if (!context.AddressCounted.exchange(false)) return;
+    std::lock_guard<std::mutex> hold(AddressLock_);
+    auto it = OpenPerAddress_.find(context.GetPeerIP());
+    if (it != OpenPerAddress_.end() && --it->second <= 0) OpenPerAddress_.erase(it);
+}
+
+void CNetTCPServer::ConnectionRefused(CNetContext& context) { ForgetAddress(context); }
+
+// Connections whose peers have taken nothing for the longest make room: each
+// is shut down here and now, so what it held is free before the answer that
+// needed the room is kept.
+bool CNetTCPServer::MakeRoom(CNetContext& newcomer, size_t excess) {
+    std::vector<std::pair<CNetContext::Clock::time_point, std::shared_ptr<CNetContext>>> holding;
+    Contexts_.ForEach([&](const std::shared_ptr<CNetContext>& context) {
+        if (context.get() != &newcomer && context->WaitingBytes() > 0)
+            holding.emplace_back(context->LastProgress(), context);
+    });
+    std::sort(holding.begin(), holding.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t room = 0;
+    for (size_t i = 0; i < holding.size() && room < excess; ++i) {
+        const size_t freed = holding[i].second->GiveUp();
+        if (freed == 0) continue;
+        room += freed;
+        Log("NetTcpServer", "closing " + holding[i].second->GetPeerIP() +
+                                ": its answers wait untaken while the unsent answers are over their budget");
+    }
+    if (room >= excess) return true;
+    Log("NetTcpServer", "closing " + newcomer.GetPeerIP() + ": its answer does not fit in the " +
+                            std::to_string(Budget_->Total()) + " bytes of unsent answers");
+    return false;
+}
+
+void CNetTCPServer::ResumeDeferred(const CNetContext* context) {
+    const int resumed = Packets_.ResumeDeferred(context);
+    if (resumed > 0 && Handler_ != nullptr) Handler_->OnRequestsResumed(*this, resumed);
+}
+
 void CNetTCPServer::ConnectionClosed(const std::shared_ptr<CNetContext>& context) {
+    ForgetAddress(*context);
+    // Its requests that waited for it to drain are run (and their answers
+    // dropped): they were read.
+    context->ResumeWaitingRequests();
     CloseObserver observer;
     {
         std::lock_guard<std::mutex> hold(ObserverLock_);

@@ -18,6 +18,7 @@
 // counts and the request handler; Start(); Resume() the server's own thread;
 // ... Stop() (or the destructor) joins every thread of the server.
 
+#include "zorvik/net/NetAnswerBudget.h"
 #include "zorvik/net/NetContextList.h"
 #include "zorvik/net/PacketList.h"
 #include "zorvik/net/TCPServerSocket.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace Zorvik {
 
@@ -74,6 +76,13 @@ public:
     // connection is closed.
     void SetSendTimeLimit(int ms) { SendTimeLimit_ = ms; }
     int GetSendTimeLimit() const { return SendTimeLimit_; }
+    // Bytes of answers not taken by their peers that all connections
+    // together, and each connection, may hold (see CNetAnswerBudget).
+    void SetAnswerBudget(size_t total, size_t perConnection);
+    CNetAnswerBudget& AnswerBudget() { return *Budget_; }
+    const std::shared_ptr<CNetAnswerBudget>& SharedAnswerBudget() const { return Budget_; }
+    // Connections one peer address may have open at once; 0: no limit.
+    void SetMaxConnectionsPerAddress(int count) { MaxPerAddress_ = count; }
 
     // Owner's thread, once: StartPools, then Listen. A failing step is
     // logged under "CNetTCPServer_Error" and ends Start with false (what was
@@ -105,6 +114,12 @@ public:
     void WakeReaders();
     void WakeWriters();
     void ConnectionClosed(const std::shared_ptr<CNetContext>& context);
+    // Worker pool thread, for a connection just accepted from `address`:
+    // false when that address has as many open as it may (the connection
+    // is to be refused). A connection admitted is counted until
+    // ConnectionClosed, or ConnectionRefused when it never joined.
+    bool AdmitConnection(CNetContext& context);
+    void ConnectionRefused(CNetContext& context);
     // Reader thread: queues the request (status New) and hands it to the handler.
     void QueueRequest(CNetPacket* packet);
     // Logs `text` under `name` when a log is set.
@@ -120,6 +135,11 @@ protected:
 
 private:
     bool Fail(const std::string& text);
+    // The answer budget's part: closing stalled connections for room, and
+    // waking the handler for requests that waited.
+    bool MakeRoom(CNetContext& newcomer, size_t excess);
+    void ResumeDeferred(const CNetContext* context);
+    void ForgetAddress(CNetContext& context);
 
     CTCPServerSocket Listener_;
     CPacketList Packets_;
@@ -139,6 +159,10 @@ private:
     int InitialWorkers_ = kDefaultThreads;
     int ReadTimeLimit_ = 10000;
     int SendTimeLimit_ = 10000;
+    std::shared_ptr<CNetAnswerBudget> Budget_;
+    int MaxPerAddress_ = 0;
+    std::mutex AddressLock_;
+    std::unordered_map<std::string, int> OpenPerAddress_;  // under AddressLock_
     std::mutex StopLock_;
     bool Stopped_ = false;
     // The server's own thread only.

@@ -119,11 +119,14 @@ void CNetWorkerPool::AcceptStep() {
         return;
     }
     auto context = std::make_shared<CNetContext>(socket, address);
+    if (!Server_->AdmitConnection(*context)) return;
     if (!context->SetNonBlocking()) {
         Server_->Log("NetTcpServer",
                      "SetNonBlocking Failed. client ip_addr = " + address + " socket = " + std::to_string(socket));
+        Server_->ConnectionRefused(*context);
         return;
     }
+    context->SetBudget(Server_->SharedAnswerBudget());
 
     bool placed = false;
     bool failed = false;
@@ -138,7 +141,10 @@ void CNetWorkerPool::AcceptStep() {
             failed = true;
         }
     });
-    if (failed) return;
+    if (failed) {
+        Server_->ConnectionRefused(*context);
+        return;
+    }
     if (!placed) {
         CThread* last = Workers_.Last();
         auto* worker = new CNetWorker(this, last != nullptr ? last->Index() + 1 : 0);
@@ -149,11 +155,13 @@ void CNetWorkerPool::AcceptStep() {
         }
         worker->Resume();
     }
-    if (placed) {
-        Server_->Contexts().Add(context);
-        // Data may have come before the connection joined the list.
-        Server_->WakeReaders();
+    if (!placed) {
+        Server_->ConnectionRefused(*context);
+        return;
     }
+    Server_->Contexts().Add(context);
+    // Data may have come before the connection joined the list.
+    Server_->WakeReaders();
 }
 
 void CNetWorkerPool::ListeningSocketLost(bool abnormal) {

@@ -1,5 +1,6 @@
 #include "zorvik/net/PacketList.h"
 
+#include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/Socket.h"
@@ -70,17 +71,21 @@ void CPacketList::Push(CNetPacket* packet) {
     if (answered) AnswerReady(nullptr);
 }
 
+void CPacketList::UnlinkLocked(CNetPacket* packet) {
+    UnqueueLocked(packet);
+    if (Nodes_.size() < kMaxKept)
+        Nodes_.splice(Nodes_.end(), Packets_, packet->Position_);
+    else
+        Packets_.erase(packet->Position_);
+    packet->InList_ = false;
+    Count_ = static_cast<int>(Packets_.size());
+}
+
 void CPacketList::Remove(CNetPacket* packet) {
     {
         std::lock_guard<CShortLock> hold(Lock_);
         if (packet == nullptr || !packet->InList_ || packet->Owner_ != this) return;
-        UnqueueLocked(packet);
-        if (Nodes_.size() < kMaxKept)
-            Nodes_.splice(Nodes_.end(), Packets_, packet->Position_);
-        else
-            Packets_.erase(packet->Position_);
-        packet->InList_ = false;
-        Count_ = static_cast<int>(Packets_.size());
+        UnlinkLocked(packet);
     }
     Recycle(packet);
 }
@@ -94,6 +99,7 @@ void CPacketList::RemoveAll() {
         ReadyOK_.clear();
         ReadyError_.clear();
         Discarded_.clear();
+        Deferred_.clear();
         Count_ = 0;
         NewCount_ = 0;
     }
@@ -141,6 +147,11 @@ void CPacketList::UnqueueLocked(CNetPacket* packet) {
     if (!packet->Queued_) return;
     packet->Queued_ = false;
     std::deque<CNetPacket*>* queue = QueueOf(packet->QueuedAs_);
+    if (packet->Deferred_) {
+        packet->Deferred_ = false;
+        if (packet->Connection_) --packet->Connection_->Deferred;
+        queue = &Deferred_;
+    }
     if (queue == nullptr) return;
     auto it = std::find(queue->begin(), queue->end(), packet);
     if (it != queue->end()) queue->erase(it);
@@ -153,13 +164,49 @@ bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
 
 // Pops packets until one still has `status` (moved to `to`); one whose
 // status changed since it was queued is filed again under its new status.
-CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to) {
+bool CPacketList::DeferLocked(CNetPacket* packet) {
+    const std::shared_ptr<CNetContext>& connection = packet->Connection_;
+    if (!connection || packet->GetStatus() != PacketStatus::New) return false;
+    if (connection->StartRun(packet->Pipelined_)) return false;
+    Deferred_.push_back(packet);
+    packet->Queued_ = true;
+    packet->QueuedAs_ = PacketStatus::New;
+    packet->Deferred_ = true;
+    ++connection->Deferred;
+    // Drained meanwhile: whoever drained it did not see this request yet.
+    if (connection->StartRun(packet->Pipelined_)) {
+        Deferred_.pop_back();
+        packet->Deferred_ = false;
+        packet->Queued_ = false;
+        --connection->Deferred;
+        return false;
+    }
+    return true;
+}
+
+CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
+                                   std::vector<CNetPacket*>* dropped) {
     while (!queue.empty()) {
         CNetPacket* packet = queue.front();
         queue.pop_front();
         packet->Queued_ = false;
         NewCount_.store(static_cast<int>(New_.size()));
-        if (packet->ChangeStatus(status, to, false)) return packet;
+        if (dropped != nullptr && packet->Connection_ && packet->Connection_->Abandoned() &&
+            packet->GetStatus() == PacketStatus::New) {
+            UnlinkLocked(packet);
+            dropped->push_back(packet);
+            continue;
+        }
+        if (&queue == &New_ && DeferLocked(packet)) continue;
+        if (packet->ChangeStatus(status, to, false)) {
+            if (&queue == &New_ && packet->Connection_) {
+                packet->Running_ = true;
+                ++packet->Connection_->Running;
+            }
+            return packet;
+        }
+        if (packet->Pipelined_ && packet->Connection_) packet->Connection_->EndRun(true);
+        packet->Pipelined_ = false;
         QueueLocked(packet);
     }
     return nullptr;
@@ -168,10 +215,11 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus 
 CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
     CNetPacket* taken = nullptr;
     bool answered = false;
+    std::vector<CNetPacket*> dropped;
     {
         std::lock_guard<CShortLock> hold(Lock_);
         if (from == PacketStatus::New) {
-            taken = PopLocked(New_, from, to);
+            taken = PopLocked(New_, from, to, &dropped);
         } else if (from == PacketStatus::ReplyOK) {
             taken = PopLocked(ReadyOK_, from, to);
         } else if (from == PacketStatus::ReplyError) {
@@ -189,9 +237,40 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
             answered = IsAnswerQueued(taken);
         }
     }
+    for (CNetPacket* packet : dropped) Recycle(packet);
     // Woken outside the lock: the writers take it.
     if (answered) AnswerReady(nullptr);
     return taken;
+}
+
+int CPacketList::ResumeDeferred(const CNetContext* connection) {
+    int resumed = 0;
+    std::vector<CNetPacket*> dropped;
+    {
+        std::lock_guard<CShortLock> hold(Lock_);
+        // Back to the front, oldest first: they came before the newer ones.
+        for (auto it = Deferred_.rbegin(); it != Deferred_.rend();) {
+            CNetPacket* packet = *it;
+            if (connection != nullptr && packet->Connection_.get() != connection) {
+                ++it;
+                continue;
+            }
+            it = std::make_reverse_iterator(Deferred_.erase(std::next(it).base()));
+            packet->Deferred_ = false;
+            if (packet->Connection_) --packet->Connection_->Deferred;
+            if (packet->Connection_ && packet->Connection_->Abandoned()) {
+                packet->Queued_ = false;
+                UnlinkLocked(packet);
+                dropped.push_back(packet);
+                continue;
+            }
+            New_.push_front(packet);
+            ++resumed;
+        }
+        NewCount_.store(static_cast<int>(New_.size()));
+    }
+    for (CNetPacket* packet : dropped) Recycle(packet);
+    return resumed;
 }
 
 bool CPacketList::HasNew() {

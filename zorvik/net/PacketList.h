@@ -48,8 +48,14 @@ public:
     // Any thread. The oldest packet with status `from`, moved to `to` under
     // the lock, or null: for stages with several threads taking packets.
     // New requests and answers (ReplyOK, ReplyError) come from their queues
-    // without walking the list.
+    // without walking the list. A new request whose connection may not run
+    // it now (CNetContext::MayRun) is set aside instead, still New, until
+    // ResumeDeferred.
     CNetPacket* TakeByStatus(PacketStatus from, PacketStatus to);
+    // Any thread. Requests set aside for `connection` (null: for every
+    // connection) wait to be taken again, ahead of newer ones (those of an
+    // abandoned connection are dropped); how many wait again.
+    int ResumeDeferred(const CNetContext* connection);
     // Any thread. True when a new request (status New) waits.
     bool HasNew();
     // Any thread, without the lock: the same, as last seen by the list (a
@@ -88,7 +94,14 @@ private:
     std::deque<CNetPacket*>* QueueOf(PacketStatus status);
     static bool IsAnswerQueued(const CNetPacket* packet);
     void UnqueueLocked(CNetPacket* packet);
-    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to);
+    // Requests of an abandoned connection (CNetContext::GiveUp) met on the
+    // way go to `dropped`, unlinked, for the caller to recycle.
+    CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
+                          std::vector<CNetPacket*>* dropped = nullptr);
+    // Under Lock_: out of the list (the caller recycles it).
+    void UnlinkLocked(CNetPacket* packet);
+    // Under Lock_: sets a new request aside when its connection may not run it.
+    bool DeferLocked(CNetPacket* packet);
 
     std::list<CNetPacket*> Packets_;
     // Nodes of packets removed, for the next Push: a node allocated on the
@@ -100,6 +113,8 @@ private:
     std::deque<CNetPacket*> ReadyOK_;
     std::deque<CNetPacket*> ReadyError_;
     std::deque<CNetPacket*> Discarded_;
+    // New requests set aside while their connections hold too much.
+    std::deque<CNetPacket*> Deferred_;
     std::atomic<int> Count_{0};
     std::atomic<int> NewCount_{0};  // New_.size(), set under Lock_
     // Packets removed, for NewPacket; a lock of their own, so the request

@@ -432,6 +432,33 @@ TEST_F(MainWindowEndToEnd, TheExitQuestionsFollowTheSavedChoicesAndTheClosePassw
     EXPECT_NE(ReadFile(Home() + "/config.ini").find("Main_IsClose=-1"), std::string::npos);
 }
 
+// After five wrong passwords the service checks none from this computer for
+// a while: the login dialog says to wait instead of calling the password wrong.
+TEST_F(EndToEnd, ALoginAfterRepeatedFailuresIsToldToWait) {
+    bool toldToWait = false;
+    OnModal("TForm_Login", [&](QWidget* login) {
+        Click(login, "RzToolButton_NetSetting");
+        Type(login, "RzEdit_IP", "127.0.0.1");
+        Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+        Type(login, "RzEdit_UserName", "admin");
+        for (int i = 0; i < 5; ++i) {
+            Type(login, "RzEdit_UserPwd", "wrong");
+            Click(login, "RzToolButton_Login");
+            EXPECT_NE(PopUp(QString::fromUtf8("密码错误或连接超时")), nullptr) << i;
+        }
+        Type(login, "RzEdit_UserPwd", "809317");
+        Click(login, "RzToolButton_Login");
+        QWidget* wait = PopUp(QString::fromUtf8("登录失败次数过多，请等待1秒后再试!"));
+        toldToWait = login->isVisible() && wait != nullptr;
+        Click(login, "RzToolButton_Exit");
+    });
+    run_ = std::make_unique<TClientRun>(TClientOptions{Home(), Home(), bin_});
+    EXPECT_FALSE(run_->Start());
+    EXPECT_TRUE(toldToWait);
+    run_->Finish();
+    run_.reset();
+}
+
 TEST_F(MainWindowEndToEnd, AChangedPasswordHoldsForTheNextLoginAfterALogout) {
     StartClient();
     OnModal("TForm_ChangePwd", [](QWidget* dialog) {

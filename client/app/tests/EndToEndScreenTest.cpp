@@ -26,6 +26,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLayout>
+#include <QMenu>
+#include <QRegion>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -152,6 +154,25 @@ void Reachable(QAccessibleInterface* iface, std::set<QObject*>& seen, int depth 
     }
 }
 
+// The buttons of dialog an operator cannot press whole: reaching past the
+// dialog or its rounded outline, or lying under another control.
+std::vector<std::string> UnreachableButtons(QWidget* dialog) {
+    std::vector<std::string> found;
+    const QRegion outline = dialog->mask().isEmpty() ? QRegion(dialog->rect()) : dialog->mask();
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || IsInner(button, dialog)) continue;
+        const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+        const QRect inner = at.adjusted(2, 2, -2, -2);
+        bool reachable = dialog->rect().contains(at);
+        for (QPoint p : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight(), inner.center()}) {
+            QWidget* top = dialog->childAt(p);
+            reachable = reachable && outline.contains(p) && top && (top == button || button->isAncestorOf(top));
+        }
+        if (!reachable) found.push_back(Describe(button));
+    }
+    return found;
+}
+
 class ScreenEndToEnd : public EndToEnd {
 protected:
     // Each module, and in the two containers each page, as the operator opens them.
@@ -261,6 +282,54 @@ TEST_F(ScreenEndToEnd, AScreenReaderFindsANameForEveryControlAndList) {
                 }
             }
     });
+}
+
+TEST_F(ScreenEndToEnd, EveryDialogButtonLiesInsideItsDialogUncovered) {
+    StartClient();
+    std::vector<std::string> opened;
+    // Checks the dialog named name that step opens, then closes it.
+    auto check = [&](const char* name, const std::function<void()>& step) {
+        OnModal(name, [&, name](QWidget* dialog) {
+            opened.push_back(name);
+            for (const std::string& button : UnreachableButtons(dialog)) ADD_FAILURE() << name << ": " << button;
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        step();
+        EndModalWatchers();
+    };
+    for (const char* item : {"N_LocalConfig", "N_Tool", "N_ChangePwd", "N_About"})
+        check(item == std::string("N_LocalConfig") ? "TForm_Config_Local"
+              : item == std::string("N_Tool")      ? "TForm_Tool"
+              : item == std::string("N_ChangePwd") ? "TForm_ChangePwd"
+                                                   : "TForm_About",
+              [&] { Main()->findChild<QMenu*>("PopupMenu1")->findChild<QAction*>(item)->trigger(); });
+    check("TForm_CloseChoose", [&] { Click(Main(), "Image_Close"); });
+
+    auto page = [&](const char* button) {
+        Click(Main(), "Image_Config");
+        auto* container = dynamic_cast<TForm_AdminContainer*>(Module(TMainLogic::Config));
+        Find<QPushButton>(container->RzPanel_Right_BK, button)->click();
+        return container->CurrentForm();
+    };
+    QWidget* hosts = page("Image_Host");
+    check("TForm_RemoteHost_Add", [&] { Click(hosts, "RzBmpButton_RemoteHost_Add"); });
+    auto* branches = Find<QTreeWidget>(hosts, "RzTreeView_Branch");
+    branches->setCurrentItem(branches->topLevelItem(0)->child(0));
+    check("TForm_Branch_Add", [&] { hosts->findChild<QAction*>("Menu_Branch_Add")->trigger(); });
+    check("TForm_SoftServer_Add", [&] { Click(page("Image_SoftServer"), "RzBmpButton_SoftServer_Add"); });
+    check("TForm_User_Add", [&] { Click(page("Image_User"), "RzBmpButton_User_Add"); });
+    check("TForm_Template", [&] { Click(page("Image_Record_Server"), "RzBmpButton_RecordPlan"); });
+
+    // The lock dialog opens on the click after the lock button.
+    OnModal("TForm_Lock", [&](QWidget* lock) {
+        opened.push_back("TForm_Lock");
+        for (const std::string& button : UnreachableButtons(lock)) ADD_FAILURE() << "TForm_Lock: " << button;
+        Type(lock, "RzMaskEdit_Pwd", "809317");
+        Click(lock, "RzButton1");
+    });
+    Click(Main(), "Image_Lock");
+    Mouse(Main(), QEvent::MouseButtonPress, QPoint(5, 5));
+    EXPECT_EQ(opened.size(), 11u);
 }
 
 TEST_F(ScreenEndToEnd, QtsOwnDialogsSpeakChinese) {

@@ -11,6 +11,7 @@
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_RemoteState.h"
 #include "client/lib/ZorvikTCPClientSocket.h"
+#include "client/lib/ZorvikWithStringUtility.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,47 @@ TEST(TActorPool, HeartbeatAnnouncesTheOperatorAndPushedAlarmsOfArmedSourcesAreQu
     EXPECT_EQ(first->pack.FieldByName(1, "IsAdmin").AsString(), "1");
     EXPECT_EQ(info->AlarmQueue.Items(0)->AlarmInfoID, "1");
     EXPECT_EQ(info->AlarmQueue.Items(1)->AlarmInfoID, "3");
+}
+
+// The service stops knowing the session after the first heartbeat: the
+// receiver logs in once with the operator's code and digest; a refused login
+// is told to the operator once and not tried again.
+TEST(TActorPool, ASessionTheServiceNoLongerKnowsIsLoggedInAgainOnce) {
+    for (int loginErrNo : {1, 41}) {
+        FakeService service;
+        std::atomic<int> beats{0};
+        std::atomic<bool> known{true};
+        service.On("THeartBeat.OnlineUser", [&](TZorvikPack&, TZorvikPack&) {
+            if (beats++ == 1) known = false;
+            return known ? 1 : TActorPool::kNoRight;
+        });
+        service.On("TUser.Login", [&](TZorvikPack&, TZorvikPack&) {
+            if (loginErrNo == 1) known = true;
+            return loginErrNo;
+        });
+        TempHome home;
+        auto info = MakeInfo(home, service.Port());
+        info->CurrentUser->SetPasswordDigest(Client::Zorvik::MD5String("pw"));
+        MessageSink sink;
+        info->Windows.Set(TWindowTargets::Main, &sink);
+        TActorPool& receiver = *info->ActorPool;
+        receiver.SetServer("127.0.0.1", service.Port());
+        receiver.SetTimings(std::chrono::milliseconds(0), 1);
+        receiver.SetInterval(5);
+        receiver.Resume();
+        ASSERT_TRUE(WaitFor([&] { return receiver.Relogins() == 1 && beats >= 6; })) << loginErrNo;
+        receiver.Stop();
+        auto logins = service.Requests("TUser.Login");
+        ASSERT_EQ(logins.size(), 1u) << loginErrNo;
+        EXPECT_EQ(logins[0]->pack.FieldByName(1, "Code").AsString(), "admin");
+        EXPECT_EQ(logins[0]->pack.FieldByName(1, "Pwd").AsString(), Client::Zorvik::MD5String("pw"));
+        EXPECT_EQ(receiver.ReloginsRefused(), loginErrNo == 1 ? 0 : 1);
+        WaitFor([] { return false; }, 50);
+        size_t warnings = 0;
+        for (const auto& message : sink.Messages) warnings += message.number == WM_MSNMESSAGE && message.lParam == 2;
+        EXPECT_EQ(warnings, loginErrNo == 1 ? 0u : 1u);
+        info->Windows.Clear(TWindowTargets::Main, &sink);
+    }
 }
 
 TEST(TActorPool, DisarmedChannelsAndRecordersQueueNothing) {

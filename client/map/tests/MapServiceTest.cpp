@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -135,22 +136,22 @@ TEST_F(MapServiceTest, AnEditSessionStoresTwoIconsAndRemovesThem) {
         return count;
     };
 
-    form.ToggleEditMode();
+    form.RzBmpButton_Edit->click();
     form.Images().Drop(TMyTree::BranchNode, branches[0], QPoint(20, 30));
     form.Images().Drop(TMyTree::BranchNode, branches[1], QPoint(120, 60));
-    form.ToggleEditMode();
+    form.RzBmpButton_Edit->click();
     EXPECT_EQ(stored(), 2);
     TMapInfoItem* item = info->MapInfoItemList.Find(branches[1], 0);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->X, 120);
     EXPECT_EQ(item->Y, 60);
 
-    form.ToggleEditMode();
+    form.RzBmpButton_Edit->click();
     while (form.Images().IconCount() > 0) {
         form.Images().SelectedIcon = form.Images().Icon(0);
-        form.DeleteIcon();
+        form.Editor().DeleteIcon();
     }
-    form.ToggleEditMode();
+    form.RzBmpButton_Edit->click();
     EXPECT_EQ(stored(), 0);
     EXPECT_TRUE(notes.empty()) << notes.back();
 }

@@ -2,13 +2,13 @@
 // modes' geometry, placement next to an icon, the pane's title bar and head
 // zones, the window's buttons, tree, menus and keys, and the map dialogs.
 
-#include "client/core/tests/CoreTestSupport.h"
-#include "client/core/tests/MirrorRows.h"
+#include "client/map/tests/MapTestSupport.h"
 
 #include "client/map/Unit_Form_Map.h"
 #include "client/map/Unit_Form_Map_AddMap.h"
 #include "client/map/Unit_Form_Map_ObjectDialog.h"
 #include "client/map/Unit_Handler_Context_Map.h"
+#include "client/map/Unit_Handler_MapPTZPanel.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QAction>
@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -66,7 +67,7 @@ TEST(MapScreenModesTest, PlacementNextToAnIcon) {
         EXPECT_EQ(TRTVContextList_Map::PlaceNear(c.x, c.y, 32, c.areaW, c.areaH), c.at) << c.x << "," << c.y;
 }
 
-TEST(MapScreenModesTest, HeadZonesAndPadSectors) {
+TEST(MapScreenModesTest, HeadZones) {
     // The right zone ends 20 pixels short of the edge; small panels have no zones.
     EXPECT_EQ(TRTVContext_Map::ZoneAt(390, 150, 400, 300), TRTVContext_Map::ZoneNone);
     EXPECT_EQ(TRTVContext_Map::ZoneAt(375, 150, 400, 300), TRTVContext_Map::ZoneRight);
@@ -74,12 +75,6 @@ TEST(MapScreenModesTest, HeadZonesAndPadSectors) {
     EXPECT_EQ(TRTVContext_Map::ZoneAt(5, 5, 400, 300), TRTVContext_Map::ZoneZoomOut);
     EXPECT_EQ(TRTVContext_Map::ZoneAt(395, 5, 400, 300), TRTVContext_Map::ZoneZoomIn);
     EXPECT_EQ(TRTVContext_Map::ZoneAt(5, 5, 199, 150), TRTVContext_Map::ZoneNone);
-
-    struct Case {
-        int x, y, direction;
-    } pads[] = {{110, 60, 3}, {95, 95, 7}, {60, 20, 0},  {60, 100, 1}, {20, 60, 2}, {25, 25, 4},
-                {25, 95, 5},  {95, 25, 6}, {60, 60, -1}, {60, 70, -1}, {0, 0, -1},  {115, 60, -1}};
-    for (const Case& c : pads) EXPECT_EQ(TForm_Map::PadDirectionAt(c.x, c.y), c.direction) << c.x << "," << c.y;
 }
 
 void ClickOK(QDialog& dialog) { dialog.findChild<QPushButton*>("RzBmpButton_OK")->click(); }
@@ -89,30 +84,9 @@ struct Sent {
     std::string text;
 };
 
-class MapWindowTest : public ::testing::Test {
+class MapWindowTest : public ::testing::Test, public MapFixture {
 protected:
     void SetUp() override {
-        EnsureApp();
-        info = MakeInfo(home, service.Port());
-        info->CurrentUser->Code = "op1";
-        MirrorKind(*info, "7", "SIM");
-        info->CurrentModule = 3;
-        std::filesystem::create_directories(home.Path() + "Map");
-        QImage(600, 500, QImage::Format_RGB32).save(QString::fromStdString(home.Path() + "Map/floor.bmp"));
-        QImage(300, 200, QImage::Format_RGB32).save(QString::fromStdString(home.Path() + "Map/room.bmp"));
-        info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B1", "总部", "-1", "", "", true}));
-        info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B2", "分部", "B1", "", "", true}));
-        info->BranchList.Append(std::make_unique<TBranch>(TBranch{"B3", "仓库", "B1", "", "", true}));
-        TRemoteHost* host = MirrorRecorder(*info, "H1", "录像机", "B1", "7", "");
-        host->ChannelCount = 3;
-        for (int i = 1; i <= 3; ++i)
-            MirrorChannel(*info, "C" + std::to_string(i), "通道" + std::to_string(i), *host, i)->IsLocked =
-                i == 3 ? 1 : 0;
-        floor = info->MapInfoList.Append(
-            std::make_unique<TMapInfo>(TMapInfo{"M1", "D:\\maps\\floor.bmp", "B1", 0, ".bmp", true}));
-        room = info->MapInfoList.Append(std::make_unique<TMapInfo>(TMapInfo{"M2", "room.bmp", "B2", 0, ".bmp", true}));
-        info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "B2", 0, 100, 50, true}));
-        info->MapInfoItemList.Append(std::make_unique<TMapInfoItem>(TMapInfoItem{"M1", "C1", 1, 40, 60, true}));
         TRTVPlay::SetCallFunction([this](const std::string&, const std::string& cmd, const std::string& text) {
             sent.push_back({cmd, text});
             return 1;
@@ -141,15 +115,8 @@ protected:
     }
     TRTVContext_Map* PaneOf(const std::string& channelId) { return form->Panes().FindByChannelID(channelId); }
 
-    FakeService service;
-    TempHome home;
-    std::unique_ptr<TPublicInfo> info;
     std::unique_ptr<TForm_Map> form;
-    TMapInfo* floor = nullptr;
-    TMapInfo* room = nullptr;
     std::vector<Sent> sent;
-    std::vector<std::string> notes;
-    bool answer = true;
 };
 
 TEST_F(MapWindowTest, FirstShowingLoadsTheTopBranchMapInNinePanes) {
@@ -158,8 +125,9 @@ TEST_F(MapWindowTest, FirstShowingLoadsTheTopBranchMapInNinePanes) {
     EXPECT_EQ(form->Panes().Count(), 9);
     EXPECT_EQ(form->Panes().ScreenCount, 9);
     EXPECT_TRUE(form->Image_Screen[3]->isChecked());
-    EXPECT_EQ(form->CurrentPage(), 0);
-    EXPECT_EQ(form->RzComboBox_PreviewNode->count(), 128);
+    EXPECT_EQ(form->RzPanel14->currentIndex(), TForm_Map::PTZPage);
+    EXPECT_TRUE(form->Image_Tab[TForm_Map::PTZPage]->isChecked());
+    EXPECT_EQ(form->RzComboBox_PreviewNode->count(), TMapPTZPanel::kPresetCount);
 }
 
 TEST_F(MapWindowTest, ScreenModeButtonsAndTheFilledPane) {
@@ -259,21 +227,10 @@ TEST_F(MapWindowTest, AllPanesPlayingLeavesNoIdlePane) {
     for (int k = 0; k < 9; ++k) form->Panes().Items(k)->Play->Playing = false;
 }
 
-TEST_F(MapWindowTest, TreeChoosesMapsAndPlaysChannels) {
-    form->TreePress(Node(TMyTree::BranchNode, "B2"));
-    EXPECT_EQ(form->Images().CurrentMap, room);
-    form->TreePress(Node(TMyTree::BranchNode, "B3"));
-    EXPECT_EQ(notes.back(), TForm_Map::kNoMapForBranch);
-    EXPECT_EQ(form->Images().CurrentMap, room);
-    // Double clicks on branch or recorder nodes play nothing; a channel goes to the selected pane.
-    form->TreeDoubleClick(Node(TMyTree::BranchNode, "B2"));
-    form->TreeDoubleClick(Node(TMyTree::HostNode, "H1"));
-    EXPECT_EQ(Count("RTV_Play"), 0);
+TEST_F(MapWindowTest, ATreeChannelPlayingInOnePaneIsRefusedByAnother) {
     form->Panes().Select(3);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));
     EXPECT_EQ(PaneOf("C2"), form->Panes().Items(3));
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
-    EXPECT_EQ(notes.back(), "此通道已在播放");
     // Dropped on another pane, a playing channel is refused there too.
     form->Panes().Items(5)->DropChannel("C2");
     EXPECT_EQ(form->Panes().SelectedIndex, 5);
@@ -306,7 +263,7 @@ TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
             objects.push_back(request.FieldByName(rec, "ObjectID").AsString());
         return 1;
     });
-    form->ToggleEditMode();
+    form->RzBmpButton_Edit->click();
     EXPECT_TRUE(form->EditMode());
     EXPECT_TRUE(form->RzBmpButton_Big->isHidden());
     EXPECT_TRUE(form->Image_Screen[0]->isHidden());
@@ -323,7 +280,7 @@ TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
         ClickOK(choose);
         return choose.result() == QDialog::Accepted;
     };
-    form->AddChannelIcon();
+    form->Editor().AddChannelIcon();
     EXPECT_NE(form->Images().FindIcon(1, "C2"), nullptr);
     // A resize keeps the unsaved icons on their picture points.
     form->resize(900, 640);
@@ -332,130 +289,50 @@ TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Image->pos(), form->Image_Map->pos() + QPoint(30, 30));
     EXPECT_EQ(form->Images().FindIcon(1, "C2")->Image->pos(), form->Image_Map->pos() + QPoint(70, 80));
-    form->ToggleEditMode();
+    form->RzBmpButton_Edit->click();
     EXPECT_EQ(relates, 1);
     EXPECT_EQ(objects, (std::vector<std::string>{"B2", "C1", "B3", "C2"}));
     EXPECT_FALSE(form->RzBmpButton_Big->isHidden());
     EXPECT_EQ(form->Panes().Items(0)->FramePanel->height(), form->RzPanel_RTV->height() / 5);
-    // Nothing changed: the icons are sent once more all the same.
-    form->ToggleEditMode();
-    form->ToggleEditMode();
-    EXPECT_EQ(relates, 2);
 }
 
-TEST_F(MapWindowTest, MapMenuWithoutAMapOffersOnlyAdding) {
-    form->PrepareMapMenu();
+TEST_F(MapWindowTest, MapMenuFollowsTheMapShown) {
+    emit form->MapMenu()->aboutToShow();
     EXPECT_TRUE(form->MenuItem("Menu_DelMap")->isEnabled());
     form->Images().ClearMap();
-    form->PrepareMapMenu();
-    EXPECT_TRUE(form->MenuItem("Menu_AddMap")->isEnabled());
-    for (const char* name : {"Menu_DelMap", "Menu_AddBranch", "Menu_AddChannel"})
-        EXPECT_FALSE(form->MenuItem(name)->isEnabled()) << name;
+    emit form->MapMenu()->aboutToShow();
+    EXPECT_FALSE(form->MenuItem("Menu_DelMap")->isEnabled());
 }
 
-TEST_F(MapWindowTest, DeletingTheMapAsksAndKeepsItOnFailure) {
-    service.On("TMap.RemoveDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 0; });
-    answer = false;
-    form->DeleteMap();
-    EXPECT_TRUE(service.Requests("TMap.RemoveDitMap").empty());
-    answer = true;
-    form->DeleteMap();
-    EXPECT_EQ(service.Requests("TMap.RemoveDitMap").size(), 1u);
-    EXPECT_EQ(form->Images().CurrentMap, floor);
-    service.On("TMap.RemoveDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 1; });
-    form->DeleteMap();
-    EXPECT_EQ(form->Images().CurrentMap, nullptr);
-    EXPECT_EQ(info->MapInfoList.FindByID("M1"), nullptr);
-}
-
-TEST_F(MapWindowTest, PaneMenuFollowsThePane) {
+TEST_F(MapWindowTest, PaneMenuItemsReachTheSelectedPane) {
     form->Panes().Select(0);
-    form->PreparePaneMenu();
-    for (const char* name : {"Menu_Picture", "Menu_RecordToLocal", "Menu_ChangeCodeType", "Menu_Close"})
-        EXPECT_FALSE(form->MenuItem(name)->isEnabled()) << name;
-    for (const char* name : {"Menu_CloseAll", "Menu_Tag", "Menu_TagAll"})
-        EXPECT_TRUE(form->MenuItem(name)->isEnabled()) << name;
-    EXPECT_EQ(form->MenuItem("Menu_TagAll")->text(), QString::fromUtf8("隐藏所有标题框"));
-
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
-    form->PreparePaneMenu();
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C1"));
+    emit form->PaneMenu()->aboutToShow();
     EXPECT_TRUE(form->MenuItem("Menu_Picture")->isEnabled());
-    EXPECT_FALSE(form->MenuItem("Menu_RecordToVOD")->isEnabled());  // no VOD server bound
     EXPECT_EQ(form->MenuItem("Menu_ChangeCodeType")->text(), QString::fromUtf8("切换到子码流"));
     form->MenuItem("Menu_ChangeCodeType")->trigger();
-    EXPECT_EQ(Count("RTV_Play"), 2);
     EXPECT_EQ(form->Panes().Items(0)->Play->CodeType, 1);
-    // A recording pane asks before it closes; a cancel keeps it.
-    form->Panes().Items(0)->Play->Recording = true;
-    answer = false;
-    form->MenuItem("Menu_Close")->trigger();
-    EXPECT_TRUE(form->Panes().Items(0)->Play->Playing);
-    answer = true;
-    form->MenuItem("Menu_Close")->trigger();
-    EXPECT_FALSE(form->Panes().Items(0)->Play->Playing);
-
-    // Title bars: in the floating mode the all-bars caption stays as it was.
+    form->Panes().Items(0)->Play->Connected = true;
+    form->MenuItem("Menu_Picture")->trigger();
+    EXPECT_EQ(Count("RTV_Picture"), 1);
     form->MenuItem("Menu_TagAll")->trigger();
     EXPECT_FALSE(form->Panes().Items(3)->ShowTag);
-    form->SetScreen(0);
-    form->PreparePaneMenu();
-    EXPECT_EQ(form->MenuItem("Menu_TagAll")->text(), QString::fromUtf8("隐藏所有标题框"));
-}
-
-TEST_F(MapWindowTest, ControlPanelAndKeysDriveTheSelectedPane) {
-    // Nothing is sent for an idle pane.
-    form->PadPress(110, 60);
-    form->PadRelease();
-    EXPECT_TRUE(form->FormKeyDown(Qt::Key_Left, Qt::NoModifier));
-    EXPECT_EQ(Count("RTV_PTZTurn"), 0);
-    form->Panes().Select(0);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
-    form->Panes().Items(0)->Play->Connected = true;
-    // The rim of the pad and its centre send nothing.
-    form->PadPress(60, 60);
-    form->PadRelease();
-    EXPECT_EQ(Count("RTV_PTZTurn"), 0);
-    form->PadPress(95, 95);
-    EXPECT_EQ(form->PadDirection, 7);
-    form->PadRelease();
-    EXPECT_EQ(form->PadDirection, -1);
-    EXPECT_EQ(Count("RTV_PTZTurn"), 2);
-    form->FormKeyDown(Qt::Key_Up, Qt::ShiftModifier);
-    form->FormKeyUp(Qt::Key_Up);
-    EXPECT_EQ(Count("RTV_PTZTurn"), 4);
-    EXPECT_FALSE(form->FormKeyDown(Qt::Key_P, Qt::NoModifier));
-    form->FormKeyDown(Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(Count("RTV_Picture"), 1);
-    // Presets need a chosen item.
-    form->PresetGoto();
-    EXPECT_EQ(notes.back(), "请选择一个预置点");
-    form->RzComboBox_PreviewNode->setCurrentIndex(4);
-    form->PresetGoto();
-    EXPECT_EQ(Count("RTV_PTZPreset"), 1);
-    // Alt+C stops the stream but leaves the background hidden.
-    form->FormKeyDown(Qt::Key_C, Qt::AltModifier);
+    form->MenuItem("Menu_Close")->trigger();
     EXPECT_FALSE(form->Panes().Items(0)->Play->Playing);
-    EXPECT_TRUE(form->Panes().Items(0)->BackImage->isHidden());
 }
 
-TEST_F(MapWindowTest, SlidersFollowTheIdlePaneOnlyOnThePicturePage) {
-    form->RzTrackBar_Bright->setValue(80);
-    uint32_t later = TRTVPlay::TickCount() + 6000;
-    form->RefreshSliders(later);
-    EXPECT_EQ(form->RzTrackBar_Bright->value(), 80);
-    form->ShowPage(1);
-    form->RefreshSliders(later);
-    EXPECT_EQ(form->RzTrackBar_Bright->value(), 50);
-    EXPECT_EQ(form->RzTrackBar_Sound->value(), 50);
+TEST_F(MapWindowTest, ControlPanelCollapsesAndItsTabsChooseThePage) {
     // Twice collapsed, the control panel is back at its height.
     form->ToggleControlPanel();
     EXPECT_EQ(form->RzPanel8->height() <= TForm_Map::kStripHeight + 1, true);
     form->ToggleControlPanel();
     EXPECT_EQ(form->RzPanel8->maximumHeight(), TForm_Map::kControlHeight);
+    form->Image_Tab[TForm_Map::PicturePage]->click();
+    EXPECT_EQ(form->RzPanel14->currentIndex(), TForm_Map::PicturePage);
 }
 
 TEST_F(MapWindowTest, AlarmChannelGoesToItsMapInTheFirstIdlePane) {
-    form->TreePress(Node(TMyTree::BranchNode, "B2"));
+    form->Navigator().BranchPress(Node(TMyTree::BranchNode, "B2"));
     ASSERT_EQ(form->Images().CurrentMap, room);
     TRemoteChannel channel = *info->RemoteChannelList.FindByID("C1");
     bool played = false;
@@ -474,9 +351,9 @@ TEST_F(MapWindowTest, AlarmChannelGoesToItsMapInTheFirstIdlePane) {
 
 TEST_F(MapWindowTest, ControlReportsMarkMapPanesConnectedOrStopThem) {
     form->Panes().Select(0);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C1"));
     form->Panes().Select(1);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));
     Zorvik::TZorvikPack report;
     report.SetFunNo("RTV_Play");
     report.SetFieldValue(1, "PlayWnd", std::to_string(form->Panes().Items(0)->VideoWindow()));
@@ -500,7 +377,7 @@ TEST_F(MapWindowTest, ControlReportsMarkMapPanesConnectedOrStopThem) {
         return 1;
     });
     form->Panes().Select(2);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C2"));
+    form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));
     EXPECT_TRUE(form->Panes().Items(2)->Play->Connected);
 }
 
@@ -575,38 +452,6 @@ TEST_F(MapDialogTest, ObjectDialogsLeaveOutTheMapsBranchLockedChannelsAndTakenOb
     ClickOK(relate);
     EXPECT_EQ(relate.result(), QDialog::Accepted);
     EXPECT_EQ(item.ObjectID, "C2");
-}
-
-TEST_F(MapWindowTest, PresetCruiseAndRecordingOpenTheSharedDialogsOnlyForAStreamingPane) {
-    std::vector<std::string> opened;
-    form->RunDialog = [&](QDialog& dialog) {
-        opened.push_back(dialog.objectName().toStdString());
-        if (auto* name = dialog.findChild<QLineEdit*>("RzEdit_Name")) name->setText(QString::fromUtf8("门口"));
-        dialog.findChild<QPushButton*>("RzBmpButton_OK")->click();
-        return dialog.result() == QDialog::Accepted;
-    };
-    form->Panes().Select(0);
-    form->TreeDoubleClick(Node(TMyTree::ChannelNode, "C1"));
-    form->RzComboBox_PreviewNode->setCurrentIndex(2);
-    // Without the device's stream nothing is named, stored or sent.
-    form->PresetAdd();
-    EXPECT_EQ(notes.back(), "通道未连接，预置点未保存");
-    form->findChild<QAction*>("Menu_RecordToVOD")->trigger();
-    EXPECT_EQ(notes.back(), "通道未连接，不能录像到点播");
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(Count("RTV_PTZPreset"), 0);
-
-    form->Panes().Items(0)->Play->Connected = true;
-    form->PresetAdd();
-    ASSERT_EQ(opened, std::vector<std::string>{"TForm_Preset_Add"});
-    ASSERT_EQ(service.Requests("TPreset.Update").size(), 1u);
-    EXPECT_EQ(service.Requests("TPreset.Update")[0]->pack.FieldByName(1, "PresetID").AsString(), "3");
-    EXPECT_EQ(Count("RTV_PTZPreset"), 1);
-    EXPECT_EQ(notes.back(), "保存成功");
-    EXPECT_EQ(form->RzComboBox_PreviewNode->itemText(2), QString::fromUtf8("门口"));
-    form->CruiseSettings();
-    form->findChild<QAction*>("Menu_RecordToVOD")->trigger();
-    EXPECT_EQ(opened, (std::vector<std::string>{"TForm_Preset_Add", "TForm_CruiseConfig", "TForm_RecordToVOD"}));
 }
 
 }  // namespace

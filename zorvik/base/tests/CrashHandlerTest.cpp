@@ -16,13 +16,14 @@ using Zorvik::CCrashHandler;
 
 namespace {
 
-void CrashWithNullWrite() {
+__attribute__((noinline)) void CrashWithNullWrite() {
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);  // no core file from the test
     CCrashHandler handler;
     volatile int* p = nullptr;
-    *p = 1;
+    *p = 1;  // the line kFaultLine names
 }
+constexpr int kFaultLine = __LINE__ - 2;
 
 int Count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -47,7 +48,17 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
     EXPECT_EQ(Count(text, "Exception code: C0000005 ACCESS_VIOLATION\r\n"), 2);
     EXPECT_NE(text.find("Fault address:  "), std::string::npos);
     EXPECT_NE(text.find("Registers:\r\nRAX:"), std::string::npos);
-    EXPECT_NE(text.find("Call stack:"), std::string::npos);
+    // The stack starts at the faulting function, named with its source line.
+    const std::string header = "Address           Function            SourceFile\r\n";
+    const size_t stack = text.find("Call stack:\r\n" + header);
+    ASSERT_NE(stack, std::string::npos) << text;
+    const size_t first = stack + std::string("Call stack:\r\n").size() + header.size();
+    const std::string top = text.substr(first, text.find("\r\n", first) - first);
+    EXPECT_NE(top.find("(anonymous namespace)::CrashWithNullWrite()"), std::string::npos) << text;
+    EXPECT_NE(top.find("CrashHandlerTest.cpp line " + std::to_string(kFaultLine)), std::string::npos) << text;
+    EXPECT_NE(text.find("CrashHandler_EachCrashAppendsAReportAndStillDiesOfItsSignal_Test::TestBody()"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("：", text.find("RPTFile")), std::string::npos);  // full-width colons in the time
     unlink(report.c_str());
     rmdir(dir);

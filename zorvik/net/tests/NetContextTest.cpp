@@ -97,7 +97,6 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     SocketPair busyPair, freshPair;
     Zorvik::CNetTCPServer server;  // never started: its writers take nothing
     auto busy = std::make_shared<CNetContext>(busyPair.ours, "10.0.0.1");
-    ASSERT_GT(busy->SendFrame(std::string(4u << 20, 'x')), 0);
     CNetPacket* packet = server.Packets().NewPacket(busy, 41);
     packet->SetClientIP(busy->GetPeerIP());
     Zorvik::CPack request;
@@ -113,6 +112,8 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     packet->GetAnswerPart3() = "a3";
     server.Packets().Push(packet);
     ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
+    // Busy once the request runs (a busy connection's requests wait).
+    ASSERT_GT(busy->SendFrame(std::string(4u << 20, 'x')), 0);
     packet->ActorId = 3;
     packet->HoldAnswer();
     packet->SetReplyOK("1", "OK");
@@ -271,14 +272,15 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
         SocketPair pair;
         Zorvik::CNetTCPServer server;  // never started: its writers take nothing
         auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
-        if (busy) {
-            // More than the socket pair takes while nobody reads.
-            ASSERT_GT(context->SendFrame(std::string(4u << 20, 'x')), 0);
-            ASSERT_GT(context->WaitingBytes(), 0u);
-        }
         auto* packet = new CNetPacket(context, 9);
         server.Packets().Push(packet);
         ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
+        if (busy) {
+            // More than the socket pair takes while nobody reads (once the
+            // request runs: a busy connection's requests wait).
+            ASSERT_GT(context->SendFrame(std::string(4u << 20, 'x')), 0);
+            ASSERT_GT(context->WaitingBytes(), 0u);
+        }
         packet->HoldAnswer();
         packet->SetReplyOK("1", "OK");
         EXPECT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), nullptr) << busy;

@@ -99,7 +99,8 @@ TEST(HostilePeers, NonReaderIsHeldAtItsBoundThenClosed) {
         EXPECT_EQ(frame->number, n);
         Bounds b = Measure(*server);
         EXPECT_LE(b.pending, CNetContext::kMaxPendingAnswers);
-        EXPECT_LE(b.waiting, CNetContext::kMaxWaitingBytes + CNetContext::kMaxPendingAnswers * answerSize);
+        EXPECT_LE(b.waiting,
+                  Zorvik::CNetAnswerBudget::kDefaultPerConnection + CNetContext::kMaxPendingAnswers * answerSize);
         wasHeld = wasHeld || b.held;
         std::this_thread::sleep_for(20ms);
     }
