@@ -81,6 +81,8 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(par
     RouteFoundFiles();
     RouteQuickStrip();
     RoutePaneControls();
+    track_ = std::make_unique<TVODProgressTrack>(
+        module_.Panes, TVODTrackWidgets{progress_, progressDone_, progressNode_, soundButton_});
 
     module_.Info.Windows.Set(TWindowTargets::RePlay, this);
     module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
@@ -623,16 +625,6 @@ void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
     wait_ = nullptr;
 }
 
-void TForm_RePlay::UpdateProgress() {
-    TVODContext* pane = module_.Panes.Current();
-    bool playing = pane && pane->Play.Playing;
-    const int width = playing ? std::clamp(pane->Play.Position.load(), 0, 100) * progress_->width() / 100 : 0;
-    progressDone_->setFixedWidth(width);
-    progressNode_->move(progressDone_->x() + width, progressNode_->y());
-    soundButton_->setProperty("picture", playing && pane->Play.SoundOpen ? "RePlay_Sound_1" : "RePlay_Sound_0");
-    soundButton_->setChecked(playing && pane->Play.SoundOpen);
-}
-
 void TForm_RePlay::UpkeepTick() {
     if (module_.Info.ModuleSwitching || ticking_) return;
     ticking_ = true;
@@ -643,7 +635,7 @@ void TForm_RePlay::UpkeepTick() {
     }
     QCoreApplication::processEvents();
     if (!module_.Info.Closing) {
-        if (!progressDragging_) UpdateProgress();
+        track_->Update();
         search_->RefreshTreeStates();
         QCoreApplication::processEvents();
     }
@@ -709,35 +701,7 @@ bool TForm_RePlay::event(QEvent* event) {
 }
 
 bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == progressNode_) {
-        TVODContext* pane = module_.Panes.Current();
-        const bool playing = pane && pane->Play.Playing;
-        const int x = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-                              event->type() == QEvent::MouseButtonRelease
-                          ? int(static_cast<QMouseEvent*>(event)->globalPosition().x())
-                          : 0;
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-                progressDragging_ = playing;
-                progressFrom_ = x;
-                return true;
-            case QEvent::MouseMove:
-                if (progressDragging_) {
-                    const int left = std::clamp(progressNode_->x() + x - progressFrom_, progress_->x(),
-                                                progress_->x() + progress_->width());
-                    progressFrom_ += left - progressNode_->x();
-                    progressNode_->move(left, progressNode_->y());
-                    progressDone_->setFixedWidth(left - progressDone_->x());
-                }
-                return true;
-            case QEvent::MouseButtonRelease:
-                progressDragging_ = false;
-                if (playing) pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
-                return true;
-            default:
-                return false;
-        }
-    }
+    if (watched == progressNode_) return track_->MarkerEvent(event);
     if (watched == paneHost_ && event->type() == QEvent::Resize) {
         if (module_.Info.LayoutEnabled && TVODLayout::IsLayout(module_.Panes.LayoutCount()))
             module_.Panes.Layout(module_.Panes.LayoutCount());

@@ -8,6 +8,7 @@
 #include "client/playback/Unit_VOD_PlayFile.h"
 #include "client/playback/Unit_VOD_FoundFiles.h"
 #include "client/playback/Unit_VOD_PaneControls.h"
+#include "client/playback/Unit_VOD_ProgressTrack.h"
 #include "client/playback/Unit_VOD_QuickStrip.h"
 #include "client/playback/Unit_VOD_SearchConditions.h"
 
@@ -100,7 +101,6 @@ private:
     void RouteFoundFiles();
     void RouteQuickStrip();
     void RoutePaneControls();
-    void UpdateProgress();
     void SwitchFullScreen(bool on);
     void ReapplyLayout();
     void StoreSearchState();
@@ -113,6 +113,7 @@ private:
     std::unique_ptr<TVODFoundFiles> foundFiles_;
     std::unique_ptr<TVODQuickStrip> quick_;
     std::unique_ptr<TVODPaneControls> controls_;
+    std::unique_ptr<TVODProgressTrack> track_;
     QWidget* rightColumn_ = nullptr;
     QToolButton* tabVideo_ = nullptr;
     QToolButton* tabPicture_ = nullptr;
@@ -135,7 +136,6 @@ private:
     QWidget* progressDone_ = nullptr;
     QWidget* progressNode_ = nullptr;
     QWidget* progressBox_ = nullptr;
-    int progressFrom_ = 0;
     QToolButton* soundButton_ = nullptr;
     QMenu* paneMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
@@ -146,7 +146,6 @@ private:
     std::vector<QLabel*> quickImages_;
     bool firstShow_ = true;
     bool ticking_ = false;
-    bool progressDragging_ = false;
     class TForm_Wait* wait_ = nullptr;
     void RunWait(std::function<void()> step, const char* caption);
 };
