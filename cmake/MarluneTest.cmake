@@ -8,8 +8,10 @@ function(marlune_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} marlune_testsupport GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # No MARLUNE_BIN here: the test support finds build/bin by itself, so a
+    # test program finds the programs by hand as under ctest.
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "MARLUNE_BIN=${MARLUNE_BIN_DIR};MARLUNE_SECRET_STORE=file;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/userdata;${T_ENV}"
+        PROPERTIES ENVIRONMENT "MARLUNE_SECRET_STORE=file;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/userdata;${T_ENV}"
         DISCOVERY_TIMEOUT 60)
 endfunction()

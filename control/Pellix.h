@@ -34,8 +34,10 @@
 extern "C" {
 #endif
 
-#define PELLIX_SELFREG_E_TYPELIB ((int32_t)0x80040200u)
-#define PELLIX_SELFREG_E_CLASS ((int32_t)0x80040201u)
+/* 0x80040200 and 0x80040201 as signed 32-bit numbers, written without a
+ * cast so that C and C++ callers read them alike. */
+#define PELLIX_SELFREG_E_TYPELIB (-0x7FFBFE00)
+#define PELLIX_SELFREG_E_CLASS (-0x7FFBFDFF)
 
 uint32_t QORN_Init(const char* DllLoadPath, int32_t InitMode);
 uint32_t QORN_DeInit(void);

@@ -11,6 +11,11 @@
 
 namespace Control {
 
+// The header writes the two failures without a cast: they stay the 32-bit
+// patterns 0x80040200 and 0x80040201.
+static_assert(PELLIX_SELFREG_E_TYPELIB == static_cast<int32_t>(0x80040200u));
+static_assert(PELLIX_SELFREG_E_CLASS == static_cast<int32_t>(0x80040201u));
+
 std::string CRegistration::RegistryPath() { return Platform::HomePath("Marlune.reg"); }
 
 std::string CRegistration::LibraryPath() {

@@ -16,11 +16,16 @@ namespace Platform {
 namespace {
 
 const SecretSchema* Schema() {
-    static const SecretSchema schema = {"org.marlune.RememberedSecret",
-                                        SECRET_SCHEMA_NONE,
-                                        {{"scope", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    // Filled member by member: libsecret's reserved members stay zero, and
+    // the attribute list ends at the first empty entry.
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "org.marlune.RememberedSecret";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0] = {"scope", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        s.attributes[1] = {"name", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
     return &schema;
 }
 

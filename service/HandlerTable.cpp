@@ -1,24 +1,22 @@
 #include "service/HandlerTable.h"
 
 #include "service/handlers/Areas.h"
-#include "zorvik/base/ErrorCodes.h"
-#include "zorvik/net/NetPacket.h"
 
 #include <cstdio>
 
 namespace Service {
 
-bool CHandlerTable::NotBuilt(Zorvik::CNetPacket* packet) {
-    packet->SetReplyError(Zorvik::ErrRemoteObjectMissing.Code, Zorvik::ErrRemoteObjectMissing.Message);
-    return false;
-}
-
 bool CHandlerTable::RegisterHandlers() {
     entries_.clear();
     areaError_ = false;
     for (const RequestName& name : RequestNames())
-        entries_.emplace(std::string(name.Name), HandlerEntry{&CHandlerTable::NotBuilt, &name, false});
+        entries_.emplace(std::string(name.Name), HandlerEntry{nullptr, &name});
     RegisterAllAreas(*this);
+    for (const auto& [name, entry] : entries_) {
+        if (entry.Handler != nullptr) continue;
+        std::fprintf(stderr, "CHandlerTable::RegisterHandlers: no handler for request \"%s\"\n", name.c_str());
+        areaError_ = true;
+    }
     return !areaError_;
 }
 
@@ -31,7 +29,6 @@ bool CHandlerTable::Set(std::string_view name, RequestHandler handler) {
         return false;
     }
     it->second.Handler = handler;
-    it->second.Built = true;
     return true;
 }
 

@@ -3,10 +3,9 @@
 // (RequestNames.h) mapped to the function that serves it and to who may send
 // it. Filled once at start, before any request flows, and only read after.
 //
-// Every name starts with a stand-in that answers "13" "远程对象不存在!", as a
-// name without a handler is answered, until its area plugs the real handler
-// in. An area registers its handlers in its Register<Area>Area function
-// (handlers/Areas.h), one file per area under handlers/:
+// An area registers its handlers in its Register<Area>Area function
+// (handlers/Areas.h), one file per area under handlers/, and every request
+// name has its handler once all areas have registered:
 //
 //   void RegisterBranchArea(CHandlerTable& table)
 //   {
@@ -33,14 +32,13 @@ using RequestHandler = bool (*)(Zorvik::CNetPacket* packet);
 struct HandlerEntry {
     RequestHandler Handler = nullptr;
     const RequestName* Name = nullptr;  // with its access class
-    bool Built = false;                 // false while the stand-in answers
 };
 
 class CHandlerTable {
 public:
-    // Start-up thread. Enters every request name with the stand-in, then lets
-    // every area plug its handlers in. False when an area named a request
-    // that does not exist.
+    // Start-up thread. Enters every request name, then lets every area plug
+    // its handlers in. False when an area named a request that does not
+    // exist or a request was left without a handler.
     bool RegisterHandlers();
 
     // Start-up thread (areas). False, and nothing changed, for a name that is
@@ -51,9 +49,6 @@ public:
     const HandlerEntry* Find(const std::string& name) const;
     size_t Size() const { return entries_.size(); }
     const std::map<std::string, HandlerEntry, std::less<>>& Entries() const { return entries_; }
-
-    // The stand-in: "13" "远程对象不存在!".
-    static bool NotBuilt(Zorvik::CNetPacket* packet);
 
 private:
     std::map<std::string, HandlerEntry, std::less<>> entries_;

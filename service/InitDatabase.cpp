@@ -13,7 +13,7 @@
 #include "platform/IniFile.h"
 #include "service/DatabaseFile.h"
 #include "service/DbSchema.h"
-#include "service/handlers/DeviceSeedData.h"
+#include "service/DeviceSeedData.h"
 #include "zorvik/db/DBLinkerSqlite.h"
 #include "zorvik/db/DBLog.h"
 #include "zorvik/base/Guid.h"

@@ -60,7 +60,7 @@ int TLogBrowser::QueryPage(int kind, const std::string& userCode, const Day& day
         pack.SetFieldAsInteger(1, "Kind", kind == RePlayLog ? 1 : 0);
     }
     pack.SetFieldAsInteger(1, "OffSet", n);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     if (n == 1) {
         bool ok = false;
         total_ = QString::fromStdString(pack.ErrMsg()).trimmed().toInt(&ok);

@@ -1,6 +1,7 @@
 #include "client/admin/Unit_Handler_MyctTree.h"
 
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 namespace Client {
 
@@ -48,8 +49,8 @@ int TMyctTree::AddBranchRow(int parentRow, TBranch* branch) {
     }
     int row = tree_.AddRow(parentRow, branch->BranchName);
     auto& r = tree_.At(row);
-    r.Picture = 1;
-    r.Tag = "0";
+    r.Kind = TMyTree::BranchNode;
+    r.Picture = TMyTree::PicBranch;
     r.Item = branch;
     branchRow_ = -1;  // rows after row moved
     hostRow_ = -1;
@@ -60,8 +61,8 @@ int TMyctTree::AddHostRow(int branchRow, TRemoteHost* host) {
     if (branchRow < 0) return -1;
     int row = tree_.AddRow(branchRow, host->RemoteHostName);
     auto& r = tree_.At(row);
-    r.Picture = 2;
-    r.Tag = "1";
+    r.Kind = TMyTree::HostNode;
+    r.Picture = TMyTree::PicHostOnline;
     r.Item = host;
     branchRow_ = -1;
     hostRow_ = -1;
@@ -72,8 +73,8 @@ int TMyctTree::AddChannelRow(int hostRow, TRemoteChannel* channel) {
     if (hostRow < 0) return -1;
     int row = tree_.AddRow(hostRow, channel->ChannelName);
     auto& r = tree_.At(row);
-    r.Picture = 3;
-    r.Tag = "2";
+    r.Kind = TMyTree::ChannelNode;
+    r.Picture = TMyTree::PicChannelOnline;
     r.Item = channel;
     branchRow_ = -1;
     hostRow_ = -1;
@@ -104,20 +105,20 @@ void TMyctTree::LoadHosts() {
 }
 
 template <class TItem>
-int TMyctTree::Scan(int from, int to, const char* tag, const std::string& id, std::string TItem::*field) {
+int TMyctTree::Scan(int from, int to, int kind, const std::string& id, std::string TItem::*field) {
     for (int row = from; row < to && row < tree_.Count(); ++row) {
         auto& r = tree_.At(row);
-        if (r.Tag == tag && r.Item && static_cast<TItem*>(r.Item)->*field == id) return row;
+        if (r.Kind == kind && r.Item && static_cast<TItem*>(r.Item)->*field == id) return row;
     }
     return -1;
 }
 
 int TMyctTree::FindBranchRow(const std::string& branchId) {
     if (branchId == "-1") return -1;
-    if (branchRow_ >= 0 && branchRow_ < tree_.Count() && tree_.At(branchRow_).Tag == "0" &&
+    if (branchRow_ >= 0 && branchRow_ < tree_.Count() && tree_.At(branchRow_).Kind == TMyTree::BranchNode &&
         static_cast<TBranch*>(tree_.At(branchRow_).Item)->BranchID == branchId)
         return branchRow_;
-    int row = Scan(0, tree_.Count(), "0", branchId, &TBranch::BranchID);
+    int row = Scan(0, tree_.Count(), TMyTree::BranchNode, branchId, &TBranch::BranchID);
     if (row >= 0) branchRow_ = row;
     return row;
 }
@@ -125,12 +126,12 @@ int TMyctTree::FindBranchRow(const std::string& branchId) {
 int TMyctTree::FindHostRow(const std::string& hostId) {
     TRemoteHost* host = info_.RemoteHostList.FindByID(hostId);
     if (!host) return -1;
-    if (hostRow_ >= 0 && hostRow_ < tree_.Count() && tree_.At(hostRow_).Tag == "1" &&
+    if (hostRow_ >= 0 && hostRow_ < tree_.Count() && tree_.At(hostRow_).Kind == TMyTree::HostNode &&
         static_cast<TRemoteHost*>(tree_.At(hostRow_).Item)->RemoteHostID == hostId)
         return hostRow_;
     int branchRow = FindBranchRow(host->BranchID);
     if (branchRow < 0) return -1;
-    int row = Scan(branchRow + 1, tree_.SubtreeEnd(branchRow), "1", hostId, &TRemoteHost::RemoteHostID);
+    int row = Scan(branchRow + 1, tree_.SubtreeEnd(branchRow), TMyTree::HostNode, hostId, &TRemoteHost::RemoteHostID);
     if (row >= 0) hostRow_ = row;
     return row;
 }
@@ -140,7 +141,7 @@ int TMyctTree::FindChannelRow(const std::string& channelId) {
     if (!channel) return -1;
     int hostRow = FindHostRow(channel->RemoteHostID);
     if (hostRow < 0) return -1;
-    return Scan(hostRow + 1, tree_.SubtreeEnd(hostRow), "2", channelId, &TRemoteChannel::ChannelID);
+    return Scan(hostRow + 1, tree_.SubtreeEnd(hostRow), TMyTree::ChannelNode, channelId, &TRemoteChannel::ChannelID);
 }
 
 void TMyctTree::ClearMarks() { tree_.SetAll(1); }
@@ -148,7 +149,7 @@ void TMyctTree::ClearMarks() { tree_.SetAll(1); }
 void TMyctTree::ShowRights(const std::string& code) {
     for (int row = 0; row < tree_.Count(); ++row) {
         auto& r = tree_.At(row);
-        if (r.Tag != "2") {
+        if (r.Kind != TMyTree::ChannelNode) {
             r.Checks.assign(kRightCount, 0);
             continue;
         }
@@ -167,7 +168,7 @@ std::vector<std::unique_ptr<TCompetence>> TMyctTree::ChangedEntries(const std::s
     std::vector<std::unique_ptr<TCompetence>> changed;
     for (int row = 0; row < tree_.Count(); ++row) {
         auto& r = tree_.At(row);
-        if (r.Tag != "2") continue;
+        if (r.Kind != TMyTree::ChannelNode) continue;
         std::string text;
         for (int j = 0; j < kRightCount; ++j) text += (j ? "|" : "") + std::to_string(r.Checks[size_t(j)]);
         auto* channel = static_cast<TRemoteChannel*>(r.Item);

@@ -2,8 +2,9 @@
 // The device-rights tree of the user page: branches, recorders and channels
 // of the client's lists as rows of a check tree with nine right columns
 // ("实播", "云台", "抓图", "录像", "对讲", "视频参数", "回放", "下载",
-// "地图配置"). Only channel rows carry rights; a group row sets or clears
-// the rows below it. GUI thread only.
+// "地图配置"). Each row carries TMyTree's NodeKind and Picture of what it
+// shows. Only channel rows carry rights; a group row sets or clears the rows
+// below it. GUI thread only.
 
 #include "client/widgets/Unit_Handler_CheckTree.h"
 #include "client/model/Unit_Resource_Competence.h"
@@ -22,6 +23,7 @@ class TRemoteChannel;
 class TMyctTree {
 public:
     static constexpr int kRightCount = 9;
+    // The ObjectKind of a channel in the per-object rights.
     static constexpr int kChannelKind = 2;
 
     TMyctTree(TPublicInfo& info, TCheckTree& tree);
@@ -48,9 +50,9 @@ public:
     TCheckTree& Tree() { return tree_; }
 
 private:
-    // Row of tag whose item has id, searched in [from, to); -1 when none.
+    // Row of kind whose item has id, searched in [from, to); -1 when none.
     template <class TItem>
-    int Scan(int from, int to, const char* tag, const std::string& id, std::string TItem::*field);
+    int Scan(int from, int to, int kind, const std::string& id, std::string TItem::*field);
 
     TPublicInfo& info_;
     TCheckTree& tree_;

@@ -11,7 +11,7 @@ bool TOnlineUsers::Refresh() {
     Zorvik::TZorvikPack pack;
     pack.SetFunNo("TMonitor.Retrieve_OnlineUser");
     pack.SetFieldValue(1, "Code", info_.CurrentUser ? info_.CurrentUser->Code : std::string());
-    bool ok = info_.SendRequest(pack) && pack.ErrNo() == 1;
+    bool ok = info_.SendRequest(pack) && pack.Succeeded();
     if (ok) {
         rows_.clear();
         for (int rec = 1; rec <= pack.RecordCount(); ++rec)

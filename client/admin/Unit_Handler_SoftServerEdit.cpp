@@ -81,7 +81,7 @@ TSoftServerEdit::Test TSoftServerEdit::RetrieveTmp(const std::string& address, i
     Zorvik::TZorvikPack pack;
     pack.SetFunNo("TSoftServer.RetrieveTmp");
     pack.SetFieldValue(1, "IP", address);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return Test::Failed;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return Test::Failed;
     if (pack.RecordCount() < 1) {
         Error("找不到服务器或服务器没开");
         return Test::NotFound;

@@ -86,7 +86,7 @@ void TForm_AlarmDelEx::RzButton1Click() {
     Zorvik::TZorvikPack pack;
     pack.SetFunNo("TAlarm.RetrieveAlarmInfo");
     pack.SetFieldValue(1, "AlarmInfoID", AlarmInfoID);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return;
     RzListView1->clear();
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         std::string type = pack.FieldByName(rec, "LinkType").AsString();

@@ -59,6 +59,9 @@ public:
     const std::string& FunNo() const { return funNo_; }
     const std::string& ErrMsg() const { return errMsg_; }
     int ErrNo() const { return errNo_; }
+    // The answer number of a request the service carried out.
+    static constexpr int kSucceeded = 1;
+    bool Succeeded() const { return errNo_ == kSucceeded; }
     const std::vector<std::string>& FieldDefs() const { return fieldDefs_; }
 
 private:

@@ -1,6 +1,5 @@
 #include "client/map/Unit_Form_Map.h"
 
-#include "client/core/Unit_Handler_AlarmActorPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
@@ -17,10 +16,8 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSlider>

@@ -21,7 +21,6 @@
 
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +28,6 @@
 class QAction;
 class QComboBox;
 class QDialog;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSlider;
@@ -38,7 +36,6 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace Client {
 

@@ -13,7 +13,7 @@ TAffixTemplate* TAffixTemplateList::FindByID(const std::string& templateId) {
 int TAffixTemplateList::Retrieve() {
     TZorvikPack pack;
     pack.SetFunNo("TDeviceAffixInfoTemplate.Retrieve");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TAffixTemplate& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {

@@ -73,7 +73,7 @@ bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, 
     pack.SetFieldAsInteger(1, "OffSet", offSet);
     // The previous page stays until a search succeeds: the rows shown of it
     // keep their records.
-    if (!info_ || !info_->SendRequest(pack) || pack.ErrNo() != 1) return false;
+    if (!info_ || !info_->SendRequest(pack) || !pack.Succeeded()) return false;
     std::lock_guard guard(Mutex());
     Clear();
     CurrentPage = offSet;
@@ -110,7 +110,7 @@ int TAlarmList::UpdateAlarmInfo(const std::string& alarmInfoId, const std::strin
     pack.SetFieldValue(1, "DealMan", dealMan);
     pack.SetFieldValue(1, "Comment", comment);
     pack.SetFieldAsInteger(1, "Status", status);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     if (TAlarmObject* alarm = FindByID(alarmInfoId)) {
         alarm->DealMan = dealMan;
@@ -137,7 +137,7 @@ int TAlarmList::SetStatus(const std::vector<std::string>& alarmInfoIds, int stat
         pack.SetFieldValue(rec, "Comment", alarm ? alarm->Comment : std::string());
         pack.SetFieldAsInteger(rec, "Status", status);
     }
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     for (const std::string& id : alarmInfoIds)
         if (TAlarmObject* alarm = FindByID(id)) alarm->Status = status;
     return 1;

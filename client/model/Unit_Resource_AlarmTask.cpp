@@ -51,7 +51,7 @@ int TAlarmTaskList::Retrieve() {
     pack.SetFunNo("TAlarmConfig.RetrieveItems");
     pack.SetFieldValue(1, "ObjectKind", "-1");
     pack.SetFieldValue(1, "ObjectID", "-1");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TAlarmTask& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -125,7 +125,7 @@ int TAlarmTaskList::Send(const std::vector<const TAlarmTask*>& tasks) {
                            WeekString({t->Time_Monday, t->Time_Tuesday, t->Time_Wednesday, t->Time_Thursday,
                                        t->Time_Friday, t->Time_Saturday, t->Time_Sunday}));
     }
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     for (const TAlarmTask* t : tasks) {
         TAlarmTask* own = Find(t->ObjectKind, t->ObjectID, t->AlarmKind);

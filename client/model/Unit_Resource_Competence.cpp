@@ -16,7 +16,7 @@ int TCompetenceList::Retrieve() {
     TZorvikPack pack;
     pack.SetFunNo("TCompetence.Retrieve");
     pack.SetFieldValue(1, "Code", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TCompetence& entry) { entry.Mark = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -48,7 +48,7 @@ int TCompetenceList::Update(const std::vector<const TCompetence*>& entries) {
         pack.SetFieldValue(rec, "CompetenceString", entry->CompetenceString);
         ++rec;
     }
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     for (const TCompetence* entry : entries) {
         TCompetence* own = FindByID(entry->Code, entry->ObjectKind, entry->ObjectID);

@@ -36,7 +36,7 @@ public:
         Zorvik::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.RetrieveItems");
         pack.SetFieldValue(1, "PreviewGroupID", groupId);
-        if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
         std::vector<Item> answer;
         for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
             Item member;
@@ -62,7 +62,7 @@ public:
             pack.SetFieldValue(rec, "PreviewGroupID", sent[i].PreviewGroupID);
             pack.SetFieldValue(rec, "ChannelID", sent[i].ChannelID);
         }
-        if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
         Replace(groupId, sent);
         info_->Settle();
         return 1;

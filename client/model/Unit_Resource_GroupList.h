@@ -30,7 +30,7 @@ public:
         pack.SetFunNo("TPreviewGroup.RetrieveByUser");
         pack.SetFieldValue(1, "Code", info_.OperatorCode());
         pack.SetFieldAsInteger(1, "Kind", Kind);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
         Merge(pack);
         info_.Settle();
         return 1;
@@ -43,7 +43,7 @@ public:
         info_.AddOperatorFields(pack, 1);
         pack.SetFieldAsInteger(1, "Kind", Kind);
         WriteColumns(pack, *item);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
         item->PreviewGroupID = pack.FieldByName(1, "PreviewGroupID").AsString();
         this->Append(std::unique_ptr<Item>(item));
         info_.Settle();
@@ -57,7 +57,7 @@ public:
         pack.SetFieldAsInteger(1, "Kind", Kind);
         pack.SetFieldValue(1, "PreviewGroupID", item.PreviewGroupID);
         WriteColumns(pack, item);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
         {
             std::lock_guard guard(this->Mutex());
             if (Item* own = FindByID(item.PreviewGroupID)) {
@@ -77,7 +77,7 @@ public:
         pack.SetFunNo("TPreviewGroup.Remove");
         info_.AddOperatorFields(pack, 1);
         pack.SetFieldValue(1, "PreviewGroupID", id);
-        if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+        if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
         this->RemoveIf([&](const Item& each) { return each.PreviewGroupID == id; });
         info_.Settle();
         return 1;

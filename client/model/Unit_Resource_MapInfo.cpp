@@ -57,10 +57,10 @@ int TMapInfoList::Retrieve() {
     // Both answers first: the windows never see maps without their branches.
     TZorvikPack maps;
     maps.SetFunNo("TMap.RetrieveDitMap");
-    bool haveMaps = info_.SendRequest(maps) && maps.ErrNo() == 1;
+    bool haveMaps = info_.SendRequest(maps) && maps.Succeeded();
     TZorvikPack branches;
     branches.SetFunNo("TMap.RetrieveBranch");
-    bool haveBranches = info_.SendRequest(branches) && branches.ErrNo() == 1;
+    bool haveBranches = info_.SendRequest(branches) && branches.Succeeded();
     {
         std::lock_guard guard(Mutex());
         if (haveMaps) {
@@ -124,7 +124,7 @@ int TMapInfoList::UploadDitMap(TMapInfo& map) {
         pack.SetFieldValue(1, "Source_Size", std::to_string(got));
         pack.SetFieldValue(1, "Comment", ext);
         std::string attachment = buffer.substr(0, size_t(got));
-        if (!info_.SendRequestEx(pack, attachment) || pack.ErrNo() != 1) return 0;
+        if (!info_.SendRequestEx(pack, attachment) || !pack.Succeeded()) return 0;
         answered = true;
         ++order;
     }
@@ -142,14 +142,14 @@ int TMapInfoList::RelateBranch(TMapInfo* map) {
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "MapID", map->MapID);
     pack.SetFieldValue(1, "BranchID", map->BranchID);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) {
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) {
         // The service stored the picture and its row with the last segment:
         // a map no branch points at must not stay behind.
         TZorvikPack remove;
         remove.SetFunNo("TMap.RemoveDitMap");
         info_.AddOperatorFields(remove, 1);
         remove.SetFieldValue(1, "MapID", map->MapID);
-        if (!info_.SendRequest(remove) || remove.ErrNo() != 1)
+        if (!info_.SendRequest(remove) || !remove.Succeeded())
             info_.WriteLog("Map", "RelateBranch: uploaded map " + map->MapID + " left on the service");
         return 0;
     }
@@ -166,7 +166,7 @@ int TMapInfoList::RemoveDitMap(TMapInfo* map) {
     pack.SetFunNo("TMap.RemoveDitMap");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "MapID", id);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     RemoveIf([&](const TMapInfo& each) { return each.MapID == id; });
     info_.Settle();
     return 1;
@@ -192,7 +192,7 @@ int TMapInfoList::DownloadDitMap(const TMapInfo& map) {
         pack.SetFieldValue(1, "SegmentSize", std::to_string(segment));
         pack.SetFieldValue(1, "SegmentNumber", std::to_string((order - 1) * kSegmentSize));
         std::string attachment;
-        if (!info_.SendRequestEx(pack, attachment) || pack.ErrNo() != 1) {
+        if (!info_.SendRequestEx(pack, attachment) || !pack.Succeeded()) {
             file.close();
             std::filesystem::remove(local, error);
             return 0;

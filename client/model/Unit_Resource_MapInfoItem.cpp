@@ -14,7 +14,7 @@ int TMapInfoItemList::Retrieve() {
     if (!info_) return 0;
     TZorvikPack pack;
     pack.SetFunNo("TMap.RetrieveDit");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TMapInfoItem& p) { p.Seen = false; });
     int before = Count();
@@ -52,7 +52,7 @@ int TMapInfoItemList::RelateDit(const std::string& mapId, TMapInfoItemList& item
         pack.SetFieldAsInteger(rec, "X", p.X);
         pack.SetFieldAsInteger(rec, "Y", p.Y);
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     RemoveIf([&](const TMapInfoItem& p) { return p.MapID == mapId; });
     items.ForEach([&](TMapInfoItem& p) { Append(std::make_unique<TMapInfoItem>(p)); });

@@ -14,7 +14,7 @@ int TPresetList::Retrieve() {
     TZorvikPack pack;
     pack.SetFunNo("TPreset.Retrieve");
     pack.SetFieldValue(1, "ChannelID", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TPreset& p) { p.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -39,7 +39,7 @@ int TPresetList::Update(const TPreset& preset) {
     pack.SetFieldValue(1, "ChannelID", preset.ChannelID);
     pack.SetFieldAsInteger(1, "PresetID", preset.PresetID);
     pack.SetFieldValue(1, "PresetName", preset.PresetName);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     TPreset* own = Find(preset.ChannelID, preset.PresetID);
     if (!own) own = Append(std::make_unique<TPreset>());

@@ -32,7 +32,7 @@ int TRecordTaskList::Retrieve() {
     pack.SetFunNo("TTask.RetrieveItems");
     pack.SetFieldValue(1, "ChannelID", "-1");
     pack.SetFieldValue(1, "Kind", "0");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TRecordTask& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -77,7 +77,7 @@ int TRecordTaskList::UpdateItems(TRecordTaskList& tasks, int storeType) {
         pack.SetFieldAsInteger(rec, "StoreType", storeType);
         pack.SetFieldValue(rec, "WeekString", WeekString(t.Days()));
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     tasks.ForEach([&](TRecordTask& t) {
         TRecordTask* own = Find(t.ChannelID, storeType);

@@ -7,7 +7,7 @@ using Zorvik::TZorvikPack;
 bool SendRetrieve(TResourceHost& info, TZorvikPack& pack, const char* funNo, const char* idField) {
     pack.SetFunNo(funNo);
     pack.SetFieldValue(1, idField, "-1");
-    return info.SendRequest(pack) && pack.ErrNo() == 1;
+    return info.SendRequest(pack) && pack.Succeeded();
 }
 
 bool SendChange(TResourceHost& info, TZorvikPack& pack, const char* funNo, int records,
@@ -17,7 +17,7 @@ bool SendChange(TResourceHost& info, TZorvikPack& pack, const char* funNo, int r
         info.AddOperatorFields(pack, rec);
         fill(pack, rec);
     }
-    return info.SendRequest(pack) && pack.ErrNo() == 1;
+    return info.SendRequest(pack) && pack.Succeeded();
 }
 
 void AnnounceChange(TResourceHost& info) {

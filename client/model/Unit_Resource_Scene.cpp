@@ -24,7 +24,7 @@ int TSceneList::Retrieve() {
     TZorvikPack pack;
     pack.SetFunNo("TScene.RetrieveByUser");
     pack.SetFieldValue(1, "Code", info_.OperatorCode());
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TScene& scene) { scene.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -47,7 +47,7 @@ int TSceneList::Add(TScene* scene) {
     pack.SetFunNo("TScene.Add");
     info_.AddOperatorFields(pack, 1);
     WriteColumns(pack, *scene);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     scene->SceneID = pack.FieldByName(1, "SceneID").AsString();
     Append(std::unique_ptr<TScene>(scene));
@@ -61,7 +61,7 @@ int TSceneList::Update(const TScene& scene) {
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SceneID", scene.SceneID);
     WriteColumns(pack, scene);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     if (TScene* own = FindByID(scene.SceneID)) {
         bool seen = own->Seen;
@@ -79,7 +79,7 @@ int TSceneList::Remove(TScene* scene) {
     pack.SetFunNo("TScene.Remove");
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SceneID", id);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     RemoveIf([&](const TScene& each) { return each.SceneID == id; });
     info_.Settle();

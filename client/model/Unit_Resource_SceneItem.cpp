@@ -15,7 +15,7 @@ int TSceneItemList::RetrieveItems(const std::string& sceneId) {
     TZorvikPack pack;
     pack.SetFunNo("TScene.RetrieveItems");
     pack.SetFieldValue(1, "SceneID", sceneId);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([&](TSceneItem& m) {
         if (m.SceneID == sceneId) m.Seen = false;
@@ -48,7 +48,7 @@ int TSceneItemList::UpdateItems(TSceneItemList& members, const std::string& scen
         pack.SetFieldValue(rec, "ObjectID", m.ObjectID);
         pack.SetFieldAsInteger(rec, "ObjectKind", m.ObjectKind);
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([&](TSceneItem& m) {
         if (m.SceneID == sceneId) m.Seen = false;

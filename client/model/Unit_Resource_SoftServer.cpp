@@ -81,7 +81,7 @@ int TSoftServerList::Retrieve() {
     TZorvikPack pack;
     pack.SetFunNo("TSoftServer.Retrieve");
     pack.SetFieldValue(1, "SoftServerID", "-1");
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     {
         std::lock_guard guard(Mutex());
         ForEach([](TSoftServer& s) { s.Seen = false; });
@@ -105,7 +105,7 @@ int TSoftServerList::Add(TSoftServer* server) {
     pack.SetFunNo("TSoftServer.Add");
     info_->AddOperatorFields(pack, 1);
     WriteColumns(pack, *server);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     server->SoftServerID = pack.FieldByName(1, "SoftServerID").AsString();
     Append(std::unique_ptr<TSoftServer>(server));
@@ -120,7 +120,7 @@ int TSoftServerList::Update(const TSoftServer& server) {
     info_->AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "SoftServerID", server.SoftServerID);
     WriteColumns(pack, server);
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     if (TSoftServer* own = FindByID(server.SoftServerID)) {
         bool seen = own->Seen;
@@ -144,7 +144,7 @@ int TSoftServerList::Remove(TSoftServerList& servers) {
         pack.SetFieldValue(rec, "SoftServerName", s.SoftServerName);
         ids.push_back(s.SoftServerID);
     });
-    if (!info_->SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     for (size_t i = ids.size(); i-- > 0;)
         if (TSoftServer* own = FindByID(ids[i])) TResourceList::Remove(own);

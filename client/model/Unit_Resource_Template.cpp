@@ -75,7 +75,7 @@ void TTemplateList::SortByID() {
 int TTemplateList::Retrieve(const char* funNo) {
     TZorvikPack pack;
     pack.SetFunNo(funNo);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TTemplate& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -107,7 +107,7 @@ int TTemplateList::Update(const char* funNo, const TTemplate& t) {
     pack.SetFieldValue(1, "TemplateName", t.TemplateName);
     TTemplate copy = t;
     for (int n = 0; n < 7; ++n) pack.SetFieldValue(1, "TaskStr" + std::to_string(n + 1), *Range(copy, n));
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     if (TTemplate* own = FindByID(t.TemplateID)) {
         bool seen = own->Seen;

@@ -46,7 +46,7 @@ int TUser::Login(TResourceHost& info, std::string* message) {
     pack.SetFieldValue(1, "Pwd", pwdDigest_);
     if (!info.SendRequest(pack)) return -1;
     if (message != nullptr) *message = pack.ErrMsg();
-    if (pack.ErrNo() == 1) {
+    if (pack.Succeeded()) {
         EmployeeName = pack.FieldByName(1, "EmployeeName").AsString();
         IsAdmin = pack.FieldByName(1, "IsAdmin").AsBoolean();
         Disabled = !pack.FieldByName(1, "IsLocked").AsBoolean();
@@ -63,7 +63,7 @@ int TUser::Logout(TResourceHost& info) {
     pack.SetFieldValue(1, "IP", Zorvik::GetLocalIP(0));
     pack.SetFieldValue(1, "Mac", Zorvik::GetMacAddress());
     pack.SetFieldValue(1, "Pwd", pwdDigest_);
-    return info.SendRequest(pack) && pack.ErrNo() == 1 ? 1 : 0;
+    return info.SendRequest(pack) && pack.Succeeded() ? 1 : 0;
 }
 
 bool TUser::ChangePwd(TResourceHost& info, const std::string& oldPwd, const std::string& newPwd) {
@@ -73,7 +73,7 @@ bool TUser::ChangePwd(TResourceHost& info, const std::string& oldPwd, const std:
     pack.SetFieldValue(1, "Code", Code);
     pack.SetFieldValue(1, "UOldPwd", Zorvik::MD5String(oldPwd));
     pack.SetFieldValue(1, "UNewPwd", Zorvik::MD5String(newPwd));
-    if (!info.SendRequest(pack) || pack.ErrNo() != 1) return false;
+    if (!info.SendRequest(pack) || !pack.Succeeded()) return false;
     SetPassword(newPwd);
     info.Settle();
     return true;
@@ -85,7 +85,7 @@ bool TUser::SetCompetence(TResourceHost& info, const std::string& text) {
     info.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "Code", Code);
     pack.SetFieldValue(1, "CompetenceString", text);
-    if (!info.SendRequest(pack) || pack.ErrNo() != 1) return false;
+    if (!info.SendRequest(pack) || !pack.Succeeded()) return false;
     CompetenceString = text;
     info.Settle();
     return true;
@@ -99,7 +99,7 @@ int TUserList::Retrieve() {
     TZorvikPack pack;
     pack.SetFunNo("TUser.Retrieve");
     pack.SetFieldValue(1, "Code", "-1");
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     ForEach([](TUser& user) { user.Mark = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -129,7 +129,7 @@ int TUserList::Add(TUser* user) {
     pack.SetFieldAsBoolean(1, "IsAdmin", user->IsAdmin);
     pack.SetFieldAsBoolean(1, "IsLocked", !user->Disabled);
     pack.SetFieldValue(1, "CompetenceString", user->CompetenceString);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     Append(std::unique_ptr<TUser>(user));
     info_.Settle();
@@ -146,7 +146,7 @@ int TUserList::Update(const TUser& user) {
     pack.SetFieldAsBoolean(1, "IsAdmin", user.IsAdmin);
     pack.SetFieldAsBoolean(1, "IsLocked", !user.Disabled);
     pack.SetFieldValue(1, "CompetenceString", user.CompetenceString);
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     if (TUser* own = FindByID(user.Code)) {
         own->EmployeeName = user.EmployeeName;
@@ -170,7 +170,7 @@ int TUserList::Remove(const std::vector<TUser*>& users) {
         info_.AddOperatorFields(pack, int(i) + 1);
         pack.SetFieldValue(int(i) + 1, "Code", codes[i]);
     }
-    if (!info_.SendRequest(pack) || pack.ErrNo() != 1) return 0;
+    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
     std::lock_guard guard(Mutex());
     RemoveIf([&](const TUser& user) { return std::find(codes.begin(), codes.end(), user.Code) != codes.end(); });
     info_.Settle();

@@ -24,17 +24,12 @@
 #include <QDialog>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPixmap>
-#include <QProcess>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -45,15 +40,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace Client {
 
 namespace {
-
-constexpr const char* kNoKeyword = "请输入关键字";
-
-QString U(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kTrackLeft = 4;
 
@@ -67,8 +57,7 @@ QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33"
 
 }  // namespace
 
-TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
-    : QWidget(parent), module_(module), search_(module.Env), orgTree_(module.Info) {
+TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(parent), module_(module) {
     setObjectName("TForm_RePlay");
     resize(1063, 575);
     setStyleSheet(
@@ -88,6 +77,12 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent)
     BuildRightColumn();
     layout->addWidget(rightColumn_);
     ApplyPictures();
+    RouteSearch();
+    RouteFoundFiles();
+    RouteQuickStrip();
+    RoutePaneControls();
+    track_ = std::make_unique<TVODProgressTrack>(
+        module_.Panes, TVODTrackWidgets{progress_, progressDone_, progressNode_, soundButton_});
 
     module_.Info.Windows.Set(TWindowTargets::RePlay, this);
     module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
@@ -190,88 +185,26 @@ void TForm_RePlay::BuildMenus() {
         action->setObjectName(name);
         return action;
     };
-    connect(add(paneMenu_, "Menu_Close", "关闭"), &QAction::triggered, this, [this] {
-        TVODContext* pane = CurrentPane();
-        if (!pane || !pane->Play.Playing) return;
-        if (pane->Play.Recording &&
-            QMessageBox::question(this, QString(), QString::fromUtf8("通道正在录像，关闭播放将关闭录像"),
-                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-        pane->StopPlay();
-    });
-    connect(add(paneMenu_, "Menu_CloseAll", "关闭全部"), &QAction::triggered, this,
-            [this] { module_.Panes.StopAll(); });
+    add(paneMenu_, "Menu_Close", "关闭");
+    add(paneMenu_, "Menu_CloseAll", "关闭全部");
     paneMenu_->addSeparator();
-    connect(add(paneMenu_, "Menu_Download", "下载"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane()) pane->Play.Download();
-    });
+    add(paneMenu_, "Menu_Download", "下载");
     QMenu* control = paneMenu_->addMenu(QString::fromUtf8("播放控制"));
     control->menuAction()->setObjectName("Menu_PlayControl");
-    connect(add(control, "Menu_Play", "播放/暂停"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane()) {
-            if (pane->Play.Paused) {
-                pane->Play.Resume();
-                pane->Play.Normal();
-            } else {
-                pane->Play.Pause();
-            }
-        }
-    });
-    connect(add(control, "Menu_Stop", "停止"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.Playing) pane->StopPlay();
-    });
-    connect(add(control, "Menu_Fast", "快进"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel < 2) pane->Play.Fast();
-    });
-    connect(add(control, "Menu_Slow", "慢进"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane(); pane && pane->Play.SpeedLevel >= -1) pane->Play.Slow();
-    });
+    add(control, "Menu_Play", "播放/暂停");
+    add(control, "Menu_Stop", "停止");
+    add(control, "Menu_Fast", "快进");
+    add(control, "Menu_Slow", "慢进");
     paneMenu_->addSeparator();
-    connect(add(paneMenu_, "Menu_Tag", "隐藏标题框"), &QAction::triggered, this, [this] {
-        if (TVODContext* pane = CurrentPane()) pane->Arrange(!pane->ShowTag);
-    });
-    connect(add(paneMenu_, "Menu_TagAll", "显示所有标题框"), &QAction::triggered, this, [this] {
-        bool hide = paneMenu_->findChild<QAction*>("Menu_TagAll")->text() == QString::fromUtf8("隐藏所有标题框");
-        for (int i = 0; i < module_.Panes.Count(); ++i) module_.Panes.Items(i)->Arrange(!hide);
-    });
+    add(paneMenu_, "Menu_Tag", "隐藏标题框");
+    add(paneMenu_, "Menu_TagAll", "显示所有标题框");
     connect(add(paneMenu_, "Menu_AllFullScreen", "全屏"), &QAction::triggered, this, &TForm_RePlay::ToggleFullScreen);
-    connect(paneMenu_, &QMenu::aboutToShow, this, &TForm_RePlay::PaneMenuPopup);
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName("PopupMenu1");
-    connect(add(gridMenu_, "N1", "播放"), &QAction::triggered, this, [this] { PlayRow(grid_->currentRow(), false); });
-    connect(add(gridMenu_, "N2", "下载"), &QAction::triggered, this, [this] { DownloadRow(grid_->currentRow()); });
-    connect(add(gridMenu_, "N3", "打开文件夹"), &QAction::triggered, this, [this] {
-        int row = grid_->currentRow();
-        if (row < 0) return;
-        auto file = grid_->item(row, 1)->data(Qt::UserRole + 1).value<QString>();
-        QString folder = QFileInfo(file).absolutePath();
-        if (QDir(folder).exists())
-            QProcess::startDetached("xdg-open", {folder});  // an argument vector, no shell
-        else
-            module_.Env.Show("路径不存在", 2);
-    });
-}
-
-void TForm_RePlay::PaneMenuPopup() {
-    TVODContext* pane = CurrentPane();
-    bool anyTag = false;
-    for (int i = 0; i < module_.Panes.LayoutCount(); ++i)
-        if (TVODContext* p = module_.Panes.Items(i); p && p->ShowTag) anyTag = true;
-    auto action = [this](const char* name) { return paneMenu_->findChild<QAction*>(name); };
-    action("Menu_TagAll")->setText(QString::fromUtf8(anyTag ? "隐藏所有标题框" : "显示所有标题框"));
-    action("Menu_Tag")->setText(QString::fromUtf8(pane && pane->ShowTag ? "隐藏标题框" : "显示标题框"));
-    bool playing = pane && pane->Play.Playing;
-    for (QAction* a : paneMenu_->actions()) a->setEnabled(playing);
-    action("Menu_CloseAll")->setEnabled(true);
-    action("Menu_Tag")->setEnabled(true);
-    action("Menu_TagAll")->setEnabled(true);
-    if (playing && (pane->File().Location == 1 || pane->File().PlayKind == 1))
-        action("Menu_Download")->setEnabled(false);
-    if (pane && !module_.Env.Can(TVODEnv::RightDownload, pane->Play.ChannelID()))
-        action("Menu_Download")->setEnabled(false);
-    action("Menu_AllFullScreen")->setEnabled(true);
-    action("Menu_AllFullScreen")->setText(QString::fromUtf8(module_.Info.FullScreen ? "退出全屏" : "全屏"));
+    add(gridMenu_, "N1", "播放");
+    add(gridMenu_, "N2", "下载");
+    add(gridMenu_, "N3", "打开文件夹");
 }
 
 void TForm_RePlay::BuildRightColumn() {
@@ -318,11 +251,10 @@ void TForm_RePlay::BuildRightColumn() {
     connect(tabList_, &QToolButton::clicked, this, &TForm_RePlay::SelectFileListTab);
     column->addWidget(viewTabs_);
 
-    tree_ = new QTreeWidget(rightColumn_);
-    tree_->setObjectName("RzTreeView_Remote");
-    tree_->setHeaderHidden(true);
-    orgTree_.TreeView = tree_;
-    column->addWidget(tree_, 1);
+    conditions_.Tree = new QTreeWidget(rightColumn_);
+    conditions_.Tree->setObjectName("RzTreeView_Remote");
+    conditions_.Tree->setHeaderHidden(true);
+    column->addWidget(conditions_.Tree, 1);
 
     auto* conditions = Panel("RzPanel8", rightColumn_, "#25282c");
     auto* form = new QVBoxLayout(conditions);
@@ -333,39 +265,37 @@ void TForm_RePlay::BuildRightColumn() {
         line->addWidget(field, 1);
         form->addLayout(line);
     };
-    location_ = new QComboBox(conditions);
-    location_->setObjectName("RzComboBox_Location");
-    connect(location_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { RefillKinds(); });
-    kind_ = new QComboBox(conditions);
-    kind_->setObjectName("RzComboBox_FileKind");
-    keyStr_ = new QLineEdit(QString::fromUtf8(kNoKeyword), conditions);
-    keyStr_->setObjectName("RzEdit_KeyStr");
-    row("存放位置", location_);
-    row("文件类型", kind_);
-    row("关 键 字", keyStr_);
+    conditions_.Location = new QComboBox(conditions);
+    conditions_.Location->setObjectName("RzComboBox_Location");
+    conditions_.Kind = new QComboBox(conditions);
+    conditions_.Kind->setObjectName("RzComboBox_FileKind");
+    conditions_.KeyStr = new QLineEdit(QString::fromUtf8(TVODSearchConditions::kNoKeyword), conditions);
+    conditions_.KeyStr->setObjectName("RzEdit_KeyStr");
+    row("存放位置", conditions_.Location);
+    row("文件类型", conditions_.Kind);
+    row("关 键 字", conditions_.KeyStr);
     column->addWidget(conditions);
 
     dates_ = new QStackedWidget(rightColumn_);
     calendarPanel_ = Panel("RzPanel_21", dates_, "#25282c");
     auto* calendarLayout = new QVBoxLayout(calendarPanel_);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
-    calendarCaption_ = new QLabel(calendarPanel_);
-    calendarCaption_->setObjectName("RzPanel_Calendar");
-    calendarLayout->addWidget(calendarCaption_);
-    calendar_ = new QCalendarWidget(calendarPanel_);
-    calendar_->setObjectName("RzCalendar2");
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    calendar_->setFirstDayOfWeek(Qt::Sunday);
+    conditions_.CalendarCaption = new QLabel(calendarPanel_);
+    conditions_.CalendarCaption->setObjectName("RzPanel_Calendar");
+    calendarLayout->addWidget(conditions_.CalendarCaption);
+    QCalendarWidget* calendar = conditions_.Calendar = new QCalendarWidget(calendarPanel_);
+    calendar->setObjectName("RzCalendar2");
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
     // The one weekday row: 日 一 二 三 四 五 六.
-    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     // The marked cell keeps the column of the locale's first weekday until the
     // date is selected again: without this, the day before the search day is marked.
     const QDate today = QDate::currentDate();
-    calendar_->setSelectedDate(today.addDays(1));
-    calendar_->setSelectedDate(today);
-    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) { UpdateCalendarCaption(); });
-    calendarLayout->addWidget(calendar_);
+    calendar->setSelectedDate(today.addDays(1));
+    calendar->setSelectedDate(today);
+    calendarLayout->addWidget(calendar);
     pickerPanel_ = Panel("RzPanel_22", dates_, "#25282c");
     auto* pickers = new QVBoxLayout(pickerPanel_);
     pickers->setContentsMargins(0, 0, 0, 0);
@@ -380,8 +310,10 @@ void TForm_RePlay::BuildRightColumn() {
         line->addWidget(time, 1);
         pickers->addLayout(line);
     };
-    pickerRow("开始时间", startDate_, startTime_, "RzDateTimePicker_StartDate", "RzDateTimePicker_StartTime");
-    pickerRow("结束时间", endDate_, endTime_, "RzDateTimePicker_EndDate", "RzDateTimePicker_EndTime");
+    pickerRow("开始时间", conditions_.StartDate, conditions_.StartTime, "RzDateTimePicker_StartDate",
+              "RzDateTimePicker_StartTime");
+    pickerRow("结束时间", conditions_.EndDate, conditions_.EndTime, "RzDateTimePicker_EndDate",
+              "RzDateTimePicker_EndTime");
     pickers->addStretch(1);
     dates_->addWidget(calendarPanel_);
     dates_->addWidget(pickerPanel_);
@@ -390,8 +322,75 @@ void TForm_RePlay::BuildRightColumn() {
 
     auto* searchButton = ImageButton(rightColumn_, "Image_Search", QString::fromUtf8("搜  索"));
     searchButton->setFixedSize(200, 40);
-    connect(searchButton, &QToolButton::clicked, this, &TForm_RePlay::Search);
     column->addWidget(searchButton, 0, Qt::AlignHCenter);
+}
+
+void TForm_RePlay::RouteFoundFiles() {
+    foundFiles_ = std::make_unique<TVODFoundFiles>(module_, *grid_);
+    TVODFoundFiles* files = foundFiles_.get();
+    auto row = [this] { return grid_->currentRow(); };
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [files](int r, int) { files->PlayRow(r, true); });
+    connect(grid_, &QTableWidget::customContextMenuRequested, this, [this, files](const QPoint& at) {
+        files->EnableMenu(*gridMenu_);
+        gridMenu_->popup(grid_->viewport()->mapToGlobal(at));
+    });
+    auto action = [this](const char* name) { return gridMenu_->findChild<QAction*>(name); };
+    connect(action("N1"), &QAction::triggered, this, [files, row] { files->PlayRow(row(), false); });
+    connect(action("N2"), &QAction::triggered, this, [files, row] { files->DownloadRow(row()); });
+    connect(action("N3"), &QAction::triggered, this, [files, row] { files->OpenRowFolder(row()); });
+}
+
+void TForm_RePlay::RoutePaneControls() {
+    controls_ = std::make_unique<TVODPaneControls>(module_, *foundFiles_, *this);
+    TVODPaneControls* c = controls_.get();
+    struct Route {
+        const char* name;
+        void (TVODPaneControls::*to)();
+    };
+    static const Route menuRoutes[] = {
+        {"Menu_Close", &TVODPaneControls::Close},       {"Menu_CloseAll", &TVODPaneControls::CloseAll},
+        {"Menu_Download", &TVODPaneControls::Download}, {"Menu_Play", &TVODPaneControls::PlayPause},
+        {"Menu_Stop", &TVODPaneControls::Stop},         {"Menu_Fast", &TVODPaneControls::Fast},
+        {"Menu_Slow", &TVODPaneControls::Slow},         {"Menu_Tag", &TVODPaneControls::ToggleTag},
+    };
+    for (const Route& r : menuRoutes)
+        connect(paneMenu_->findChild<QAction*>(r.name), &QAction::triggered, this, [c, r] { (c->*r.to)(); });
+    static const Route barRoutes[] = {
+        {"Image_Sound", &TVODPaneControls::ToggleSound}, {"Image_Pause", &TVODPaneControls::Pause},
+        {"Image_Stop", &TVODPaneControls::Stop},         {"Image_OneByOne", &TVODPaneControls::OneByOne},
+        {"Image_Zoom", &TVODPaneControls::ToggleZoom},
+    };
+    for (const Route& r : barRoutes)
+        connect(controlBar_->findChild<QToolButton*>(r.name), &QToolButton::clicked, this, [c, r] { (c->*r.to)(); });
+    connect(paneMenu_->findChild<QAction*>("Menu_TagAll"), &QAction::triggered, this,
+            [this, c] { c->ToggleAllTags(*paneMenu_); });
+    connect(paneMenu_, &QMenu::aboutToShow, this, [this, c] { c->PrepareMenu(*paneMenu_, module_.Info.FullScreen); });
+    connect(controlBar_->findChild<QToolButton*>("Image_Play"), &QToolButton::clicked, this,
+            [this, c] { c->Play(TVODSearchMode(GetSearchMode())); });
+}
+
+void TForm_RePlay::RouteQuickStrip() {
+    quick_ = std::make_unique<TVODQuickStrip>(module_, *search_, *foundFiles_, *this, *quickStrip_, quickImages_);
+    quick_->RunDialog = [this](TForm_Replay_QuickPicture& dialog) { return RunQuickDialog(dialog); };
+    quick_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "快照中"); };
+    auto mode = [this] { return TVODSearchMode(GetSearchMode()); };
+    connect(findChild<QToolButton*>("Image_QuickPictureList"), &QToolButton::clicked, this,
+            [this, mode] { quick_->Toggle(mode(), GetSelectedTimeRow()); });
+    connect(findChild<QToolButton*>("Image_QuickPicture"), &QToolButton::clicked, this,
+            [this, mode] { quick_->Ask(mode(), GetSelectedTimeRow()); });
+}
+
+void TForm_RePlay::RouteSearch() {
+    search_ = std::make_unique<TVODSearchConditions>(module_, conditions_);
+    search_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "搜索中"); };
+    search_->ClearFoundFiles = [this] { foundFiles_->Clear(); };
+    search_->HideQuickStrip = [this] { quick_->Show(false); };
+    connect(findChild<QToolButton*>("Image_Search"), &QToolButton::clicked, this,
+            [this] { search_->Start(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow()); });
+    connect(conditions_.Location, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { search_->RefillKinds(); });
+    connect(conditions_.Calendar, &QCalendarWidget::currentPageChanged, this,
+            [this](int, int) { search_->UpdateCalendarCaption(); });
 }
 
 void TForm_RePlay::BuildVideoPage() {
@@ -415,21 +414,8 @@ void TForm_RePlay::BuildVideoPage() {
     auto* one = ImageButton(controlBar_, "Image_OneByOne", QString::fromUtf8("▮▶"), QString::fromUtf8("单帧"));
     auto* zoom = ImageButton(controlBar_, "Image_Zoom", QString::fromUtf8("⊕"), QString::fromUtf8("放大"));
     for (QToolButton* b : {soundButton_, pause, play, speed, stop, one, zoom}) bar->addWidget(b);
-    connect(soundButton_, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane()) p->Play.SoundOpen ? p->Play.CloseSound() : p->Play.OpenSound();
-    });
-    connect(pause, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.Pause();
-    });
-    connect(play, &QToolButton::clicked, this, [this] {
-        TVODContext* p = CurrentPane();
-        if (!p) return;
-        if (p->Play.Paused) p->Play.Resume();
-        p->Play.Normal();
-        if (!p->Play.Playing && GetSearchMode() == 2) PlayTickedRows();
-    });
     connect(speed, &QToolButton::clicked, this, [this, speed] {
-        TVODContext* p = CurrentPane();
+        TVODContext* p = module_.Panes.Current();
         if (!p || !p->Play.Playing || p->Play.Paused) return;
         if (!speedPopup_) speedPopup_ = new TForm_RePlay_PlaySpeed(this, this);
         const QPoint cursor = QCursor::pos();
@@ -437,21 +423,10 @@ void TForm_RePlay::BuildVideoPage() {
             QPoint(cursor.x() - (TForm_RePlay_PlaySpeed::kWidth - speed->width()) / 2, cursor.y() - 180),
             p->Play.SpeedLevel);
     });
-    connect(stop, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->StopPlay();
-    });
-    connect(one, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->Play.OneByOne();
-    });
-    connect(zoom, &QToolButton::clicked, this, [this] {
-        if (TVODContext* p = CurrentPane(); p && p->Play.Playing) p->ZoomMode ? p->ZoomOff() : p->ZoomOn();
-    });
     auto* quick = ImageButton(controlBar_, "Image_QuickPicture", QString::fromUtf8("快照"));
     auto* quickList = ImageButton(controlBar_, "Image_QuickPictureList", QString::fromUtf8("快照列表"));
     bar->addWidget(quick);
     bar->addWidget(quickList);
-    connect(quickList, &QToolButton::clicked, this, &TForm_RePlay::ToggleQuickPictures);
-    connect(quick, &QToolButton::clicked, this, &TForm_RePlay::QuickPictureClick);
     // The track with its done part, and the marker the operator drags to seek.
     progressBox_ = new QWidget(controlBar_);
     progressBox_->setFixedSize(kTrackLeft + 123 + 8, 12);
@@ -491,7 +466,7 @@ void TForm_RePlay::BuildVideoPage() {
     timeAxis_->UserFolder = [this] { return module_.Env.UserFolder(); };
     timeAxis_->RowSelected = [this](int) { StoreSearchState(); };
     timeAxis_->PlayRequested = [this](std::unique_ptr<TVODPlayFile> file) {
-        if (TVODContext* pane = CurrentPane()) {
+        if (TVODContext* pane = module_.Panes.Current()) {
             pane->StopPlay();
             pane->PlayFile(*file);
             pane->UpdateTag();
@@ -508,24 +483,13 @@ void TForm_RePlay::BuildVideoPage() {
     grid_->setWordWrap(false);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setStyleSheet("QTableWidget { background: #222222; color: #d0d4da; gridline-color: #333; }");
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { PlayRow(row, true); });
-    connect(grid_, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        int row = grid_->currentRow();
-        QAction* play = gridMenu_->findChild<QAction*>("N1");
-        QAction* download = gridMenu_->findChild<QAction*>("N2");
-        QAction* folder = gridMenu_->findChild<QAction*>("N3");
-        int location = row >= 0 ? grid_->item(row, 5)->data(Qt::UserRole).toInt() : 0;
-        play->setEnabled(row >= 0);
-        download->setEnabled(row >= 0 && location != 1);
-        folder->setEnabled(row >= 0 && location == 1);
-        gridMenu_->popup(grid_->viewport()->mapToGlobal(at));
-    });
     listLayout->addWidget(grid_);
     bottomViews_->addWidget(timePanel);
     bottomViews_->addWidget(listPanel);
     bottomLayout->addWidget(bottomViews_);
     quickStrip_ = Panel("RzPanel_QuickPicture", bottom_, "#c0c0c0");
     quickStrip_->setFixedSize(609, 58);
+    std::vector<QLabel*> images;
     const int xs[] = {10, 69, 130, 189, 250, 309, 370, 429, 490, 549};
     for (int i = 0; i < TVODQuickPicture::kThumbnails; ++i) {
         auto* image = new QLabel(quickStrip_);
@@ -533,9 +497,10 @@ void TForm_RePlay::BuildVideoPage() {
         image->setGeometry(xs[i], 4, 50, 50);
         image->setScaledContents(true);
         image->installEventFilter(this);
-        quickImages_.push_back(image);
+        images.push_back(image);
     }
     quickStrip_->hide();
+    quickImages_ = std::move(images);
     column->addWidget(bottom_);
     pages_->addWidget(videoPage_);
 }
@@ -564,8 +529,8 @@ void TForm_RePlay::SelectVideoPage() {
     pages_->setCurrentWidget(videoPage_);
     viewTabs_->setFixedHeight(25);
     dates_->setCurrentWidget(tabTime_->isChecked() ? calendarPanel_ : pickerPanel_);
-    keyStr_->setEnabled(true);
-    RefillLocations(false);
+    conditions_.KeyStr->setEnabled(true);
+    search_->RefillLocations(false);
     StoreSearchState();
 }
 
@@ -575,8 +540,8 @@ void TForm_RePlay::SelectPicturePage() {
     pages_->setCurrentWidget(picturePage_);
     viewTabs_->setFixedHeight(0);
     dates_->setCurrentWidget(pickerPanel_);
-    keyStr_->setEnabled(false);
-    RefillLocations(true);
+    conditions_.KeyStr->setEnabled(false);
+    search_->RefillLocations(true);
     StoreSearchState();
 }
 
@@ -584,7 +549,7 @@ void TForm_RePlay::SelectTimeAxisTab() {
     tabList_->setChecked(false);
     tabTime_->setChecked(true);
     bottomViews_->setCurrentIndex(0);
-    ShowQuickStrip(false);
+    quick_->Show(false);
     dates_->setCurrentWidget(calendarPanel_);
     progressBox_->hide();
     StoreSearchState();
@@ -594,34 +559,10 @@ void TForm_RePlay::SelectFileListTab() {
     tabTime_->setChecked(false);
     tabList_->setChecked(true);
     bottomViews_->setCurrentIndex(1);
-    ShowQuickStrip(false);
+    quick_->Show(false);
     dates_->setCurrentWidget(pickerPanel_);
     progressBox_->show();
     StoreSearchState();
-}
-
-void TForm_RePlay::RefillLocations(bool picturePage) {
-    location_->clear();
-    location_->addItem(QString::fromUtf8("本地"));
-    if (!picturePage) {
-        location_->addItem(QString::fromUtf8("点播服务器"));
-        location_->addItem(QString::fromUtf8("远程主机"));
-    }
-    location_->setCurrentIndex(0);
-    RefillKinds();
-}
-
-void TForm_RePlay::RefillKinds() {
-    if (location_->currentIndex() < 0 && location_->count() > 0) location_->setCurrentIndex(0);
-    kind_->clear();
-    for (auto& [text, code] :
-         TVODFileText::KindEntries(location_->currentIndex() + 1, GetSearchMode() == 3 || tabPicture_->isChecked()))
-        kind_->addItem(U(text), code);
-    if (kind_->count() > 0) kind_->setCurrentIndex(0);
-}
-
-void TForm_RePlay::UpdateCalendarCaption() {
-    calendarCaption_->setText(QString::fromUtf8("%1年 %2月").arg(calendar_->yearShown()).arg(calendar_->monthShown()));
 }
 
 void TForm_RePlay::SetLayout(int count) {
@@ -672,284 +613,6 @@ void TForm_RePlay::StopTimers() {
     picturePage_->StopTimer();
 }
 
-TVODContext* TForm_RePlay::CurrentPane() { return module_.Panes.Current(); }
-
-void TForm_RePlay::LoadTree() {
-    orgTree_.Clear();
-    orgTree_.LoadRemoteTree();
-    if (QTreeWidgetItem* top = tree_->topLevelItem(0)) top->setExpanded(true);
-}
-
-void TForm_RePlay::Search() {
-    QTreeWidgetItem* node = tree_->currentItem();
-    if (!node || TMyTree::StateIndex(node) != TMyTree::ChannelNode) {
-        module_.Env.Show("请选择通道", 1);
-        return;
-    }
-    int mode = GetSearchMode();
-    if (mode == 1 && location_->currentIndex() == 2) {
-        module_.Env.Show("时间轴方式不支持远程主机回放", 1);
-        return;
-    }
-    if (mode == 1 && GetSelectedTimeRow() < 0) {
-        module_.Env.Show("请选择时间轴", 1);
-        return;
-    }
-    StoreSearchState();
-    TVODSearchQuery query;
-    query.ChannelID = TMyTree::NodeID(node);
-    query.Location = location_->currentIndex() + 1;
-    query.FileKind = kind_->currentData().toInt();
-    query.KeyStr = keyStr_->text() == QString::fromUtf8(kNoKeyword) ? std::string() : keyStr_->text().toStdString();
-    if (mode == 1) {
-        QString day = calendar_->selectedDate().toString("yyyy-MM-dd");
-        query.StartTime = (day + " 00:00:00").toStdString();
-        query.EndTime = (day + " 23:59:59").toStdString();
-    } else {
-        query.StartTime =
-            (startDate_->date().toString("yyyy-MM-dd") + " " + startTime_->time().toString("HH:mm:ss")).toStdString();
-        query.EndTime =
-            (endDate_->date().toString("yyyy-MM-dd") + " " + endTime_->time().toString("HH:mm:ss")).toStdString();
-    }
-    if (mode == 2) {
-        // Rows must not outlive the records the next answer frees.
-        grid_->setRowCount(0);
-        rowFiles_.clear();
-        module_.Files.FileListQuickPictures.Clear();
-    }
-    if (mode == 3) {
-        query.FileType = 1;
-        module_.Files.PictureFiles.Clear();
-    }
-    if (mode == 1 || mode == 2) ShowQuickStrip(false);
-    if (mode != 0) RunWait([this, query] { search_.FindFiles(query); }, "搜索中");
-}
-
-void TForm_RePlay::FillFileList(TVODPlayFileList& list) {
-    grid_->setRowCount(0);
-    rowFiles_.clear();
-    std::lock_guard guard(list.Mutex());
-    TPublicInfo& info = module_.Info;
-    for (int i = 0; i < list.Count(); ++i) {
-        TVODPlayFile* file = list.Items(i);
-        TRemoteHost* host = info.RemoteHostList.FindByID(file->HostID);
-        TRemoteChannel* channel = info.RemoteChannelList.FindByID(file->ChannelID);
-        const std::string duration = !file->StartTime.empty() && !file->EndTime.empty()
-                                         ? TVODFileText::FormatDuration(file->EndTime, file->StartTime)
-                                         : std::string();
-        const int row =
-            grid_->AddRow({file->FileName, TVODFileText::KindText(file->FileKind, file->Location),
-                           host ? host->RemoteHostName : "未知", channel ? channel->ChannelName : "未知",
-                           TVODFileText::LocationText(file->Location), file->StartTime, file->EndTime, duration});
-        grid_->item(row, 1)->setData(Qt::UserRole, i);
-        grid_->item(row, 1)->setData(Qt::UserRole + 1, U(file->FileName));
-        grid_->item(row, 5)->setData(Qt::UserRole, file->Location);
-        auto copy = std::make_shared<TVODPlayFile>(*file);
-        rowFiles_[row] = copy;
-    }
-}
-
-void TForm_RePlay::PlayRow(int row, bool clearTick) {
-    auto at = rowFiles_.find(row);
-    if (row < 0 || at == rowFiles_.end()) return;
-    TVODContext* pane = CurrentPane();
-    if (!pane) return;
-    if (clearTick) grid_->SetChecked(row, false);
-    pane->StopPlay();
-    pane->PlayFile(*at->second);
-    pane->UpdateTag();
-}
-
-void TForm_RePlay::PlayTickedRows() {
-    std::vector<int> ticked;
-    for (int row = 0; row < grid_->rowCount(); ++row)
-        if (grid_->Checked(row)) ticked.push_back(row);
-    int playing = module_.Panes.PlayingCount();
-    if (ticked.empty()) {
-        module_.Env.Show("请选择一个文件", 2);
-        return;
-    }
-    if (ticked.size() == 1) {
-        grid_->SetChecked(ticked[0], false);
-        PlayRow(ticked[0], false);
-        return;
-    }
-    if (int(ticked.size()) + playing > 16) {
-        module_.Env.Show("选择文件数太多，超过播放窗口数", 2);
-        return;
-    }
-    size_t next = 0;
-    for (int i = 0; i < module_.Panes.Count() && next < ticked.size(); ++i) {
-        TVODContext* pane = module_.Panes.Items(i);
-        if (pane->Play.Playing) continue;
-        int row = ticked[next++];
-        grid_->SetChecked(row, false);
-        pane->PlayFile(*rowFiles_[row]);
-        pane->UpdateTag();
-    }
-}
-
-void TForm_RePlay::DownloadRow(int row) {
-    auto at = rowFiles_.find(row);
-    if (row < 0 || at == rowFiles_.end()) return;
-    TVODPlayFile& file = *at->second;
-    TVODEnv& env = module_.Env;
-    if (module_.Downloads->AddDownload(file.FileName, 0) == TDownloadContextPool::Downloading) {
-        env.Show("已在下载", 0);
-        return;
-    }
-    TRemoteHost* host = env.FindHost(file.HostID);
-    TRemoteChannel* channel = env.FindChannel(file.ChannelID);
-    TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
-    if (!host || !channel || !kind) return;
-    Zorvik::TZorvikPack pack;
-    TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
-    pack.SetFieldAsInteger(1, "PlayWnd", 0);
-    pack.SetFieldValue(1, "FileName", file.FileName);
-    pack.SetFieldAsInteger(1, "FileSize", file.FileSize);
-    pack.SetFieldValue(1, "StartTime", DashedTime(file.StartTime));
-    pack.SetFieldValue(1, "EndTime", DashedTime(file.EndTime));
-    pack.SetFieldValue(1, "OutStr", file.OutStr);
-    pack.SetFieldAsInteger(1, "FileLocation", file.Location);
-    pack.SetFieldAsInteger(1, "FileKind", file.FileKind);
-    pack.SetFieldAsInteger(1, "PlayMode", 0);
-    env.PutServer(pack, "VODSvr", host->BindingVodSvrID);
-    pack.SetFieldValue(1, "TransmitSvrID", "NULL");
-    pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
-    pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
-    pack.SetFieldValue(1, "FilePath", env.UserFolder());
-    if (env.CallControl(kind->DeviceKey, "VOD_Download", pack.GetText()) == 1) env.Show("开始下载", 0);
-    env.Log(
-        host->RemoteHostID, channel->ChannelID,
-        "回放下载 （主机）" + host->RemoteHostName + " （通道）" + channel->ChannelName + " (文件)" + file.FileName);
-}
-
-void TForm_RePlay::ShowPictureStrip() { picturePage_->ShowPictureStrip(); }
-
-void TForm_RePlay::QuickPictureClick() {
-    TForm_Replay_QuickPicture dialog(this);
-    if (GetSearchMode() == 1) {
-        const int row = GetSelectedTimeRow();
-        if (row < 0) {
-            module_.Env.Show("请选择一个时间轴", 2);
-            return;
-        }
-        if (module_.Files.TimeAxisFiles[row].Count() == 0) {
-            module_.Env.Show("当前时间轴没有录像文件", 2);
-            return;
-        }
-    } else {
-        auto at = rowFiles_.find(grid_->currentRow());
-        if (at == rowFiles_.end()) {
-            module_.Env.Show("请选择一个文件", 2);
-            return;
-        }
-        // A recording of the list is pictured over its own times.
-        dialog.StartTimeText = at->second->StartTime;
-        dialog.EndTimeText = at->second->EndTime;
-    }
-    if (!RunQuickDialog(dialog)) return;
-    RequestQuickPictures(dialog.PictureCount, dialog.StartTimeText, dialog.EndTimeText);
-}
-
-bool TForm_RePlay::RequestQuickPictures(int count, const std::string& start, const std::string& end) {
-    TVODQuickRequest request;
-    if (GetSearchMode() == 1) {
-        int row = GetSelectedTimeRow();
-        if (row < 0) {
-            module_.Env.Show("请选择一个时间轴", 2);
-            return false;
-        }
-        if (!TVODQuickPicture::ForTimeRow(module_.Files.TimeAxisFiles[row], start, end, count, request)) {
-            module_.Env.Show("当前时间轴没有录像文件", 2);
-            return false;
-        }
-    } else {
-        auto at = rowFiles_.find(grid_->currentRow());
-        if (at == rowFiles_.end()) {
-            module_.Env.Show("请选择一个文件", 2);
-            return false;
-        }
-        request = TVODQuickPicture::ForFile(*at->second, count);
-    }
-    request.Location = location_->currentIndex() + 1;
-    request.FileKind = kind_->currentData().toInt();
-    ShowQuickStrip(false);
-    StoreSearchState();
-    bool sent = false;
-    RunWait([&] { sent = TVODQuickPicture::Send(module_.Env, request); }, "快照中");
-    return sent;
-}
-
-void TForm_RePlay::ShowQuickViewer(const TVODPlayFile& picture) {
-    if (!viewer_) {
-        viewer_ = new TForm_QuickPicture(this);
-        viewer_->Popup = [this](const std::string& text, int kind) { module_.Env.Show(text, kind); };
-        viewer_->PlayRequested = [this](const TVODPlayFile& record) {
-            // From the picture's moment, in the current pane.
-            auto file = TVODQuickPicture::PlayRecord(record, module_.Env.UserFolder());
-            TVODContext* pane = CurrentPane();
-            if (!file || !pane) return;
-            pane->StopPlay();
-            pane->PlayFile(*file);
-            pane->UpdateTag();
-        };
-    }
-    viewer_->ShowFile(picture);
-    viewer_->show();
-    viewer_->raise();
-}
-
-void TForm_RePlay::LoadQuickPictures() {
-    if (GetSearchMode() == 1) {
-        int row = GetSelectedTimeRow();
-        quickShown_ = row >= 0 ? TVODQuickPicture::Thumbnails(module_.Files.TimeAxisQuickPictures[row], nullptr, 0)
-                               : std::vector<TVODPlayFile>{};
-    } else {
-        auto at = rowFiles_.find(grid_->currentRow());
-        quickShown_ = at != rowFiles_.end()
-                          ? TVODQuickPicture::Thumbnails(module_.Files.FileListQuickPictures, at->second.get(), 1)
-                          : std::vector<TVODPlayFile>{};
-    }
-    for (size_t i = 0; i < quickImages_.size(); ++i) {
-        QLabel* image = quickImages_[i];
-        image->clear();
-        image->setToolTip({});
-        if (i < quickShown_.size()) {
-            QString path = U(quickShown_[i].ImageFileName);
-            image->setToolTip(path);
-            if (QFileInfo::exists(path)) image->setPixmap(QPixmap(path));
-        }
-    }
-}
-
-void TForm_RePlay::ShowQuickStrip(bool shown) {
-    quickShownFlag_ = shown;
-    if (shown) {
-        quickStrip_->move((bottom_->width() - quickStrip_->width()) / 2,
-                          (bottom_->height() - quickStrip_->height()) / 2);
-        quickStrip_->show();
-        quickStrip_->raise();
-    } else {
-        quickStrip_->hide();
-    }
-}
-
-bool TForm_RePlay::QuickPicturesShown() const { return quickShownFlag_; }
-
-void TForm_RePlay::ToggleQuickPictures() {
-    if (GetSearchMode() == 1 && GetSelectedTimeRow() < 0) {
-        module_.Env.Show("请选择一个时间轴", 2);
-        return;
-    }
-    if (GetSearchMode() != 1 && rowFiles_.find(grid_->currentRow()) == rowFiles_.end()) {
-        module_.Env.Show("请选择一个文件", 2);
-        return;
-    }
-    LoadQuickPictures();
-    ShowQuickStrip(!quickShownFlag_);
-}
-
 void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
     if (!UseWaitBox || wait_) {
         step();
@@ -962,16 +625,6 @@ void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
     wait_ = nullptr;
 }
 
-void TForm_RePlay::UpdateProgress() {
-    TVODContext* pane = CurrentPane();
-    bool playing = pane && pane->Play.Playing;
-    const int width = playing ? std::clamp(pane->Play.Position.load(), 0, 100) * progress_->width() / 100 : 0;
-    progressDone_->setFixedWidth(width);
-    progressNode_->move(progressDone_->x() + width, progressNode_->y());
-    soundButton_->setProperty("picture", playing && pane->Play.SoundOpen ? "RePlay_Sound_1" : "RePlay_Sound_0");
-    soundButton_->setChecked(playing && pane->Play.SoundOpen);
-}
-
 void TForm_RePlay::UpkeepTick() {
     if (module_.Info.ModuleSwitching || ticking_) return;
     ticking_ = true;
@@ -982,11 +635,8 @@ void TForm_RePlay::UpkeepTick() {
     }
     QCoreApplication::processEvents();
     if (!module_.Info.Closing) {
-        if (!progressDragging_) UpdateProgress();
-        if (!treeRefreshed_.isValid() || treeRefreshed_.elapsed() > 1000) {
-            orgTree_.RefreshStates();
-            treeRefreshed_.start();
-        }
+        track_->Update();
+        search_->RefreshTreeStates();
         QCoreApplication::processEvents();
     }
     ticking_ = false;
@@ -1013,39 +663,7 @@ bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             }
     }
     if (!(modifiers & Qt::AltModifier)) return false;
-    TVODContext* pane = CurrentPane();
-    if (!pane) return false;
-    TVODPlay& play = pane->Play;
-    switch (key) {
-        case Qt::Key_C:
-        case Qt::Key_J:
-            // As the stop button: the pane shows its background again.
-            if (play.Playing) pane->StopPlay();
-            return true;
-        case Qt::Key_D:
-            if (auto* b = findChild<QToolButton*>("Image_Play")) b->click();
-            return true;
-        case Qt::Key_F:
-            if (play.Playing) play.Pause();
-            return true;
-        case Qt::Key_G:
-            if (play.Playing) play.Fast();
-            return true;
-        case Qt::Key_H:
-            if (play.Playing) play.Slow();
-            return true;
-        case Qt::Key_P:
-            if (play.Playing) play.Picture();
-            return true;
-        case Qt::Key_Q:
-            if (play.Playing) play.SoundOpen ? play.CloseSound() : play.OpenSound();
-            return true;
-        case Qt::Key_V:
-            if (play.Playing) play.Recording ? play.StopRecord() : play.Record();
-            return true;
-        default:
-            return false;
-    }
+    return controls_->AltKey(key, TVODSearchMode(GetSearchMode()));
 }
 
 void TForm_RePlay::keyPressEvent(QKeyEvent* event) {
@@ -1059,22 +677,22 @@ bool TForm_RePlay::event(QEvent* event) {
             if (mode == 1)
                 timeAxis_->update();
             else if (mode == 2)
-                FillFileList(module_.Files.FileListFiles);
+                foundFiles_->Fill(module_.Files.FileListFiles);
             else if (mode == 3)
-                ShowPictureStrip();
+                picturePage_->ShowPictureStrip();
             if (wait_) wait_->Done = true;
             return true;
         }
         case WM_VODQUICKPICTURE:
-            ToggleQuickPictures();
+            quick_->Toggle(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow());
             if (wait_) wait_->Done = true;
             return true;
         case 0x4CF:
-            if (TVODContext* pane = CurrentPane())
+            if (TVODContext* pane = module_.Panes.Current())
                 TVODSpeed::Apply(pane->Play, int(static_cast<TWindowMessage*>(event)->WParam));
             return true;
         case WM_REFRESHFORMS:
-            LoadTree();
+            search_->LoadTree();
             return true;
         default:
             break;
@@ -1083,58 +701,23 @@ bool TForm_RePlay::event(QEvent* event) {
 }
 
 bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == progressNode_) {
-        TVODContext* pane = CurrentPane();
-        const bool playing = pane && pane->Play.Playing;
-        const int x = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-                              event->type() == QEvent::MouseButtonRelease
-                          ? int(static_cast<QMouseEvent*>(event)->globalPosition().x())
-                          : 0;
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-                progressDragging_ = playing;
-                progressFrom_ = x;
-                return true;
-            case QEvent::MouseMove:
-                if (progressDragging_) {
-                    const int left = std::clamp(progressNode_->x() + x - progressFrom_, progress_->x(),
-                                                progress_->x() + progress_->width());
-                    progressFrom_ += left - progressNode_->x();
-                    progressNode_->move(left, progressNode_->y());
-                    progressDone_->setFixedWidth(left - progressDone_->x());
-                }
-                return true;
-            case QEvent::MouseButtonRelease:
-                progressDragging_ = false;
-                if (playing) pane->Play.SetPosition(progressDone_->width() * 100 / progress_->width());
-                return true;
-            default:
-                return false;
-        }
-    }
+    if (watched == progressNode_) return track_->MarkerEvent(event);
     if (watched == paneHost_ && event->type() == QEvent::Resize) {
         if (module_.Info.LayoutEnabled && TVODLayout::IsLayout(module_.Panes.LayoutCount()))
             module_.Panes.Layout(module_.Panes.LayoutCount());
         return false;
     }
-    if (event->type() == QEvent::MouseButtonPress)
-        for (size_t i = 0; i < quickImages_.size(); ++i)
-            if (watched == quickImages_[i]) {
-                if (i < quickShown_.size() && QFileInfo::exists(U(quickShown_[i].ImageFileName)))
-                    ShowQuickViewer(quickShown_[i]);
-                return true;
-            }
+    if (event->type() == QEvent::MouseButtonPress && quick_->PressImage(watched)) return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm_RePlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    endDate_->setDate(QDate::currentDate());
-    endTime_->setTime(QTime::currentTime());
-    UpdateCalendarCaption();
+    search_->ResetPickers(firstShow_);
+    search_->UpdateCalendarCaption();
     if (!firstShow_) return;
     firstShow_ = false;
-    LoadTree();
+    search_->LoadTree();
     SetLayout(TVODLayout::FormModeLayout(module_.Info.IniFile.RePlay_FormMode));
     SelectVideoPage();
     if (module_.Info.IniFile.RePlay_SearchMode == 0)
@@ -1142,8 +725,6 @@ void TForm_RePlay::showEvent(QShowEvent* event) {
     else
         SelectFileListTab();
     timeAxis_->SelectRow(0);
-    startDate_->setDate(QDate::currentDate());
-    startTime_->setTime(QTime(0, 0, 0));
 }
 
 void TForm_RePlay::resizeEvent(QResizeEvent* event) {

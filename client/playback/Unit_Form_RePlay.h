@@ -6,14 +6,15 @@
 // GUI thread. Other threads reach it only through posted window messages.
 
 #include "client/playback/Unit_VOD_PlayFile.h"
-#include "client/playback/Unit_VOD_Search.h"
-#include "client/widgets/Unit_Handler_MyTree.h"
+#include "client/playback/Unit_VOD_FoundFiles.h"
+#include "client/playback/Unit_VOD_PaneControls.h"
+#include "client/playback/Unit_VOD_ProgressTrack.h"
+#include "client/playback/Unit_VOD_QuickStrip.h"
+#include "client/playback/Unit_VOD_SearchConditions.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,9 +66,6 @@ public:
     void SelectTimeAxisTab();
     void SelectFileListTab();
     void SetLayout(int count);
-    void Search();
-    void FillFileList(TVODPlayFileList& list);
-    void PlayTickedRows();
     void UpkeepTick();
     TCheckGrid* Grid() const { return grid_; }
     TForm_RePlay_TimeAxis* TimeAxis() const { return timeAxis_; }
@@ -76,24 +74,13 @@ public:
     class TForm_RePlay_PlaySpeed* SpeedPopup() const {
         return speedPopup_;
     }
-    void LoadTree();
-    void ShowPictureStrip();
-    void DownloadRow(int row);
-    TVODContext* CurrentPane();
-    // The quick-picture request of the current tab for count pictures between
-    // start and end ("hh:nn:ss"; the time-axis tab only); false when refused.
-    bool RequestQuickPictures(int count, const std::string& start, const std::string& end);
-    // Button "快照": checks the selection, asks the dialog, sends the request.
-    void QuickPictureClick();
     // Runs the quick-picture dialog; true on OK (tests answer it themselves).
     std::function<bool(class TForm_Replay_QuickPicture& dialog)> RunQuickDialog;
     // The viewer of one quick picture; null before the first thumbnail click.
     class TForm_QuickPicture* QuickViewer() const {
-        return viewer_;
+        return quick_->Viewer();
     }
-    // Button "快照列表": loads the thumbnails and shows or hides the strip.
-    void ToggleQuickPictures();
-    bool QuickPicturesShown() const;
+    bool QuickPicturesShown() const { return quick_->Shown(); }
     // Searches and quick-picture requests wait in the wait box (tests turn it off).
     bool UseWaitBox = true;
 
@@ -110,40 +97,32 @@ private:
     void BuildPicturePage();
     void BuildMenus();
     void ApplyPictures();
-    void RefillLocations(bool picturePage);
-    void RefillKinds();
-    void UpdateCalendarCaption();
-    void PlayRow(int row, bool clearTick);
-    void UpdateProgress();
+    void RouteSearch();
+    void RouteFoundFiles();
+    void RouteQuickStrip();
+    void RoutePaneControls();
     void SwitchFullScreen(bool on);
     void ReapplyLayout();
-    void PaneMenuPopup();
     void StoreSearchState();
     QToolButton* ImageButton(QWidget* parent, const char* name, const QString& text, const QString& hint = {});
     static void CompactBar(QHBoxLayout* bar);
 
     TRePlayModule& module_;
-    TVODSearch search_;
+    TVODSearchWidgets conditions_;
+    std::unique_ptr<TVODSearchConditions> search_;
+    std::unique_ptr<TVODFoundFiles> foundFiles_;
+    std::unique_ptr<TVODQuickStrip> quick_;
+    std::unique_ptr<TVODPaneControls> controls_;
+    std::unique_ptr<TVODProgressTrack> track_;
     QWidget* rightColumn_ = nullptr;
     QToolButton* tabVideo_ = nullptr;
     QToolButton* tabPicture_ = nullptr;
     QWidget* viewTabs_ = nullptr;
     QToolButton* tabTime_ = nullptr;
     QToolButton* tabList_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
-    TMyTree orgTree_;
-    QComboBox* location_ = nullptr;
-    QComboBox* kind_ = nullptr;
-    QLineEdit* keyStr_ = nullptr;
     QStackedWidget* dates_ = nullptr;
     QWidget* calendarPanel_ = nullptr;
     QWidget* pickerPanel_ = nullptr;
-    QCalendarWidget* calendar_ = nullptr;
-    QLabel* calendarCaption_ = nullptr;
-    QDateEdit* startDate_ = nullptr;
-    QTimeEdit* startTime_ = nullptr;
-    QDateEdit* endDate_ = nullptr;
-    QTimeEdit* endTime_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* videoPage_ = nullptr;
     TForm_RePlay_Picture* picturePage_ = nullptr;
@@ -157,7 +136,6 @@ private:
     QWidget* progressDone_ = nullptr;
     QWidget* progressNode_ = nullptr;
     QWidget* progressBox_ = nullptr;
-    int progressFrom_ = 0;
     QToolButton* soundButton_ = nullptr;
     QMenu* paneMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
@@ -166,18 +144,8 @@ private:
     class TForm_RePlay_PlaySpeed* speedPopup_ = nullptr;
     QWidget* quickStrip_ = nullptr;
     std::vector<QLabel*> quickImages_;
-    std::vector<TVODPlayFile> quickShown_;
-    bool quickShownFlag_ = false;
-    void LoadQuickPictures();
-    void ShowQuickStrip(bool shown);
-    void ShowQuickViewer(const TVODPlayFile& picture);
-    class TForm_QuickPicture* viewer_ = nullptr;
-    // The record behind each grid row (a copy: the list is refilled by the next answer).
-    std::map<int, std::shared_ptr<TVODPlayFile>> rowFiles_;
-    QElapsedTimer treeRefreshed_;
     bool firstShow_ = true;
     bool ticking_ = false;
-    bool progressDragging_ = false;
     class TForm_Wait* wait_ = nullptr;
     void RunWait(std::function<void()> step, const char* caption);
 };

@@ -2,6 +2,7 @@
 
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/playback/Unit_VOD_PlayFile.h"
 #include "zorvik/base/ErrorText.h"
 
 #include <algorithm>
@@ -111,6 +112,24 @@ void TVODEnv::PutServer(Zorvik::TZorvikPack& pack, const std::string& prefix, co
     pack.SetFieldValue(1, prefix + "ID", found ? server.SoftServerID : "NULL");
     pack.SetFieldValue(1, prefix + "IP", found ? server.IPAddress : "NULL");
     pack.SetFieldAsInteger(1, prefix + "Port", found ? server.TCP_Port : 0);
+}
+
+void TVODEnv::PutFile(Zorvik::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
+                      const TRemoteChannel& channel, const TVODPlayFile& file, long long window) {
+    PutRecorder(pack, deviceKey, host, channel);
+    pack.SetFieldAsInteger(1, "PlayWnd", window);
+    pack.SetFieldValue(1, "FileName", file.FileName);
+    pack.SetFieldAsInteger(1, "FileSize", file.FileSize);
+    pack.SetFieldValue(1, "StartTime", DashedTime(file.StartTime));
+    pack.SetFieldValue(1, "EndTime", DashedTime(file.EndTime));
+    pack.SetFieldValue(1, "OutStr", file.OutStr);
+    pack.SetFieldAsInteger(1, "FileLocation", file.Location);
+    pack.SetFieldAsInteger(1, "FileKind", file.FileKind);
+    pack.SetFieldAsInteger(1, "PlayMode", 0);
+    PutServer(pack, "VODSvr", host.BindingVodSvrID);
+    pack.SetFieldValue(1, "TransmitSvrID", "NULL");
+    pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
+    pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
 }
 
 }  // namespace Client

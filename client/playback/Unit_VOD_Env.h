@@ -68,6 +68,11 @@ public:
                             const TRemoteChannel& channel);
     // The three fields of a server program, "NULL", "NULL", 0 when none.
     void PutServer(Zorvik::TZorvikPack& pack, const std::string& prefix, const std::string& serverId);
+    // The block every command on one recorded file starts with: the
+    // recorder's fields, the file's, its recording server and no transmit
+    // server (DeviceType to TransmitSvrPort), into record 1.
+    void PutFile(Zorvik::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
+                 const TRemoteChannel& channel, const TVODPlayFile& file, long long window);
 };
 
 // Every "/" turned into "-".

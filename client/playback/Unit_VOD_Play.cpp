@@ -18,20 +18,7 @@ int TVODPlay::Play(TVODPlayFile& file, uintptr_t window) {
     file.EndTime = DashedTime(file.EndTime);
 
     Zorvik::TZorvikPack pack;
-    TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
-    pack.SetFieldAsInteger(1, "PlayWnd", static_cast<long long>(window));
-    pack.SetFieldValue(1, "FileName", file.FileName);
-    pack.SetFieldAsInteger(1, "FileSize", file.FileSize);
-    pack.SetFieldValue(1, "StartTime", file.StartTime);
-    pack.SetFieldValue(1, "EndTime", file.EndTime);
-    pack.SetFieldValue(1, "OutStr", file.OutStr);
-    pack.SetFieldAsInteger(1, "FileLocation", file.Location);
-    pack.SetFieldAsInteger(1, "FileKind", file.FileKind);
-    pack.SetFieldAsInteger(1, "PlayMode", 0);
-    env_.PutServer(pack, "VODSvr", host->BindingVodSvrID);
-    pack.SetFieldValue(1, "TransmitSvrID", "NULL");
-    pack.SetFieldValue(1, "TransmitSvrIP", "NULL");
-    pack.SetFieldAsInteger(1, "TransmitSvrPort", 0);
+    env_.PutFile(pack, kind->DeviceKey, *host, *channel, file, static_cast<long long>(window));
     // The block ends here; what follows belongs to the play command only.
     std::vector<std::pair<std::string, std::string>> block;
     {

@@ -15,6 +15,15 @@ namespace Client {
 
 class TVODEnv;
 
+// What a search is for, by the window's tabs; the control callback files
+// the answer by it.
+enum TVODSearchMode : int {
+    SearchNone = 0,
+    SearchTimeAxis = 1,  // one day of a channel, shown as a time-axis row
+    SearchFileList = 2,  // recordings in a range, shown in the found-file list
+    SearchPictures = 3,  // pictures in a range, shown on the picture page
+};
+
 struct TVODSearchQuery {
     std::string ChannelID;
     int Location = 3;  // 1 local disk, 2 recording server, 3 recorder

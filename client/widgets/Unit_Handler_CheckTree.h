@@ -14,8 +14,10 @@ public:
     struct Row {
         std::string Text;
         int Level = 0;
+        // The owner's kind of row and its picture (the device rights use
+        // TMyTree's NodeKind and Picture); -1 / 0 for rows without either.
+        int Kind = -1;
         int Picture = 0;
-        std::string Tag;
         void* Item = nullptr;
         bool Expanded = false;
         std::vector<int> Checks;

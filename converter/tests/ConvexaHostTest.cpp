@@ -3,6 +3,7 @@
 #include "Convexa.h"
 #include "ResultCodes.h"
 #include "TestFiles.h"
+#include "testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ void Bind(void* lib, const char* name, F& target) {
 
 const Api& Library() {
     static const Api api = [] {
-        std::string path = std::string(std::getenv("MARLUNE_BIN")) + "/libConvexa.so";
+        std::string path = Marlune::Test::ProgramPath("libConvexa.so");
         void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (lib == nullptr) throw std::runtime_error(dlerror());
         Api a{};

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "testsupport/Programs.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,10 +17,7 @@ namespace ConvexaTest {
 
 namespace {
 
-std::string BinDir() {
-    const char* bin = std::getenv("MARLUNE_BIN");
-    return bin != nullptr ? bin : ".";
-}
+std::string BinDir() { return Marlune::Test::ProgramFolder(); }
 
 class CFileLock {
 public:

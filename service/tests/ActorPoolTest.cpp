@@ -75,8 +75,6 @@ protected:
         table.Set("TPreset.Retrieve", Throws);
         table.Set("TPreset.Update", AnswersOk);
         table.Set("TCruise.Retrieve", Blocks);
-        // A name whose area has no handler for it yet answers as the stand-in.
-        table.Set("TCruise.Update", Service::CHandlerTable::NotBuilt);
     }
     Zorvik::CNetPacket* Make(const std::string& funNo, const std::string& peer = "127.0.0.1") {
         auto* packet = new Zorvik::CNetPacket(nullptr, 7);
@@ -102,7 +100,6 @@ TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode) {
     } cases[] = {
         {"", "10.0.0.4", "11", "远程对象为空"},
         {"TPreset.Fetch", "10.0.0.4", "13", "远程对象不存在!"},
-        {"TCruise.Update", "10.0.0.4", "13", "远程对象不存在!"},  // no handler yet
         {"TPreset.Retrieve", "10.0.0.4", "31", "执行时发生错误!"},
         {"TPreset.Update", "10.0.0.4", "1", "OK"},
         {"TPreset.Update", "10.9.9.9", "51", "没有权限!"},

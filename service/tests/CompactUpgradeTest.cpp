@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "DbTestHome.h"
+#include "testsupport/Programs.h"
 
 using Service::CInitDatabase;
 namespace fs = std::filesystem;
@@ -222,16 +223,19 @@ TEST_F(UpgradeTest, NothingHappensWithoutAFileOrAVersion) {
 }
 
 TEST_F(UpgradeTest, ShippedFileUpgradesAnOlderDatabase) {
-    const char* bin = std::getenv("MARLUNE_BIN");
-    ASSERT_NE(bin, nullptr);
-    init_->SetUpgradeFile(std::string(bin) + "/UpdateDB.sql");
-    ASSERT_TRUE(fs::exists(std::string(bin) + "/UpdateDB.sql"));
+    const std::string shipped = Marlune::Test::ProgramPath("UpdateDB.sql");
+    init_->SetUpgradeFile(shipped);
+    ASSERT_TRUE(fs::exists(shipped));
     // A file of the first release: recorders without their alarm-output count.
     ASSERT_TRUE(pool_.Execute("ALTER TABLE RemoteHost DROP COLUMN AlarmChannelCount", {}));
     ASSERT_TRUE(pool_.Execute("INSERT INTO RemoteHost (RemoteHostID, RemoteHostName) VALUES ('h1', '东门')", {}));
     EXPECT_TRUE(init_->UpgradeDatabase());
     EXPECT_EQ(Version(), CInitDatabase::SchemaVersion);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM RemoteHost WHERE RemoteHostName = '东门' AND AlarmChannelCount = ''"), 1);
+    // The upgraded file has the tables and columns of a new one, in order
+    // (besides the fixture's own table).
+    ASSERT_TRUE(pool_.Execute("DROP TABLE U", {}));
+    EXPECT_EQ(DatabaseShape(), SchemaShape());
     ASSERT_TRUE(pool_.Execute("UPDATE RemoteHost SET AlarmChannelCount = '6'", {}));
     EXPECT_EQ(One("SELECT AlarmChannelCount FROM RemoteHost WHERE RemoteHostID = 'h1'"), "6");
 }

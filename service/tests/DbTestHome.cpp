@@ -1,9 +1,13 @@
 #include "DbTestHome.h"
 
+#include "service/DbSchema.h"
+
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 void DbTestHome::SetUp() {
     char pattern[] = "/tmp/marlune-dbhome-XXXXXX";
@@ -43,4 +47,51 @@ std::string DbTestHome::One(const std::string& sql, const Zorvik::DBValues& valu
 void DbTestHome::WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+namespace {
+
+std::string ColumnShape(const std::string& name, const std::string& type, const std::string& def, bool key) {
+    return name + " " + type + " " + def + (key ? " key" : "");
+}
+
+std::string Joined(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+std::string DbTestHome::DatabaseShape() {
+    Zorvik::CDBRows tables;
+    if (!pool_.Select("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", {}, tables))
+        return "";
+    std::vector<std::string> lines;
+    for (const auto& table : tables.rows) {
+        Zorvik::CDBRows columns;
+        if (!pool_.Select("SELECT name, type, dflt_value, pk FROM pragma_table_info(?) ORDER BY cid", {table[0]},
+                          columns))
+            return "";
+        std::string line = table[0] + ":";
+        for (const auto& c : columns.rows)
+            line += (line.back() == ':' ? " " : ", ") + ColumnShape(c[0], c[1], c[2], c[3] != "0");
+        lines.push_back(line);
+    }
+    return Joined(lines);
+}
+
+std::string DbTestHome::SchemaShape() {
+    std::vector<std::string> lines;
+    for (const Service::DbTable& table : Service::SchemaTables()) {
+        std::string line = table.name + ":";
+        for (const Service::DbColumn& c : table.columns) {
+            std::string def = c.number ? "" : "'" + c.def + "'";
+            line += (line.back() == ':' ? " " : ", ") +
+                    ColumnShape(c.name, c.number ? "INTEGER" : "TEXT", def, c.name == table.key);
+        }
+        lines.push_back(line);
+    }
+    return Joined(lines);
 }

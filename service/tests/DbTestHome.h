@@ -20,6 +20,13 @@ protected:
     int Count(const std::string& sql, const Zorvik::DBValues& values = {});
     std::string One(const std::string& sql, const Zorvik::DBValues& values = {});
     void WriteFile(const std::string& path, const std::string& text);
+    // Every table of the open database, as the database itself reports it
+    // (PRAGMA table_info), one line a table in name order:
+    //   <table>: <column> <type> <default>[ key], ...
+    // Inserts that give every value by position depend on the column order.
+    std::string DatabaseShape();
+    // The same lines for the tables as the schema defines them (SchemaTables).
+    static std::string SchemaShape();
 
     std::string home_;
     std::string dbPath_;

@@ -4,7 +4,7 @@
 #include "service/tests/DeviceTestService.h"
 
 #include "service/PublicInfo.h"
-#include "service/handlers/DeviceSeedData.h"
+#include "service/DeviceSeedData.h"
 
 TEST_F(DeviceServiceTest, BranchNamesAreStoredVerbatim) {
     const std::string name = "x'); DELETE FROM Branch;--";

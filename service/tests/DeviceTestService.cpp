@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "service/handlers/DeviceSeedData.h"
+#include "service/DeviceSeedData.h"
 #include "testsupport/Wait.h"
 #include "zorvik/db/DBLinkerPool.h"
 

@@ -14,67 +14,6 @@ using Service::CInitDatabase;
 
 namespace {
 
-// Every table and its columns in their defined order.
-const std::map<std::string, std::string> kExpectedTables = {
-    {"Branch", "BranchID BranchName ParentID Comment IdentifyCode MapID"},
-    {"RemoteHost",
-     "RemoteHostID RemoteHostName BranchID Kind ProductorID Comment RemoteIP RemotePort WebPort "
-     "ChannelCount AlarmInCount AlarmOutCount LoginName LoginPwd IsLocked IdentifyCode SerialNumber "
-     "Status LastReportDateTime BindingMediaSvrID BindingVodSvrID MaintainStatus MaintainContext "
-     "Affix_Dealers Affix_Contact Affix_Tel Affix_Address Affix_BuyDate Affix_RepairDate DiskInfo AlarmChannelCount"},
-    {"Channel",
-     "ChannelID ChannelName BranchID RemoteHostID ChannelIndex IsLocked IdentifyCode IsHaveCradleHead Comment"},
-    {"Preset", "ChannelID PresetID PresetName"},
-    {"Cruise", "ChannelID CruiseIndex PresetIndex Preset StopSecond Speed"},
-    {"DeviceAffixInfoTemplate",
-     "TemplateID TemplateName Affix_Dealers Affix_Contact Affix_Tel Affix_Address Affix_BuyDate Affix_RepairDate"},
-    {"Vender", "VenderID VenderName Comment"},
-    {"Productor", "ProductorID ProductorName VenderID Comment"},
-    {"DeviceAlarmKind", "AlarmKindID AlarmKindName ProductorID Comment"},
-    {"Employee", "Code EmployeeName Pwd IsAdmin IsLocked CompetenceString"},
-    {"Competence", "Code ObjectKind ObjectID CompetenceString"},
-    {"PreviewGroup", "PreviewGroupID Kind Code PreviewGroupName Intervals Comment"},
-    {"PreviewGroupItems", "PreviewGroupID ChannelID"},
-    {"Scene", "SceneID SceneName Code WindowsMode Comment"},
-    {"SceneItems", "SceneID ObjectID ObjectKind WindowsIndex"},
-    {"Map", "MapID MapName MapFilePath MapSize Comment"},
-    {"Map_Dit", "MapID ObjectKind ObjectID X Y BranchID RemoteHostID ChannelID"},
-    {"TaskTemplate", "TemplateID TemplateName TaskStr1 TaskStr2 TaskStr3 TaskStr4 TaskStr5 TaskStr6 TaskStr7 Comment"},
-    {"AlarmTimeTemplate",
-     "TemplateID TemplateName TaskStr1 TaskStr2 TaskStr3 TaskStr4 TaskStr5 TaskStr6 TaskStr7 Comment"},
-    {"TaskItems",
-     "TaskItemsID ChannelID Kind StoreType CodeType WeekString Time_Monday Time_Tuesday Time_Wednesday "
-     "Time_Thursday Time_Friday Time_Saturday Time_Sunday Comment"},
-    {"AlarmLinkConfig",
-     "ID ObjectKind ObjectID WeekString Time_Monday Time_Tuesday Time_Wednesday Time_Thursday "
-     "Time_Friday Time_Saturday Time_Sunday AlarmKind IsTextAlarm TextAlarmContext IsSoundAlarm IsScrot "
-     "ScrotNumber ScrotInterval IsVideo VideoMinutes IsPTZPreset PTZPreset IsMessage IsRealplay "
-     "RealplayModel status cyckind"},
-    {"AlarmConfig_Link",
-     "ID ObjectKind ObjectID AlarmKind RemoteHostID ChannelID IsScrot ScrotNumber IsVideo VideoMinutes "
-     "IsPTZPreset PTZPreset IsRealplay RealplayModel IsAlarmOutPut AlarmOutChannelIndex AlarmOutState "
-     "IsSoundAlarm ScrotInterval IsMessage"},
-    {"log_dvralarminfo",
-     "AlarmInfoID AlarmDateTime AlarmKind AlarmContext RemoteHostID RemoteHostName ChannelIndex "
-     "ChannelName DealMan Comment Status"},
-    {"log_alarminfo_link", "ID AlarmInfoID LinkDateTime LinkType LinkContext FilePath MsgContext MsgContact"},
-    {"log_device", "ID RemoteHostID LogDateTime OldStatus NewStatus MaintainContext"},
-    {"log_login", "Code LoginDate LogoutDate IP Mac"},
-    {"Log_Operate", "Code OperateDate IP Mac Context PeerIP"},
-    {"Log_RealPlay_Video", "Code RemoteHostID ChannelID OperateDatetime Context Kind"},
-    {"VideoFile",
-     "FileID RemoteHostID RemoteHostIPAddress DeviceSerialNo ChannelIndex FileKind FileName FileSize "
-     "FileKeyword StartTime EndTime VODServerID Comments"},
-    {"SoftServer",
-     "SoftServerID SoftServerName SoftServerKind IPAddress TCP_Port UDP_Port PluginsKind "
-     "WhetherUseMediaService WhetherUseVodService WhetherUseDeviceStateService WhetherUseAlarmService "
-     "WhetherUseWayhubService DriverInfo StorageWhere StorageHow FileSize Comments ServerCpuUsage "
-     "ServerMemTotal ServerMemUsage LastReportDateTime StartDateTime"},
-    {"tmp_SoftServer", "IP SoftServerKind PluginsKind Port DriverInfo RTime"},
-    {"videostorageconfig", "ID Comment"},
-    {"DBVersion", "DatabaseVersion"},
-};
-
 const char* const kInitialDigest = "61769cebc5385f51a600d575a62c5c8a";  // MD5 of "809317"
 
 class InitDatabaseTest : public DbTestHome {};
@@ -84,16 +23,7 @@ TEST_F(InitDatabaseTest, FreshHomeGetsEveryTableAndColumnPrivately) {
     ASSERT_TRUE(StartDatabase(init));
     EXPECT_EQ(dbPath_, home_ + "/db/tavomarlune.db");
 
-    Zorvik::CDBRows tables;
-    ASSERT_TRUE(pool_.Select("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, tables));
-    EXPECT_EQ(tables.rows.size(), kExpectedTables.size());
-    for (const auto& [table, columns] : kExpectedTables) {
-        Zorvik::CDBRows info;
-        ASSERT_TRUE(pool_.Select("SELECT name FROM pragma_table_info(?)", {table}, info));
-        std::string found;
-        for (const auto& row : info.rows) found += (found.empty() ? "" : " ") + row[0];
-        EXPECT_EQ(found, columns) << table;
-    }
+    EXPECT_EQ(DatabaseShape(), SchemaShape());
 
     struct stat st;
     ASSERT_EQ(stat(dbPath_.c_str(), &st), 0);

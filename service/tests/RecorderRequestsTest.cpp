@@ -9,7 +9,7 @@
 #include "service/AccessCheck.h"
 #include "service/RequestNames.h"
 #include "service/UserSessions.h"
-#include "service/handlers/DeviceSeedData.h"
+#include "service/DeviceSeedData.h"
 
 namespace {
 

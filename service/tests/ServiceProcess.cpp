@@ -1,7 +1,9 @@
 #include "service/tests/ServiceProcess.h"
 
+#include "testsupport/Children.h"
 #include "testsupport/Files.h"
 #include "testsupport/Ports.h"
+#include "testsupport/Programs.h"
 #include "testsupport/Wait.h"
 #include "zorvik/base/Md5.h"
 #include "zorvik/net/FrameIo.h"
@@ -10,17 +12,19 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -44,10 +48,7 @@ CServiceProcess::~CServiceProcess() {
     if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
 }
 
-std::string CServiceProcess::ProgramPath() {
-    const char* bin = std::getenv("MARLUNE_BIN");
-    return std::string(bin != nullptr ? bin : "bin") + "/MarluneService";
-}
+std::string CServiceProcess::ProgramPath() { return Marlune::Test::ProgramPath("MarluneService"); }
 
 int CServiceProcess::FreePort() { return Marlune::Test::FreeLoopbackPort(); }
 
@@ -80,20 +81,29 @@ pid_t CServiceProcess::Spawn(const std::vector<std::string>& args, const std::ma
     envp.push_back(nullptr);
 
     std::string program = ProgramPath();
+    if (access(program.c_str(), X_OK) != 0) {
+        std::cerr << "CServiceProcess: access(" << program << "): " << std::strerror(errno) << "\n";
+        return -1;
+    }
     std::vector<std::string> argText{program};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argText) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string out = home_ + "/out.log";
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    // fork and exec rather than posix_spawn: the child must ask to be ended
+    // with this test program before it becomes the service.
+    const std::string out = home_ + "/out.log";
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Marlune::Test::EndWithParent(parent);
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid < 0) std::cerr << "CServiceProcess: fork: " << std::strerror(errno) << "\n";
     return pid;
 }
 
@@ -139,13 +149,23 @@ bool CServiceProcess::Start(int waitMs) {
                 return ended || portTaken || (Listening() && Marlune::Test::ProcessListensOn(pid_, port_));
             },
             std::chrono::milliseconds(waitMs));
-        if (!ended && !portTaken) return up;
+        if (!ended && !portTaken) {
+            if (!up)
+                std::cerr << "CServiceProcess: MarluneService did not listen on port " << port_ << " within " << waitMs
+                          << " ms; its output:\n"
+                          << Output();
+            return up;
+        }
         if (!ended) {
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
         pid_ = -1;
-        if (!picked) return false;
+        if (!picked) {
+            std::cerr << "CServiceProcess: MarluneService could not listen on port " << port_ << "; its output:\n"
+                      << Output();
+            return false;
+        }
         settings_.erase("Port");
         port_ = 0;
     }

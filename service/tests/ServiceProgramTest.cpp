@@ -11,11 +11,14 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -171,6 +174,49 @@ TEST(ServiceProgram, SigtermEndsWithStatusZero) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(service.Stop(5000), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// Whether pid is a process that has not ended (a zombie has ended).
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z' && text[end + 2] != 'X';
+}
+
+// A test program killed mid-run (a time-out of ctest) cannot stop the
+// service it started: the service ends with it all the same.
+TEST(ServiceProgram, EndsWhenTheTestProgramThatStartedItIsKilled) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t testProgram = fork();
+    ASSERT_GE(testProgram, 0);
+    if (testProgram == 0) {
+        // Stands in for a test program: starts the service, says its pid and
+        // home, and waits to be killed.
+        close(report[0]);
+        CServiceProcess service;
+        const std::string line = (service.Start() ? std::to_string(service.Pid()) : "0") + " " + service.Home() + "\n";
+        if (write(report[1], line.data(), line.size()) < 0) _exit(1);
+        for (;;) pause();
+    }
+    close(report[1]);
+    std::string line;
+    char c = 0;
+    while (read(report[0], &c, 1) == 1 && c != '\n') line += c;
+    close(report[0]);
+    kill(testProgram, SIGKILL);
+    waitpid(testProgram, nullptr, 0);
+
+    pid_t pid = 0;
+    std::string home;
+    std::istringstream(line) >> pid >> home;
+    ASSERT_GT(pid, 0) << "the stand-in test program could not start the service: " << line;
+    EXPECT_TRUE(Marlune::Test::WaitUntil([&] { return !Running(pid); }, std::chrono::seconds(10)))
+        << "MarluneService " << pid << " outlived the test program that started it";
+    if (Running(pid)) kill(pid, SIGKILL);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
 }
 
 TEST(ServiceProgram, CrashAppendsReportBlock) {

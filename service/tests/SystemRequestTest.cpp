@@ -2,6 +2,7 @@
 // importing the whole database while the service keeps answering.
 
 #include "service/tests/RequestTestSupport.h"
+#include "testsupport/Programs.h"
 
 #include "zorvik/base/ErrorCodes.h"
 
@@ -98,8 +99,7 @@ TEST_F(SystemRequest, AnExportOfTheFirstReleaseIsUpgradedWhenImported) {
         ASSERT_TRUE(old.Execute("UPDATE DBVersion SET DatabaseVersion = '20101110'", {}));
         old.Close();
     }
-    std::filesystem::copy_file(std::string(std::getenv("MARLUNE_BIN")) + "/UpdateDB.sql",
-                               service_.Home() + "/UpdateDB.sql");
+    std::filesystem::copy_file(Marlune::Test::ProgramPath("UpdateDB.sql"), service_.Home() + "/UpdateDB.sql");
     db_.Close();
     ASSERT_EQ(Code("TSystem.ImportData", {{{"ImportPath", file}}}), "1");
     ASSERT_TRUE(db_.Open());

@@ -19,6 +19,7 @@
 #include "MessageBuilder.h"
 #include "Wayhub.h"
 #include "WayhubPeer.h"
+#include "testsupport/Programs.h"
 #include "testsupport/Wait.h"
 
 namespace wayhub::test {
@@ -114,10 +115,7 @@ int32_t ThrowOnAnnouncement(int32_t, const char*, const char*, const char*, cons
     throw std::runtime_error("host failed");
 }
 
-std::string LibraryPath() {
-    const char* bin = std::getenv("MARLUNE_BIN");
-    return std::string(bin ? bin : ".") + "/libWayhub.so";
-}
+std::string LibraryPath() { return Marlune::Test::ProgramPath("libWayhub.so"); }
 
 template <typename F>
 F Symbol(void* handle, const char* name) {

@@ -138,21 +138,23 @@ void PutFaultAddress(int fd, uintptr_t pc) {
         static_cast<unsigned long>(search.offset), path);
 }
 
+// A register's bits, for %llX.
+unsigned long long Bits(greg_t value) { return static_cast<unsigned long long>(value); }
+
 void PutRegisters(int fd, const ucontext_t* uc) {
     const greg_t* r = uc->uc_mcontext.gregs;
     Put(fd, "\r\nRegisters:\r\n");
     Put(fd, "RAX:%016llX\r\nRBX:%016llX\r\nRCX:%016llX\r\nRDX:%016llX\r\nRSI:%016llX\r\nRDI:%016llX\r\n",
-        (unsigned long long)r[REG_RAX], (unsigned long long)r[REG_RBX], (unsigned long long)r[REG_RCX],
-        (unsigned long long)r[REG_RDX], (unsigned long long)r[REG_RSI], (unsigned long long)r[REG_RDI]);
-    Put(fd, "R8:%016llX\r\nR9:%016llX\r\nR10:%016llX\r\nR11:%016llX\r\n", (unsigned long long)r[REG_R8],
-        (unsigned long long)r[REG_R9], (unsigned long long)r[REG_R10], (unsigned long long)r[REG_R11]);
-    Put(fd, "R12:%016llX\r\nR13:%016llX\r\nR14:%016llX\r\nR15:%016llX\r\n", (unsigned long long)r[REG_R12],
-        (unsigned long long)r[REG_R13], (unsigned long long)r[REG_R14], (unsigned long long)r[REG_R15]);
-    unsigned long long csgsfs = (unsigned long long)r[REG_CSGSFS];
-    Put(fd, "CS:RIP:%04llX:%016llX\r\n", csgsfs & 0xFFFF, (unsigned long long)r[REG_RIP]);
-    Put(fd, "RSP:%016llX  RBP:%016llX\r\n", (unsigned long long)r[REG_RSP], (unsigned long long)r[REG_RBP]);
+        Bits(r[REG_RAX]), Bits(r[REG_RBX]), Bits(r[REG_RCX]), Bits(r[REG_RDX]), Bits(r[REG_RSI]), Bits(r[REG_RDI]));
+    Put(fd, "R8:%016llX\r\nR9:%016llX\r\nR10:%016llX\r\nR11:%016llX\r\n", Bits(r[REG_R8]), Bits(r[REG_R9]),
+        Bits(r[REG_R10]), Bits(r[REG_R11]));
+    Put(fd, "R12:%016llX\r\nR13:%016llX\r\nR14:%016llX\r\nR15:%016llX\r\n", Bits(r[REG_R12]), Bits(r[REG_R13]),
+        Bits(r[REG_R14]), Bits(r[REG_R15]));
+    unsigned long long csgsfs = Bits(r[REG_CSGSFS]);
+    Put(fd, "CS:RIP:%04llX:%016llX\r\n", csgsfs & 0xFFFF, Bits(r[REG_RIP]));
+    Put(fd, "RSP:%016llX  RBP:%016llX\r\n", Bits(r[REG_RSP]), Bits(r[REG_RBP]));
     Put(fd, "FS:%04llX  GS:%04llX\r\n", (csgsfs >> 32) & 0xFFFF, (csgsfs >> 16) & 0xFFFF);
-    Put(fd, "Flags:%016llX\r\n", (unsigned long long)r[REG_EFL]);
+    Put(fd, "Flags:%016llX\r\n", Bits(r[REG_EFL]));
 }
 
 // The frames of the crashing thread, innermost first.

@@ -1,18 +1,13 @@
 // The management pages' logic: log days and paging, online users, the state
-// page's texts and rows, and the local settings.
+// page's texts and rows.
 
 #include "client/admin/tests/AdminTestSupport.h"
 
 #include "client/admin/Unit_Handler_HealthText.h"
-#include "client/app/Unit_Handler_LocalSettings.h"
 #include "client/admin/Unit_Handler_LogBrowser.h"
 #include "client/admin/Unit_Handler_OnlineUsers.h"
-#include "client/lib/ZorvikWithSystemUtility.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 using namespace Client;
 using namespace ClientTest;
@@ -154,39 +149,4 @@ TEST_F(PagesTest, StateRowsShareAddressAndModelAndDropGoneRecorders) {
     info->RemoteHostList.RemoveIf([c](const TRemoteHost& h) { return &h == c; });
     THealthText::RefreshHosts(*info, rows);
     EXPECT_EQ(rows.size(), 1u);
-}
-
-TEST_F(PagesTest, LocalSettingsRoundTripAutoLockAndAutostart) {
-    std::string config = home.Path() + "xdg";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    TMyIniFile& ini = info->IniFile;
-    ini.RealPlay_AutoLockTime = 15;
-    ini.Path_Picture.clear();
-    TLocalSettings values;
-    values.Load(ini);
-    EXPECT_EQ(values.AutoLockEntry, 1);  // "5分钟"
-    EXPECT_EQ(TLocalSettings::PicturePath(values.Path, "op"), "");
-    EXPECT_EQ(TLocalSettings::RecordPath(values.Path, "op"), "op/Record/");
-    values.Path = "/media/";
-    values.IsOpenWhenStart = true;
-    values.SoundOff = true;
-    ASSERT_TRUE(values.Save(ini, "/opt/marlune/Marlune"));
-    EXPECT_TRUE(std::filesystem::exists(Zorvik::AutoRunPath("Marlune")));
-    TMyIniFile reread(ini.Path());
-    reread.Load();
-    EXPECT_EQ(reread.RealPlay_AutoLockTime, 5);
-    EXPECT_FALSE(reread.Sound_IsUse);
-    EXPECT_EQ(reread.Path_Download, "/media/");
-    values.IsOpenWhenStart = false;
-    ASSERT_TRUE(values.Save(ini, "/opt/marlune/Marlune"));
-    EXPECT_FALSE(std::filesystem::exists(Zorvik::AutoRunPath("Marlune")));
-    ASSERT_TRUE(values.Save(ini, "/opt/marlune/Marlune"));  // removing a missing entry is harmless
-    values.IsAutoLogin = true;
-    values.RestoreDefaults();
-    EXPECT_TRUE(values.IsAutoLogin);
-    EXPECT_EQ(values.AutoLockEntry, 2);
-    EXPECT_EQ(values.VodShowMode, 0);
-    EXPECT_EQ(TLocalSettings::WithSeparator("/"), "/");
-    EXPECT_EQ(TLocalSettings::WithSeparator("/data"), "/data/");
-    unsetenv("XDG_CONFIG_HOME");
 }

@@ -7,6 +7,7 @@
 #include "client/admin/Unit_Handler_FunctionRights.h"
 #include "client/admin/Unit_Handler_MyctTree.h"
 #include "client/admin/Unit_Handler_UserPage.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,24 @@ TEST_F(DeviceTreeTest, BuildsParentsFirstAndLeavesOutLockedAndOrphans) {
     tree.CheckClick(0, 0);
     EXPECT_EQ(tree.At(4).Checks[0], 0);
     EXPECT_EQ(tree.At(7).Checks[0], 1);
+}
+
+TEST_F(DeviceTreeTest, RowsCarryTheKindAndPictureOfTheirItem) {
+    TCheckTree tree(TMyctTree::kRightCount);
+    TMyctTree rights(*info, tree);
+    rights.Build();
+    const int branch = rights.FindBranchRow("B2");
+    const int host = rights.FindHostRow("1");
+    const int channel = rights.FindChannelRow("C3");
+    ASSERT_GE(branch, 0);
+    ASSERT_GE(host, 0);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(tree.At(branch).Kind, TMyTree::BranchNode);
+    EXPECT_EQ(tree.At(branch).Picture, TMyTree::PicBranch);
+    EXPECT_EQ(tree.At(host).Kind, TMyTree::HostNode);
+    EXPECT_EQ(tree.At(host).Picture, TMyTree::PicHostOnline);
+    EXPECT_EQ(tree.At(channel).Kind, TMyTree::ChannelNode);
+    EXPECT_EQ(tree.At(channel).Picture, TMyTree::PicChannelOnline);
 }
 
 TEST_F(DeviceTreeTest, RightsShownAndOnlyChangedChannelsSaved) {

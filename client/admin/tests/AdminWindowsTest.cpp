@@ -6,7 +6,6 @@
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/admin/Unit_Form_Config.h"
 #include "client/admin/Unit_Form_Config_Host.h"
-#include "client/app/Unit_Form_Config_Local.h"
 #include "client/admin/Unit_Form_Config_User.h"
 #include "client/admin/Unit_Form_Manage.h"
 #include "client/admin/Unit_Form_Manage_DDK.h"
@@ -190,7 +189,7 @@ TEST_F(WindowsTest, LogPageSearchWithStartAfterEndSendsNothing) {
     EXPECT_FALSE(Find<QPushButton>(&page, "RzLabel_DownPage")->isEnabled());
 }
 
-TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder) {
+TEST_F(WindowsTest, PluginPageHoverZones) {
     TForm_Manage_DDK plugins(*info);
     plugins.show();
     EXPECT_EQ(plugins.RzListView->count(), 1);
@@ -202,20 +201,6 @@ TEST_F(WindowsTest, PluginPageHoverZonesAndLocalSettingsFolder) {
                  {0, 900, 10, true, 0},  {1, 900, 2, false, 0},    {11, 100, 10, false, 10}};
     for (const Case& c : cases)
         EXPECT_EQ(TForm_Manage_DDK::HoverImage(c.image, c.x, c.y, 1000, 36, c.held), c.expected) << c.x;
-
-    TForm_Config_Local local(*info);
-    local.ChooseFolder("/data");
-    EXPECT_EQ(Find<QLineEdit>(&local, "RzButtonEdit_Path")->text(), "/data/");
-    EXPECT_EQ(Find<QLineEdit>(&local, "RzEdit_RecordPath")->text(), "/data/admin/Record/");
-    local.ChooseFolder("/");
-    EXPECT_EQ(Find<QLineEdit>(&local, "RzButtonEdit_Path")->text(), "/");
-    std::string config = home.Path() + "xdg";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    local.RzBmpButton10Click();
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(prompts.Last(), "参数设置成功");
-    EXPECT_EQ(info->IniFile.RePlay_SearchMode, 0);
-    EXPECT_EQ(info->IniFile.RealPlay_AutoLockTime, 10);
 }
 
 TEST(StateReportName, TheWorkbookIsSavedWithItsOwnExtension) {

@@ -26,7 +26,7 @@ using Client::Zorvik::TZorvikPack;
 namespace {
 
 struct LogAlarm {
-    std::string id, time, kind = "3", host = "H1", channel = "1", status = "0", dealMan, comment;
+    std::string id, time, kind = "3", host = "H1", channel = "1", status = "0", dealMan = "", comment = "";
 };
 
 class AlarmHistoryTest : public ::testing::Test {

@@ -45,7 +45,7 @@ bool Report(TPublicInfo& info, int from, int to) {
         pack.SetFieldValue(rec, "AlarmStatus", "0");
         pack.SetFieldValue(rec, "ProductorID", "7");
     }
-    return info.SendRequest(pack) && pack.ErrNo() == 1;
+    return info.SendRequest(pack) && pack.Succeeded();
 }
 
 TEST(AlarmServiceTest, HistoryPagesDealingAndAStoppedService) {

@@ -164,8 +164,11 @@ TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
         // Sized at the first show already, without a resize of the window.
         for (auto* grid : page->findChildren<TCheckGrid*>()) {
             if (!grid->isVisible()) continue;
-            if (c.columns == Columns::FillLast) EXPECT_TRUE(FillsItsWidth(grid)) << c.form;
-            if (c.columns == Columns::Quarters) EXPECT_EQ(grid->columnWidth(4), grid->width() / 4 - 60) << c.form;
+            if (c.columns == Columns::FillLast) {
+                EXPECT_TRUE(FillsItsWidth(grid)) << c.form;
+            } else if (c.columns == Columns::Quarters) {
+                EXPECT_EQ(grid->columnWidth(4), grid->width() / 4 - 60) << c.form;
+            }
         }
         if (c.shot) Shoot(page, c.shot);
     }

@@ -120,7 +120,9 @@ protected:
         std::string id = group.GetFieldValue("PreviewGroupID", 1);
         std::vector<std::vector<std::pair<std::string, std::string>>> items;
         for (const std::string& channel : channels) items.push_back({{"PreviewGroupID", id}, {"ChannelID", channel}});
-        if (!items.empty()) EXPECT_EQ(Requests("TPreviewGroup.UpdateItems", items).GetErrNo(), "1");
+        if (!items.empty()) {
+            EXPECT_EQ(Requests("TPreviewGroup.UpdateItems", items).GetErrNo(), "1");
+        }
         return id;
     }
 

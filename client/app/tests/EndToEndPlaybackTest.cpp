@@ -213,7 +213,6 @@ TEST_F(EndToEndPlayback, EveryLocationFindsTheChannelsDayWithItsKinds) {
 
 TEST_F(EndToEndPlayback, PlayPauseSpeedAndSeekDriveTheDevice) {
     StartWithRecorder();
-    TCheckGrid* grid = form_->Grid();
     ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
     ASSERT_NO_FATAL_FAILURE(PlayRow(0));
     const std::string window = "PlayWnd=" + std::to_string(Pane()->WindowHandle());
@@ -405,7 +404,6 @@ TEST_F(EndToEndPlayback, QuickPicturesOpenTheViewerAndPlayFromAPicture) {
 // scrolls through all of them, zooms and deletes one from the disk.
 TEST_F(EndToEndPlayback, PictureBrowserScrollsZoomsAndDeletesAPicture) {
     StartWithRecorder();
-    TCheckGrid* grid = form_->Grid();
     ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
     ASSERT_NO_FATAL_FAILURE(PlayRow(0));
     constexpr int kShots = 9;

@@ -1,6 +1,7 @@
 #include "client/app/tests/EndToEndSupport.h"
 
 #include "client/admin/Unit_Form_AdminContainer.h"
+#include "testsupport/Programs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -170,7 +171,7 @@ void Shoot(QWidget* widget, const std::string& name) {
 void EndToEnd::SetUp() {
     ClientTest::EnsureApp();
     ASSERT_TRUE(service_.Start());
-    bin_ = std::getenv("MARLUNE_BIN") ? std::string(std::getenv("MARLUNE_BIN")) + "/" : std::string();
+    bin_ = Marlune::Test::ProgramFolder() + "/";
     // The control registers itself and finds the client's login in the home folder.
     setenv("MARLUNE_HOME", home_.Path().c_str(), 1);
     setenv("KOVI_SIM_LOG", (home_.Path() + "/sim.log").c_str(), 1);
@@ -279,7 +280,7 @@ std::vector<std::string> EndToEnd::Channels(const std::string& hostId) {
 void EndToEnd::UseSimSettings(const std::string& iniText) {
     const std::string folder = home_.Path() + "/control/";
     QDir().mkpath(QString::fromStdString(folder + "Plug-Ins/Sim"));
-    const std::string source = bin_.empty() ? std::string() : bin_;
+    const std::string source = bin_;
     // A copy: the control registers the real path of its own file, and the
     // plug-ins' folder lies beside it.
     ASSERT_TRUE(

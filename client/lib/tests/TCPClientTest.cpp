@@ -181,7 +181,7 @@ TEST(TZorvikTCPClientPool, RequestSurvivesAServiceRestart) {
         auto client = pool.GetIdleClient(1);
         if (!client || !pool.Connect(*client, "127.0.0.1", port)) return std::string("no connection");
         TZorvikPack pack = MakeRequest(value);
-        if (!client->Request(pack, 5) || pack.ErrNo() != 1) return std::string("no answer");
+        if (!client->Request(pack, 5) || !pack.Succeeded()) return std::string("no answer");
         return pack.FieldByName(1, "Value").AsString();
     };
     EXPECT_EQ(request("before"), "before");

@@ -1,6 +1,10 @@
 #include "client/playback/tests/PlaybackTestSupport.h"
 
 #include "client/core/tests/MirrorRows.h"
+#include "client/playback/Unit_VOD_RePlayModule.h"
+
+#include <QMenu>
+#include <QWidget>
 
 namespace ClientTest {
 
@@ -48,6 +52,27 @@ TVODPlayFile PlaybackFixture::File(const std::string& name) const {
     file.OutStr = "ref-1";
     file.KeyStr = "kw";
     return file;
+}
+
+std::unique_ptr<TRePlayModule> PlaybackFixture::NewModule() {
+    auto module = std::make_unique<TRePlayModule>(*info);
+    module->Env.Call = env.Call;
+    module->Env.Popup = env.Popup;
+    module->Env.OpLog = env.OpLog;
+    module->Env.WriteLog = nullptr;
+    return module;
+}
+
+PaneFixture::PaneFixture()
+    : module(NewModule()), host(std::make_unique<QWidget>()), paneMenu(std::make_unique<QMenu>()) {
+    host->resize(800, 600);
+    module->Panes.Init(host.get(), paneMenu.get(), 0);
+    module->Panes.Layout(4);
+}
+
+PaneFixture::~PaneFixture() {
+    module->Panes.StopAll();
+    module->Panes.Clear();
 }
 
 }  // namespace ClientTest

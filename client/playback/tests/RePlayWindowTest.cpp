@@ -40,11 +40,7 @@ struct Window : PlaybackFixture {
     Window(int formMode = 1, int searchMode = 1) {
         info->IniFile.RePlay_FormMode = formMode;
         info->IniFile.RePlay_SearchMode = searchMode;
-        module = std::make_unique<TRePlayModule>(*info);
-        module->Env.Call = env.Call;
-        module->Env.Popup = env.Popup;
-        module->Env.OpLog = env.OpLog;
-        module->Env.WriteLog = nullptr;
+        module = NewModule();
         module->RegisterCallBacks();
         form = std::make_unique<TForm_RePlay>(*module);
         form->UseWaitBox = false;
@@ -336,11 +332,17 @@ TEST(RePlayWindowTest, SpeedMessageDrivesTheCurrentPane) {
 
 TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles) {
     Window w(1, 0);  // time axis, row 0 selected
-    EXPECT_FALSE(w.form->RequestQuickPictures(5, "08:00:00", "09:00:00"));
+    w.form->RunQuickDialog = [](TForm_Replay_QuickPicture& dialog) {
+        dialog.PictureCount = 5;
+        dialog.StartTimeText = "08:00:00";
+        dialog.EndTimeText = "09:00:00";
+        return true;
+    };
+    w.Find<QToolButton>("Image_QuickPicture")->click();
     EXPECT_EQ(w.popups.back().first, "当前时间轴没有录像文件");
     auto file = std::make_unique<TVODPlayFile>(w.File());
     w.module->Files.TimeAxisFiles[0].Append(std::move(file));
-    ASSERT_TRUE(w.form->RequestQuickPictures(5, "08:00:00", "09:00:00"));
+    w.Find<QToolButton>("Image_QuickPicture")->click();
     EXPECT_EQ(w.Commands(), std::vector<std::string>{"VOD_QuickPicture"});
 
     // The answer shows the strip; the list button hides it again.

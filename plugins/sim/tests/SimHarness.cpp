@@ -1,6 +1,7 @@
 #include "plugins/sim/tests/SimHarness.h"
 
 #include "platform/TextCodec.h"
+#include "testsupport/Children.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -119,8 +120,10 @@ XServer::XServer() {
     }
     int fds[2];
     if (pipe(fds) != 0) return;
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        Marlune::Test::EndWithParent(parent);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",

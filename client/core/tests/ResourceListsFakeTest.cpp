@@ -1,6 +1,7 @@
-// The resource lists against a stand-in service: merges by compound keys,
-// what goes into the requests, the map segments, and the pure rules
-// (week string, template ranges and order, local map paths).
+// The resource lists through the global object against a stand-in service:
+// merges by compound keys, what goes into the requests, the map segments,
+// template order and local map paths. The lists' rules that need no global
+// object are tested in client/model/tests.
 
 #include "client/core/tests/CoreTestSupport.h"
 
@@ -36,46 +37,6 @@ protected:
 };
 
 }  // namespace
-
-TEST(WeekStringTest, EmptyTemplateDaysAreZero) {
-    struct Case {
-        std::array<std::string, 7> days;
-        const char* week;
-    } cases[] = {
-        {{"2", "2", "2", "2", "2", "2", "2"}, "1234567"},
-        {{"2", "3", "4", "5", "6", "1", "1"}, "1234500"},
-        {{"1", "2", "2", "1", "2", "2", "2"}, "0230567"},
-        {{"1", "1", "1", "1", "1", "1", "1"}, "0000000"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(WeekString(c.days), c.week);
-}
-
-TEST(TemplateTest, RangesMatchInclusiveAndOnlyTheFirstFour) {
-    TTemplate t;
-    t.TaskStr1 = "08001200";
-    t.TaskStr2 = t.TaskStr3 = t.TaskStr4 = t.TaskStr5 = t.TaskStr6 = t.TaskStr7 = "00000000";
-    struct Case {
-        int hhmm;
-        bool active;
-    } cases[] = {{800, true}, {1200, true}, {1201, false}, {759, false}};
-    for (const Case& c : cases) EXPECT_EQ(t.IsActiveAt(c.hhmm), c.active) << c.hhmm;
-
-    TTemplate skipFirst = t;
-    skipFirst.TaskStr1 = "00000000";
-    skipFirst.TaskStr3 = "13001400";
-    EXPECT_TRUE(skipFirst.IsActiveAt(1330));
-
-    TTemplate fifthOnly = skipFirst;
-    fifthOnly.TaskStr3 = "00000000";
-    fifthOnly.TaskStr5 = "00002400";
-    EXPECT_FALSE(fifthOnly.IsActiveAt(1000));
-
-    TTemplate broken = t;
-    broken.TaskStr1 = "08:00-12";
-    EXPECT_FALSE(broken.IsActiveAt(900));
-    broken.TaskStr1 = "12000800";
-    EXPECT_FALSE(broken.IsActiveAt(1000));
-}
 
 TEST_F(FakeListsTest, TemplatesSortNumericallyAndTheAllDayTemplateCoversMidnight) {
     service.On("TTask.RetrieveTemplate", [](TZorvikPack&, TZorvikPack& a) {
@@ -522,7 +483,9 @@ TEST_F(FakeListsTest, RecorderAndChannelRemovalsAndLocksApplyOnlyWhatTheServiceA
             ASSERT_EQ(sent.size(), before + 1);
             TZorvikPack& request = sent.back()->pack;
             EXPECT_EQ(request.FieldByName(1, c.idField).AsString(), c.id);
-            if (c.locked) EXPECT_EQ(request.FieldByName(1, "IsLocked").AsString(), c.locked);
+            if (c.locked) {
+                EXPECT_EQ(request.FieldByName(1, "IsLocked").AsString(), c.locked);
+            }
             EXPECT_EQ(request.FieldByName(1, "UCode").AsString(), "admin");
             EXPECT_EQ(Locks(*info), errNo == 1 ? c.after : untouched);
         }

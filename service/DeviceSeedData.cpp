@@ -1,4 +1,4 @@
-#include "service/handlers/DeviceSeedData.h"
+#include "service/DeviceSeedData.h"
 
 #include "zorvik/db/DBLinkerPool.h"
 
