@@ -267,6 +267,12 @@ void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
         Answer(packet, Zorvik::ErrParameter);
         return;
     }
+    // Stored whole, such a value would come back cut from every body that reads it.
+    if (packet->GetRequest().HasMarkupValue()) {
+        WriteLog("CActor", "refused " + name + " from " + packet->GetClientIP() + ": a value holds the body's tags");
+        Answer(packet, Zorvik::ErrParameter);
+        return;
+    }
     // The answer is held until the handler has returned, so the packet can
     // still be looked at when the handler failed before answering.
     try {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -33,10 +34,14 @@ TForm_Config_Record::TForm_Config_Record(TPublicInfo& info, QWidget* parent)
     ctGrid_Record->setMaximumHeight(140);
     ctGrid_Record->installEventFilter(this);
     local->addWidget(ctGrid_Record, 2, 0, 1, 4);
-    local->addWidget(new QLabel(QString::fromUtf8("当磁盘剩余            M时："), this), 3, 0);
+    // The threshold box stands inside its phrase: "当磁盘剩余 [box] M时：".
+    auto* threshold = new QHBoxLayout;
+    threshold->addWidget(new QLabel(QString::fromUtf8("当磁盘剩余"), this));
     RzNumericEdit_AlarmSize = Named(new QSpinBox(this), "RzNumericEdit_AlarmSize");
     RzNumericEdit_AlarmSize->setRange(0, 1 << 30);
-    local->addWidget(RzNumericEdit_AlarmSize, 3, 1);
+    threshold->addWidget(RzNumericEdit_AlarmSize, 1);
+    threshold->addWidget(new QLabel(QString::fromUtf8("M时："), this));
+    local->addLayout(threshold, 3, 0, 1, 2);
     RzCheckBox_IsOverWrite = Check(this, "RzCheckBox_IsOverWrite", "循环覆盖（覆盖最早的文件）");
     RzCheckBox_IsAlarm = Check(this, "RzCheckBox_IsAlarm", "报警");
     local->addWidget(RzCheckBox_IsOverWrite, 3, 2);

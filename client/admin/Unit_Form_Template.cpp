@@ -2,6 +2,7 @@
 
 #include "client/admin/Unit_Handler_PageWidgets.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
+#include "client/widgets/Unit_Form_TwoDigitSpinBox.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -52,7 +53,7 @@ TForm_Template::TForm_Template(TPublicInfo& info, Mode mode, QWidget* owner)
         RzCheckBox_Time[size_t(n)]->setObjectName(QString("RzCheckBox_Time%1").arg(n + 1));
         grid->addWidget(RzCheckBox_Time[size_t(n)], n + 2, 0);
         for (int k = 0; k < 4; ++k) {
-            auto* spin = new QSpinBox(RzPanel2);
+            auto* spin = new TTwoDigitSpinBox(RzPanel2);
             spin->setObjectName(QString("RzSpinEdit_") + QString(parts[k]).arg(n + 1).arg(k % 2 + 1));
             spin->setRange(0, k % 2 == 0 ? 24 : 59);
             spin->setEnabled(false);

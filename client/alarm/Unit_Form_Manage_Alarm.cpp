@@ -6,6 +6,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikWithStringUtility.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
+#include "client/widgets/Unit_Handler_TimeColumn.h"
 #include "client/widgets/Unit_Form_PagingBar.h"
 #include "client/widgets/Unit_Form_Wait.h"
 #include "client/widgets/Unit_Handler_AdminPrompts.h"
@@ -146,6 +147,7 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
         new TCheckGrid(this, "ctGrid", {"报警内容", "报警时间", "报警类型", "主机", "通道", "状态", "处理人"}, true);
     const int widths[] = {25, 150, 120, 100, 100, 100, 75, 75};
     for (int c = 0; c < 8; ++c) ctGrid->setColumnWidth(c, widths[c]);
+    TTimeColumn::Fit(ctGrid, 2);
     // Over the grid's first header cell, but a child of the page, so that a
     // screen reader finds it beside the grid.
     RzCheckBox_Alarm = new QCheckBox(this);

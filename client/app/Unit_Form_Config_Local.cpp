@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +86,19 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
         RzBmpButton[i] = Named(new QPushButton(QString::fromUtf8(captions[i]), body), "");
         RzBmpButton[i]->setObjectName(QString("RzBmpButton%1").arg(i + 1));
         RzBmpButton[i]->setCheckable(true);
-        RzBmpButton[i]->setStyleSheet("text-align: left;");
+        // The captions carry leading blanks of their own; padding by what
+        // the blanks lack of the widest lead starts every caption at one indent.
+        const QString caption = QString::fromUtf8(captions[i]);
+        const QString lead = caption.left(caption.size() - caption.trimmed().size());
+        QString widest;
+        for (const char* other : captions) {
+            const QString text = QString::fromUtf8(other);
+            if (text.size() - text.trimmed().size() > widest.size())
+                widest = text.left(text.size() - text.trimmed().size());
+        }
+        const QFontMetrics metrics(RzBmpButton[i]->font());
+        const int indent = metrics.horizontalAdvance(widest) - metrics.horizontalAdvance(lead);
+        RzBmpButton[i]->setStyleSheet(QString("text-align: left; padding-left: %1px;").arg(6 + indent));
         connect(RzBmpButton[i], &QPushButton::clicked, this, [this, i] { ShowTab(i); });
         tabColumn->addWidget(RzBmpButton[i]);
         panels[i] = new QWidget(Tabs);

@@ -8,6 +8,7 @@
 #include "client/core/Unit_Handler_LogPool.h"
 #include "client/core/Unit_Handler_RemoteState.h"
 #include "client/core/Unit_Handler_UpdatePool.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikWithNetUtility.h"
 #include "platform/HomeFolder.h"
 
@@ -160,6 +161,10 @@ void TPublicInfo::StartControl() {
 }
 
 bool TPublicInfo::Send(Zorvik::TZorvikPack& pack, std::string* attachment, int seconds) {
+    if (pack.HasMarkupValue()) {
+        RefuseMarkup(pack.FunNo());
+        return false;
+    }
     auto client = Pool.GetIdleClient(kRequestGroup);
     if (!client) return false;
     if (!Pool.Connect(*client, Host(), Port())) return false;
@@ -170,6 +175,13 @@ bool TPublicInfo::Send(Zorvik::TZorvikPack& pack, std::string* attachment, int s
         sent = attachment ? client->RequestEx(pack, *attachment, seconds) : client->Request(pack, seconds);
     }
     return sent;
+}
+
+void TPublicInfo::RefuseMarkup(const std::string& request) {
+    WriteLog("Request", "refused " + request + ": a value holds the message body's tags");
+    // Typed text reaches a request on the window thread; workers only log.
+    if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
+        Zorvik::ShowMsnMessage(kMarkupRefused, 2);
 }
 
 bool TPublicInfo::SendRequest(Zorvik::TZorvikPack& pack) { return Send(pack, nullptr, RequestSeconds); }

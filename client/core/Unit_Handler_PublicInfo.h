@@ -96,6 +96,9 @@ public:
     // Frees what the object owns, once; the destructor calls it too.
     void Shutdown();
 
+    // What the operator reads when typed text holds the message body's own
+    // tags; such a request is not sent.
+    static constexpr const char* kMarkupRefused = "输入的文字不能含有 <RecordSet> 等报文标记";
     bool SendRequest(Zorvik::TZorvikPack& pack) override;
     bool SendRequestEx(Zorvik::TZorvikPack& pack, std::string& attachment) override;
     // Any thread.
@@ -194,6 +197,7 @@ public:
 
 private:
     bool Send(Zorvik::TZorvikPack& pack, std::string* attachment, int seconds);
+    void RefuseMarkup(const std::string& request);
     void StopThreads();
 
     std::mutex serverLock_;

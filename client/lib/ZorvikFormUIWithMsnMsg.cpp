@@ -2,6 +2,7 @@
 
 #include "client/lib/ZorvikWithUIPictures.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -102,6 +103,8 @@ TZorvikFormUIWithMsnMsg* TZorvikFormUIWithMsnMsg::ShowMsnMessageForm(const std::
         form->lblMsg1_->setText(QString::fromStdString(linkText));
     } else {
         form->lblMsg1_->hide();
+        // Nothing on it to click: clicks reach the buttons it may lie over.
+        form->setWindowFlag(Qt::WindowTransparentForInput);
     }
     form->text_ = text;
     form->lblMsg_->setText(QString::fromStdString(text));
@@ -185,16 +188,52 @@ void TZorvikFormUIWithMsnMsg::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void TZorvikFormUIWithMsnMsg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) FormClick();
-}
+void TZorvikFormUIWithMsnMsg::mousePressEvent(QMouseEvent* event) { Press(event); }
+
+void TZorvikFormUIWithMsnMsg::mouseReleaseEvent(QMouseEvent* event) { PassOn(event); }
 
 bool TZorvikFormUIWithMsnMsg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        FormClick();
+    if (event->type() == QEvent::MouseButtonPress) return Press(static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseButtonRelease && passedTo_) {
+        PassOn(static_cast<QMouseEvent*>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TZorvikFormUIWithMsnMsg::Press(QMouseEvent* event) {
+    const QPoint at = event->globalPosition().toPoint();
+    const bool onLink = !linkTarget_.empty() && lblMsg1_->rect().contains(lblMsg1_->mapFromGlobal(at));
+    if (!onLink) {
+        passedTo_ = nullptr;
+        PassOn(event);
+        return true;
+    }
+    if (event->button() == Qt::LeftButton) FormClick();
+    return true;
+}
+
+void TZorvikFormUIWithMsnMsg::PassOn(QMouseEvent* event) {
+    const QPoint at = event->globalPosition().toPoint();
+    if (event->type() == QEvent::MouseButtonPress) {
+        // The dialog in front first, then the active window, then any other.
+        QWidgetList windows = QApplication::topLevelWidgets();
+        windows.prepend(QApplication::activeWindow());
+        windows.prepend(QApplication::activeModalWidget());
+        for (QWidget* window : windows) {
+            if (!window || !window->isVisible() || window->objectName() == objectName()) continue;
+            if (!window->geometry().contains(at)) continue;
+            QWidget* under = window->childAt(window->mapFromGlobal(at));
+            passedTo_ = under ? under : window;
+            break;
+        }
+    }
+    QPointer<QWidget> target = passedTo_;
+    if (event->type() == QEvent::MouseButtonRelease) passedTo_ = nullptr;
+    if (!target) return;
+    QMouseEvent copy(event->type(), target->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                     event->button(), event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &copy);
 }
 
 void TZorvikFormUIWithMsnMsg::FormClick() {

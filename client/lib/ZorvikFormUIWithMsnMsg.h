@@ -9,6 +9,7 @@
 #include "client/lib/ZorvikMsnMsgSlide.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,6 +62,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -73,6 +75,10 @@ private:
     void ApplyKind(int kind);
     void FitText();
     void FormClick();
+    // Presses outside the link line belong to the window under the pop-up
+    // (a pop-up without a link takes no input at all). True when handled.
+    bool Press(QMouseEvent* event);
+    void PassOn(QMouseEvent* event);
     QRect WorkArea() const;
     int WorkBottom() const;
 
@@ -85,6 +91,7 @@ private:
     QTimer fadeOutTimer_;
     QTimer delayTimer_;
     std::string linkTarget_;
+    QPointer<QWidget> passedTo_;  // the widget that got the press passed on
     QLabel* imgError_;
     QLabel* imgWarning_;
     QLabel* imgInfo_;

@@ -3,6 +3,7 @@
 #include "client/lib/ZorvikWithStringUtility.h"
 #include "zorvik/base/ErrorCodes.h"
 #include "zorvik/base/ErrorText.h"
+#include "zorvik/base/PackMarkup.h"
 
 #include <algorithm>
 #include <climits>
@@ -147,6 +148,20 @@ std::string TZorvikPack::GetText() {
 int TZorvikPack::RecordCount() {
     Post();
     return std::max(int(lines_.size()) - kTemplateLines, 0);
+}
+
+bool TZorvikPack::HasMarkupValue() {
+    Post();
+    const std::string open = "<" + LowerAscii(::Zorvik::TagRecordSet) + ">";
+    const std::string close = "</" + LowerAscii(::Zorvik::TagRecordSet) + ">";
+    for (int rec = 1; rec <= RecordCount(); ++rec) {
+        const std::string line = LowerAscii(lines_[size_t(rec) + 6]);
+        size_t from = line.find(open), to = line.rfind(close);
+        if (from == std::string::npos || to == std::string::npos || to < from + open.size()) continue;
+        if (::Zorvik::HoldsPackMarkup(std::string_view(line).substr(from + open.size(), to - from - open.size())))
+            return true;
+    }
+    return false;
 }
 
 bool TZorvikPack::LoadFromText(std::string_view text) {

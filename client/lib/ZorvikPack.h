@@ -42,6 +42,9 @@ public:
     // Every line followed by CR LF (UTF-8).
     std::string GetText();
     int RecordCount();
+    // A value of some record holds one of the body's own tags: it could not
+    // be read back whole, so such a body is not sent.
+    bool HasMarkupValue();
 
     // Replaces the lines with text (UTF-8) and reads the header. False only
     // when the text could not be taken at all.

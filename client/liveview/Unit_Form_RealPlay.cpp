@@ -6,6 +6,7 @@
 #include "client/widgets/Unit_Form_CommonDialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -199,7 +200,17 @@ void TForm_RealPlay::BuildTreeArea(QWidget* area) {
     search_->setFixedSize(206, 20);
     search_->setStyleSheet("background-color:rgb(107,108,110); color:white;");
     search_->setInsertPolicy(QComboBox::NoInsert);
-    trees_.AttachSearch(search_);
+    // The matches show in a list that leaves the keyboard with the box: the
+    // operator keeps typing while it follows, and picks with the arrows and
+    // Enter or the mouse.
+    auto* searchList = new QCompleter(search_->model(), search_);
+    searchList->setObjectName("SearchList");
+    searchList->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    searchList->setCaseSensitivity(Qt::CaseInsensitive);
+    search_->setCompleter(searchList);
+    trees_.AttachSearch(search_, searchList);
+    connect(searchList, qOverload<const QModelIndex&>(&QCompleter::activated), &trees_,
+            [this](const QModelIndex& index) { trees_.ChooseSearchNode(index.data(Qt::UserRole).value<void*>()); });
     connect(search_, &QComboBox::activated, &trees_, &TRealPlayTrees::ChooseSearchItem);
     connect(search_, &QComboBox::editTextChanged, &trees_, &TRealPlayTrees::SearchTextChanged);
     column->addWidget(search_);

@@ -7,6 +7,7 @@
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/widgets/Unit_Handler_PTZPictures.h"
 #include "client/widgets/Unit_Handler_PictureSliders.h"
+#include "client/widgets/Unit_Handler_TimeColumn.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -283,6 +284,7 @@ void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
                                            QString::fromUtf8("状态")});
     alarmGrid_->verticalHeader()->hide();
     alarmGrid_->horizontalHeader()->setStretchLastSection(true);
+    TTimeColumn::Fit(alarmGrid_, 0);
     alarmGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     alarmGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     row->addWidget(alarmGrid_, 1);

@@ -7,7 +7,9 @@
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -750,14 +752,21 @@ int TRealPlayTrees::Search(const QString& text) {
     };
     for (int i = 0; i < current_->topLevelItemCount(); ++i) visit(current_->topLevelItem(i));
     search_->setEditText(text);
-    if (search_->count() > 0 && search_->isVisible()) search_->showPopup();
+    if (search_->count() > 0 && search_->isVisible())
+        matches_->complete();
+    else
+        matches_->popup()->hide();
     return search_->count();
 }
 
 void TRealPlayTrees::ChooseSearchItem(int index) {
-    if (index < 0 || index >= search_->count() || !current_) return;
-    auto* item = static_cast<QTreeWidgetItem*>(search_->itemData(index).value<void*>());
-    if (!item) return;
+    if (index < 0 || index >= search_->count()) return;
+    ChooseSearchNode(search_->itemData(index).value<void*>());
+}
+
+void TRealPlayTrees::ChooseSearchNode(void* node) {
+    auto* item = static_cast<QTreeWidgetItem*>(node);
+    if (!item || !current_ || item->treeWidget() != current_) return;
     current_->setCurrentItem(item);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
     search_->setFocus();

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QComboBox;
+class QCompleter;
 class QMenu;
 class QMouseEvent;
 class QString;
@@ -53,8 +54,11 @@ public:
 
     // Takes view as tree which. GUI thread.
     void Attach(int which, QTreeWidget* view);
-    // The search box the window laid out. GUI thread.
-    void AttachSearch(QComboBox* box) { search_ = box; }
+    // The search box the window laid out and the list of its matches. GUI thread.
+    void AttachSearch(QComboBox* box, QCompleter* matches) {
+        search_ = box;
+        matches_ = matches;
+    }
     // Builds the four context menus, owned by owner. GUI thread.
     void BuildMenus(QWidget* owner);
 
@@ -122,6 +126,8 @@ public:
     int Search(const QString& text);
     // Selects the node of search entry index and expands its ancestors. GUI thread.
     void ChooseSearchItem(int index);
+    // Selects a node the search found (a QTreeWidgetItem of the current tree). GUI thread.
+    void ChooseSearchNode(void* node);
     // Typing in the search box. GUI thread.
     void SearchTextChanged(const QString& text);
 
@@ -146,6 +152,7 @@ private:
     QMenu* menus_[TreeCount] = {};
     QTreeWidget* current_ = nullptr;
     QComboBox* search_ = nullptr;
+    QCompleter* matches_ = nullptr;
     bool doubleClicked_ = false;
     uint32_t lastRefresh_ = 0;
 };

@@ -174,6 +174,40 @@ TEST_F(HostileRequests, LongTextValuesAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "-1"}}}).GetErrNo(), "1");
 }
 
+// A text value holding the body's own tags (in any letter case) would be
+// stored whole and read back cut: it is refused "21" before anything is
+// written, whichever request carries it. Other angle brackets are kept.
+TEST_F(HostileRequests, TextHoldingTheBodysTagsIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        std::string request;
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::string table;
+    };
+    const std::vector<Case> cases = {
+        {"TBranch.Add", {{"BranchName", "{}"}, {"ParentID", "-1"}, {"Comment", ""}}, "Branch"},
+        {"TBranch.Add", {{"BranchName", "n"}, {"ParentID", "-1"}, {"Comment", "{}"}}, "Branch"},
+        {"TPreviewGroup.Add",
+         {{"Code", "admin"}, {"Kind", "0"}, {"PreviewGroupName", "{}"}, {"Intervals", "5"}, {"Comment", ""}},
+         "PreviewGroup"},
+        {"TScene.Add", {{"SceneName", "{}"}, {"Code", "admin"}, {"WindowsMode", "4"}, {"Comment", ""}}, "Scene"},
+    };
+    const struct {
+        std::string text;
+        std::string errNo;
+    } texts[] = {
+        {"组</RecordSet></RecordSets></Frame>", "21"}, {"a<fields>b", "21"}, {"<RecordSet>", "21"}, {"A<B>C", "1"}};
+    for (const Case& c : cases)
+        for (const auto& t : texts) {
+            SCOPED_TRACE(c.request + " " + t.text);
+            std::vector<std::pair<std::string, std::string>> fields;
+            for (const auto& [name, value] : c.fields) fields.emplace_back(name, value == "{}" ? t.text : value);
+            const int before = service_.Count("SELECT COUNT(*) FROM " + c.table);
+            Zorvik::CPack answer = admin_->Call(c.request, {Join(admin_->Operator(), fields)});
+            EXPECT_EQ(answer.GetErrNo(), t.errNo) << answer.GetErrMsg();
+            EXPECT_EQ(service_.Count("SELECT COUNT(*) FROM " + c.table), before + (t.errNo == "1" ? 1 : 0));
+        }
+}
+
 }  // namespace
 
 namespace {

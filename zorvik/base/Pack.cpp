@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "zorvik/base/ErrorCodes.h"
+#include "zorvik/base/PackMarkup.h"
 
 namespace Zorvik {
 namespace {
@@ -321,6 +322,13 @@ size_t CPack::LongestValue() {
         }
     }
     return longest;
+}
+
+bool CPack::HasMarkupValue() {
+    const int records = GetRecordCount();
+    for (int row = 1; row <= records; ++row)
+        if (HoldsPackMarkup(TagView(TagRecordSet, LineAt(int64_t{row} + 6)))) return true;
+    return false;
 }
 
 size_t CPack::Footprint() const {

@@ -84,6 +84,8 @@ public:
     int GetFieldCount() const { return static_cast<int>(Names_.size()); }
     // Bytes of the longest value in any record; 0 without records.
     size_t LongestValue();
+    // A value of some record holds one of the body's own tags.
+    bool HasMarkupValue();
     // Bytes of heap the pack keeps (its strings' and lists' capacity), for
     // callers that keep packs for reuse.
     size_t Footprint() const;

@@ -109,6 +109,9 @@ TEST_F(ScheduleServiceTest, TemplateWithBadPeriodIsRefusedAndAGoodOneStored) {
     editor.RzSpinEdit[0][2]->setValue(12);
     editor.RzSpinEdit[1][0]->setValue(12);
     editor.RzSpinEdit[1][2]->setValue(18);
+    // Hours and minutes read with two digits.
+    EXPECT_EQ(editor.RzSpinEdit[0][0]->text(), "08");
+    EXPECT_EQ(editor.RzSpinEdit[0][1]->text(), "00");
     editor.RzEdit_Name->setText(QString::fromUtf8("白天"));
     editor.RzBitBtn1Click();
     EXPECT_EQ(prompts.Last(), "保存成功");

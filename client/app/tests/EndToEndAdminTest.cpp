@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -401,6 +402,37 @@ TEST_F(AdminEndToEnd, BranchRecorderAndChannelDialogsKeepWhatTheOperatorEnters) 
 }
 
 // ---- Users ----
+
+// Text holding the message body's own tags would be stored whole and read
+// back cut: the dialog keeps it with a message and nothing reaches the service.
+TEST_F(AdminEndToEnd, ABranchNameHoldingTheBodysTagsIsRefusedAndNothingIsStored) {
+    StartClient();
+    QWidget* page = ConfigPage("Image_Host");
+    auto* branches = Find<QTreeWidget>(page, "RzTreeView_Branch");
+    ASSERT_TRUE(branches && branches->topLevelItemCount() > 0 && branches->topLevelItem(0)->childCount() > 0);
+    const std::string markup = "组</RecordSet></RecordSets></Frame>";
+    const int before = Ask("TBranch.Retrieve", {{"BranchID", "-1"}}).GetRecordCount();
+    for (const char* field : {"RzEdit_Name", "RzEdit_IdentifyCode", "RzRichEdit_Commont"}) {
+        SCOPED_TRACE(field);
+        branches->setCurrentItem(branches->topLevelItem(0)->child(0));
+        bool stayed = false;
+        OnModal("TForm_Branch_Add", [&](QWidget* dialog) {
+            Type(dialog, "RzEdit_Name", "北区");
+            if (auto* edit = Find<QLineEdit>(dialog, field)) edit->setText(QString::fromStdString(markup));
+            if (auto* text = Find<QTextEdit>(dialog, field)) text->setPlainText(QString::fromStdString(markup));
+            Click(dialog, "RzBmpButton_OK");
+            stayed = dialog->isVisible();
+            EXPECT_TRUE(PoppedUp(QString::fromUtf8(TPublicInfo::kMarkupRefused)));
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        page->findChild<QAction*>("Menu_Branch_Add")->trigger();
+        EXPECT_TRUE(stayed);
+    }
+    EXPECT_EQ(Ask("TBranch.Retrieve", {{"BranchID", "-1"}}).GetRecordCount(), before);
+    // Sent past the client, the service refuses it before writing anything.
+    EXPECT_EQ(Request("TBranch.Add", {{"BranchName", markup}, {"ParentID", "-1"}, {"Comment", ""}}).GetErrNo(), "21");
+    EXPECT_EQ(Ask("TBranch.Retrieve", {{"BranchID", "-1"}}).GetRecordCount(), before);
+}
 
 TEST_F(AdminEndToEnd, AUserAddedOnTheUserPageGetsTheFunctionRightsTheOperatorTicks) {
     StartClient();

@@ -281,6 +281,46 @@ TEST_F(LiveViewEndToEnd, ThePinyinSearchFindsLevelTwoCharactersInTheShownTree) {
     EXPECT_LT(search->findText(QString::fromUtf8("鑫璐录像机")), 0);
 }
 
+// One keystroke as the window system delivers it: to the open pop-up list
+// when there is one, else to the widget with the keyboard (or fallback).
+void Keystroke(QWidget* fallback, int key, const QString& text = QString()) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (target && target->focusWidget()) target = target->focusWidget();
+    if (!target) target = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST_F(LiveViewEndToEnd, ASearchTypedKeyByKeyKeepsEveryLetterAndSelectsTheBranch) {
+    std::string root;
+    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
+        if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
+    ::Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", "杭州分站"}, {"ParentID", root}, {"Comment", ""}});
+    ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
+    StartClient();
+    const QString branch = QString::fromUtf8("杭州分站");
+    ASSERT_TRUE(WaitFor([&] { return FindNode(Tree("RzTreeView_Remote"), branch) != nullptr; }));
+    auto* search = Find<QComboBox>(Live(), "RzComboBox_Search");
+    Main()->activateWindow();
+    search->setFocus();
+    // The list follows every letter while the box keeps the keyboard.
+    for (char letter : std::string("hzfz")) {
+        Keystroke(search, Qt::Key_A + (letter - 'a'), QString(QChar(letter)));
+        EXPECT_GE(search->findText(branch), 0) << letter;
+    }
+    EXPECT_EQ(search->currentText(), "hzfz");
+    EXPECT_EQ(search->count(), 1);
+    Shoot(Main(), "live-view-search");
+    // Down and Enter pick the entry: its node is selected in the tree.
+    Keystroke(search, Qt::Key_Down);
+    Keystroke(search, Qt::Key_Return);
+    ASSERT_NE(Tree("RzTreeView_Remote")->currentItem(), nullptr);
+    EXPECT_EQ(Tree("RzTreeView_Remote")->currentItem()->text(0), branch);
+}
+
 TEST_F(LiveViewEndToEnd, ThePaneMenuAndTheHotKeysReachTheDevice) {
     StartClient();
     PlayThroughTree(0, 1);

@@ -11,6 +11,8 @@
 #include "client/app/tests/EndToEndSupport.h"
 #include "client/admin/Unit_Form_AdminContainer.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
+#include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
@@ -216,11 +218,18 @@ protected:
         WaitFor([] { return false; }, 150);
     }
 
-    // The share of a pane's pixels on screen that are not its background.
+    // The share of a pane's pixels on the screen that are not its
+    // background. Under X11 the screen is read from the root window, so
+    // that what another window left there counts and no native window is
+    // made for the grab.
     static double ForeignShare(QWidget* video, QColor background) {
-        QScreen* screen = video->screen();
-        QImage picture =
-            (QGuiApplication::platformName() == "xcb" ? screen->grabWindow(video->winId()) : video->grab()).toImage();
+        QImage picture;
+        if (QGuiApplication::platformName() == "xcb") {
+            const QPoint at = video->mapToGlobal(QPoint(0, 0));
+            picture = video->screen()->grabWindow(0, at.x(), at.y(), video->width(), video->height()).toImage();
+        } else {
+            picture = video->grab().toImage();
+        }
         if (picture.isNull()) return 1;
         long foreign = 0, all = 0;
         for (int y = 0; y < picture.height(); y += 2)
@@ -330,6 +339,47 @@ TEST_F(ScreenEndToEnd, EveryDialogButtonLiesInsideItsDialogUncovered) {
     Click(Main(), "Image_Lock");
     Mouse(Main(), QEvent::MouseButtonPress, QPoint(5, 5));
     EXPECT_EQ(opened.size(), 11u);
+}
+
+// What covered an idle live pane (the login dialog, a dialog closed over
+// it) and what the device drew into a pane whose play ended must give way
+// to the pane's background.
+TEST_F(ScreenEndToEnd, IdleAndStoppedLivePanesShowTheirBackground) {
+    const QColor background("#202020");
+    const std::string host = AddRecorder("机房录像机", 1);
+    StartClient();
+    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
+    ASSERT_NE(live, nullptr);
+    Settle();
+    // Less than this share of a pane may differ: the border's antialiasing.
+    constexpr double kTolerance = 0.01;
+    auto idleShare = [&](const char* when) {
+        for (int i = 0; i < live->Panes().LayoutMode; ++i) {
+            TRTVContext* pane = live->Panes().Items(i);
+            EXPECT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, background) < kTolerance; }, 3000))
+                << when << ": pane " << i << " share " << ForeignShare(pane->VideoPanel, background);
+        }
+    };
+    idleShare("after login");
+
+    TRTVContext* pane = live->Panes().Items(0);
+    pane->PlayChannel(host, Channels(host)[0]);
+    ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
+    ASSERT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, background) > 0.2; }, 10000))
+        << "the device's picture never showed";
+    Click(pane->TagBar, "CloseButton");
+    ASSERT_FALSE(pane->Play->Playing);
+    EXPECT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, background) < kTolerance; }, 3000))
+        << "stopped pane: share " << ForeignShare(pane->VideoPanel, background);
+
+    // A dialog over the panes, closed again.
+    OnModal("TForm_About", [](QWidget* about) {
+        WaitFor([] { return false; }, 300);
+        qobject_cast<QDialog*>(about)->reject();
+    });
+    Main()->findChild<QMenu*>("PopupMenu1")->findChild<QAction*>("N_About")->trigger();
+    EndModalWatchers();
+    idleShare("after a dialog");
 }
 
 TEST_F(ScreenEndToEnd, QtsOwnDialogsSpeakChinese) {

@@ -80,3 +80,44 @@ TEST(TPublicInfoSendRequest, WithBothConnectionsBusyAThirdRequestFailsAtOnce) {
     release = true;
     for (auto& t : holders) t.join();
 }
+
+// Text holding the message body's own tags would come back cut from every
+// later answer: whatever dialog typed it, the request is not sent and the
+// operator is told. Other angle brackets travel as they are.
+TEST(TPublicInfoSendRequest, TextHoldingTheBodysTagsIsNotSent) {
+    FakeService service;
+    TempHome home;
+    auto info = MakeInfo(home, service.Port());
+    const struct {
+        const char* request;
+        const char* field;
+    } fields[] = {{"TBranch.Add", "BranchName"},         {"TBranch.Update", "Comment"},
+                  {"TRemoteHost.Add", "RemoteHostName"}, {"TRemoteChannel.Update", "ChannelName"},
+                  {"TUser.Add", "EmployeeName"},         {"TPreviewGroup.Add", "PreviewGroupName"},
+                  {"TScene.Add", "SceneName"},           {"TPreset.Add", "PresetName"},
+                  {"TAlarm.UpdateAlarmInfo", "DealMan"}, {"TSoftServer.Add", "SoftServerName"}};
+    const struct {
+        const char* text;
+        bool refused;
+    } texts[] = {{"组</RecordSet></RecordSets></Frame>", true},
+                 {"a<Fields>b", true},
+                 {"</recordset>", true},
+                 {"x<FunNo>", true},
+                 {"A<B>C", false},
+                 {"<RecordSet", false},
+                 {"1 < 2 > 0", false}};
+    for (const auto& f : fields)
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(f.request) + " " + t.text);
+            const size_t before = service.Requests(f.request).size();
+            TZorvikPack pack;
+            pack.SetFunNo(f.request);
+            pack.SetFieldValue(1, "Code", "admin");
+            pack.SetFieldValue(1, f.field, "ok");
+            // The second record carries the text: every record is looked at.
+            pack.SetFieldValue(2, "Code", "admin");
+            pack.SetFieldValue(2, f.field, t.text);
+            EXPECT_EQ(info->SendRequest(pack), !t.refused);
+            EXPECT_EQ(service.Requests(f.request).size(), before + (t.refused ? 0 : 1));
+        }
+}

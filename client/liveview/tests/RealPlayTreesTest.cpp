@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QWidget>
@@ -36,7 +37,10 @@ protected:
         }
         search = new QComboBox(&owner);
         search->setEditable(true);
-        trees.AttachSearch(search);
+        auto* matches = new QCompleter(search->model(), search);
+        matches->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        search->setCompleter(matches);
+        trees.AttachSearch(search, matches);
         trees.BuildMenus(&owner);
         trees.SetLayout = [this](int n) {
             layouts.push_back(n);

@@ -140,13 +140,43 @@ TEST_F(PopupTest, ClickWithLinkHandsTheTargetOverOnceAndSlidesAway) {
     std::vector<std::string> opened;
     TZorvikFormUIWithMsnMsg::SetLinkHandler([&](const std::string& target) { opened.push_back(target); });
     QPointer<TZorvikFormUIWithMsnMsg> popup = ShowMsnMessage("报警抓图", 1, "查看图片", "/tmp/alarm.jpg");
-    QLabel* message = Child(popup, "lblMsg");
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(message, &press);
-    QApplication::sendEvent(message, &press);
+    QLabel* link = Child(popup, "lblMsg1");
+    const QPointF on = link->mapToGlobal(QPointF(2, 2));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), on, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(link, &press);
+    QApplication::sendEvent(link, &press);
     EXPECT_EQ(opened, std::vector<std::string>{"/tmp/alarm.jpg"});
     EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }));  // no 60 s rest after a click
+}
+
+// A pop-up rests over whatever lies at the bottom right: a click there
+// reaches the button under it, except on a pop-up's link line.
+TEST_F(PopupTest, ClicksOutsideTheLinkLineReachTheButtonUnderThePopup) {
+    TZorvikFormUIWithMsnMsg::SetTimings({1, 60000});
+    QPointer<TZorvikFormUIWithMsnMsg> plain = ShowMsnMessage("保存成功", 0);
+    EXPECT_TRUE(plain->windowFlags() & Qt::WindowTransparentForInput);
+    std::vector<std::string> opened;
+    TZorvikFormUIWithMsnMsg::SetLinkHandler([&](const std::string& target) { opened.push_back(target); });
+    QPointer<TZorvikFormUIWithMsnMsg> linked = ShowMsnMessage("报警抓图", 1, "查看图片", "/tmp/alarm.jpg");
+    EXPECT_FALSE(linked->windowFlags() & Qt::WindowTransparentForInput);
+    ASSERT_TRUE(WaitFor([&] { return linked->isVisible(); }));
+    // A window with a button where the pop-up's message lies.
+    QWidget window;
+    auto* button = new QPushButton("调用", &window);
+    const QPoint message = Child(linked, "lblMsg")->mapToGlobal(QPoint(4, 4));
+    window.setGeometry(message.x() - 10, message.y() - 10, 80, 40);
+    button->setGeometry(0, 0, 80, 40);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent mouse(type, QPointF(4, 4), QPointF(message), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Child(linked, "lblMsg"), &mouse);
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(linked.isNull());
 }
 
 TEST(CommonDialog, ReturnsOKAndCancel) {
