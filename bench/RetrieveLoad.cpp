@@ -24,17 +24,10 @@ using Clock = std::chrono::steady_clock;
 volatile size_t g_textBytes = 0;  // keeps the floor's text from being optimised away
 
 bool FillChannels(const std::string& database, int rows) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Channel (ChannelID, ChannelName, BranchID, RemoteHostID, ChannelIndex, IsLocked, "
-                       "IdentifyCode, IsHaveCradleHead, Comment) VALUES (?, ?, ?, ?, ?, '0', ?, '1', ?)",
-                       -1, &insert, nullptr);
-    bool ok = insert != nullptr;
-    for (int i = 0; ok && i < rows; ++i) {
+    const char* sql =
+        "INSERT INTO Channel (ChannelID, ChannelName, BranchID, RemoteHostID, ChannelIndex, IsLocked, "
+        "IdentifyCode, IsHaveCradleHead, Comment) VALUES (?, ?, ?, ?, ?, '0', ?, '1', ?)";
+    return InsertRows(database, sql, rows, [](sqlite3_stmt* insert, int i) {
         char id[48];
         std::snprintf(id, sizeof id, "{00000000-0000-0000-0000-%012d}", i);
         std::string name = "大门通道" + std::to_string(i);
@@ -49,13 +42,7 @@ bool FillChannels(const std::string& database, int rows) {
         sqlite3_bind_text(insert, 5, index.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 6, code.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 7, comment, -1, SQLITE_STATIC);
-        ok = sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return ok;
+    });
 }
 
 // The floor: the query on sqlite3 and its rows into one text.
@@ -134,6 +121,26 @@ bool RunRetrieve(int port, const std::string& database, int rows, int rounds) {
         rows, floorCpu * perRow, serviceCpu * perRow, wall * perRow, serviceCpu / floorCpu, scratch.size(),
         records == static_cast<int>(floorRows) ? "" : "  (rows missing!)");
     return records == static_cast<int>(floorRows);
+}
+
+bool InsertRows(const std::string& database, const char* sql, int rows,
+                const std::function<void(sqlite3_stmt*, int)>& bind) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &insert, nullptr);
+    bool ok = insert != nullptr;
+    for (int i = 0; ok && i < rows; ++i) {
+        bind(insert, i);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ok;
 }
 
 }  // namespace Bench

@@ -5,12 +5,20 @@
 // built into an answer-like text (values with separators, lines with CR LF).
 // Prints microseconds of CPU per row for both, and their ratio.
 
+#include <functional>
 #include <string>
+
+struct sqlite3_stmt;
 
 namespace Bench {
 
 // port: the running service (with the access check off); database: its file.
 // False when the service did not answer with every row.
 bool RunRetrieve(int port, const std::string& database, int rows, int rounds);
+
+// Runs `sql` once for each of `rows` rows in one transaction of `database`,
+// `bind` filling the statement for row i; false (nothing kept) on any failure.
+bool InsertRows(const std::string& database, const char* sql, int rows,
+                const std::function<void(sqlite3_stmt*, int)>& bind);
 
 }  // namespace Bench

@@ -115,26 +115,13 @@ bool LogIn(int port) {
 
 // Branches whose list (TBranch.Retrieve) is about `kib` KiB long.
 bool AddWideBranches(const std::string& database, int kib) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return false;
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')", -1, &insert,
-                       nullptr);
-    bool ok = insert != nullptr;
     const std::string name(1000, 'n');
-    for (int i = 0; ok && i < kib; ++i) {
-        const std::string id = "{wide-" + std::to_string(i) + "}";
-        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_STATIC);
-        ok = sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return ok;
+    return Bench::InsertRows(database, "INSERT INTO Branch (BranchID, BranchName, ParentID) VALUES (?, ?, '-1')", kib,
+                             [&name](sqlite3_stmt* insert, int i) {
+                                 const std::string id = "{wide-" + std::to_string(i) + "}";
+                                 sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+                                 sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_STATIC);
+                             });
 }
 
 // 100 non-readers of 2 MB answers beside the measured clients.
