@@ -177,8 +177,8 @@ TEST_F(SessionEndToEnd, TheSnapshotPopUpsLinkOpensThePicture) {
     PlayFirstChannel();
     Mouse(Live()->Panes().Items(0)->VideoPanel, QEvent::MouseButtonPress, QPoint(50, 50));
     Mouse(Live()->Panes().Items(0)->VideoPanel, QEvent::MouseButtonRelease, QPoint(50, 50));
-    emit Live()->PaneMenu()->aboutToShow();
-    Live()->PaneMenu()->findChild<QAction*>("Menu_Picture")->trigger();
+    emit Live()->PaneMenu().Menu()->aboutToShow();
+    Live()->PaneMenu().Menu()->findChild<QAction*>("Menu_Picture")->trigger();
     QWidget* popUp = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (popUp = PopUp(QString::fromUtf8("抓图成功"), true)) != nullptr; }, 10000))
         << SimLog();
