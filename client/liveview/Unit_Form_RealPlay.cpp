@@ -123,7 +123,7 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     alarmTimer_ = new QTimer(this);
     alarmTimer_->setObjectName("Timer_Alarm");
     alarmTimer_->setInterval(1000);
-    connect(alarmTimer_, &QTimer::timeout, this, &TForm_RealPlay::AlarmTick);
+    connect(alarmTimer_, &QTimer::timeout, this, [this] { alarmStrip_.TickGrid(std::time(nullptr)); });
     alarmTimer_->start();
 }
 

@@ -59,6 +59,7 @@ public:
     TRTVContextList& Panes() { return *panes_; }
     TRTVTour& Tours() { return tours_; }
     TPTZPanel& PTZ() { return *ptz_; }
+    TAlarmStrip& AlarmStrip() { return alarmStrip_; }
     // The five trees, their menus and the search box.
     TRealPlayTrees& Trees() { return trees_; }
     QMenu* TreeMenu(int which) { return trees_.Menu(which); }
@@ -71,11 +72,6 @@ public:
     // The first showing (runs once): trees, start layout, tags, tree page,
     // preset box and cruise grid, and the channels of the last exit.
     void FormShow();
-    // The alarm strip's tick: new queue entries into the grid, old ones out.
-    void AlarmTick();
-    void AlarmTickAt(std::time_t now);
-    // The strip's deal button and double click on the selected alarm.
-    void AlarmDealClick();
     // A layout button: nothing when n panes are shown already.
     void SetLayout(int n);
     // Shows the selected pane's channel in the device tree (pane-selected message).
@@ -106,8 +102,6 @@ private:
     void BuildTreeArea(QWidget* area);
     QTreeWidget* NewTree(QWidget* parent, const char* name, int which);
     void BuildAlarmStrip(QWidget* strip);
-    // The status column from the strip's rows.
-    void ShowAlarmStatus();
     void BuildControlPanel(QWidget* control);
     void BuildPTZPage(QWidget* page);
     void BuildPicturePage(QWidget* page);
@@ -135,7 +129,6 @@ private:
     QStackedWidget* controlPages_ = nullptr;
     QWidget* controlPanel_ = nullptr;
     QWidget* alarmPanel_ = nullptr;
-    QTableWidget* alarmGrid_ = nullptr;
     QTableWidget* cruiseGrid_ = nullptr;
     QComboBox* presetBox_ = nullptr;
     QSlider* sliders_[5] = {};

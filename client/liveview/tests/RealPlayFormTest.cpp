@@ -136,12 +136,12 @@ TEST_F(RealPlayFormTest, AlarmStripShowsQueuedAlarmsAndTheLockStopsIt) {
     alarm->AlarmDateTime = text;
     alarm->RemoteHostID = "H1";
     f.Info->AlarmQueue.Push(std::move(alarm));
-    form->AlarmTickAt(now);
+    form->AlarmStrip().TickGrid(now);
     auto* grid = form->findChild<QTableWidget*>("ctGrid_Alarm");
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 1)->text(), QString::fromUtf8("门磁"));
-    form->AlarmTickAt(now + 31);
+    form->AlarmStrip().TickGrid(now + 31);
     EXPECT_EQ(grid->rowCount(), 0);
     auto* timer = form->findChild<QTimer*>("Timer_Alarm");
     EXPECT_TRUE(timer->isActive());
