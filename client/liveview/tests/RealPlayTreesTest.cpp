@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QWidget>
@@ -37,6 +38,7 @@ protected:
 
     LiveFixture f;
     LiveTrees t{f};
+    QWidget& owner = t.owner;
     TRTVContextList& panes = t.panes;
     bool& answer = t.answer;
     TRealPlayTrees& trees = t.trees;
