@@ -80,6 +80,8 @@ void CSession::Serve() {
             return;
         }
         if (ready == 0 && size > 0) {
+            // A stop drops a message still coming in instead of answering it.
+            if (m_quit) continue;
             // The rest did not follow: the message stands as it came.
             Handle(buffer.data(), std::exchange(size, 0));
             continue;

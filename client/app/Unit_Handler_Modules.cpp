@@ -76,10 +76,10 @@ TModuleEntry LiveView(TPublicInfo& info) {
     entry.StopTimers = [](QWidget* form) { As<TForm_RealPlay>(form).StopTimers(); };
     entry.StopPanes = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().StopAll(); };
     entry.SaveCurrentPlay = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().SaveCurrentPlay(); };
-    entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RealPlay>(form).SetFullScreen(false); };
+    entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RealPlay>(form).FullScreen().Set(false); };
     entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
         auto& live = As<TForm_RealPlay>(form);
-        down ? live.HotKeyDown(key->key(), key->modifiers()) : live.HotKeyUp(key->key());
+        down ? live.Keys().Down(key->key(), key->modifiers()) : live.Keys().Up(key->key());
     };
     if (info.AlarmActorPool)
         info.AlarmActorPool->Actions.PlayInLivePane = [&info](const TRemoteChannel& channel) {

@@ -60,7 +60,10 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
       panes_(std::make_unique<TRTVContextList>(info)),
       ptz_(std::make_unique<TPTZPanel>(info, [this] { return panes_->SelectedPane(); })),
       alarmStrip_(info),
-      trees_(info, *panes_, tours_, Dialogs, Ask) {
+      trees_(info, *panes_, tours_, Dialogs, Ask),
+      paneMenu_(info, *panes_, trees_, Dialogs, Ask),
+      keys_(info, *panes_, trees_, *ptz_),
+      fullScreen_(info, *panes_, *this) {
     setObjectName("Form_RealPlay");
     resize(920, 576);
     setStyleSheet("QWidget#Form_RealPlay{background-color:silver;}");
@@ -101,11 +104,14 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
         return ShowCommonDialog(this, QString::fromStdString(title), QString::fromStdString(text)) ==
                TForm_CommonDialog::kOK;
     };
-    BuildPaneMenu();
+    paneMenu_.Build(this);
     trees_.BuildMenus(this);
     trees_.SetLayout = [this](int n) { SetLayout(n); };
+    keys_.SetLayout = trees_.SetLayout;
+    paneMenu_.FullScreen = keys_.FullScreen = [this] { fullScreen_.Toggle(); };
+    fullScreen_.ShowFullScreenLayout = [this](bool on) { SetFullScreenLayout(on); };
 
-    panes_->Init(liveArea_, paneMenu_);
+    panes_->Init(liveArea_, paneMenu_.Menu());
     panes_->HookReports();
     info_.Windows.Set(TWindowTargets::RealPlay, this);
 
@@ -117,7 +123,7 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     alarmTimer_ = new QTimer(this);
     alarmTimer_->setObjectName("Timer_Alarm");
     alarmTimer_->setInterval(1000);
-    connect(alarmTimer_, &QTimer::timeout, this, &TForm_RealPlay::AlarmTick);
+    connect(alarmTimer_, &QTimer::timeout, this, [this] { alarmStrip_.TickGrid(std::time(nullptr)); });
     alarmTimer_->start();
 }
 
@@ -158,7 +164,7 @@ void TForm_RealPlay::BuildBottomBar(QWidget* bar) {
     full->setObjectName("Image_FullScreen");
     full->setText(QString::fromUtf8("全屏"));
     full->setGeometry(650, 10, 40, 21);
-    connect(full, &QToolButton::clicked, this, &TForm_RealPlay::FullScreenClick);
+    connect(full, &QToolButton::clicked, &fullScreen_, &TRealPlayFullScreen::Toggle);
 }
 
 void TForm_RealPlay::BuildSidePanel(QWidget* side) {
@@ -374,27 +380,6 @@ void TForm_RealPlay::SignalTickAt(uint32_t now) {
     ticking_ = false;
 }
 
-void TForm_RealPlay::FullScreenClick() {
-    bool on = !info_.FullScreen;
-    // The panes follow the new size once, after the switch.
-    info_.LayoutEnabled = false;
-    info_.FullScreen = on;
-    SetFullScreenLayout(on);
-    // The main window hides its own bars; the top window fills the screen.
-    QWidget* top = window();
-    if (top != this) QMetaObject::invokeMethod(top, "SetFullScreen", Q_ARG(bool, on));
-    if (on) {
-        wasMaximized_ = top->isMaximized();
-        top->showFullScreen();
-    } else if (top->isFullScreen()) {
-        wasMaximized_ ? top->showMaximized() : top->showNormal();
-    }
-    emit FullScreenChanged(on);
-    layout()->activate();
-    info_.LayoutEnabled = true;
-    panes_->ApplyLayout();
-}
-
 void TForm_RealPlay::SetFullScreenLayout(bool on) {
     sidePanel_->setFixedWidth(on ? 0 : kSideWidth);
     sidePanel_->setVisible(!on);
@@ -404,16 +389,20 @@ void TForm_RealPlay::SetFullScreenLayout(bool on) {
     alarmPanel_->setFixedHeight(strip ? kAlarmHeight : 0);
 }
 
-void TForm_RealPlay::SetFullScreen(bool on) {
-    if (info_.FullScreen != on) FullScreenClick();
-}
-
 void TForm_RealPlay::StopTimers() {
     signalTimer_->stop();
     alarmTimer_->stop();
 }
 
 void TForm_RealPlay::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+
+void TForm_RealPlay::keyPressEvent(QKeyEvent* event) {
+    if (!keys_.Press(*event)) QWidget::keyPressEvent(event);
+}
+
+void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event) {
+    if (!keys_.Release(*event)) QWidget::keyReleaseEvent(event);
+}
 
 bool TForm_RealPlay::event(QEvent* event) {
     switch (TWindowMessage::NumberOf(event)) {

@@ -4,9 +4,10 @@
 // the alarm strip, and the side panel with five channel trees (frequently
 // used, devices, custom groups, preview groups, scenes) above the PTZ,
 // picture and cruise pages. The video logic lives in the pane list, the
-// trees' in TRealPlayTrees; the window lays them out, refreshes the tag
-// bars and tours every 500 ms and turns menu and key actions into pane
-// commands.
+// trees' in TRealPlayTrees, the pane menu's in TRealPlayPaneMenu, the hot
+// keys' in TRealPlayKeys and full screen in TRealPlayFullScreen; the window
+// lays them out, routes their events and refreshes the tag bars and tours
+// every 500 ms.
 //
 // GUI thread only.
 
@@ -15,6 +16,9 @@
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/liveview/Unit_Handler_RTVTour.h"
 #include "client/liveview/Unit_Handler_RealPlayDialogs.h"
+#include "client/liveview/Unit_Handler_RealPlayFullScreen.h"
+#include "client/liveview/Unit_Handler_RealPlayKeys.h"
+#include "client/liveview/Unit_Handler_RealPlayPaneMenu.h"
 #include "client/liveview/Unit_Handler_RealPlayTrees.h"
 
 #include <QWidget>
@@ -55,20 +59,19 @@ public:
     TRTVContextList& Panes() { return *panes_; }
     TRTVTour& Tours() { return tours_; }
     TPTZPanel& PTZ() { return *ptz_; }
+    TAlarmStrip& AlarmStrip() { return alarmStrip_; }
     // The five trees, their menus and the search box.
     TRealPlayTrees& Trees() { return trees_; }
     QMenu* TreeMenu(int which) { return trees_.Menu(which); }
+    TRealPlayPaneMenu& PaneMenu() { return paneMenu_; }
+    TRealPlayKeys& Keys() { return keys_; }
+    TRealPlayFullScreen& FullScreen() { return fullScreen_; }
     // The dialogs the menus open; the application fills them.
     TRealPlayDialogs Dialogs;
 
     // The first showing (runs once): trees, start layout, tags, tree page,
     // preset box and cruise grid, and the channels of the last exit.
     void FormShow();
-    // The alarm strip's tick: new queue entries into the grid, old ones out.
-    void AlarmTick();
-    void AlarmTickAt(std::time_t now);
-    // The strip's deal button and double click on the selected alarm.
-    void AlarmDealClick();
     // A layout button: nothing when n panes are shown already.
     void SetLayout(int n);
     // Shows the selected pane's channel in the device tree (pane-selected message).
@@ -81,29 +84,10 @@ public:
     // The status tick: tag bars, sliders, tree states, tours, hints.
     void SignalTick();
     void SignalTickAt(uint32_t now);
-    // Live full screen on and off ("全屏", Ctrl+0, the full-screen button).
-    void FullScreenClick();
-    // Hides or restores the side panel, the bottom bar and the alarm strip.
-    void SetFullScreenLayout(bool on);
-    // Enters or leaves full screen (the main window leaves it on Escape).
-    void SetFullScreen(bool on);
     void StopTimers();
 
-    // Pane menu: captions, enabled and shown items from the selected pane
-    // (run before the menu opens); items are found by object name.
-    void PreparePaneMenu();
-    QMenu* PaneMenu() { return paneMenu_; }
-    // Hot keys on the selected pane; true when the key was one of them.
-    bool HotKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    bool HotKeyUp(int key);
     // Asks an OK/Cancel question (title, text; tests answer it).
     std::function<bool(const std::string&, const std::string&)> Ask;
-    // The chat port of the service host.
-    int ChatPort = 43434;
-
-signals:
-    // Full screen changed (the main window hides its own bars).
-    void FullScreenChanged(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,25 +101,14 @@ private:
     void BuildSidePanel(QWidget* side);
     void BuildTreeArea(QWidget* area);
     QTreeWidget* NewTree(QWidget* parent, const char* name, int which);
-    void BuildPaneMenu();
     void BuildAlarmStrip(QWidget* strip);
-    // The status column from the strip's rows.
-    void ShowAlarmStatus();
     void BuildControlPanel(QWidget* control);
     void BuildPTZPage(QWidget* page);
     void BuildPicturePage(QWidget* page);
     void BuildCruisePage(QWidget* page);
     void BuildBottomBar(QWidget* bar);
-    QAction* Item(const char* name);
-    TRTVContext* Pane();
-    bool CanOnPane(int right);
-    void CloseSelected();
-    void ChangeCodeType();
-    void SetAspect(int mode);
-    void ToggleAllTags();
-    void RecordToVODClick();
-    void ManualAlarm();
-    void SendChatMessage();
+    // Hides or restores the side panel, the bottom bar and the alarm strip.
+    void SetFullScreenLayout(bool on);
     void SyncSliders(uint32_t now);
     void PresetClick(int kind);
     void FillPresetBox();
@@ -147,14 +120,15 @@ private:
     std::unique_ptr<TPTZPanel> ptz_;
     TAlarmStrip alarmStrip_;
     TRealPlayTrees trees_;
+    TRealPlayPaneMenu paneMenu_;
+    TRealPlayKeys keys_;
+    TRealPlayFullScreen fullScreen_;
     bool shownOnce_ = false;
-    bool wasMaximized_ = false;
     QStackedWidget* treePages_ = nullptr;
     QStackedWidget* devicePages_ = nullptr;
     QStackedWidget* controlPages_ = nullptr;
     QWidget* controlPanel_ = nullptr;
     QWidget* alarmPanel_ = nullptr;
-    QTableWidget* alarmGrid_ = nullptr;
     QTableWidget* cruiseGrid_ = nullptr;
     QComboBox* presetBox_ = nullptr;
     QSlider* sliders_[5] = {};
@@ -165,7 +139,6 @@ private:
     QWidget* playArea_ = nullptr;
     QWidget* liveArea_ = nullptr;
     QComboBox* search_ = nullptr;
-    QMenu* paneMenu_ = nullptr;
     QTimer* signalTimer_ = nullptr;
     QTimer* alarmTimer_ = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/widgets/Unit_Handler_PTZPictures.h"
 #include "client/widgets/Unit_Handler_PictureSliders.h"
-#include "client/widgets/Unit_Handler_TimeColumn.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -269,52 +268,16 @@ void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
             alarmTimer_->start();
     });
     auto button = [strip](const char* name) { return strip->findChild<QToolButton*>(name); };
-    connect(button("Image_Alarm_Deal"), &QToolButton::clicked, this, &TForm_RealPlay::AlarmDealClick);
+    connect(button("Image_Alarm_Deal"), &QToolButton::clicked, this,
+            [this] { alarmStrip_.DealSelected(Dialogs.AlarmDeal); });
     connect(button("Image_Alarm_Play"), &QToolButton::clicked, this,
-            [this] { alarmStrip_.PlayAlarm(alarmGrid_->currentRow(), Dialogs.AlarmPlay); });
-    connect(button("Image_Alarm_Distort"), &QToolButton::clicked, this, [this] {
-        alarmStrip_.Distort(alarmGrid_->currentRow());
-        ShowAlarmStatus();
-    });
-    alarmGrid_ = new QTableWidget(0, 5, strip);
-    alarmGrid_->setObjectName("ctGrid_Alarm");
-    connect(alarmGrid_, &QTableWidget::cellDoubleClicked, this, &TForm_RealPlay::AlarmDealClick);
-    alarmGrid_->setHorizontalHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("报警内容"),
-                                           QString::fromUtf8("报警类型"), QString::fromUtf8("报警源"),
-                                           QString::fromUtf8("状态")});
-    alarmGrid_->verticalHeader()->hide();
-    alarmGrid_->horizontalHeader()->setStretchLastSection(true);
-    TTimeColumn::Fit(alarmGrid_, 0);
-    alarmGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    alarmGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    row->addWidget(alarmGrid_, 1);
-}
-
-void TForm_RealPlay::AlarmDealClick() {
-    alarmStrip_.Deal(alarmGrid_->currentRow(), Dialogs.AlarmDeal);
-    ShowAlarmStatus();
-}
-
-void TForm_RealPlay::ShowAlarmStatus() {
-    const auto& rows = alarmStrip_.Rows();
-    for (int r = 0; r < int(rows.size()) && r < alarmGrid_->rowCount(); ++r)
-        if (QTableWidgetItem* cell = alarmGrid_->item(r, 4)) cell->setText(QString::fromStdString(rows[r].Cells[4]));
-}
-
-void TForm_RealPlay::AlarmTick() { AlarmTickAt(std::time(nullptr)); }
-
-void TForm_RealPlay::AlarmTickAt(std::time_t now) {
-    int current = alarmGrid_->currentRow();
-    alarmStrip_.Tick(now, current);
-    const auto& rows = alarmStrip_.Rows();
-    alarmGrid_->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < 5; ++c)
-            alarmGrid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[r].Cells[c])));
-    if (current >= 0)
-        alarmGrid_->setCurrentCell(current, 0);
-    else
-        alarmGrid_->setCurrentItem(nullptr);
+            [this] { alarmStrip_.PlaySelected(Dialogs.AlarmPlay); });
+    connect(button("Image_Alarm_Distort"), &QToolButton::clicked, this, [this] { alarmStrip_.DistortSelected(); });
+    auto* grid = new QTableWidget(0, 5, strip);
+    grid->setObjectName("ctGrid_Alarm");
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { alarmStrip_.DealSelected(Dialogs.AlarmDeal); });
+    alarmStrip_.AttachGrid(grid);
+    row->addWidget(grid, 1);
 }
 
 bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {

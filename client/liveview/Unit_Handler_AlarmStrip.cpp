@@ -2,6 +2,10 @@
 
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/widgets/Unit_Handler_AdminPrompts.h"
+#include "client/widgets/Unit_Handler_TimeColumn.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +149,49 @@ void TAlarmStrip::Distort(int row) {
     TAdminPrompts::Current().Message("处理成功", TAdminPrompts::kInformation);
     for (TAlarmStripRow& r : rows_)
         if (r.Alarm == alarm) r.Cells[4] = TAlarmObject::StatusText(TAlarmObject::FalseAlarm);
+}
+
+void TAlarmStrip::AttachGrid(QTableWidget* grid) {
+    grid_ = grid;
+    grid_->setColumnCount(5);
+    grid_->setHorizontalHeaderLabels({QString::fromUtf8("时间"), QString::fromUtf8("报警内容"),
+                                      QString::fromUtf8("报警类型"), QString::fromUtf8("报警源"),
+                                      QString::fromUtf8("状态")});
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    TTimeColumn::Fit(grid_, 0);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TAlarmStrip::TickGrid(std::time_t now) {
+    int current = grid_->currentRow();
+    Tick(now, current);
+    grid_->setRowCount(int(rows_.size()));
+    for (int r = 0; r < int(rows_.size()); ++r)
+        for (int c = 0; c < 5; ++c)
+            grid_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows_[r].Cells[c])));
+    if (current >= 0)
+        grid_->setCurrentCell(current, 0);
+    else
+        grid_->setCurrentItem(nullptr);
+}
+
+void TAlarmStrip::ShowStatus() {
+    for (int r = 0; r < int(rows_.size()) && r < grid_->rowCount(); ++r)
+        if (QTableWidgetItem* cell = grid_->item(r, 4)) cell->setText(QString::fromStdString(rows_[r].Cells[4]));
+}
+
+void TAlarmStrip::DealSelected(const DealOpener& open) {
+    Deal(grid_->currentRow(), open);
+    ShowStatus();
+}
+
+void TAlarmStrip::PlaySelected(const PlayOpener& open) { PlayAlarm(grid_->currentRow(), open); }
+
+void TAlarmStrip::DistortSelected() {
+    Distort(grid_->currentRow());
+    ShowStatus();
 }
 
 }  // namespace Client

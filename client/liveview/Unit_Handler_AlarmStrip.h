@@ -3,7 +3,9 @@
 // new entries into the rows, newest on top, and lets go of rows beyond the
 // hundredth and of alarms 30 seconds old (discarding them from the queue
 // unless the alarm worker holds them). The rows keep copies of the texts;
-// the alarm pointers only identify queue entries and are never read.
+// the alarm pointers only identify queue entries and are never read. The
+// strip shows its rows in the grid the window lays out, one line each, and
+// its buttons act on the grid's selected line.
 //
 // GUI thread only.
 
@@ -11,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class QTableWidget;
 
 namespace Client {
 
@@ -54,6 +58,15 @@ public:
     void PlayAlarm(int row, const PlayOpener& open);
     void Distort(int row);
 
+    // The grid the window laid out: its five columns. GUI thread.
+    void AttachGrid(QTableWidget* grid);
+    // One tick shown in the grid: its rows anew, the same alarm selected. GUI thread.
+    void TickGrid(std::time_t now);
+    // The buttons on the grid's selected line; the status column follows. GUI thread.
+    void DealSelected(const DealOpener& open);
+    void PlaySelected(const PlayOpener& open);
+    void DistortSelected();
+
     // A local date-time text ("-" or "/" between the date parts); -1 when unreadable.
     static std::time_t ParseTime(const std::string& text);
 
@@ -64,9 +77,12 @@ private:
     bool ChannelOf(int row, std::string& hostId, std::string& channelId);
     // Reads the row's queue entry under the queue's lock; false when it is gone.
     bool ReadQueued(const TAlarmStripRow& row, TAlarmObject& copy);
+    // The status column from the rows.
+    void ShowStatus();
 
     TPublicInfo& info_;
     std::vector<TAlarmStripRow> rows_;
+    QTableWidget* grid_ = nullptr;
 };
 
 }  // namespace Client

@@ -7,7 +7,6 @@
 #include "client/playback/Unit_Form_RePlay_PlaySpeed.h"
 #include "client/playback/Unit_Form_RePlay_TimeAxis.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
-#include "client/widgets/Unit_Form_Wait.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
@@ -16,13 +15,16 @@
 #include "client/playback/Unit_VOD_Layout.h"
 #include "client/playback/Unit_VOD_QuickPicture.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
-#include "client/playback/Unit_VOD_Speed.h"
+#include "client/playback/Unit_VOD_FullScreen.h"
+#include "client/playback/Unit_VOD_PaneLayout.h"
+#include "client/playback/Unit_VOD_SearchTabs.h"
+#include "client/playback/Unit_VOD_SpeedPopup.h"
+#include "client/playback/Unit_VOD_Upkeep.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,16 +32,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace Client {
 
@@ -68,9 +66,9 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(par
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pages_ = new QStackedWidget(this);
-    pages_->setObjectName("Pages");
-    layout->addWidget(pages_, 1);
+    tabWidgets_.Pages = new QStackedWidget(this);
+    tabWidgets_.Pages->setObjectName("Pages");
+    layout->addWidget(tabWidgets_.Pages, 1);
     BuildMenus();
     BuildVideoPage();
     BuildPicturePage();
@@ -81,25 +79,13 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(par
     RouteFoundFiles();
     RouteQuickStrip();
     RoutePaneControls();
-    track_ = std::make_unique<TVODProgressTrack>(
-        module_.Panes, TVODTrackWidgets{progress_, progressDone_, progressNode_, soundButton_});
+    RouteTabs();
+    RouteControlBar();
 
     module_.Info.Windows.Set(TWindowTargets::RePlay, this);
-    module_.Panes.FullScreen = [this] { return module_.Info.FullScreen.load(); };
     module_.Panes.Init(paneHost_, paneMenu_, module_.Info.IniFile.RealPlay_Is4X3Y);
-
-    // Escape leaves full screen; the key works wherever the focus is in the window.
-    escape_ =
-        new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &TForm_RePlay::LeaveFullScreen, Qt::WindowShortcut);
-    escape_->setEnabled(module_.Info.FullScreen);
-
     RunQuickDialog = [](TForm_Replay_QuickPicture& dialog) { return dialog.exec() == QDialog::Accepted; };
-
-    signalTimer_ = new QTimer(this);
-    signalTimer_->setObjectName("Timer_Signal");
-    signalTimer_->setInterval(500);
-    connect(signalTimer_, &QTimer::timeout, this, &TForm_RePlay::UpkeepTick);
-    signalTimer_->start();
+    RouteUpkeep();
 }
 
 TForm_RePlay::~TForm_RePlay() {
@@ -198,7 +184,7 @@ void TForm_RePlay::BuildMenus() {
     paneMenu_->addSeparator();
     add(paneMenu_, "Menu_Tag", "隐藏标题框");
     add(paneMenu_, "Menu_TagAll", "显示所有标题框");
-    connect(add(paneMenu_, "Menu_AllFullScreen", "全屏"), &QAction::triggered, this, &TForm_RePlay::ToggleFullScreen);
+    add(paneMenu_, "Menu_AllFullScreen", "全屏");
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName("PopupMenu1");
@@ -218,38 +204,20 @@ void TForm_RePlay::BuildRightColumn() {
     column->setContentsMargins(4, 4, 4, 4);
     sides->addWidget(conditionsSide, 1);
 
-    // The module tabs stand one above the other in a strip at the right edge.
-    auto* strip = Panel("RzPanel_ModuleTabs", rightColumn_, "#1d1f22");
-    strip->setFixedWidth(20);
-    auto* modules = new QVBoxLayout(strip);
-    modules->setContentsMargins(0, 4, 0, 0);
-    modules->setSpacing(2);
-    tabVideo_ = ImageButton(strip, "Image_11", QString::fromUtf8("视频"));
-    tabPicture_ = ImageButton(strip, "Image_12", QString::fromUtf8("图片"));
-    for (QToolButton* tab : {tabVideo_, tabPicture_}) {
-        tab->setCheckable(true);
-        tab->setFixedSize(20, 42);
-        modules->addWidget(tab);
-    }
-    modules->addStretch(1);
-    sides->addWidget(strip);
-    connect(tabVideo_, &QToolButton::clicked, this, &TForm_RePlay::SelectVideoPage);
-    connect(tabPicture_, &QToolButton::clicked, this, &TForm_RePlay::SelectPicturePage);
+    BuildModuleTabs(sides);
 
-    viewTabs_ = Panel("RzPanel2", rightColumn_, "#25282c");
-    viewTabs_->setFixedHeight(25);
-    auto* views = new QHBoxLayout(viewTabs_);
+    tabWidgets_.ViewTabs = Panel("RzPanel2", rightColumn_, "#25282c");
+    tabWidgets_.ViewTabs->setFixedHeight(25);
+    auto* views = new QHBoxLayout(tabWidgets_.ViewTabs);
     views->setContentsMargins(0, 0, 0, 0);
-    tabTime_ = ImageButton(viewTabs_, "Image_31", QString::fromUtf8("时间轴"));
-    tabList_ = ImageButton(viewTabs_, "Image_32", QString::fromUtf8("文件列表"));
-    for (QToolButton* tab : {tabTime_, tabList_}) {
+    tabWidgets_.TimeAxis = ImageButton(tabWidgets_.ViewTabs, "Image_31", QString::fromUtf8("时间轴"));
+    tabWidgets_.FileList = ImageButton(tabWidgets_.ViewTabs, "Image_32", QString::fromUtf8("文件列表"));
+    for (QToolButton* tab : {tabWidgets_.TimeAxis, tabWidgets_.FileList}) {
         tab->setCheckable(true);
         tab->setFixedSize(88, 24);
         views->addWidget(tab);
     }
-    connect(tabTime_, &QToolButton::clicked, this, &TForm_RePlay::SelectTimeAxisTab);
-    connect(tabList_, &QToolButton::clicked, this, &TForm_RePlay::SelectFileListTab);
-    column->addWidget(viewTabs_);
+    column->addWidget(tabWidgets_.ViewTabs);
 
     conditions_.Tree = new QTreeWidget(rightColumn_);
     conditions_.Tree->setObjectName("RzTreeView_Remote");
@@ -271,19 +239,45 @@ void TForm_RePlay::BuildRightColumn() {
     conditions_.Kind->setObjectName("RzComboBox_FileKind");
     conditions_.KeyStr = new QLineEdit(QString::fromUtf8(TVODSearchConditions::kNoKeyword), conditions);
     conditions_.KeyStr->setObjectName("RzEdit_KeyStr");
+    tabWidgets_.KeyStr = conditions_.KeyStr;
     row("存放位置", conditions_.Location);
     row("文件类型", conditions_.Kind);
     row("关 键 字", conditions_.KeyStr);
     column->addWidget(conditions);
 
-    dates_ = new QStackedWidget(rightColumn_);
-    calendarPanel_ = Panel("RzPanel_21", dates_, "#25282c");
-    auto* calendarLayout = new QVBoxLayout(calendarPanel_);
+    BuildDates(column);
+
+    auto* searchButton = ImageButton(rightColumn_, "Image_Search", QString::fromUtf8("搜  索"));
+    searchButton->setFixedSize(200, 40);
+    column->addWidget(searchButton, 0, Qt::AlignHCenter);
+}
+
+void TForm_RePlay::BuildModuleTabs(QHBoxLayout* sides) {
+    auto* strip = Panel("RzPanel_ModuleTabs", rightColumn_, "#1d1f22");
+    strip->setFixedWidth(20);
+    auto* modules = new QVBoxLayout(strip);
+    modules->setContentsMargins(0, 4, 0, 0);
+    modules->setSpacing(2);
+    tabWidgets_.Video = ImageButton(strip, "Image_11", QString::fromUtf8("视频"));
+    tabWidgets_.Picture = ImageButton(strip, "Image_12", QString::fromUtf8("图片"));
+    for (QToolButton* tab : {tabWidgets_.Video, tabWidgets_.Picture}) {
+        tab->setCheckable(true);
+        tab->setFixedSize(20, 42);
+        modules->addWidget(tab);
+    }
+    modules->addStretch(1);
+    sides->addWidget(strip);
+}
+
+void TForm_RePlay::BuildDates(QVBoxLayout* column) {
+    tabWidgets_.Dates = new QStackedWidget(rightColumn_);
+    tabWidgets_.Calendar = Panel("RzPanel_21", tabWidgets_.Dates, "#25282c");
+    auto* calendarLayout = new QVBoxLayout(tabWidgets_.Calendar);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
-    conditions_.CalendarCaption = new QLabel(calendarPanel_);
+    conditions_.CalendarCaption = new QLabel(tabWidgets_.Calendar);
     conditions_.CalendarCaption->setObjectName("RzPanel_Calendar");
     calendarLayout->addWidget(conditions_.CalendarCaption);
-    QCalendarWidget* calendar = conditions_.Calendar = new QCalendarWidget(calendarPanel_);
+    QCalendarWidget* calendar = conditions_.Calendar = new QCalendarWidget(tabWidgets_.Calendar);
     calendar->setObjectName("RzCalendar2");
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
@@ -296,16 +290,16 @@ void TForm_RePlay::BuildRightColumn() {
     calendar->setSelectedDate(today.addDays(1));
     calendar->setSelectedDate(today);
     calendarLayout->addWidget(calendar);
-    pickerPanel_ = Panel("RzPanel_22", dates_, "#25282c");
-    auto* pickers = new QVBoxLayout(pickerPanel_);
+    tabWidgets_.Pickers = Panel("RzPanel_22", tabWidgets_.Dates, "#25282c");
+    auto* pickers = new QVBoxLayout(tabWidgets_.Pickers);
     pickers->setContentsMargins(0, 0, 0, 0);
     auto pickerRow = [&](const char* label, QDateEdit*& date, QTimeEdit*& time, const char* dateName,
                          const char* timeName) {
         auto* line = new QHBoxLayout;
-        line->addWidget(new QLabel(QString::fromUtf8(label), pickerPanel_));
-        date = NewDateEdit(pickerPanel_, dateName);
+        line->addWidget(new QLabel(QString::fromUtf8(label), tabWidgets_.Pickers));
+        date = NewDateEdit(tabWidgets_.Pickers, dateName);
         date->setCalendarPopup(true);
-        time = NewTimeEdit(pickerPanel_, timeName);
+        time = NewTimeEdit(tabWidgets_.Pickers, timeName);
         line->addWidget(date, 1);
         line->addWidget(time, 1);
         pickers->addLayout(line);
@@ -315,14 +309,10 @@ void TForm_RePlay::BuildRightColumn() {
     pickerRow("结束时间", conditions_.EndDate, conditions_.EndTime, "RzDateTimePicker_EndDate",
               "RzDateTimePicker_EndTime");
     pickers->addStretch(1);
-    dates_->addWidget(calendarPanel_);
-    dates_->addWidget(pickerPanel_);
-    dates_->setFixedHeight(210);
-    column->addWidget(dates_);
-
-    auto* searchButton = ImageButton(rightColumn_, "Image_Search", QString::fromUtf8("搜  索"));
-    searchButton->setFixedSize(200, 40);
-    column->addWidget(searchButton, 0, Qt::AlignHCenter);
+    tabWidgets_.Dates->addWidget(tabWidgets_.Calendar);
+    tabWidgets_.Dates->addWidget(tabWidgets_.Pickers);
+    tabWidgets_.Dates->setFixedHeight(210);
+    column->addWidget(tabWidgets_.Dates);
 }
 
 void TForm_RePlay::RouteFoundFiles() {
@@ -366,105 +356,140 @@ void TForm_RePlay::RoutePaneControls() {
             [this, c] { c->ToggleAllTags(*paneMenu_); });
     connect(paneMenu_, &QMenu::aboutToShow, this, [this, c] { c->PrepareMenu(*paneMenu_, module_.Info.FullScreen); });
     connect(controlBar_->findChild<QToolButton*>("Image_Play"), &QToolButton::clicked, this,
-            [this, c] { c->Play(TVODSearchMode(GetSearchMode())); });
+            [this, c] { c->Play(tabs_->Mode()); });
 }
 
 void TForm_RePlay::RouteQuickStrip() {
     quick_ = std::make_unique<TVODQuickStrip>(module_, *search_, *foundFiles_, *this, *quickStrip_, quickImages_);
     quick_->RunDialog = [this](TForm_Replay_QuickPicture& dialog) { return RunQuickDialog(dialog); };
-    quick_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "快照中"); };
-    auto mode = [this] { return TVODSearchMode(GetSearchMode()); };
+    quick_->RunStep = [this](std::function<void()> step) { waitBox_.Run(std::move(step), "快照中"); };
     connect(findChild<QToolButton*>("Image_QuickPictureList"), &QToolButton::clicked, this,
-            [this, mode] { quick_->Toggle(mode(), GetSelectedTimeRow()); });
+            [this] { quick_->Toggle(tabs_->Mode(), timeAxis_->SelectedRow()); });
     connect(findChild<QToolButton*>("Image_QuickPicture"), &QToolButton::clicked, this,
-            [this, mode] { quick_->Ask(mode(), GetSelectedTimeRow()); });
+            [this] { quick_->Ask(tabs_->Mode(), timeAxis_->SelectedRow()); });
 }
 
 void TForm_RePlay::RouteSearch() {
     search_ = std::make_unique<TVODSearchConditions>(module_, conditions_);
-    search_->RunStep = [this](std::function<void()> step) { RunWait(std::move(step), "搜索中"); };
+    search_->RunStep = [this](std::function<void()> step) { waitBox_.Run(std::move(step), "搜索中"); };
     search_->ClearFoundFiles = [this] { foundFiles_->Clear(); };
     search_->HideQuickStrip = [this] { quick_->Show(false); };
     connect(findChild<QToolButton*>("Image_Search"), &QToolButton::clicked, this,
-            [this] { search_->Start(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow()); });
+            [this] { search_->Start(tabs_->Mode(), timeAxis_->SelectedRow()); });
     connect(conditions_.Location, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { search_->RefillKinds(); });
     connect(conditions_.Calendar, &QCalendarWidget::currentPageChanged, this,
             [this](int, int) { search_->UpdateCalendarCaption(); });
 }
 
+void TForm_RePlay::RouteTabs() {
+    tabs_ = std::make_unique<TVODSearchTabs>(module_, tabWidgets_);
+    tabs_->TimeRow = [this] { return timeAxis_->SelectedRow(); };
+    tabs_->RefillLocations = [this](bool pictures) { search_->RefillLocations(pictures); };
+    tabs_->HideQuickStrip = [this] { quick_->Show(false); };
+    TVODSearchTabs* t = tabs_.get();
+    connect(tabWidgets_.Video, &QToolButton::clicked, this, [t] { t->SelectVideoPage(); });
+    connect(tabWidgets_.Picture, &QToolButton::clicked, this, [t] { t->SelectPicturePage(); });
+    connect(tabWidgets_.TimeAxis, &QToolButton::clicked, this, [t] { t->SelectTimeAxis(); });
+    connect(tabWidgets_.FileList, &QToolButton::clicked, this, [t] { t->SelectFileList(); });
+    timeAxis_->RowSelected = [t](int) { t->Store(); };
+}
+
+void TForm_RePlay::RouteControlBar() {
+    track_ = std::make_unique<TVODProgressTrack>(
+        module_.Panes, TVODTrackWidgets{progress_, progressDone_, progressNode_, soundButton_});
+    panes_ = std::make_unique<TVODPaneLayout>(module_.Panes, module_.Info, *controlBar_);
+    for (int count : TVODLayout::kLayouts)
+        connect(controlBar_->findChild<QToolButton*>(QString("RzBmpButton_Screen%1").arg(count)), &QToolButton::clicked,
+                this, [this, count] { panes_->Set(count); });
+    fullScreen_ = std::make_unique<TVODFullScreen>(
+        module_, *this, TVODFullScreenPanels{rightColumn_, controlBar_, bottom_, tabWidgets_.VideoPage});
+    connect(controlBar_->findChild<QToolButton*>("Image_FullScreen"), &QToolButton::clicked, this,
+            [this] { fullScreen_->Toggle(); });
+    connect(paneMenu_->findChild<QAction*>("Menu_AllFullScreen"), &QAction::triggered, this,
+            [this] { fullScreen_->Toggle(); });
+    speed_ = std::make_unique<TVODSpeedPopup>(module_.Panes, *this);
+    auto* speed = controlBar_->findChild<QToolButton*>("Image_PlaySpeed");
+    connect(speed, &QToolButton::clicked, this, [this, speed] { speed_->Open(QCursor::pos(), speed->width()); });
+}
+
+void TForm_RePlay::RouteUpkeep() {
+    upkeep_ = std::make_unique<TVODUpkeep>(module_, *this);
+    upkeep_->Refresh = [this] {
+        track_->Update();
+        search_->RefreshTreeStates();
+    };
+}
+
 void TForm_RePlay::BuildVideoPage() {
-    videoPage_ = Panel("RzPanel_Video", pages_, "#202020");
-    auto* column = new QVBoxLayout(videoPage_);
+    tabWidgets_.VideoPage = Panel("RzPanel_Video", tabWidgets_.Pages, "#202020");
+    auto* column = new QVBoxLayout(tabWidgets_.VideoPage);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    paneHost_ = Panel("RzPanel_RTV", videoPage_, "#202020");
+    paneHost_ = Panel("RzPanel_RTV", tabWidgets_.VideoPage, "#202020");
     paneHost_->installEventFilter(this);
     column->addWidget(paneHost_, 1);
+    BuildControlBar();
+    column->addWidget(controlBar_);
+    BuildBottom();
+    column->addWidget(bottom_);
+    tabWidgets_.Pages->addWidget(tabWidgets_.VideoPage);
+}
 
-    controlBar_ = Panel("RzPanel10", videoPage_, "#2d3134");
+void TForm_RePlay::BuildControlBar() {
+    controlBar_ = Panel("RzPanel10", tabWidgets_.VideoPage, "#2d3134");
     controlBar_->setFixedHeight(41);
     auto* bar = new QHBoxLayout(controlBar_);
     bar->setContentsMargins(6, 4, 6, 4);
     soundButton_ = ImageButton(controlBar_, "Image_Sound", QString::fromUtf8("♪"), QString::fromUtf8("声音"));
-    auto* pause = ImageButton(controlBar_, "Image_Pause", QString::fromUtf8("❚❚"), QString::fromUtf8("暂停"));
-    auto* play = ImageButton(controlBar_, "Image_Play", QString::fromUtf8("▶"), QString::fromUtf8("播放"));
-    auto* speed = ImageButton(controlBar_, "Image_PlaySpeed", QString::fromUtf8("»"), QString::fromUtf8("速度"));
-    auto* stop = ImageButton(controlBar_, "Image_Stop", QString::fromUtf8("■"), QString::fromUtf8("停止"));
-    auto* one = ImageButton(controlBar_, "Image_OneByOne", QString::fromUtf8("▮▶"), QString::fromUtf8("单帧"));
-    auto* zoom = ImageButton(controlBar_, "Image_Zoom", QString::fromUtf8("⊕"), QString::fromUtf8("放大"));
-    for (QToolButton* b : {soundButton_, pause, play, speed, stop, one, zoom}) bar->addWidget(b);
-    connect(speed, &QToolButton::clicked, this, [this, speed] {
-        TVODContext* p = module_.Panes.Current();
-        if (!p || !p->Play.Playing || p->Play.Paused) return;
-        if (!speedPopup_) speedPopup_ = new TForm_RePlay_PlaySpeed(this, this);
-        const QPoint cursor = QCursor::pos();
-        speedPopup_->ShowAt(
-            QPoint(cursor.x() - (TForm_RePlay_PlaySpeed::kWidth - speed->width()) / 2, cursor.y() - 180),
-            p->Play.SpeedLevel);
-    });
-    auto* quick = ImageButton(controlBar_, "Image_QuickPicture", QString::fromUtf8("快照"));
-    auto* quickList = ImageButton(controlBar_, "Image_QuickPictureList", QString::fromUtf8("快照列表"));
-    bar->addWidget(quick);
-    bar->addWidget(quickList);
-    // The track with its done part, and the marker the operator drags to seek.
-    progressBox_ = new QWidget(controlBar_);
-    progressBox_->setFixedSize(kTrackLeft + 123 + 8, 12);
-    progress_ = Panel("Image_PlayProgressBK", progressBox_, "#4f535c");
-    progress_->setGeometry(kTrackLeft, 4, 123, 5);
-    progressDone_ = Panel("Image_PlayProgress", progressBox_, "#48bfdf");
-    progressDone_->setGeometry(kTrackLeft, 4, 0, 4);
-    progressNode_ = Panel("Image_PlayProgressNode", progressBox_, "#ea9d01");
-    progressNode_->setGeometry(kTrackLeft, 2, 8, 8);
-    progressNode_->installEventFilter(this);
+    bar->addWidget(soundButton_);
+    static const char* const buttons[][3] = {
+        {"Image_Pause", "❚❚", "暂停"},      {"Image_Play", "▶", "播放"},
+        {"Image_PlaySpeed", "»", "速度"},   {"Image_Stop", "■", "停止"},
+        {"Image_OneByOne", "▮▶", "单帧"},   {"Image_Zoom", "⊕", "放大"},
+        {"Image_QuickPicture", "快照", ""}, {"Image_QuickPictureList", "快照列表", ""},
+    };
+    for (const auto& b : buttons)
+        bar->addWidget(ImageButton(controlBar_, b[0], QString::fromUtf8(b[1]), QString::fromUtf8(b[2])));
+    BuildProgressTrack();
     bar->addSpacing(8);
-    bar->addWidget(progressBox_);
+    bar->addWidget(tabWidgets_.Progress);
     bar->addStretch(1);
     for (int count : TVODLayout::kLayouts) {
-        auto* button = ImageButton(controlBar_, QString("RzBmpButton_Screen%1").arg(count).toUtf8().constData(),
-                                   QString::number(count), QString::fromUtf8("%1画面").arg(count));
-        button->setObjectName(QString("RzBmpButton_Screen%1").arg(count));
+        const QString name = QString("RzBmpButton_Screen%1").arg(count);
+        auto* button = ImageButton(controlBar_, name.toUtf8().constData(), QString::number(count),
+                                   QString::fromUtf8("%1画面").arg(count));
         button->setCheckable(true);
-        connect(button, &QToolButton::clicked, this, [this, count] { SetLayout(count); });
         bar->addWidget(button);
     }
-    auto* full = ImageButton(controlBar_, "Image_FullScreen", QString::fromUtf8("全屏"));
-    connect(full, &QToolButton::clicked, this, &TForm_RePlay::ToggleFullScreen);
-    bar->addWidget(full);
+    bar->addWidget(ImageButton(controlBar_, "Image_FullScreen", QString::fromUtf8("全屏")));
     CompactBar(bar);
-    column->addWidget(controlBar_);
+}
 
-    bottom_ = Panel("RzPanel_Alarm", videoPage_, "#222222");
+void TForm_RePlay::BuildProgressTrack() {
+    // The track with its done part, and the marker the operator drags to seek.
+    tabWidgets_.Progress = new QWidget(controlBar_);
+    tabWidgets_.Progress->setFixedSize(kTrackLeft + 123 + 8, 12);
+    progress_ = Panel("Image_PlayProgressBK", tabWidgets_.Progress, "#4f535c");
+    progress_->setGeometry(kTrackLeft, 4, 123, 5);
+    progressDone_ = Panel("Image_PlayProgress", tabWidgets_.Progress, "#48bfdf");
+    progressDone_->setGeometry(kTrackLeft, 4, 0, 4);
+    progressNode_ = Panel("Image_PlayProgressNode", tabWidgets_.Progress, "#ea9d01");
+    progressNode_->setGeometry(kTrackLeft, 2, 8, 8);
+    progressNode_->installEventFilter(this);
+}
+
+void TForm_RePlay::BuildBottom() {
+    bottom_ = Panel("RzPanel_Alarm", tabWidgets_.VideoPage, "#222222");
     bottom_->setFixedHeight(144);
     auto* bottomLayout = new QVBoxLayout(bottom_);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomViews_ = new QStackedWidget(bottom_);
-    auto* timePanel = Panel("RzPanel_31", bottomViews_, "#222222");
+    tabWidgets_.Views = new QStackedWidget(bottom_);
+    auto* timePanel = Panel("RzPanel_31", tabWidgets_.Views, "#222222");
     auto* timeLayout = new QVBoxLayout(timePanel);
     timeLayout->setContentsMargins(0, 0, 0, 0);
     timeAxis_ = new TForm_RePlay_TimeAxis(module_.Files, timePanel);
     timeAxis_->UserFolder = [this] { return module_.Env.UserFolder(); };
-    timeAxis_->RowSelected = [this](int) { StoreSearchState(); };
     timeAxis_->PlayRequested = [this](std::unique_ptr<TVODPlayFile> file) {
         if (TVODContext* pane = module_.Panes.Current()) {
             pane->StopPlay();
@@ -473,7 +498,7 @@ void TForm_RePlay::BuildVideoPage() {
         }
     };
     timeLayout->addWidget(timeAxis_);
-    auto* listPanel = Panel("RzPanel_32", bottomViews_, "#222222");
+    auto* listPanel = Panel("RzPanel_32", tabWidgets_.Views, "#222222");
     auto* listLayout = new QVBoxLayout(listPanel);
     listLayout->setContentsMargins(0, 0, 0, 0);
     grid_ = new TCheckGrid(listPanel, "ctGrid_FileList",
@@ -484,12 +509,15 @@ void TForm_RePlay::BuildVideoPage() {
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setStyleSheet("QTableWidget { background: #222222; color: #d0d4da; gridline-color: #333; }");
     listLayout->addWidget(grid_);
-    bottomViews_->addWidget(timePanel);
-    bottomViews_->addWidget(listPanel);
-    bottomLayout->addWidget(bottomViews_);
+    tabWidgets_.Views->addWidget(timePanel);
+    tabWidgets_.Views->addWidget(listPanel);
+    bottomLayout->addWidget(tabWidgets_.Views);
+    BuildQuickStrip();
+}
+
+void TForm_RePlay::BuildQuickStrip() {
     quickStrip_ = Panel("RzPanel_QuickPicture", bottom_, "#c0c0c0");
     quickStrip_->setFixedSize(609, 58);
-    std::vector<QLabel*> images;
     const int xs[] = {10, 69, 130, 189, 250, 309, 370, 429, 490, 549};
     for (int i = 0; i < TVODQuickPicture::kThumbnails; ++i) {
         auto* image = new QLabel(quickStrip_);
@@ -497,173 +525,31 @@ void TForm_RePlay::BuildVideoPage() {
         image->setGeometry(xs[i], 4, 50, 50);
         image->setScaledContents(true);
         image->installEventFilter(this);
-        images.push_back(image);
+        quickImages_.push_back(image);
     }
     quickStrip_->hide();
-    quickImages_ = std::move(images);
-    column->addWidget(bottom_);
-    pages_->addWidget(videoPage_);
 }
 
 void TForm_RePlay::BuildPicturePage() {
-    picturePage_ = new TForm_RePlay_Picture(module_.Files.PictureFiles, module_.Env, pages_);
-    pages_->addWidget(picturePage_);
+    picturePage_ = new TForm_RePlay_Picture(module_.Files.PictureFiles, module_.Env, tabWidgets_.Pages);
+    tabWidgets_.PicturePage = picturePage_;
+    tabWidgets_.Pages->addWidget(picturePage_);
 }
 
-int TForm_RePlay::GetSearchMode() const {
-    if (tabPicture_->isChecked()) return 3;
-    if (tabVideo_->isChecked()) return tabTime_->isChecked() ? 1 : tabList_->isChecked() ? 2 : 0;
-    return 0;
-}
+TForm_RePlay_PlaySpeed* TForm_RePlay::SpeedPopup() const { return speed_->Popup(); }
 
-int TForm_RePlay::GetSelectedTimeRow() const { return timeAxis_->SelectedRow(); }
-
-void TForm_RePlay::StoreSearchState() {
-    module_.SearchMode = GetSearchMode();
-    module_.TimeRow = GetSelectedTimeRow();
-}
-
-void TForm_RePlay::SelectVideoPage() {
-    tabPicture_->setChecked(false);
-    tabVideo_->setChecked(true);
-    pages_->setCurrentWidget(videoPage_);
-    viewTabs_->setFixedHeight(25);
-    dates_->setCurrentWidget(tabTime_->isChecked() ? calendarPanel_ : pickerPanel_);
-    conditions_.KeyStr->setEnabled(true);
-    search_->RefillLocations(false);
-    StoreSearchState();
-}
-
-void TForm_RePlay::SelectPicturePage() {
-    tabVideo_->setChecked(false);
-    tabPicture_->setChecked(true);
-    pages_->setCurrentWidget(picturePage_);
-    viewTabs_->setFixedHeight(0);
-    dates_->setCurrentWidget(pickerPanel_);
-    conditions_.KeyStr->setEnabled(false);
-    search_->RefillLocations(true);
-    StoreSearchState();
-}
-
-void TForm_RePlay::SelectTimeAxisTab() {
-    tabList_->setChecked(false);
-    tabTime_->setChecked(true);
-    bottomViews_->setCurrentIndex(0);
-    quick_->Show(false);
-    dates_->setCurrentWidget(calendarPanel_);
-    progressBox_->hide();
-    StoreSearchState();
-}
-
-void TForm_RePlay::SelectFileListTab() {
-    tabTime_->setChecked(false);
-    tabList_->setChecked(true);
-    bottomViews_->setCurrentIndex(1);
-    quick_->Show(false);
-    dates_->setCurrentWidget(pickerPanel_);
-    progressBox_->show();
-    StoreSearchState();
-}
-
-void TForm_RePlay::SetLayout(int count) {
-    if (module_.Panes.LayoutCount() == count) return;
-    for (int n : TVODLayout::kLayouts)
-        if (auto* b = findChild<QToolButton*>(QString("RzBmpButton_Screen%1").arg(n))) b->setChecked(n == count);
-    module_.Panes.Layout(count);
-}
-
-void TForm_RePlay::SetFullScreenLayout(bool fullScreen) {
-    rightColumn_->setFixedWidth(fullScreen ? 0 : 240);
-    rightColumn_->setVisible(!fullScreen);
-    controlBar_->setFixedHeight(fullScreen ? 0 : 41);
-    bottom_->setFixedHeight(fullScreen ? 0 : 144);
-}
-
-void TForm_RePlay::SwitchFullScreen(bool on) {
-    TPublicInfo& info = module_.Info;
-    info.LayoutEnabled = false;
-    info.FullScreen = on;
-    // The main window hides its frame; it is reached by name, not included.
-    if (QWidget* top = window(); top != this) QMetaObject::invokeMethod(top, "SetFullScreen", Q_ARG(bool, on));
-    SetFullScreenLayout(on);
-    info.LayoutEnabled = true;
-    escape_->setEnabled(on);
-}
-
-void TForm_RePlay::ToggleFullScreen() {
-    SwitchFullScreen(!module_.Info.FullScreen);
-    ReapplyLayout();
-}
-
-void TForm_RePlay::LeaveFullScreen() {
-    if (!module_.Info.FullScreen) return;
-    SwitchFullScreen(false);
-    ReapplyLayout();
-}
-
-void TForm_RePlay::ReapplyLayout() {
-    // The panels' new sizes first, then the panes over the new host.
-    layout()->activate();
-    videoPage_->layout()->activate();
-    if (TVODLayout::IsLayout(module_.Panes.LayoutCount())) module_.Panes.Layout(module_.Panes.LayoutCount());
-}
+void TForm_RePlay::LeaveFullScreen() { fullScreen_->Leave(); }
 
 void TForm_RePlay::StopTimers() {
-    signalTimer_->stop();
+    upkeep_->Stop();
     picturePage_->StopTimer();
 }
 
-void TForm_RePlay::RunWait(std::function<void()> step, const char* caption) {
-    if (!UseWaitBox || wait_) {
-        step();
-        return;
-    }
-    TForm_Wait box;
-    wait_ = &box;
-    // The plug-in's answer (0x4D1, 0x4D2) closes the box, or 30 s pass.
-    box.Run(std::move(step), QString::fromUtf8(caption), 0);
-    wait_ = nullptr;
-}
-
-void TForm_RePlay::UpkeepTick() {
-    if (module_.Info.ModuleSwitching || ticking_) return;
-    ticking_ = true;
-    for (int i = 0; i < module_.Panes.Count(); ++i) {
-        TVODContext* pane = module_.Panes.Items(i);
-        pane->UpdateTag();
-        if (pane->Play.Playing && pane->Play.Position == 100) pane->StopPlay();
-    }
-    QCoreApplication::processEvents();
-    if (!module_.Info.Closing) {
-        track_->Update();
-        search_->RefreshTreeStates();
-        QCoreApplication::processEvents();
-    }
-    ticking_ = false;
-}
-
 bool TForm_RePlay::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape && module_.Info.FullScreen) {
-        LeaveFullScreen();
-        return true;
-    }
-    if (modifiers & Qt::ControlModifier) {
-        static const int layouts[] = {1, 4, 6, 8, 9, 13, 16};
-        if (key >= Qt::Key_1 && key <= Qt::Key_7) {
-            SetLayout(layouts[key - Qt::Key_1]);
-            return true;
-        }
-        // Ctrl+Shift+digit arrives as the shifted character on some keyboards.
-        static const int shifted[] = {Qt::Key_Exclam,  Qt::Key_At,          Qt::Key_NumberSign, Qt::Key_Dollar,
-                                      Qt::Key_Percent, Qt::Key_AsciiCircum, Qt::Key_Ampersand};
-        for (int i = 0; i < 7; ++i)
-            if (key == shifted[i]) {
-                SetLayout(layouts[i]);
-                return true;
-            }
-    }
+    if (key == Qt::Key_Escape && fullScreen_->Leave()) return true;
+    if (panes_->Key(key, modifiers)) return true;
     if (!(modifiers & Qt::AltModifier)) return false;
-    return controls_->AltKey(key, TVODSearchMode(GetSearchMode()));
+    return controls_->AltKey(key, tabs_->Mode());
 }
 
 void TForm_RePlay::keyPressEvent(QKeyEvent* event) {
@@ -672,24 +558,16 @@ void TForm_RePlay::keyPressEvent(QKeyEvent* event) {
 
 bool TForm_RePlay::event(QEvent* event) {
     switch (TWindowMessage::NumberOf(event)) {
-        case WM_VODFINDFILE: {
-            int mode = int(static_cast<TWindowMessage*>(event)->WParam);
-            if (mode == 1)
-                timeAxis_->update();
-            else if (mode == 2)
-                foundFiles_->Fill(module_.Files.FileListFiles);
-            else if (mode == 3)
-                picturePage_->ShowPictureStrip();
-            if (wait_) wait_->Done = true;
+        case WM_VODFINDFILE:
+            ShowFound(TVODSearchMode(static_cast<TWindowMessage*>(event)->WParam));
+            waitBox_.Answered();
             return true;
-        }
         case WM_VODQUICKPICTURE:
-            quick_->Toggle(TVODSearchMode(GetSearchMode()), GetSelectedTimeRow());
-            if (wait_) wait_->Done = true;
+            quick_->Toggle(tabs_->Mode(), timeAxis_->SelectedRow());
+            waitBox_.Answered();
             return true;
-        case 0x4CF:
-            if (TVODContext* pane = module_.Panes.Current())
-                TVODSpeed::Apply(pane->Play, int(static_cast<TWindowMessage*>(event)->WParam));
+        case TForm_RePlay_PlaySpeed::kMessage:
+            speed_->Choose(int(static_cast<TWindowMessage*>(event)->WParam));
             return true;
         case WM_REFRESHFORMS:
             search_->LoadTree();
@@ -700,11 +578,26 @@ bool TForm_RePlay::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void TForm_RePlay::ShowFound(TVODSearchMode mode) {
+    switch (mode) {
+        case SearchTimeAxis:
+            timeAxis_->update();
+            break;
+        case SearchFileList:
+            foundFiles_->Fill(module_.Files.FileListFiles);
+            break;
+        case SearchPictures:
+            picturePage_->ShowPictureStrip();
+            break;
+        case SearchNone:
+            break;
+    }
+}
+
 bool TForm_RePlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == progressNode_) return track_->MarkerEvent(event);
     if (watched == paneHost_ && event->type() == QEvent::Resize) {
-        if (module_.Info.LayoutEnabled && TVODLayout::IsLayout(module_.Panes.LayoutCount()))
-            module_.Panes.Layout(module_.Panes.LayoutCount());
+        panes_->HostResized();
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress && quick_->PressImage(watched)) return true;
@@ -718,12 +611,12 @@ void TForm_RePlay::showEvent(QShowEvent* event) {
     if (!firstShow_) return;
     firstShow_ = false;
     search_->LoadTree();
-    SetLayout(TVODLayout::FormModeLayout(module_.Info.IniFile.RePlay_FormMode));
-    SelectVideoPage();
+    panes_->Set(TVODLayout::FormModeLayout(module_.Info.IniFile.RePlay_FormMode));
+    tabs_->SelectVideoPage();
     if (module_.Info.IniFile.RePlay_SearchMode == 0)
-        SelectTimeAxisTab();
+        tabs_->SelectTimeAxis();
     else
-        SelectFileListTab();
+        tabs_->SelectFileList();
     timeAxis_->SelectRow(0);
 }
 

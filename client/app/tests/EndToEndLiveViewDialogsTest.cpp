@@ -81,8 +81,8 @@ protected:
 
     // Chooses an item of the selected pane's menu, prepared as when it opens.
     void PaneMenu(const char* item) {
-        Live()->PreparePaneMenu();
-        Live()->PaneMenu()->findChild<QAction*>(item)->trigger();
+        Live()->PaneMenu().Prepare();
+        Live()->PaneMenu().Menu()->findChild<QAction*>(item)->trigger();
     }
 
     // Answers the dialog name once it opens (see OnModal) and notes that it did.
@@ -280,8 +280,8 @@ TEST_F(LiveViewDialogsEndToEnd, APresetACruiseRouteAndARecordingToTheServerReach
     EXPECT_TRUE(WaitFor([] { return PoppedUp(QString::fromUtf8("保存成功")); }));
 
     // A recorder without a recording server offers no recording to it.
-    Live()->PreparePaneMenu();
-    EXPECT_FALSE(Live()->PaneMenu()->findChild<QAction*>("Menu_RecordToVOD")->isEnabled());
+    Live()->PaneMenu().Prepare();
+    EXPECT_FALSE(Live()->PaneMenu().Menu()->findChild<QAction*>("Menu_RecordToVOD")->isEnabled());
 
     // One with a recording server records there for the chosen minutes.
     Live()->Panes().SelectPane(1);
@@ -360,7 +360,7 @@ TEST_F(LiveViewDialogsEndToEnd, BroadcastTalkAndAChatMessageReachTheDeviceAndALi
     listener.SetPort(0);
     listener.SetLineWait(2000);
     ASSERT_TRUE(listener.Start());
-    Live()->ChatPort = listener.LocalPort();
+    Live()->PaneMenu().ChatPort = listener.LocalPort();
     Answer("TForm_ChatMessage", [](QWidget* dialog) {
         Type(dialog, "RzEdit_Str", "请注意东门");
         Shoot(dialog, "live-view-dialog-chat-message");

@@ -95,10 +95,10 @@ protected:
         Mouse(Pane(index)->VideoPanel, QEvent::MouseButtonRelease, QPoint(100, 100));
     }
 
-    QAction* MenuItem(const char* name) { return Live()->PaneMenu()->findChild<QAction*>(name); }
+    QAction* MenuItem(const char* name) { return Live()->PaneMenu().Menu()->findChild<QAction*>(name); }
 
     // Opens the pane menu on the selected pane, as a right click does.
-    void OpenPaneMenu() { emit Live()->PaneMenu()->aboutToShow(); }
+    void OpenPaneMenu() { emit Live()->PaneMenu().Menu()->aboutToShow(); }
 
     // A right click on node opens its tree's menu.
     void RightClick(QTreeWidgetItem* node) {

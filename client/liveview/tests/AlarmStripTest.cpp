@@ -1,10 +1,13 @@
-// The alarm strip's rows: arrival order, source texts and expiry.
+// The alarm strip's rows: arrival order, source texts and expiry, and the
+// grid that shows them.
 
 #include "client/liveview/tests/LiveViewSupport.h"
 #include "client/core/tests/MirrorRows.h"
 
 #include "client/liveview/Unit_Handler_AlarmStrip.h"
 #include "client/widgets/tests/RecordedPrompts.h"
+
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,32 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     strip.Distort(0);
     EXPECT_EQ(prompts.Last(), "处理失败");
     EXPECT_EQ(strip.Rows()[0].Cells[4], "未处理");
+}
+
+TEST_F(AlarmStripTest, GridShowsTheRowsAndKeepsTheSelectedAlarm) {
+    QTableWidget grid;
+    strip.AttachGrid(&grid);
+    EXPECT_EQ(grid.columnCount(), 5);
+    TAlarmObject* first = Push("1", now);
+    strip.TickGrid(now);
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.currentRow(), -1);
+    grid.setCurrentCell(0, 0);
+    Push("2", now);
+    strip.TickGrid(now);
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.item(0, 1)->text(), QString::fromUtf8("报警2"));
+    EXPECT_EQ(grid.currentRow(), 1);
+    // The deal window changes the alarm's status; its line shows the new one.
+    strip.DealSelected([&](const TAlarmDealRequest& request) {
+        EXPECT_EQ(request.AlarmInfoID, "1");
+        first->Status = 2;
+    });
+    EXPECT_EQ(grid.item(1, 4)->text(), QString::fromUtf8("处理"));
+    EXPECT_EQ(grid.item(0, 4)->text(), QString::fromUtf8("未处理"));
+    strip.TickGrid(now + 31);
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(grid.currentRow(), -1);
 }
 
 }  // namespace

@@ -75,14 +75,10 @@ TEST_F(RealPlayFormTest, SearchByInitialsSelectsTheNode) {
 
 }  // namespace
 
-#include <QAction>
-#include <QMenu>
-
 namespace {
 
-class PaneMenuTest : public RealPlayFormTest {
+class ControlPanelTest : public RealPlayFormTest {
 protected:
-    QAction* Item(const char* name) { return form->PaneMenu()->findChild<QAction*>(name); }
     TRTVContext& Pane(int i) { return *form->Panes().Items(i); }
     void PlayConnected(int i, const char* channel) {
         form->Panes().SelectPane(i);
@@ -90,96 +86,6 @@ protected:
         Pane(i).Play->Connected = true;
     }
 };
-
-TEST_F(PaneMenuTest, IdlePaneEnablesOnlyTheGeneralItems) {
-    form->SetLayout(4);
-    form->Panes().SelectPane(1);
-    form->PreparePaneMenu();
-    struct Case {
-        const char* name;
-        bool enabled;
-    } cases[] = {
-        {"Menu_Picture", false}, {"Menu_RecordToLocal", false}, {"Menu_Close", false},       {"Menu_CloseAll", true},
-        {"Menu_Tag", true},      {"Menu_TagAll", true},         {"Menu_AllFullScreen", true}};
-    for (auto& c : cases) {
-        ASSERT_NE(Item(c.name), nullptr) << c.name;
-        EXPECT_EQ(Item(c.name)->isEnabled(), c.enabled) << c.name;
-    }
-    EXPECT_FALSE(Item("Menu_StopScroll")->isVisible());
-    EXPECT_EQ(Item("Menu_TagAll")->text(), QString::fromUtf8("隐藏所有标题框"));
-}
-
-TEST_F(PaneMenuTest, PlayingPaneCaptionsFollowItsState) {
-    form->SetLayout(4);
-    PlayConnected(0, "C1");
-    Pane(0).Play->Record("");
-    form->PreparePaneMenu();
-    EXPECT_TRUE(Item("Menu_Picture")->isEnabled());
-    EXPECT_EQ(Item("Menu_RecordToLocal")->text(), QString::fromUtf8("停止录像到本地"));
-    EXPECT_EQ(Item("Menu_ChangeCodeType")->text(), QString::fromUtf8("切换到子码流"));
-}
-
-TEST_F(PaneMenuTest, TourPaneShowsStopTourAlone) {
-    form->SetLayout(4);
-    auto group = std::make_unique<TPreviewGroup>();
-    group->PreviewGroupID = "G1";
-    group->Intervals = 10;
-    f.Info->PreviewGroupList.Append(std::move(group));
-    form->Trees().StartTour("G1", {2}, false);
-    form->Panes().SelectPane(2);
-    form->PreparePaneMenu();
-    EXPECT_TRUE(Item("Menu_StopScroll")->isVisible());
-    EXPECT_FALSE(Item("Menu_Close")->isVisible());
-    Item("Menu_StopScroll")->trigger();
-    EXPECT_FALSE(Pane(2).Play->InTour);
-    EXPECT_FALSE(form->Tours().Find("G1")->Touring);
-}
-
-TEST_F(PaneMenuTest, CloseOnARecordingPaneAsksFirst) {
-    form->SetLayout(4);
-    PlayConnected(0, "C1");
-    Pane(0).Play->Record("");
-    std::vector<std::string> asked;
-    bool answer = false;
-    form->Ask = [&](const std::string& title, const std::string& text) {
-        asked.push_back(title + "|" + text);
-        return answer;
-    };
-    Item("Menu_Close")->trigger();
-    EXPECT_TRUE(Pane(0).Play->Playing && Pane(0).Play->Recording);
-    Item("Menu_ChangeCodeType")->trigger();
-    EXPECT_EQ(Pane(0).Play->CodeType, 0);
-    EXPECT_EQ(asked, (std::vector<std::string>{"|通道正在录像，关闭播放将关闭录像",
-                                               "码流切换|此操作会关闭录像，\r\n是否继续？"}));
-    answer = true;
-    Item("Menu_ChangeCodeType")->trigger();
-    EXPECT_EQ(Pane(0).Play->CodeType, 1);
-    Item("Menu_Close")->trigger();
-    EXPECT_FALSE(Pane(0).Play->Playing);
-}
-
-TEST_F(PaneMenuTest, HotKeys) {
-    form->SetLayout(4);
-    PlayConnected(0, "C1");
-    f.Sent.clear();
-    EXPECT_TRUE(form->HotKeyDown(Qt::Key_Left, Qt::NoModifier));
-    EXPECT_TRUE(form->HotKeyUp(Qt::Key_Left));
-    ASSERT_EQ(f.Names(), (std::vector<std::string>{"RTV_PTZTurn", "RTV_PTZTurn"}));
-    EXPECT_EQ(f.Sent[0].Value("PTZKind"), "2");
-    EXPECT_EQ(f.Sent[1].Value("PTZState"), "1");
-    EXPECT_TRUE(form->HotKeyDown(Qt::Key_5, Qt::ControlModifier));
-    EXPECT_EQ(form->Panes().LayoutMode, 9);
-    EXPECT_FALSE(form->HotKeyDown(Qt::Key_5, Qt::NoModifier));
-    EXPECT_TRUE(form->HotKeyDown(Qt::Key_Q, Qt::AltModifier));
-    EXPECT_TRUE(Pane(0).Play->SoundOn);
-    // Without the snapshot right Alt+P does nothing.
-    f.Grant("C1", "1|1|0|1|1|1|1|1|1");
-    f.Sent.clear();
-    form->HotKeyDown(Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(f.Sent.empty());
-    form->HotKeyDown(Qt::Key_C, Qt::AltModifier);
-    EXPECT_FALSE(Pane(0).Play->Playing);
-}
 
 }  // namespace
 
@@ -189,7 +95,7 @@ TEST_F(PaneMenuTest, HotKeys) {
 
 namespace {
 
-TEST_F(PaneMenuTest, ControlPanelDrivesTheSelectedPane) {
+TEST_F(ControlPanelTest, ControlPanelDrivesTheSelectedPane) {
     form->SetLayout(4);
     PlayConnected(0, "C1");
     f.Sent.clear();
@@ -230,12 +136,12 @@ TEST_F(RealPlayFormTest, AlarmStripShowsQueuedAlarmsAndTheLockStopsIt) {
     alarm->AlarmDateTime = text;
     alarm->RemoteHostID = "H1";
     f.Info->AlarmQueue.Push(std::move(alarm));
-    form->AlarmTickAt(now);
+    form->AlarmStrip().TickGrid(now);
     auto* grid = form->findChild<QTableWidget*>("ctGrid_Alarm");
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 1)->text(), QString::fromUtf8("门磁"));
-    form->AlarmTickAt(now + 31);
+    form->AlarmStrip().TickGrid(now + 31);
     EXPECT_EQ(grid->rowCount(), 0);
     auto* timer = form->findChild<QTimer*>("Timer_Alarm");
     EXPECT_TRUE(timer->isActive());

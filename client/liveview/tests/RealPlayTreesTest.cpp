@@ -1,7 +1,7 @@
 // The live view's trees without the window: playing nodes in the panes, the
 // layouts asked for, the menus' states and actions and the pinyin search.
 
-#include "client/liveview/tests/LiveViewSupport.h"
+#include "client/liveview/tests/LiveTrees.h"
 
 #include "client/core/tests/MirrorRows.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
@@ -12,8 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QWidget>
@@ -27,38 +27,10 @@ namespace {
 
 class RealPlayTreesTest : public ::testing::Test {
 protected:
-    RealPlayTreesTest() {
-        TakePopups();
-        f.PlaceInBranch();
-        area.resize(1000, 700);
-        panes.Init(&area, nullptr);
-        panes.GroupDelayMs = 0;
-        panes.Layout(4);
-        for (int i = 0; i < TRealPlayTrees::TreeCount; ++i) {
-            views[i] = new QTreeWidget(&owner);
-            trees.Attach(i, views[i]);
-        }
-        search = new QComboBox(&owner);
-        search->setEditable(true);
-        auto* matches = new QCompleter(search->model(), search);
-        matches->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-        search->setCompleter(matches);
-        trees.AttachSearch(search, matches);
-        trees.BuildMenus(&owner);
-        trees.SetLayout = [this](int n) {
-            layouts.push_back(n);
-            panes.Layout(n);
-        };
-        trees.Load();
-        trees.SetCurrent(TRealPlayTrees::TreeRemote);
-    }
+    RealPlayTreesTest() { TakePopups(); }
     ~RealPlayTreesTest() override { TakePopups(); }
 
-    QTreeWidgetItem* Node(int which, int kind, const std::string& id) {
-        for (QTreeWidgetItem* node : trees.Tree(which).AllNodes())
-            if (TMyTree::StateIndex(node) == kind && TMyTree::NodeID(node) == id) return node;
-        return nullptr;
-    }
+    QTreeWidgetItem* Node(int which, int kind, const std::string& id) { return t.Node(which, kind, id); }
     QAction* Item(int which, const char* name) { return trees.Menu(which)->findChild<QAction*>(name); }
     void AddScene(const std::string& id) {
         auto scene = std::make_unique<TScene>();
@@ -68,17 +40,13 @@ protected:
     }
 
     LiveFixture f;
-    QWidget area;
-    QWidget owner;
-    TRTVContextList panes{*f.Info};
-    TRTVTour tours;
-    TRealPlayDialogs dialogs;
-    bool answer = true;
-    TRealPlayTrees::Question ask = [this](const std::string&, const std::string&) { return answer; };
-    TRealPlayTrees trees{*f.Info, panes, tours, dialogs, ask};
-    QTreeWidget* views[TRealPlayTrees::TreeCount] = {};
-    QComboBox* search = nullptr;
-    std::vector<int> layouts;
+    LiveTrees t{f};
+    TRTVContextList& panes = t.panes;
+    bool& answer = t.answer;
+    TRealPlayTrees& trees = t.trees;
+    QTreeWidget* (&views)[TRealPlayTrees::TreeCount] = t.views;
+    QComboBox*& search = t.search;
+    std::vector<int>& layouts = t.layouts;
 };
 
 TEST_F(RealPlayTreesTest, DoubleClickedChannelGoesToTheSelectedPaneOnce) {
@@ -151,7 +119,7 @@ TEST_F(RealPlayTreesTest, SearchFollowsTheCurrentTreeAndIgnoresItsOwnEntries) {
 }
 
 TEST_F(RealPlayTreesTest, TheArrowsInTheSearchBoxOpenTheMatchesWithoutPicking) {
-    owner.show();
+    t.owner.show();
     ASSERT_EQ(trees.Search("td"), 4);
     QAbstractItemView* list = search->completer()->popup();
     list->hide();

@@ -1,6 +1,6 @@
 // The live-view window as a user meets it: the first showing from the
 // settings, trees and their menus, several panes at once, pane drags,
-// tours, the pane menu's hooks and full screen.
+// tours and full screen.
 
 #include "client/liveview/tests/LiveViewSupport.h"
 
@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -384,14 +385,15 @@ TEST_F(RealPlayWindowTest, FullScreenHidesThePanelsAndRestoresTheStrip) {
     form->findChild<QToolButton*>("Image_Alarm")->click();
     auto* strip = form->findChild<QWidget*>("RzPanel_Alarm");
     EXPECT_EQ(strip->height(), 144);
-    form->FullScreenClick();
+    form->findChild<QToolButton*>("Image_FullScreen")->click();
     EXPECT_TRUE(f.Info->FullScreen);
     EXPECT_EQ(strip->height(), 0);
     EXPECT_FALSE(form->findChild<QWidget*>("RzPanel1")->isVisible());
     auto* area = form->findChild<QWidget*>("RzPanel_RTV");
     QCoreApplication::processEvents();
     EXPECT_EQ(Pane(0).Frame->geometry(), TRTVContextList::LayoutRects(4, area->width(), area->height())[0]);
-    form->HotKeyDown(Qt::Key_0, Qt::ControlModifier);
+    QKeyEvent ctrl0(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier);
+    QCoreApplication::sendEvent(form.get(), &ctrl0);
     EXPECT_FALSE(f.Info->FullScreen);
     EXPECT_EQ(strip->height(), 144);
     EXPECT_TRUE(form->findChild<QWidget*>("RzPanel1")->isVisible());
@@ -414,57 +416,6 @@ TEST_F(RealPlayWindowTest, ControlPanelCollapsesAndItsTabsShowTheirPages) {
         button->click();
         EXPECT_EQ(static_cast<QStackedWidget*>(pages)->currentWidget()->objectName(), QString("RzPanel_%1").arg(tab));
     }
-}
-
-TEST_F(RealPlayWindowTest, PaneMenuHooksAndRefusals) {
-    Open();
-    form->Panes().SelectPane(0);
-    // Nothing plays: no scene can be saved.
-    bool sceneAsked = false;
-    form->Dialogs.SceneAdd = [&](TRTVContextList&) { return sceneAsked = true; };
-    form->HotKeyDown(Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(PopupShown("没有通道在播放,不能保存场景"));
-    EXPECT_FALSE(sceneAsked);
-    Pane(0).PlayChannel("H1", "C1");
-    Pane(0).Play->Connected = true;
-    form->HotKeyDown(Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(sceneAsked);
-    EXPECT_TRUE(PopupShown("保存成功"));
-    // A manual alarm joins the alarm queue with the pane's host and channel.
-    form->Dialogs.AlarmKind = [](const std::string& productor, std::string& kind, std::string& text) {
-        EXPECT_EQ(productor, "7");
-        kind = "3";
-        text = "手动";
-        return true;
-    };
-    form->PaneMenu()->findChild<QAction*>("Menu_Alarm")->trigger();
-    ASSERT_EQ(f.Info->AlarmQueue.Count(), 1);
-    EXPECT_EQ(f.Info->AlarmQueue.Items(0)->ChannelIndex, 1);
-    EXPECT_EQ(f.Info->AlarmQueue.Items(0)->AlarmKind, "3");
-    // The resolutions of the device kind fill their sub-menu.
-    auto resolution = std::make_unique<TResolution>();
-    resolution->DeviceID = "7";
-    resolution->ResolutionID = "R1";
-    resolution->ResolutionName = "CIF";
-    f.Info->ResolutionList.Append(std::move(resolution));
-    form->PreparePaneMenu();
-    QMenu* resolutions = form->PaneMenu()->findChild<QAction*>("Menu_Resolution")->menu();
-    ASSERT_EQ(resolutions->actions().size(), 1);
-    f.Sent.clear();
-    resolutions->actions()[0]->trigger();
-    EXPECT_EQ(f.Names(), std::vector<std::string>{"RTV_SetResolution"});
-    EXPECT_EQ(f.Sent[0].Value("Resolution"), "R1");
-    // A change the device refuses is told.
-    f.Answer = 0;
-    resolutions->actions()[0]->trigger();
-    EXPECT_TRUE(PopupShown("设置分辨率失败"));
-    f.Answer = 1;
-    // Recording to the VOD server needs a known VOD server.
-    EXPECT_FALSE(form->PaneMenu()->findChild<QAction*>("Menu_RecordToVOD")->isEnabled());
-    // The pane's host removed: the manual alarm is refused.
-    f.Info->RemoteHostList.Clear();
-    form->PaneMenu()->findChild<QAction*>("Menu_Alarm")->trigger();
-    EXPECT_TRUE(PopupShown("找不到主机信息"));
 }
 
 TEST_F(RealPlayWindowTest, PresetNeedsAnEntryAndTakesTheDialogsName) {

@@ -57,7 +57,7 @@ SimPlayback::SimPlayback(const std::string& pellix) {
     module->RegisterCallBacks();
     module->Downloads->Resume();
     form = std::make_unique<TForm_RePlay>(*module);
-    form->UseWaitBox = false;
+    form->WaitBox().Enabled = false;
     form->resize(1063, 575);
     form->show();
     QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/core/Unit_Handler_ControlCallBack.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
+#include "client/playback/Unit_VOD_Upkeep.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -43,7 +44,7 @@ struct Window : PlaybackFixture {
         module = NewModule();
         module->RegisterCallBacks();
         form = std::make_unique<TForm_RePlay>(*module);
-        form->UseWaitBox = false;
+        form->WaitBox().Enabled = false;
         form->resize(1063, 575);
         form->show();
         QApplication::processEvents();
@@ -92,15 +93,15 @@ TEST(RePlayWindowTest, OpensWithTheLayoutAndTabOfTheSettings) {
     Window w(7, 5);
     EXPECT_EQ(w.module->Panes.LayoutCount(), 4);
     EXPECT_EQ(w.module->Panes.Count(), 36);
-    EXPECT_EQ(w.form->GetSearchMode(), 2);
-    EXPECT_EQ(w.form->GetSelectedTimeRow(), 0);
+    EXPECT_EQ(w.module->SearchMode, 2);
+    EXPECT_EQ(w.form->TimeAxis()->SelectedRow(), 0);
     w.Find<QToolButton>("Image_12")->click();
-    EXPECT_EQ(w.form->GetSearchMode(), 3);
+    EXPECT_EQ(w.module->SearchMode, 3);
     EXPECT_EQ(w.Find<QComboBox>("RzComboBox_Location")->count(), 1);
     EXPECT_EQ(w.Find<QComboBox>("RzComboBox_FileKind")->itemText(0), QString::fromUtf8("全部抓图"));
     w.Find<QToolButton>("Image_11")->click();
     w.Find<QToolButton>("Image_31")->click();
-    EXPECT_EQ(w.form->GetSearchMode(), 1);
+    EXPECT_EQ(w.module->SearchMode, 1);
     EXPECT_EQ(w.Find<QComboBox>("RzComboBox_Location")->count(), 3);
 }
 
@@ -219,7 +220,7 @@ TEST(RePlayWindowTest, PositionReportsReachTheirPaneAndTheEndStopsIt) {
     EXPECT_EQ(pane->Play.Position, 100);
     EXPECT_EQ(w.module->Panes.FindByWindow(-5), nullptr);
     w.calls.clear();
-    w.form->UpkeepTick();
+    w.form->Upkeep().Tick();
     EXPECT_FALSE(pane->Play.Playing);
     EXPECT_EQ(w.Commands(), std::vector<std::string>{"VOD_StopPlay"});
 }
@@ -308,11 +309,11 @@ TEST(RePlayWindowTest, SelectEnlargeAndSwapPanes) {
 
 TEST(RePlayWindowTest, FullScreenLayoutHidesTheSides) {
     Window w;
-    w.form->SetFullScreenLayout(true);
+    w.Find<QToolButton>("Image_FullScreen")->click();
     EXPECT_EQ(w.Find<QWidget>("RzPanel1")->maximumWidth(), 0);
     EXPECT_EQ(w.Find<QWidget>("RzPanel10")->maximumHeight(), 0);
     EXPECT_EQ(w.Find<QWidget>("RzPanel_Alarm")->maximumHeight(), 0);
-    w.form->SetFullScreenLayout(false);
+    w.Find<QToolButton>("Image_FullScreen")->click();
     EXPECT_EQ(w.Find<QWidget>("RzPanel1")->maximumWidth(), 240);
     EXPECT_EQ(w.Find<QWidget>("RzPanel10")->maximumHeight(), 41);
     EXPECT_EQ(w.Find<QWidget>("RzPanel_Alarm")->maximumHeight(), 144);
@@ -391,7 +392,7 @@ TEST(RePlayWindowTest, DraggingTheProgressMarkerSeeks) {
 
     // The upkeep shows the pane's position on the track.
     w.module->Panes.Current()->Play.Position = 50;
-    w.form->UpkeepTick();
+    w.form->Upkeep().Tick();
     EXPECT_EQ(done->width(), track->width() / 2);
     EXPECT_EQ(node->x(), done->x() + done->width());
 }

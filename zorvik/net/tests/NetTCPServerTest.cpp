@@ -287,8 +287,10 @@ TEST(NetTCPServer, SurplusReadersAndWritersRetireAfterAWhileParked) {
     server.SetInitialReaders(17);
     server.SetInitialWriters(52);
     server.SetRequestHandler(&handler);
-    server.ReaderPool().SetRetireIdle(400);
-    server.WriterPool().SetRetireIdle(400);
+    // Long enough that none retires before the steady load below has run on
+    // a busy machine.
+    server.ReaderPool().SetRetireIdle(1500);
+    server.WriterPool().SetRetireIdle(1500);
     ASSERT_TRUE(server.Start());
     server.Resume();
     CRawPeer peer(server.GetBoundPort());

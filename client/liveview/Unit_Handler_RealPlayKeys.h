@@ -1,0 +1,49 @@
+#pragma once
+// The live view's hot keys on the selected pane: the arrow keys turn its
+// pan-tilt head while held, Ctrl+0 and Escape switch full screen, Ctrl+1..7
+// choose a layout, Alt+C stops the pane, Alt+P takes a snapshot, Alt+Q
+// switches the sound, Alt+S saves a scene and Alt+V switches recording.
+//
+// GUI thread only.
+
+#include <Qt>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace Client {
+
+class TPublicInfo;
+class TPTZPanel;
+class TRTVContextList;
+class TRealPlayTrees;
+
+class TRealPlayKeys {
+public:
+    TRealPlayKeys(TPublicInfo& info, TRTVContextList& panes, TRealPlayTrees& trees, TPTZPanel& ptz);
+
+    // Full screen on and off; the layout of n panes. GUI thread.
+    std::function<void()> FullScreen;
+    std::function<void(int n)> SetLayout;
+
+    // A key pressed or let go; true when it was one of the hot keys. GUI thread.
+    bool Down(int key, Qt::KeyboardModifiers modifiers);
+    bool Up(int key);
+    // The window's key events, while the settings enable hot keys; true when taken. GUI thread.
+    bool Press(const QKeyEvent& event);
+    bool Release(const QKeyEvent& event);
+
+private:
+    // The pan-tilt turn of an arrow key; -1 for another key.
+    static int ArrowTurn(int key);
+    bool Turn(int kind, int state);
+    bool AltKey(int key);
+
+    TPublicInfo& info_;
+    TRTVContextList& panes_;
+    TRealPlayTrees& trees_;
+    TPTZPanel& ptz_;
+};
+
+}  // namespace Client
