@@ -69,15 +69,15 @@ std::vector<DbTable> MakeTables() {
                           "Time_Sunday",  "AlarmKind",      "IsTextAlarm",   "TextAlarmContext", "IsSoundAlarm",
                           "IsScrot",      "ScrotNumber",    "ScrotInterval", "IsVideo",          "VideoMinutes",
                           "IsPTZPreset",  "PTZPreset",      "IsMessage",     "IsRealplay",       "RealplayModel"});
-    plan.columns.push_back(DbColumn{"status", false, "0"});
-    plan.columns.push_back(DbColumn{"cyckind", false, "0"});
+    plan.columns.push_back(DbColumn{"status", false, "0", false});
+    plan.columns.push_back(DbColumn{"cyckind", false, "0", false});
     t.push_back(plan);
     DbTable link = Table("AlarmConfig_Link", "",
                          {"ID", "ObjectKind", "ObjectID", "AlarmKind", "RemoteHostID", "ChannelID", "IsScrot",
                           "ScrotNumber", "IsVideo", "VideoMinutes", "IsPTZPreset", "PTZPreset", "IsRealplay",
                           "RealplayModel", "IsAlarmOutPut", "AlarmOutChannelIndex", "AlarmOutState"});
     for (const char* extra : {"IsSoundAlarm", "ScrotInterval", "IsMessage"})
-        link.columns.push_back(DbColumn{extra, false, "0"});
+        link.columns.push_back(DbColumn{extra, false, "0", false});
     t.push_back(link);
 
     // Logs.

@@ -11,8 +11,9 @@ namespace Service {
 
 struct DbColumn {
     std::string name;
-    bool number = false;  // compared as a number (INTEGER affinity)
-    std::string def;      // default value of the column
+    bool number = false;      // compared as a number (INTEGER affinity)
+    std::string def;          // default value of the column
+    bool fromRequest = true;  // false: no request sets it; it keeps its default
 };
 
 struct DbTable {

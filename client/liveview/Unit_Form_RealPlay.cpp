@@ -63,7 +63,8 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
       trees_(info, *panes_, tours_, Dialogs, Ask),
       paneMenu_(info, *panes_, trees_, Dialogs, Ask),
       keys_(info, *panes_, trees_, *ptz_),
-      fullScreen_(info, *panes_, *this) {
+      fullScreen_(info, *panes_, *this),
+      pages_(info, *panes_, *ptz_, Dialogs) {
     setObjectName("Form_RealPlay");
     resize(920, 576);
     setStyleSheet("QWidget#Form_RealPlay{background-color:silver;}");
@@ -348,7 +349,7 @@ void TForm_RealPlay::FormShow() {
     ClickTab(21);
     int treeMode = info_.IniFile.RealPlay_TreeMode;
     ClickTab(treeMode == 1 ? 12 : treeMode == 2 ? 13 : 11);
-    FillPresetBox();
+    pages_.FillLists();
     if (info_.IniFile.RealPlay_IsPlayLast) panes_->PlayList();
 }
 
@@ -373,7 +374,7 @@ void TForm_RealPlay::SignalTickAt(uint32_t now) {
     ticking_ = true;
     if (!info_.Closing) {
         for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->UpdateTag();
-        SyncSliders(now);
+        pages_.SyncSliders(now, TabActive(22));
         trees_.Tick(now);
         tours_.Step(*panes_, now);
     }

@@ -15,6 +15,7 @@
 #include "client/liveview/Unit_Handler_PTZPanel.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/liveview/Unit_Handler_RTVTour.h"
+#include "client/liveview/Unit_Handler_RealPlayControlPages.h"
 #include "client/liveview/Unit_Handler_RealPlayDialogs.h"
 #include "client/liveview/Unit_Handler_RealPlayFullScreen.h"
 #include "client/liveview/Unit_Handler_RealPlayKeys.h"
@@ -40,8 +41,6 @@ class QStackedWidget;
 class QWidget;
 
 namespace Client {
-
-class TPictureSliders;
 
 class TPublicInfo;
 
@@ -103,16 +102,12 @@ private:
     QTreeWidget* NewTree(QWidget* parent, const char* name, int which);
     void BuildAlarmStrip(QWidget* strip);
     void BuildControlPanel(QWidget* control);
-    void BuildPTZPage(QWidget* page);
-    void BuildPicturePage(QWidget* page);
-    void BuildCruisePage(QWidget* page);
+    void BuildPTZPage(QWidget* page, TRealPlayPageWidgets& widgets);
+    void BuildPicturePage(QWidget* page, TRealPlayPageWidgets& widgets);
+    void BuildCruisePage(QWidget* page, TRealPlayPageWidgets& widgets);
     void BuildBottomBar(QWidget* bar);
     // Hides or restores the side panel, the bottom bar and the alarm strip.
     void SetFullScreenLayout(bool on);
-    void SyncSliders(uint32_t now);
-    void PresetClick(int kind);
-    void FillPresetBox();
-    void PresetNames();
 
     TPublicInfo& info_;
     std::unique_ptr<TRTVContextList> panes_;
@@ -123,16 +118,14 @@ private:
     TRealPlayPaneMenu paneMenu_;
     TRealPlayKeys keys_;
     TRealPlayFullScreen fullScreen_;
+    TRealPlayControlPages pages_;
     bool shownOnce_ = false;
     QStackedWidget* treePages_ = nullptr;
     QStackedWidget* devicePages_ = nullptr;
     QStackedWidget* controlPages_ = nullptr;
     QWidget* controlPanel_ = nullptr;
     QWidget* alarmPanel_ = nullptr;
-    QTableWidget* cruiseGrid_ = nullptr;
     QComboBox* presetBox_ = nullptr;
-    QSlider* sliders_[5] = {};
-    TPictureSliders* pictureSliders_ = nullptr;
     bool ticking_ = false;
     QWidget* sidePanel_ = nullptr;
     QWidget* bottomBar_ = nullptr;

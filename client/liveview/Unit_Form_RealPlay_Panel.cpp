@@ -1,8 +1,7 @@
-// The live-view window's control panel (PTZ, picture and cruise pages), its
-// alarm strip, the tree hints and the window's event filter.
+// The live-view window's control panel (the layout of its PTZ, picture and
+// cruise pages), its alarm strip, the tree hints and the window's event filter.
 
 #include "client/core/Unit_Handler_PublicInfo.h"
-#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/widgets/Unit_Handler_PTZPictures.h"
@@ -22,6 +21,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace Client {
 
@@ -80,13 +81,16 @@ void TForm_RealPlay::BuildControlPanel(QWidget* control) {
         pages[i]->setObjectName(pageNames[i]);
         controlPages_->addWidget(pages[i]);
     }
-    BuildPTZPage(pages[0]);
-    BuildPicturePage(pages[1]);
-    BuildCruisePage(pages[2]);
+    TRealPlayPageWidgets widgets;
+    BuildPTZPage(pages[0], widgets);
+    BuildPicturePage(pages[1], widgets);
+    BuildCruisePage(pages[2], widgets);
+    pages_.SetWidgets(widgets);
 }
 
-void TForm_RealPlay::BuildPTZPage(QWidget* page) {
+void TForm_RealPlay::BuildPTZPage(QWidget* page, TRealPlayPageWidgets& widgets) {
     auto* pad = new QLabel(page);
+    widgets.Pad = pad;
     pad->setObjectName("Image_Direction");
     pad->setGeometry(4, 4, 120, 120);
     pad->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
@@ -114,7 +118,7 @@ void TForm_RealPlay::BuildPTZPage(QWidget* page) {
     connect(speed, &QSlider::valueChanged, this, [this](int value) { ptz_->Speed = value; });
     auto* presetLabel = new QLabel(QString::fromUtf8("预置点："), page);
     presetLabel->setGeometry(4, 162, 56, 20);
-    presetBox_ = new QComboBox(page);
+    presetBox_ = widgets.Presets = new QComboBox(page);
     presetBox_->setObjectName("RzComboBox_PreviewNode");
     presetBox_->setGeometry(60, 162, 144, 20);
     presetBox_->installEventFilter(this);
@@ -122,119 +126,50 @@ void TForm_RealPlay::BuildPTZPage(QWidget* page) {
     for (int kind = 0; kind < 3; ++kind) {
         auto* button =
             ToolButton(page, presetButtons[kind][0], presetButtons[kind][1], QRect(60 + kind * 48, 190, 44, 22));
-        connect(button, &QToolButton::clicked, this, [this, kind] { PresetClick(kind); });
+        connect(button, &QToolButton::clicked, this, [this, kind] { pages_.PresetClick(kind); });
     }
 }
 
-void TForm_RealPlay::BuildPicturePage(QWidget* page) {
+void TForm_RealPlay::BuildPicturePage(QWidget* page, TRealPlayPageWidgets& widgets) {
     const char* names[][2] = {{"RzTrackBar_Bright", "亮度"},
                               {"RzTrackBar_Contrast", "对比度"},
                               {"RzTrackBar_Saturation", "饱和度"},
                               {"RzTrackBar_Hue", "色度"},
                               {"RzTrackBar_Sound", "音量"}};
     const int design[] = {50, 50, 51, 51, 50};
+    std::array<QSlider*, TPictureSliders::SliderCount> sliders{};
     for (int i = 0; i < 5; ++i) {
         auto* label = new QLabel(QString::fromUtf8(names[i][1]), page);
         label->setToolTip(QString::fromUtf8(names[i][1]));
         label->setGeometry(6, 8 + i * 30, 50, 20);
-        sliders_[i] = new QSlider(Qt::Horizontal, page);
-        sliders_[i]->setObjectName(names[i][0]);
-        sliders_[i]->setRange(0, 100);
-        sliders_[i]->setValue(design[i]);
-        sliders_[i]->setGeometry(56, 8 + i * 30, 140, 20);
+        sliders[i] = new QSlider(Qt::Horizontal, page);
+        sliders[i]->setObjectName(names[i][0]);
+        sliders[i]->setRange(0, 100);
+        sliders[i]->setValue(design[i]);
+        sliders[i]->setGeometry(56, 8 + i * 30, 140, 20);
     }
-    pictureSliders_ = new TPictureSliders({sliders_[0], sliders_[1], sliders_[2], sliders_[3], sliders_[4]}, this);
-    pictureSliders_->Pressed = [this] { ptz_->SliderDragging = true; };
-    pictureSliders_->PictureChanged = [this](int bright, int contrast, int saturation, int hue) {
-        ptz_->PictureRelease(bright, contrast, saturation, hue);
-    };
-    pictureSliders_->VolumeChanged = [this](int volume) { ptz_->VolumeRelease(volume); };
+    widgets.Sliders = new TPictureSliders(sliders, this);
     auto* defaults = ToolButton(page, "RzToolButton_SetDefault", "默认", QRect(56, 160, 60, 22));
-    connect(defaults, &QToolButton::clicked, this, [this] {
-        TRTVContext* pane = panes_->SelectedPane();
-        if (!pane || !pane->Play->Playing) return;
-        pictureSliders_->ShowPosition(60);
-        int bright = 0, contrast = 0, saturation = 0, hue = 0;
-        pictureSliders_->PictureValues(bright, contrast, saturation, hue);
-        ptz_->PictureRelease(bright, contrast, saturation, hue);
-    });
+    connect(defaults, &QToolButton::clicked, this, [this] { pages_.DefaultPicture(); });
 }
 
-void TForm_RealPlay::BuildCruisePage(QWidget* page) {
-    cruiseGrid_ = new QTableWidget(0, 2, page);
-    cruiseGrid_->setObjectName("ctGrid_Cruise");
-    cruiseGrid_->setGeometry(2, 4, 202, 180);
-    cruiseGrid_->setHorizontalHeaderLabels({QString::fromUtf8("序号"), QString::fromUtf8("巡航路径名称")});
-    cruiseGrid_->verticalHeader()->hide();
-    cruiseGrid_->horizontalHeader()->setStretchLastSection(true);
-    cruiseGrid_->setColumnWidth(0, 40);
-    cruiseGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cruiseGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    cruiseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+void TForm_RealPlay::BuildCruisePage(QWidget* page, TRealPlayPageWidgets& widgets) {
+    auto* cruise = widgets.Cruise = new QTableWidget(0, 2, page);
+    cruise->setObjectName("ctGrid_Cruise");
+    cruise->setGeometry(2, 4, 202, 180);
+    cruise->setHorizontalHeaderLabels({QString::fromUtf8("序号"), QString::fromUtf8("巡航路径名称")});
+    cruise->verticalHeader()->hide();
+    cruise->horizontalHeader()->setStretchLastSection(true);
+    cruise->setColumnWidth(0, 40);
+    cruise->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cruise->setSelectionMode(QAbstractItemView::SingleSelection);
+    cruise->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(ToolButton(page, "RzToolButton4", "调用", QRect(10, 192, 56, 22)), &QToolButton::clicked, this,
-            [this] { ptz_->CruiseCall(cruiseGrid_->currentRow()); });
+            [this] { pages_.CruiseCall(); });
     connect(ToolButton(page, "RzToolButton5", "停止", QRect(74, 192, 56, 22)), &QToolButton::clicked, this,
             [this] { ptz_->CruiseStop(); });
-    connect(ToolButton(page, "RzToolButton6", "配置", QRect(138, 192, 56, 22)), &QToolButton::clicked, this, [this] {
-        TRTVContext* pane = panes_->SelectedPane();
-        if (!pane || !pane->Play->Playing || !Dialogs.CruiseConfig) return;
-        Dialogs.CruiseConfig(std::max(0, cruiseGrid_->currentRow()), *pane->Play);
-    });
-}
-
-void TForm_RealPlay::FillPresetBox() {
-    presetBox_->clear();
-    for (int n = 1; n <= TPTZPanel::kPresetCount; ++n) presetBox_->addItem(QString::number(n));
-    presetBox_->setCurrentIndex(-1);
-    cruiseGrid_->setRowCount(16);
-    for (int n = 1; n <= 16; ++n) {
-        cruiseGrid_->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
-        cruiseGrid_->setItem(n - 1, 1, new QTableWidgetItem(QString::fromUtf8("巡航路径%1").arg(n)));
-    }
-}
-
-// Opening the box shows the stored names of the playing channel's presets.
-void TForm_RealPlay::PresetNames() {
-    TRTVContext* pane = panes_->SelectedPane();
-    bool playing = pane && pane->Play->Playing;
-    for (int n = 1; n <= TPTZPanel::kPresetCount; ++n) {
-        TPreset* preset = playing ? info_.PresetList.Find(pane->Play->ChannelID, n) : nullptr;
-        presetBox_->setItemText(n - 1, preset ? QString::fromStdString(preset->PresetName) : QString::number(n));
-    }
-}
-
-void TForm_RealPlay::PresetClick(int kind) {
-    int n = presetBox_->currentIndex() + 1;
-    if (n < 1) {
-        Zorvik::ShowMsnMessage("请选择一个预置点", 2);
-        return;
-    }
-    TRTVContext* pane = panes_->SelectedPane();
-    if (kind != 0 || !pane || !pane->Play->Playing) {
-        ptz_->Preset(kind, n);
-        return;
-    }
-    // The device stores no position for a pane it does not stream.
-    if (!pane->Play->Connected) {
-        Zorvik::ShowMsnMessage("通道未连接，预置点未保存", 2);
-        return;
-    }
-    std::string name = presetBox_->currentText().toStdString();
-    if (!Dialogs.PresetAdd || !Dialogs.PresetAdd(pane->Play->ChannelID, n, name)) return;
-    ptz_->Preset(0, n);
-    Zorvik::ShowMsnMessage("保存成功", 0);
-    presetBox_->setItemText(n - 1, QString::fromStdString(name));
-}
-
-void TForm_RealPlay::SyncSliders(uint32_t now) {
-    if (!TabActive(22) || ptz_->SliderDragging || panes_->Count() == 0) return;
-    TRTVContext* pane = panes_->SelectedPane();
-    if (!pane || now - pane->Play->ChangeTick <= 5000u) return;
-    TRTVPlay& play = *pane->Play;
-    if (play.Playing)
-        pictureSliders_->Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
-    else
-        pictureSliders_->ShowPosition(50);
+    connect(ToolButton(page, "RzToolButton6", "配置", QRect(138, 192, 56, 22)), &QToolButton::clicked, this,
+            [this] { pages_.CruiseConfig(); });
 }
 
 void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
@@ -309,25 +244,10 @@ bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == presetBox_ && event->type() == QEvent::MouseButtonPress) {
-        PresetNames();
+        pages_.ShowPresetNames();
         return false;
     }
-    if (watched->objectName() == "Image_Direction") {
-        auto* pad = static_cast<QLabel*>(watched);
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            int x = int(mouse->position().x()), y = int(mouse->position().y());
-            int sector = TPTZPanel::PadSector(x, y);
-            if (sector != TPTZPanel::kPadOutside) pad->setPixmap(TPTZPictures::Pad(sector));
-            ptz_->PadPress(x, y);
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            pad->setPixmap(TPTZPictures::Pad(TPTZPictures::kPadNone));
-            ptz_->PadRelease();
-            return true;
-        }
-    }
+    if (watched->objectName() == "Image_Direction" && pages_.PadMouse(event)) return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,3 +1,4 @@
+#include "service/DbSchema.h"
 #include "service/HandlerContext.h"
 #include "service/HandlerTable.h"
 #include "service/handlers/Areas.h"
@@ -14,13 +15,20 @@
 namespace Service {
 namespace {
 
-// The plan columns a request carries, in table order after ID.
+// The columns a request gives for a row of table, in table order after the
+// row's ID (its first column).
+std::vector<std::string> RequestColumns(const std::string& table) {
+    std::vector<std::string> out;
+    for (const DbTable& t : SchemaTables()) {
+        if (t.name != table) continue;
+        for (size_t i = 1; i < t.columns.size(); ++i)
+            if (t.columns[i].fromRequest) out.push_back(t.columns[i].name);
+    }
+    return out;
+}
+
 const std::vector<std::string>& PlanFields() {
-    static const std::vector<std::string> fields{
-        "ObjectKind",       "ObjectID",     "WeekString",    "Time_Monday", "Time_Tuesday",  "Time_Wednesday",
-        "Time_Thursday",    "Time_Friday",  "Time_Saturday", "Time_Sunday", "AlarmKind",     "IsTextAlarm",
-        "TextAlarmContext", "IsSoundAlarm", "IsScrot",       "ScrotNumber", "ScrotInterval", "IsVideo",
-        "VideoMinutes",     "IsPTZPreset",  "PTZPreset",     "IsMessage",   "IsRealplay",    "RealplayModel"};
+    static const std::vector<std::string> fields = RequestColumns("AlarmLinkConfig");
     return fields;
 }
 
@@ -40,9 +48,9 @@ std::string InsertPlanSql() {
 bool UpdateOnePlan(CHandlerContext& h, int row) {
     Zorvik::DBValues values;
     for (const std::string& field : PlanFields()) values.push_back(h.Field(field, row));
-    const std::string kind = values[0];
-    const std::string object = values[1];
-    const std::string alarmKind = values[10];
+    const std::string kind = h.Field("ObjectKind", row);
+    const std::string object = h.Field("ObjectID", row);
+    const std::string alarmKind = h.Field("AlarmKind", row);
     if (kind.empty() || object.empty() || alarmKind.empty()) return h.FailParameter();
     values.insert(values.begin(), Zorvik::NewGuidString());
     if (values.front().empty()) return h.Fail("000003", "2");
@@ -106,12 +114,11 @@ bool TAlarmConfig_UpdateTemplate(Zorvik::CNetPacket* packet) {
     return h.Ok();
 }
 
-// The link columns a request gives, in table order after the plan's ID.
-const char* const kLinkFields[] = {
-    "ObjectKind",   "ObjectID",    "AlarmKind",     "RemoteHostID",  "ChannelID",
-    "IsScrot",      "ScrotNumber", "IsVideo",       "VideoMinutes",  "IsPTZPreset",
-    "PTZPreset",    "IsRealplay",  "RealplayModel", "IsAlarmOutPut", "AlarmOutChannelIndex",
-    "AlarmOutState"};
+// The link columns after the plan's ID.
+const std::vector<std::string>& LinkFields() {
+    static const std::vector<std::string> fields = RequestColumns("AlarmConfig_Link");
+    return fields;
+}
 
 bool DeleteOneLink(CRecordTransaction& db, CHandlerContext& h, int r) {
     return db.Execute(
@@ -134,8 +141,8 @@ bool StoreLink(CRecordTransaction& db, CHandlerContext& h, int r) {
     std::string columns = "ID";
     std::string marks = "?";
     Zorvik::DBValues values{h.Answer().GetFieldValue("ID", 1)};
-    for (const char* name : kLinkFields) {
-        columns += std::string(", ") + name;
+    for (const std::string& name : LinkFields()) {
+        columns += ", " + name;
         marks += ", ?";
         values.push_back(h.Field(name, r));
     }

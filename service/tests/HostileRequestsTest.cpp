@@ -3,21 +3,19 @@
 // without the right, registrations for another address, logouts of other
 // users.
 
+#include "service/tests/RawPeer.h"
 #include "service/tests/ServiceTestClient.h"
 #include "testsupport/Wait.h"
 #include "zorvik/net/NetWire.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -305,32 +303,6 @@ TEST_F(HostileRequests, PasswordChangesAreNoWayToGuessPasswords) {
 
 namespace {
 
-long ServiceResidentKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    return -1;
-}
-
-int RawConnection(int port, int receiveBuffer) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 std::string Frame(const std::string& funNo, const Record& record) {
     Zorvik::CPack body;
     body.SetFunNo(funNo);
@@ -344,7 +316,7 @@ std::string Frame(const std::string& funNo, const Record& record) {
 // have waiting (4 answers, 256 KiB), far from the hundreds of megabytes
 // unread answers used to take.
 TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounded) {
-    const long before = ServiceResidentKiB(service_.Process().Pid());
+    const long before = ResidentKiB(service_.Process().Pid());
     ASSERT_GT(before, 0);
     std::vector<int> fds;
     const std::string slow = Frame("TUser.Retrieve", {{"Code", "-1"}});
@@ -381,7 +353,7 @@ TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounde
     }
     for (auto& sender : senders) sender.join();
     EXPECT_EQ(stopped.load(), 20);
-    const long during = ServiceResidentKiB(service_.Process().Pid());
+    const long during = ResidentKiB(service_.Process().Pid());
     std::printf("service memory: %ld KiB before, %ld KiB beside the hostile peers\n", before, during);
     EXPECT_LT(during - before, 64 * 1024) << before << " KiB before, " << during << " KiB with the hostile peers";
     for (int fd : fds) close(fd);

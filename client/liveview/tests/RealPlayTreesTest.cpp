@@ -41,6 +41,7 @@ protected:
 
     LiveFixture f;
     LiveTrees t{f};
+    QWidget& owner = t.owner;
     TRTVContextList& panes = t.panes;
     bool& answer = t.answer;
     TRealPlayTrees& trees = t.trees;

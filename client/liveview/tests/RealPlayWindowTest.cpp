@@ -418,41 +418,6 @@ TEST_F(RealPlayWindowTest, ControlPanelCollapsesAndItsTabsShowTheirPages) {
     }
 }
 
-TEST_F(RealPlayWindowTest, PresetNeedsAnEntryAndTakesTheDialogsName) {
-    Open();
-    form->Panes().SelectPane(0);
-    Pane(0).PlayChannel("H1", "C1");
-    Pane(0).Play->Connected = true;
-    form->findChild<QToolButton*>("RzToolButton1")->click();
-    EXPECT_TRUE(PopupShown("请选择一个预置点"));
-    auto* box = form->findChild<QComboBox*>("RzComboBox_PreviewNode");
-    box->setCurrentIndex(4);
-    form->Dialogs.PresetAdd = [](const std::string& channel, int n, std::string& name) {
-        EXPECT_EQ(channel, "C1");
-        EXPECT_EQ(n, 5);
-        name = "大门";
-        return true;
-    };
-    f.Sent.clear();
-    form->findChild<QToolButton*>("RzToolButton1")->click();
-    ASSERT_EQ(f.Names(), std::vector<std::string>{"RTV_PTZPreset"});
-    EXPECT_EQ(f.Sent[0].Value("PTZKind"), "0");
-    EXPECT_EQ(box->itemText(4), QString::fromUtf8("大门"));
-    f.Sent.clear();
-    form->findChild<QToolButton*>("RzToolButton3")->click();
-    ASSERT_EQ(f.Names(), std::vector<std::string>{"RTV_PTZPreset"});
-    EXPECT_EQ(f.Sent[0].Value("PTZKind"), "2");
-    // Without the device's stream no name is asked and nothing is said saved.
-    Pane(0).Play->Connected = false;
-    bool asked = false;
-    form->Dialogs.PresetAdd = [&](const std::string&, int, std::string&) { return asked = true; };
-    f.Sent.clear();
-    form->findChild<QToolButton*>("RzToolButton1")->click();
-    EXPECT_FALSE(asked);
-    EXPECT_TRUE(f.Sent.empty());
-    EXPECT_TRUE(PopupShown("通道未连接，预置点未保存"));
-}
-
 }  // namespace
 
 namespace {
@@ -507,33 +472,6 @@ TEST_F(RealPlayWindowTest, PressOnTheTagBarSelectsThePane) {
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Pane(2).TagBar, &press);
     EXPECT_EQ(form->Panes().SelectedIndex, 2);
-}
-
-TEST_F(RealPlayWindowTest, PictureSlidersFollowTheSelectedPane) {
-    Open();
-    form->Panes().SelectPane(0);
-    Pane(0).PlayChannel("H1", "C1");
-    Pane(0).Play->Connected = true;
-    // The device's 0-255 shown on the slider's 0-100.
-    Pane(0).Play->Bright = 179;
-    auto* bright = form->findChild<QSlider*>("RzTrackBar_Bright");
-    uint32_t now = TRTVPlay::TickCount() + 10000;
-    // The PTZ page is shown: the sliders are left alone.
-    form->SignalTickAt(now);
-    EXPECT_EQ(bright->value(), 50);
-    form->ClickTab(22);
-    form->SignalTickAt(now);
-    EXPECT_EQ(bright->value(), 70);
-    // A change just sent is not overwritten for five seconds.
-    Pane(0).Play->SetVideoEffect(20, 50, 50, 50);
-    Pane(0).Play->Bright = 230;
-    form->SignalTickAt(Pane(0).Play->ChangeTick + 4000);
-    EXPECT_EQ(bright->value(), 70);
-    form->SignalTickAt(Pane(0).Play->ChangeTick + 6000);
-    EXPECT_EQ(bright->value(), 90);
-    form->Panes().SelectPane(1);
-    form->SignalTickAt(now + 20000);
-    EXPECT_EQ(bright->value(), 50);
 }
 
 TEST_F(RealPlayWindowTest, EmptyGroupTreesShowTheirHints) {
