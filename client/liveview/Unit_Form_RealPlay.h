@@ -28,15 +28,9 @@
 #include <memory>
 
 class QComboBox;
-class QSlider;
-class QMouseEvent;
-class QAction;
 class QMenu;
 class QTimer;
-class QToolButton;
-class QTableWidget;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QStackedWidget;
 class QWidget;
 

@@ -57,7 +57,7 @@ public:
     TCheckGrid* Grid() const { return grid_; }
     TForm_RePlay_TimeAxis* TimeAxis() const { return timeAxis_; }
     TForm_RePlay_Picture* PicturePage() const { return picturePage_; }
-    TVODUpkeep& Upkeep() const { return *upkeep_; }
+    TVODUpkeep& Upkeep() { return *upkeep_; }
     // Searches and quick-picture requests wait in it (tests turn it off).
     TVODWaitBox& WaitBox() { return waitBox_; }
     // The speed pop-up; null before its first use.

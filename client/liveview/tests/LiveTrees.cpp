@@ -1,5 +1,7 @@
 #include "client/liveview/tests/LiveTrees.h"
 
+#include "client/liveview/Unit_Handler_RTVContext.h"
+
 #include <QComboBox>
 #include <QCompleter>
 #include <QTreeWidget>
@@ -48,6 +50,12 @@ QTreeWidgetItem* LiveTrees::Node(int which, int kind, const std::string& id) {
     for (QTreeWidgetItem* node : trees.Tree(which).AllNodes())
         if (TMyTree::StateIndex(node) == kind && TMyTree::NodeID(node) == id) return node;
     return nullptr;
+}
+
+void LiveTrees::PlayConnected(int i, const std::string& channel) {
+    panes.SelectPane(i);
+    panes.Items(i)->PlayChannel("H1", channel);
+    panes.Items(i)->Play->Connected = true;
 }
 
 }  // namespace ClientTest

@@ -29,6 +29,8 @@ public:
 
     // The node of kind (a TMyTree node kind) and ID in tree which; nil when none.
     QTreeWidgetItem* Node(int which, int kind, const std::string& id);
+    // Selects pane i and plays channel of the fixture's recorder in it, connected.
+    void PlayConnected(int i, const std::string& channel);
 
     QWidget area;
     QWidget owner;

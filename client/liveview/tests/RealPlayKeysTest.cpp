@@ -26,11 +26,7 @@ protected:
     ~RealPlayKeysTest() override { TakePopups(); }
 
     TRTVContext& Pane(int i) { return *t.panes.Items(i); }
-    void PlayConnected(int i, const char* channel) {
-        t.panes.SelectPane(i);
-        Pane(i).PlayChannel("H1", channel);
-        Pane(i).Play->Connected = true;
-    }
+    void PlayConnected(int i, const char* channel) { t.PlayConnected(i, channel); }
 
     LiveFixture f;
     LiveTrees t{f};

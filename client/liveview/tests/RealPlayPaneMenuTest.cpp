@@ -27,11 +27,7 @@ protected:
 
     QAction* Item(const char* name) { return menu.Menu()->findChild<QAction*>(name); }
     TRTVContext& Pane(int i) { return *t.panes.Items(i); }
-    void PlayConnected(int i, const char* channel) {
-        t.panes.SelectPane(i);
-        Pane(i).PlayChannel("H1", channel);
-        Pane(i).Play->Connected = true;
-    }
+    void PlayConnected(int i, const char* channel) { t.PlayConnected(i, channel); }
 
     LiveFixture f;
     LiveTrees t{f};
