@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -751,6 +752,8 @@ int TRealPlayTrees::Search(const QString& text) {
         for (int i = 0; i < item->childCount(); ++i) visit(item->child(i));
     };
     for (int i = 0; i < current_->topLevelItemCount(); ++i) visit(current_->topLevelItem(i));
+    // No entry is the box's own yet: the arrows start at the first match.
+    search_->setCurrentIndex(-1);
     search_->setEditText(text);
     if (search_->count() > 0 && search_->isVisible())
         matches_->complete();
@@ -774,6 +777,31 @@ void TRealPlayTrees::ChooseSearchNode(void* node) {
 
 void TRealPlayTrees::SearchTextChanged(const QString& text) {
     if (!text.isEmpty() && search_->findText(text) < 0) Search(text);
+}
+
+void TRealPlayTrees::AttachSearch(QComboBox* box, QCompleter* matches) {
+    search_ = box;
+    matches_ = matches;
+    search_->installEventFilter(this);
+}
+
+bool TRealPlayTrees::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != search_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // While the list is open the arrows go to it; the box's own stepping
+    // would pass over matches and pick one without Enter.
+    if ((key->key() != Qt::Key_Down && key->key() != Qt::Key_Up) || key->modifiers() != Qt::NoModifier) return false;
+    // The release is the box's too, not the pan-tilt stop of the window's hot keys.
+    if (event->type() == QEvent::KeyPress) OpenMatches(key->key() == Qt::Key_Down);
+    return true;
+}
+
+void TRealPlayTrees::OpenMatches(bool first) {
+    if (search_->count() == 0) return;
+    matches_->complete();
+    QAbstractItemView* list = matches_->popup();
+    const int rows = list->model()->rowCount();
+    if (rows > 0) list->setCurrentIndex(list->model()->index(first ? 0 : rows - 1, 0));
 }
 
 }  // namespace Client

@@ -54,11 +54,9 @@ public:
 
     // Takes view as tree which. GUI thread.
     void Attach(int which, QTreeWidget* view);
-    // The search box the window laid out and the list of its matches. GUI thread.
-    void AttachSearch(QComboBox* box, QCompleter* matches) {
-        search_ = box;
-        matches_ = matches;
-    }
+    // The search box the window laid out and the list of its matches; the
+    // handler watches the box's arrow keys. GUI thread.
+    void AttachSearch(QComboBox* box, QCompleter* matches);
     // Builds the four context menus, owned by owner. GUI thread.
     void BuildMenus(QWidget* owner);
 
@@ -131,7 +129,13 @@ public:
     // Typing in the search box. GUI thread.
     void SearchTextChanged(const QString& text);
 
+protected:
+    // Down or Up in the search box while its list is closed. GUI thread.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Opens the list of matches with its first (or last) entry highlighted. GUI thread.
+    void OpenMatches(bool first);
     void BuildDeviceMenu(QWidget* owner);
     void BuildPreviewMenu(QWidget* owner);
     void BuildFavoriteMenu(QWidget* owner);

@@ -306,6 +306,8 @@ TEST_F(LiveViewEndToEnd, ASearchTypedKeyByKeyKeepsEveryLetterAndSelectsTheBranch
     auto* search = Find<QComboBox>(Live(), "RzComboBox_Search");
     Main()->activateWindow();
     search->setFocus();
+    // On a real display the window takes the keyboard a moment later.
+    ASSERT_TRUE(WaitFor([&] { return search->hasFocus(); }, 3000));
     // The list follows every letter while the box keeps the keyboard.
     for (char letter : std::string("hzfz")) {
         Keystroke(search, Qt::Key_A + (letter - 'a'), QString(QChar(letter)));

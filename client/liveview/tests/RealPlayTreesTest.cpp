@@ -8,9 +8,12 @@
 #include "client/liveview/Unit_Handler_RTVContextList.h"
 #include "client/liveview/Unit_Handler_RealPlayTrees.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QWidget>
@@ -114,6 +117,23 @@ TEST_F(RealPlayTreesTest, SearchFollowsTheCurrentTreeAndIgnoresItsOwnEntries) {
     EXPECT_EQ(TMyTree::NodeID(views[TRealPlayTrees::TreeRemote]->currentItem()), "C3");
     trees.ChooseSearchItem(5);
     EXPECT_EQ(TMyTree::NodeID(views[TRealPlayTrees::TreeRemote]->currentItem()), "C3");
+}
+
+TEST_F(RealPlayTreesTest, TheArrowsInTheSearchBoxOpenTheMatchesWithoutPicking) {
+    t.owner.show();
+    ASSERT_EQ(trees.Search("td"), 4);
+    QAbstractItemView* list = search->completer()->popup();
+    list->hide();
+    // Down highlights the first match, Up the last; the tree keeps its node.
+    for (auto [key, row] : {std::pair{Qt::Key_Down, 0}, std::pair{Qt::Key_Up, 3}}) {
+        list->hide();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(search, &press);
+        EXPECT_TRUE(list->isVisible()) << key;
+        EXPECT_EQ(list->currentIndex().row(), row) << key;
+        EXPECT_EQ(views[TRealPlayTrees::TreeRemote]->currentItem(), nullptr) << key;
+    }
+    list->hide();
 }
 
 TEST_F(RealPlayTreesTest, TickMarksTheEmptyTreesWithAHint) {
