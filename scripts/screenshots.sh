@@ -12,5 +12,5 @@ cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
 export MARLUNE_BIN="$PWD/build/bin" MARLUNE_SHOTS="$PWD/docs/screenshots" QT_QPA_PLATFORM=xcb
 cd build/tests
 for program in ./client_end_to_end*_tests; do
-    xvfb-run -a -s "-screen 0 1920x1200x24" "$program" --gtest_filter="$filter"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --gtest_filter="$filter"
 done

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -699,6 +700,22 @@ TEST_F(AdminEndToEnd, TheStatePageShowsTheProcessorAndTheTrafficWhilePanesPlay) 
     EXPECT_EQ(state->ctGrid->rowCount(), 1);
     WaitFor([&] { return state->TrafficChart->Values().size() >= 6; }, 8000);
     Shoot(page, "admin-manage-state");
+
+    // 导出报表 under a name of the older format saves a workbook of the current one.
+    OnModal("RzSaveDialog1", [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        files->setDirectory(QString::fromStdString(Home()));
+        Type(dialog, "fileNameEdit", "设备状态.xls");
+        Shoot(dialog, "admin-manage-state-export");
+        // QDialog's accept runs the file dialog's own, as its save button does.
+        static_cast<QDialog*>(files)->accept();
+    });
+    Click(page, "RzBmpButton1");
+    EXPECT_TRUE(std::filesystem::exists(Home() + "/设备状态.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/设备状态.xls"));
+    QWidget* told = PopUp(QString::fromUtf8("已导出到文件"), true);
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->findChild<QLabel*>("lblMsg")->text().endsWith(QString::fromUtf8("/设备状态.xlsx")));
 }
 
 // ---- Log browser ----

@@ -298,7 +298,8 @@ TEST_F(MapEndToEnd, ZoomedIconsStayUnderThePanesTitleStrips) {
     ASSERT_FALSE(strip.isEmpty());
     // Two steps of zoom make the picture 2.25 times as large, from the area's corner.
     constexpr double kZoom = 1.5 * 1.5;
-    const QPoint onStrip(int(strip.center().x() / kZoom), int(strip.center().y() / kZoom));
+    // The icon's left half before the pane, its right half under the strip.
+    const QPoint onStrip(int((strip.left() - 12) / kZoom), int(strip.top() / kZoom));
     SetEditMode(true);
     ASSERT_TRUE(AddMapThroughDialog(Picture("zoom.bmp", 8), "东区"));
     ASSERT_TRUE(AddIcon("Menu_AddChannel", "TForm_Map_AddChannelEx", QString::fromUtf8("通道1(仓库录像机)"), onStrip));

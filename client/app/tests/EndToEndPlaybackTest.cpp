@@ -5,6 +5,7 @@
 // picture page scrolling, zooming and deleting.
 
 #include "client/app/tests/EndToEndSupport.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/model/Unit_Resource_Branch.h"
 #include "client/model/Unit_Resource_RemoteChannel.h"
 #include "client/model/Unit_Resource_RemoteHost.h"
@@ -209,6 +210,24 @@ TEST_F(EndToEndPlayback, EveryLocationFindsTheChannelsDayWithItsKinds) {
         EXPECT_EQ(texts, (std::set<std::string>{"计划录像", "报警录像"}));
     }
     Shoot(form_, "playback-file-list");
+}
+
+// 搜索 with a recorder rather than a channel chosen warns and asks nothing.
+TEST_F(EndToEndPlayback, ASearchWithoutAChannelWarnsAndAsksTheDeviceNothing) {
+    StartWithRecorder();
+    auto* tree = Find<QTreeWidget>(form_, "RzTreeView_Remote");
+    tree->setCurrentItem(tree->currentItem()->parent());
+    std::ofstream(Home() + "/sim.log", std::ios::trunc).close();
+    Click(form_, "Image_Search");
+    // The pop-up reaches the main window as a message.
+    Client::Zorvik::TZorvikFormUIWithMsnMsg* warning = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        warning = static_cast<Client::Zorvik::TZorvikFormUIWithMsnMsg*>(PopUp(QString::fromUtf8("请选择通道")));
+        return warning != nullptr;
+    }));
+    EXPECT_EQ(warning->Kind(), Client::Zorvik::TZorvikFormUIWithMsnMsg::kWarning);
+    EXPECT_EQ(SimLog().find("VOD_FindFile"), std::string::npos);
+    ShootScreen("playback-popup-warning");
 }
 
 TEST_F(EndToEndPlayback, PlayPauseSpeedAndSeekDriveTheDevice) {

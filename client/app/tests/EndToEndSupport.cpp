@@ -151,21 +151,38 @@ QWidget* PopUp(const QString& text, bool startsOnly) {
     return nullptr;
 }
 
-void Shoot(QWidget* widget, const std::string& name) {
+namespace {
+
+// Saves what take returns once pending paints and the device's next
+// pictures have reached the screen; nothing without MARLUNE_SHOTS.
+void SaveShot(const std::string& name, const std::function<QPixmap(bool onScreen)>& take) {
     const char* folder = std::getenv("MARLUNE_SHOTS");
-    if (!folder || !*folder || !widget) return;
-    QWidget* window = widget->window();
-    // Let pending paints and the device's next pictures reach the screen.
+    if (!folder || !*folder) return;
     WaitFor([] { return false; }, 600);
-    QPixmap picture;
-    QScreen* screen = window->screen();
-    if (QGuiApplication::platformName() == "xcb" && screen)
-        picture = screen->grabWindow(window->winId());
-    else
-        picture = window->grab();
+    QPixmap picture = take(QGuiApplication::platformName() == "xcb");
     QDir().mkpath(QString::fromLocal8Bit(folder));
     QString path = QString::fromLocal8Bit(folder) + "/" + QString::fromStdString(name) + ".png";
     EXPECT_TRUE(picture.save(path)) << "saving " << path.toStdString();
+}
+
+}  // namespace
+
+void Shoot(QWidget* widget, const std::string& name) {
+    if (!widget) return;
+    QWidget* window = widget->window();
+    SaveShot(name, [window](bool onScreen) {
+        QScreen* screen = window->screen();
+        return onScreen && screen ? screen->grabWindow(window->winId()) : window->grab();
+    });
+}
+
+void ShootScreen(const std::string& name) {
+    SaveShot(name, [](bool onScreen) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (onScreen && screen) return screen->grabWindow(0);
+        QWidget* main = QApplication::activeWindow();
+        return main ? main->grab() : QPixmap();
+    });
 }
 
 void EndToEnd::SetUp() {

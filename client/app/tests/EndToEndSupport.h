@@ -97,6 +97,10 @@ QWidget* PopUp(const QString& text, bool startsOnly = false);
 // device draws into the panes' native windows shows too.
 void Shoot(QWidget* widget, const std::string& name);
 
+// The same picture of the whole screen (under X11; of the main windows
+// elsewhere), for what lies beside the main window, as the pop-ups do.
+void ShootScreen(const std::string& name);
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override;
