@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <bit>
+
 namespace Client {
 
 namespace {
@@ -14,15 +16,6 @@ namespace {
 Display* XDisplay() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
-}
-
-int Shift(unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
 }
 
 // The pixel of colour in window's true-colour visual; false for other visuals.
@@ -33,7 +26,8 @@ bool PixelOf(Display* display, Window window, QColor colour, unsigned long& pixe
         return false;
     const Visual* visual = attributes.visual;
     auto part = [](int value, unsigned long mask) {
-        const int shift = Shift(mask);
+        if (!mask) return 0UL;
+        const int shift = std::countr_zero(mask);
         const unsigned long top = mask >> shift;
         return (static_cast<unsigned long>(value) * top / 255) << shift;
     };
