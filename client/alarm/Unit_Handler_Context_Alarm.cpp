@@ -3,6 +3,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikWithUIPictures.h"
+#include "client/widgets/Unit_Handler_VideoWindow.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -43,6 +44,7 @@ void TRTVContext_Alarm::BuildPanels(QWidget* parentPanel, QMenu*) {
     Background->setObjectName("Background");
     Background->setScaledContents(true);
     Background->setPixmap(Zorvik::DrawGradientPicture(8, 64, QColor(48, 52, 58), QColor(24, 26, 30)));
+    TVideoWindow::Prepare(VideoPanel, QColor(32, 32, 32));
     TagBar = Panel(Frame, "TagBar", "background-color:rgb(45,49,52); color:rgb(72,191,223);");
     TagImage = new QLabel(TagBar);
     TagImage->setObjectName("TagImage");
@@ -98,6 +100,7 @@ void TRTVContext_Alarm::PlayChannel(const std::string& hostId, const std::string
 
 void TRTVContext_Alarm::StopPlay() {
     Play->Stop();
+    TVideoWindow::Clear(VideoPanel);
     if (Background && VideoPanel) Background->setGeometry(VideoPanel->rect());
 }
 

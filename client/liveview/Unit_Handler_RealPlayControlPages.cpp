@@ -112,12 +112,7 @@ void TRealPlayControlPages::DefaultPicture() {
 void TRealPlayControlPages::SyncSliders(uint32_t now, bool picturePageShown) {
     if (!picturePageShown || ptz_.SliderDragging || panes_.Count() == 0) return;
     TRTVContext* pane = panes_.SelectedPane();
-    if (!pane || now - pane->Play->ChangeTick <= kSettleTime) return;
-    TRTVPlay& play = *pane->Play;
-    if (play.Playing)
-        widgets_.Sliders->Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
-    else
-        widgets_.Sliders->ShowPosition(kIdlePosition);
+    if (pane) widgets_.Sliders->Follow(*pane->Play, now);
 }
 
 void TRealPlayControlPages::CruiseCall() { ptz_.CruiseCall(widgets_.Cruise->currentRow()); }

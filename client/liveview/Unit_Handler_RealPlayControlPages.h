@@ -35,13 +35,8 @@ struct TRealPlayPageWidgets {
 class TRealPlayControlPages {
 public:
     static constexpr int kCruiseCount = 16;
-    // Picture values the operator just sent are not overwritten by the
-    // status tick for this long (ms).
-    static constexpr uint32_t kSettleTime = 5000;
-    // Where the 默认 button puts every slider, and where they rest while
-    // the selected pane does not play.
+    // Where the 默认 button puts every slider.
     static constexpr int kDefaultPosition = 60;
-    static constexpr int kIdlePosition = 50;
 
     // dialogs outlive the handler.
     TRealPlayControlPages(TPublicInfo& info, TRTVContextList& panes, TPTZPanel& ptz, TRealPlayDialogs& dialogs);

@@ -130,7 +130,13 @@ TMapImage* TMapImageList::NewIcon(int kind, const std::string& objectId, const Q
     icon->Image->setToolTip(tip);
     icon->Image->installEventFilter(this);
     icon->Image->show();
-    icon->Image->raise();
+    // Over the picture, under the video panes that dock or float over the map.
+    if (picture_ && picture_->parentWidget() == panel_) {
+        icon->Image->stackUnder(picture_);
+        picture_->stackUnder(icon->Image);
+    } else {
+        icon->Image->lower();
+    }
     icon->Item.ObjectKind = kind;
     icon->Item.ObjectID = objectId;
     if (CurrentMap) icon->Item.MapID = CurrentMap->MapID;

@@ -170,12 +170,7 @@ void TMapPTZPanel::SetDefaultPicture() {
 void TMapPTZPanel::RefreshSliders(uint32_t now, bool picturePageShown) {
     if (!picturePageShown || SliderDragging) return;
     TRTVContext_Map* pane = panes_.SelectedPane();
-    if (!pane || now - pane->Play->ChangeTick <= kSettleTime) return;
-    TRTVPlay& play = *pane->Play;
-    if (play.Playing)
-        widgets_.Sliders->Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
-    else
-        widgets_.Sliders->ShowPosition(50);
+    if (pane) widgets_.Sliders->Follow(*pane->Play, now);
 }
 
 void TMapPTZPanel::CruiseStart() {

@@ -40,9 +40,6 @@ public:
     static constexpr int kPadNone = -1;
     static constexpr int kPresetCount = 128;
     static constexpr int kCruiseCount = 16;
-    // A device's picture values the operator just set are not overwritten
-    // by the refresh for this long (ms).
-    static constexpr uint32_t kSettleTime = 5000;
     static constexpr const char* kChoosePreset = "请选择一个预置点";
 
     TMapPTZPanel(TPublicInfo& info, TMapPrompts& prompts, TRTVContextList_Map& panes);

@@ -4,6 +4,7 @@
 #include "client/playback/Unit_VOD_ButtonPictures.h"
 #include "client/playback/Unit_VOD_ContextList.h"
 #include "client/playback/Unit_VOD_Env.h"
+#include "client/widgets/Unit_Handler_VideoWindow.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -82,6 +83,7 @@ void TVODContext::BuildPanels(QWidget* host, QMenu* menu, int aspect) {
     slider_->setRange(0, 10);
     slider_->hide();
     connect(slider_, &QSlider::sliderReleased, this, [this] { ZoomTo(slider_->value()); });
+    TVideoWindow::Prepare(video_, QColor(0x20, 0x20, 0x20));
     handle_ = static_cast<uintptr_t>(video_->winId());
     Arrange(ShowTag);
     UpdateTag();
@@ -118,6 +120,7 @@ bool TVODContext::PlayFile(const TVODPlayFile& file) {
 
 void TVODContext::StopPlay() {
     Play.Stop();
+    TVideoWindow::Clear(video_);
     ZoomOff();
     ShowBackground(true);
 }

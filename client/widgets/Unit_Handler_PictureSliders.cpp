@@ -1,5 +1,7 @@
 #include "client/widgets/Unit_Handler_PictureSliders.h"
 
+#include "client/core/Unit_Handler_RTVPlay.h"
+
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -39,6 +41,14 @@ void TPictureSliders::Show(int bright, int contrast, int saturation, int hue, in
         QSignalBlocker quiet(sliders_[k]);
         sliders_[k]->setValue(positions[k]);
     }
+}
+
+void TPictureSliders::Follow(const TRTVPlay& play, uint32_t now) {
+    if (now - play.ChangeTick <= kSettleTime) return;
+    if (play.Playing)
+        Show(play.Bright, play.Contrast, play.Saturation, play.Hue, play.Volume);
+    else
+        ShowPosition(kIdlePosition);
 }
 
 void TPictureSliders::ShowPosition(int position) {

@@ -11,9 +11,14 @@
 #include <QObject>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 class QSlider;
+
+namespace Client {
+class TRTVPlay;
+}
 
 namespace Client {
 
@@ -23,6 +28,8 @@ public:
     enum Slider { Bright, Contrast, Saturation, Hue, Volume, SliderCount };
     static constexpr int kDeviceTop = 255;
     static constexpr int kSliderTop = 100;
+    static constexpr uint32_t kSettleTime = 5000;
+    static constexpr int kIdlePosition = 50;
 
     TPictureSliders(const std::array<QSlider*, SliderCount>& sliders, QObject* parent);
 
@@ -36,6 +43,10 @@ public:
     void Show(int bright, int contrast, int saturation, int hue, int volume);
     // Puts every slider at position without sending anything.
     void ShowPosition(int position);
+    // GUI thread. Shows what a pane plays with (the middle while idle), once
+    // its last change has settled: the device reports new values a moment
+    // after a change, and the sliders must not jump back meanwhile.
+    void Follow(const TRTVPlay& play, uint32_t now);
     // The four picture values on the device's scale.
     void PictureValues(int& bright, int& contrast, int& saturation, int& hue) const;
 

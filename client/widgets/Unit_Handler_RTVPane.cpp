@@ -3,6 +3,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
+#include "client/widgets/Unit_Handler_VideoWindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -99,6 +100,7 @@ void TRTVPane::BuildVideo(QWidget* host) {
     Background->setObjectName("Background");
     Background->setStyleSheet("background-color:#202020;");
     Background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TVideoWindow::Prepare(VideoPanel, QColor(0x20, 0x20, 0x20));
 }
 
 long long TRTVPane::VideoWindow() const { return VideoPanel ? (long long)VideoPanel->winId() : 0; }
@@ -110,6 +112,7 @@ bool TRTVPane::Can(int right) const {
 
 void TRTVPane::StopPlay() {
     Play->Stop();
+    TVideoWindow::Clear(VideoPanel);
     if (Background && VideoPanel) {
         Background->setGeometry(VideoPanel->rect());
         Background->show();

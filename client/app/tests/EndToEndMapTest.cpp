@@ -279,6 +279,44 @@ TEST_F(MapEndToEnd, AChannelIconPlaysNextToItselfAndABranchIconOpensThatBranchsM
     EXPECT_EQ(Map()->Images().CurrentMap, west);
 }
 
+// Zoomed in, the map's icons pass under the docked panes: a pane's title
+// strip stays whole over an icon that reaches it.
+TEST_F(MapEndToEnd, ZoomedIconsStayUnderThePanesTitleStrips) {
+    StartClient();
+    OpenMap();
+    QWidget* area = Find(Map(), "RzPanel_RTV");
+    ASSERT_NE(area, nullptr);
+    // The top right docked pane of the nine, and where its title strip lies.
+    TRTVContext_Map* pane = nullptr;
+    for (int i = 0; i < 9; ++i) {
+        TRTVContext_Map* p = Map()->Panes().Items(i);
+        if (!pane || p->FramePanel->y() < pane->FramePanel->y() ||
+            (p->FramePanel->y() == pane->FramePanel->y() && p->FramePanel->x() > pane->FramePanel->x()))
+            pane = p;
+    }
+    const QRect strip(pane->TagPanel->mapTo(area, QPoint(0, 0)), pane->TagPanel->size());
+    ASSERT_FALSE(strip.isEmpty());
+    // Two steps of zoom make the picture 2.25 times as large, from the area's corner.
+    constexpr double kZoom = 1.5 * 1.5;
+    const QPoint onStrip(int(strip.center().x() / kZoom), int(strip.center().y() / kZoom));
+    SetEditMode(true);
+    ASSERT_TRUE(AddMapThroughDialog(Picture("zoom.bmp", 8), "东区"));
+    ASSERT_TRUE(AddIcon("Menu_AddChannel", "TForm_Map_AddChannelEx", QString::fromUtf8("通道1(仓库录像机)"), onStrip));
+    SetEditMode(false);
+    for (int i = 0; i < 2; ++i) Click(Map(), "RzBmpButton_Big");
+    ASSERT_DOUBLE_EQ(Map()->Images().Zoom, kZoom);
+    TMapImage* icon = IconOf(1, channels_[0]);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->Image->geometry().intersects(strip)) << "the icon never reached the strip";
+    Shoot(Main(), "map-zoomed");
+    const QRect over = icon->Image->geometry().intersected(strip);
+    for (QPoint at : {over.topLeft(), over.center(), over.bottomRight()}) {
+        QWidget* top = area->childAt(at);
+        EXPECT_TRUE(top && (top == pane->FramePanel || pane->FramePanel->isAncestorOf(top)))
+            << "at " << at.x() << "," << at.y() << ": " << (top ? top->objectName().toStdString() : "nothing");
+    }
+}
+
 TEST_F(MapEndToEnd, ADeviceAlarmOnAMappedChannelSwitchesToItsMapAndPlaysInTheFirstIdlePane) {
     UseSimSettings("[Alarm]\nInterval=1\n");
     StartClient();

@@ -349,43 +349,64 @@ TEST_F(ScreenEndToEnd, EveryDialogButtonLiesInsideItsDialogUncovered) {
 
 // What covered an idle live pane (the login dialog, a dialog closed over
 // it) and what the device drew into a pane whose play ended must give way
-// to the pane's background.
+// to the pane's background: once the client has painted, and at once, from
+// the display itself, while the client is still busy and paints nothing.
 TEST_F(ScreenEndToEnd, IdleAndStoppedLivePanesShowTheirBackground) {
     const QColor background("#202020");
-    const std::string host = AddRecorder("机房录像机", 1);
+    const std::string host = AddRecorder("机房录像机", 2);
+    const std::vector<std::string> channels = Channels(host);
+    // The last session's live view: its second pane plays again at the start.
+    std::ofstream(Home() + "/config.ini") << "[CurrentPlay]\nPlayMode=4\nRemoteChannelID1=" << channels[1] << "\n";
     StartClient();
     auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
     ASSERT_NE(live, nullptr);
+    TRTVContext* restored = live->Panes().Items(1);
+    ASSERT_TRUE(WaitFor([&] { return restored->Play->Connected.load(); }, 10000)) << SimLog();
     Settle();
     // Less than this share of a pane may differ: the border's antialiasing.
     constexpr double kTolerance = 0.01;
-    auto idleShare = [&](const char* when) {
-        for (int i = 0; i < live->Panes().LayoutMode; ++i) {
-            TRTVContext* pane = live->Panes().Items(i);
-            EXPECT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, background) < kTolerance; }, 3000))
-                << when << ": pane " << i << " share " << ForeignShare(pane->VideoPanel, background);
-        }
+    auto idle = [&] {
+        std::vector<TRTVContext*> panes;
+        for (int i = 0; i < live->Panes().LayoutMode; ++i)
+            if (!live->Panes().Items(i)->Play->Playing) panes.push_back(live->Panes().Items(i));
+        return panes;
     };
-    idleShare("after login");
+    for (TRTVContext* pane : idle())
+        EXPECT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, background) < kTolerance; }, 3000))
+            << "after login: pane " << pane->WindowIndex << " share " << ForeignShare(pane->VideoPanel, background);
 
     TRTVContext* pane = live->Panes().Items(0);
-    pane->PlayChannel(host, Channels(host)[0]);
+    pane->PlayChannel(host, channels[0]);
     ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
     ASSERT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, background) > 0.2; }, 10000))
         << "the device's picture never showed";
-    Click(pane->TagBar, "CloseButton");
+    // Read before the client gets to paint again.
+    pane->CloseButton->click();
     ASSERT_FALSE(pane->Play->Playing);
+    EXPECT_LT(ForeignShare(pane->VideoPanel, background), kTolerance) << "stopped pane, before the client painted";
     EXPECT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, background) < kTolerance; }, 3000))
         << "stopped pane: share " << ForeignShare(pane->VideoPanel, background);
 
-    // A dialog over the panes, closed again.
-    OnModal("TForm_About", [](QWidget* about) {
+    // A dialog over the panes, closed while the client is busy.
+    bool covered = false;
+    OnModal("TForm_About", [&](QWidget* about) {
         WaitFor([] { return false; }, 300);
+        const QRect over = about->frameGeometry();
+        about->hide();
+        for (TRTVContext* idlePane : idle()) {
+            const QRect at(idlePane->VideoPanel->mapToGlobal(QPoint(0, 0)), idlePane->VideoPanel->size());
+            covered = covered || at.intersects(over);
+            EXPECT_LT(ForeignShare(idlePane->VideoPanel, background), kTolerance)
+                << "before the client painted: pane " << idlePane->WindowIndex;
+        }
         qobject_cast<QDialog*>(about)->reject();
     });
     Main()->findChild<QMenu*>("PopupMenu1")->findChild<QAction*>("N_About")->trigger();
     EndModalWatchers();
-    idleShare("after a dialog");
+    EXPECT_TRUE(covered) << "the dialog covered no idle pane";
+    for (TRTVContext* idlePane : idle())
+        EXPECT_TRUE(WaitFor([&] { return ForeignShare(idlePane->VideoPanel, background) < kTolerance; }, 3000))
+            << "after a dialog: pane " << idlePane->WindowIndex;
 }
 
 TEST_F(ScreenEndToEnd, QtsOwnDialogsSpeakChinese) {
