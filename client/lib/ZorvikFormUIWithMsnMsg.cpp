@@ -231,9 +231,12 @@ void TZorvikFormUIWithMsnMsg::PassOn(QMouseEvent* event) {
     QPointer<QWidget> target = passedTo_;
     if (event->type() == QEvent::MouseButtonRelease) passedTo_ = nullptr;
     if (!target) return;
-    QMouseEvent copy(event->type(), target->mapFromGlobal(event->globalPosition()), event->globalPosition(),
-                     event->button(), event->buttons(), event->modifiers());
-    QApplication::sendEvent(target, &copy);
+    // Posted, not sent: what the click starts (a dialog with its own event
+    // loop, in which this pop-up may slide away and free itself) runs after
+    // the pop-up's own event is done with it.
+    QCoreApplication::postEvent(
+        target, new QMouseEvent(event->type(), target->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                                event->button(), event->buttons(), event->modifiers()));
 }
 
 void TZorvikFormUIWithMsnMsg::FormClick() {
@@ -245,7 +248,11 @@ void TZorvikFormUIWithMsnMsg::FormClick() {
         std::lock_guard guard(g_lock);
         handler = g_linkHandler;
     }
-    if (handler) handler(linkTarget_);
+    // The handler opens a dialog: it runs once this pop-up's event is done
+    // (the pop-up slides away meanwhile and frees itself).
+    if (handler)
+        QMetaObject::invokeMethod(
+            qApp, [handler, target = linkTarget_] { handler(target); }, Qt::QueuedConnection);
 }
 
 void TZorvikFormUIWithMsnMsg::tmFadeInTimer() {

@@ -8,6 +8,7 @@
 #include "client/alarm/Unit_Form_Manage_Alarm.h"
 #include "client/alarm/Unit_Handler_Context_Alarm.h"
 #include "client/app/tests/EndToEndSupport.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
@@ -25,8 +26,10 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -346,6 +349,63 @@ TEST_F(AlarmEndToEnd, TheHistoryPagePagesAlarmsSetsSeveralAtOnceAndOutlivesAStop
     emit page->ctGrid->cellClicked(5, TForm_Manage_Alarm::ColCheck);
     Click(page, "RzBmpButton_Deal");
     EXPECT_TRUE(dealOpened);
+}
+
+// A recording linked to an alarm that the device cannot play (here a file
+// that holds no stream) is told to the operator instead of a black window.
+TEST_F(AlarmEndToEnd, ARecordingOfAnAlarmThatTheDeviceCannotPlayIsToldToTheOperator) {
+    AddRecorder(1);
+    Report({{"R1000", 1, "1", Now(-60)}});
+    ASSERT_TRUE(WaitFor([&] { return StoredCount() == 1; }, 20000));
+    const std::string recording = Home() + "/报警录像.mp4";
+    std::ofstream(recording) << "no stream in here";
+    EXPECT_EQ(Request("TAlarm.Deal", {{"AlarmInfoID", "R1000"},
+                                      {"LinkDateTime", Now(-59)},
+                                      {"LinkType", "1"},
+                                      {"LinkContext", ""},
+                                      {"FilePath", recording},
+                                      {"MsgContext", ""},
+                                      {"MsgContact", ""}})
+                  .GetErrNo(),
+              "1");
+    StartClient();
+    Click(Main(), "Image_Manage");
+    Click(Module(TMainLogic::Manage), "Image_Alarm");
+    auto* page = Module(TMainLogic::Manage)->findChild<TForm_Manage_Alarm*>("TForm_Manage_Alarm");
+    ASSERT_NE(page, nullptr);
+    page->RzDateTimePicker_StartDate->setDate(QDate::currentDate().addDays(-1));
+    Click(page, "RzBmpButton_Search");
+    ASSERT_EQ(page->ctGrid->rowCount(), 1);
+
+    bool told = false;
+    OnModal(
+        "TForm_AlarmDelEx",
+        [&](QWidget* details) {
+            auto* links = Find<QTreeWidget>(details, "RzListView1");
+            ASSERT_NE(links, nullptr);
+            EXPECT_TRUE(WaitFor([&] { return links->topLevelItemCount() == 1; }));
+            OnModal(
+                "TForm_AlarmDel_Record",
+                [&](QWidget* record) {
+                    QWidget* popUp = nullptr;
+                    told = WaitFor([&] { return (popUp = PopUp(QString::fromUtf8("录像无法播放"))) != nullptr; });
+                    using Client::Zorvik::TZorvikFormUIWithMsnMsg;
+                    if (told) {
+                        EXPECT_EQ(static_cast<TZorvikFormUIWithMsnMsg*>(popUp)->Kind(),
+                                  TZorvikFormUIWithMsnMsg::kError);
+                    }
+                    qobject_cast<QDialog*>(record)->reject();
+                },
+                10000, true);
+            links->setCurrentItem(links->topLevelItem(0));
+            emit links->itemDoubleClicked(links->topLevelItem(0), 0);
+            qobject_cast<QDialog*>(details)->reject();
+        },
+        10000, true);
+    page->ctGrid->setCurrentCell(0, TForm_Manage_Alarm::ColHost);
+    emit page->ctGrid->cellDoubleClicked(0, TForm_Manage_Alarm::ColHost);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(SimSent("VOD_Play", {"FileName=" + recording})) << SimLog();
 }
 
 }  // namespace

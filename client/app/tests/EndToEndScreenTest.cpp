@@ -10,6 +10,7 @@
 
 #include "client/app/tests/EndToEndSupport.h"
 #include "client/admin/Unit_Form_AdminContainer.h"
+#include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
@@ -35,6 +36,7 @@
 #include <QRegion>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -437,6 +439,55 @@ TEST_F(ScreenEndToEnd, QtsOwnDialogsSpeakChinese) {
     for (const char* text : {"文件名", "取消"}) EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     for (const char* text : {"File name", "Cancel", "Look in"})
         EXPECT_FALSE(shown.contains(QString::fromUtf8(text))) << text << ": " << shown.toStdString();
+}
+
+// A pop-up resting at the bottom right over the pan-tilt panel: a click on
+// 调用 under it, outside its link line, reaches the button and the preset
+// call reaches the device.
+TEST_F(ScreenEndToEnd, AClickOnThePresetCallUnderAPopUpReachesTheDevice) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    using Client::Zorvik::TZorvikFormUIWithMsnMsg;
+    // The pop-up rests until the click.
+    struct RestoreTimings {
+        Client::Zorvik::TZorvikMsnMsgTimings saved = TZorvikFormUIWithMsnMsg::Timings();
+        ~RestoreTimings() { TZorvikFormUIWithMsnMsg::SetTimings(saved); }
+    } restore;
+    TZorvikFormUIWithMsnMsg::SetTimings({restore.saved.StepMs, 60000});
+    const std::string host = AddRecorder("机房录像机", 1);
+    StartClient();
+    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
+    ASSERT_NE(live, nullptr);
+    // The program shows its window maximised; no window manager runs on the
+    // test display to do that, so the window takes the screen itself.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    Main()->setGeometry(available);
+    XInput input;
+    ASSERT_TRUE(input.Open());
+    TRTVContext* pane = live->Panes().Items(0);
+    pane->PlayChannel(host, Channels(host)[0]);
+    ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
+    input.Click(pane->VideoPanel);
+    auto* presets = Find<QComboBox>(live, "RzComboBox_PreviewNode");
+    auto* call = Find<QToolButton>(live, "RzToolButton3");
+    ASSERT_TRUE(presets && call && call->isVisible());
+    presets->setCurrentIndex(2);
+
+    // The pane's snapshot: its pop-up, with the link to the picture, comes
+    // to rest at the bottom right, over 调用 but not with its link line.
+    input.Click(pane->PictureButton);
+    QPointer<QWidget> popUp;
+    ASSERT_TRUE(WaitFor([&] { return (popUp = PopUp(QString::fromUtf8("抓图成功"), true)) != nullptr; }, 10000))
+        << SimLog();
+    const QPoint target = call->mapToGlobal(call->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return popUp && available.contains(popUp->geometry()); }, 5000));
+    ASSERT_TRUE(popUp->geometry().contains(target)) << "the pop-up does not cover 调用";
+    QWidget* link = Find(popUp, "lblMsg1");
+    ASSERT_FALSE(QRect(link->mapToGlobal(QPoint(0, 0)), link->size()).contains(target));
+    Shoot(Main(), "live-view-popup-over-preset");
+
+    input.Click(call);
+    EXPECT_TRUE(SimSent("RTV_PTZPreset", {"PTZKind=2", "Preset=3"})) << SimLog();
+    EXPECT_FALSE(popUp.isNull());
 }
 
 }  // namespace

@@ -145,38 +145,58 @@ TEST_F(PopupTest, ClickWithLinkHandsTheTargetOverOnceAndSlidesAway) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), on, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(link, &press);
     QApplication::sendEvent(link, &press);
-    EXPECT_EQ(opened, std::vector<std::string>{"/tmp/alarm.jpg"});
     EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }));  // no 60 s rest after a click
+    EXPECT_EQ(opened, std::vector<std::string>{"/tmp/alarm.jpg"});
 }
 
 // A pop-up rests over whatever lies at the bottom right: a click there
-// reaches the button under it, except on a pop-up's link line.
+// reaches the button under it, except on a pop-up's link line. What either
+// click starts (a dialog with its own event loop) runs after the pop-up's
+// event is done, as the pop-up may slide away and free itself meanwhile.
 TEST_F(PopupTest, ClicksOutsideTheLinkLineReachTheButtonUnderThePopup) {
     TZorvikFormUIWithMsnMsg::SetTimings({1, 60000});
     QPointer<TZorvikFormUIWithMsnMsg> plain = ShowMsnMessage("保存成功", 0);
     EXPECT_TRUE(plain->windowFlags() & Qt::WindowTransparentForInput);
-    std::vector<std::string> opened;
-    TZorvikFormUIWithMsnMsg::SetLinkHandler([&](const std::string& target) { opened.push_back(target); });
     QPointer<TZorvikFormUIWithMsnMsg> linked = ShowMsnMessage("报警抓图", 1, "查看图片", "/tmp/alarm.jpg");
     EXPECT_FALSE(linked->windowFlags() & Qt::WindowTransparentForInput);
     ASSERT_TRUE(WaitFor([&] { return linked->isVisible(); }));
+    bool delivering = false;
+    std::vector<std::string> started;  // what the clicks started, and whether inside the pop-up's event
+    auto start = [&](const std::string& what) {
+        started.push_back(what + (delivering ? " inside" : ""));
+        if (linked) linked->close();
+        WaitFor([&] { return linked.isNull(); });  // the pop-up goes while the dialog runs
+    };
+    TZorvikFormUIWithMsnMsg::SetLinkHandler([&](const std::string& target) { start(target); });
     // A window with a button where the pop-up's message lies.
     QWidget window;
     auto* button = new QPushButton("调用", &window);
     const QPoint message = Child(linked, "lblMsg")->mapToGlobal(QPoint(4, 4));
+    const QPoint link = Child(linked, "lblMsg1")->mapToGlobal(QPoint(2, 2));
     window.setGeometry(message.x() - 10, message.y() - 10, 80, 40);
     button->setGeometry(0, 0, 80, 40);
     window.show();
-    int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent mouse(type, QPointF(4, 4), QPointF(message), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(Child(linked, "lblMsg"), &mouse);
-    }
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_FALSE(linked.isNull());
+    QObject::connect(button, &QPushButton::clicked, [&] { start("调用"); });
+    auto click = [&](const char* label, QPoint at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            if (!linked) return;
+            QLabel* child = Child(linked, label);
+            QMouseEvent mouse(type, child->mapFromGlobal(QPointF(at)), QPointF(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            delivering = true;
+            QApplication::sendEvent(child, &mouse);
+            delivering = false;
+        }
+    };
+    click("lblMsg", message);
+    EXPECT_TRUE(WaitFor([&] { return !started.empty(); }));
+    EXPECT_EQ(started, std::vector<std::string>{"调用"});
+
+    linked = ShowMsnMessage("报警抓图", 1, "查看图片", "/tmp/alarm.jpg");
+    ASSERT_TRUE(WaitFor([&] { return linked->isVisible(); }));
+    click("lblMsg1", link);
+    EXPECT_TRUE(WaitFor([&] { return started.size() == 2; }));
+    EXPECT_EQ(started, (std::vector<std::string>{"调用", "/tmp/alarm.jpg"}));
 }
 
 TEST(CommonDialog, ReturnsOKAndCancel) {
