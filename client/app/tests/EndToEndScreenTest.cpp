@@ -27,10 +27,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QLabel>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QRegion>
@@ -43,6 +42,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -439,6 +439,98 @@ TEST_F(ScreenEndToEnd, QtsOwnDialogsSpeakChinese) {
     for (const char* text : {"文件名", "取消"}) EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     for (const char* text : {"File name", "Cancel", "Look in"})
         EXPECT_FALSE(shown.contains(QString::fromUtf8(text))) << text << ": " << shown.toStdString();
+}
+
+// The keyboard and mouse of the X display: the X server sends what they do
+// to the window under the pointer or with the input focus, as it does for
+// the operator's.
+class XInput {
+public:
+    XInput() : display_(XOpenDisplay(nullptr)) {}
+    ~XInput() {
+        if (display_) XCloseDisplay(display_);
+    }
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    bool Open() const { return display_ != nullptr; }
+    // A left click at the middle of widget.
+    void Click(QWidget* widget) {
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        Pace();
+    }
+    // Presses and releases the key of sym (with Ctrl held when ctrl), at
+    // the pace of a person typing.
+    void Press(KeySym sym, bool ctrl = false) {
+        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+        const KeyCode code = XKeysymToKeycode(display_, sym);
+        if (ctrl) XTestFakeKeyEvent(display_, control, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (ctrl) XTestFakeKeyEvent(display_, control, False, CurrentTime);
+        Pace();
+    }
+    void Type(const std::vector<KeySym>& keys) {
+        for (KeySym key : keys) Press(key);
+    }
+
+private:
+    void Pace() {
+        XFlush(display_);
+        WaitFor([] { return false; }, 150);
+    }
+
+    Display* display_;
+};
+
+// Typing in the tree search box on a real display: the list of matches
+// follows the letters without taking the keyboard from the box, and the
+// arrows and Enter pick a match whether the list is open or was closed.
+TEST_F(ScreenEndToEnd, ASearchTypedOnTheKeyboardKeepsEveryLetterAndPicksWithTheArrows) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    std::string root;
+    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
+        if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
+    for (const char* name : {"杭州分站", "杭州分组"}) {
+        ::Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", name}, {"ParentID", root}, {"Comment", ""}});
+        ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
+    }
+    StartClient();
+    QWidget* live = Module(TMainLogic::RealPlay);
+    auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");
+    auto* search = Find<QComboBox>(live, "RzComboBox_Search");
+    ASSERT_TRUE(WaitFor([&] { return FindNode(tree, QString::fromUtf8("杭州分组")) != nullptr; }));
+    XInput input;
+    ASSERT_TRUE(input.Open());
+    input.Click(search);
+    ASSERT_TRUE(WaitFor([&] { return search->hasFocus(); }, 3000));
+    const std::vector<KeySym> hzfz = {XK_h, XK_z, XK_f, XK_z};
+    input.Type(hzfz);
+    EXPECT_EQ(search->currentText(), "hzfz");
+    ASSERT_EQ(search->count(), 2);
+    const QString first = search->itemText(0), second = search->itemText(1);
+    auto chosen = [&] { return tree->currentItem() ? tree->currentItem()->text(0) : QString(); };
+    Shoot(Main(), "live-view-search");
+
+    // The list is open: Down highlights the first match, Enter picks it.
+    input.Type({XK_Down, XK_Return});
+    EXPECT_EQ(chosen(), first);
+
+    // Typed anew and the list closed (Escape): Down opens it at the first
+    // match without picking, a second Down walks on, Enter picks.
+    input.Press(XK_a, true);
+    input.Type(hzfz);
+    EXPECT_EQ(search->currentText(), "hzfz");
+    input.Type({XK_Escape, XK_Down});
+    EXPECT_EQ(chosen(), first) << "Down alone picked a node";
+    EXPECT_EQ(search->currentText(), first);
+    input.Type({XK_Down, XK_Return});
+    EXPECT_EQ(chosen(), second);
+    EXPECT_TRUE(search->hasFocus());
 }
 
 // A pop-up resting at the bottom right over the pan-tilt panel: a click on
