@@ -295,13 +295,15 @@ void TForm_RePlay::BuildDates(QVBoxLayout* column) {
     pickers->setContentsMargins(0, 0, 0, 0);
     auto pickerRow = [&](const char* label, QDateEdit*& date, QTimeEdit*& time, const char* dateName,
                          const char* timeName) {
+        // The label has a line of its own, so the date keeps room for all
+        // of "2026-12-17" in the column's width.
+        pickers->addWidget(new QLabel(QString::fromUtf8(label), tabWidgets_.Pickers));
         auto* line = new QHBoxLayout;
-        line->addWidget(new QLabel(QString::fromUtf8(label), tabWidgets_.Pickers));
         date = NewDateEdit(tabWidgets_.Pickers, dateName);
         date->setCalendarPopup(true);
         time = NewTimeEdit(tabWidgets_.Pickers, timeName);
-        line->addWidget(date, 1);
-        line->addWidget(time, 1);
+        line->addWidget(date, 3);
+        line->addWidget(time, 2);
         pickers->addLayout(line);
     };
     pickerRow("开始时间", conditions_.StartDate, conditions_.StartTime, "RzDateTimePicker_StartDate",

@@ -19,6 +19,7 @@
 #include "client/playback/Unit_VOD_RePlayModule.h"
 #include "client/widgets/Unit_Form_CheckGrid.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -208,6 +209,13 @@ TEST_F(EndToEndPlayback, EveryLocationFindsTheChannelsDayWithItsKinds) {
             EXPECT_EQ(grid->Cell(row, 5), c.place);
         }
         EXPECT_EQ(texts, (std::set<std::string>{"计划录像", "报警录像"}));
+    }
+    // The search's dates and times show whole in the column.
+    for (const char* name : {"RzDateTimePicker_StartDate", "RzDateTimePicker_StartTime", "RzDateTimePicker_EndDate",
+                             "RzDateTimePicker_EndTime"}) {
+        auto* box = form_->findChild<QAbstractSpinBox*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << name;
     }
     Shoot(form_, "playback-file-list");
 }
