@@ -75,7 +75,7 @@ private:
     TContainerLogic logic_;
     std::map<int, Factory> factories_;
     std::map<int, QPushButton*> buttons_;
-    Zorvik::TZorvikDynamicFormList forms_;
+    Lib::TZorvikDynamicFormList forms_;
     QWidget* currentForm_ = nullptr;
     bool shown_ = false;
 };

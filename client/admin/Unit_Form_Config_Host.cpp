@@ -440,8 +440,8 @@ std::string TForm_Config_Host::DeviceBlock(const TRemoteHost& host, const std::s
                                            const std::string& dateTime) const {
     std::string address = host.RemoteIP;
     std::string resolved;
-    if (!Zorvik::IsIPAddress(address) && Zorvik::HostToIP(address, resolved)) address = resolved;
-    Zorvik::TZorvikPack pack;
+    if (!Lib::IsIPAddress(address) && Lib::HostToIP(address, resolved)) address = resolved;
+    Lib::TZorvikPack pack;
     pack.SetFieldValue(1, "DeviceType", key);
     pack.SetFieldAsInteger(1, "IsActiove", 0);
     pack.SetFieldValue(1, "HostID", host.RemoteHostID);
@@ -470,8 +470,8 @@ void TForm_Config_Host::RzBmpButton_RemoteHost_ConfigClick() {
         CallControl(kind->DeviceKey, "Config_RemoteHost", DeviceBlock(*host, kind->DeviceKey));
     } catch (...) {
         // The settings window is the plug-in's: the operator sees it or not.
-        ::Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_RemoteHost",
-                                ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_RemoteHost",
+                              Zorvik::CurrentExceptionText());
     }
 }
 
@@ -484,8 +484,7 @@ bool TForm_Config_Host::SyncHostTime(const TRemoteHost& host) {
         CallControl(kind->DeviceKey, "Config_Timing", text);
     } catch (...) {
         // Fire and forget: the plug-in answers nothing here.
-        ::Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_Timing",
-                                ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("QORN_CallFuction " + kind->DeviceKey + " Config_Timing", Zorvik::CurrentExceptionText());
     }
     return true;
 }

@@ -111,14 +111,14 @@ void TForm_Config_Host_Search::RzButton_SearchClick() {
 
 void TForm_Config_Host_Search::SendSearch() {
     if (!kind_) return;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFieldValue(1, "DeviceType", kind_->DeviceKey);
     try {
         CallControl(kind_->DeviceKey, "Config_SearchHost", pack.GetText());
     } catch (...) {
         // The operator sees a search that finds nothing.
-        ::Zorvik::ReportFailure("QORN_CallFuction " + kind_->DeviceKey + " Config_SearchHost",
-                                ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("QORN_CallFuction " + kind_->DeviceKey + " Config_SearchHost",
+                              Zorvik::CurrentExceptionText());
     }
 }
 
@@ -201,7 +201,7 @@ void TForm_Config_Host_Search::AddRows(bool all) {
     try {
         result = info_.RemoteHostList.AddList(list);
     } catch (...) {
-        ::Zorvik::ReportFailure("TRemoteHostList::AddList", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TRemoteHostList::AddList", Zorvik::CurrentExceptionText());
         result = 0;
     }
     addTag_ = 0;

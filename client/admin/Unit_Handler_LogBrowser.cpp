@@ -5,7 +5,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 namespace {
 constexpr const char* kDateFormat = "yyyy-MM-dd";

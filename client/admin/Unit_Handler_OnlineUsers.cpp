@@ -8,7 +8,7 @@ namespace Client {
 bool TOnlineUsers::Refresh() {
     if (stopped_ || running_ || info_.ModuleSwitching) return false;
     running_ = true;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFunNo("TMonitor.Retrieve_OnlineUser");
     pack.SetFieldValue(1, "Code", info_.CurrentUser ? info_.CurrentUser->Code : std::string());
     bool ok = info_.SendRequest(pack) && pack.Succeeded();

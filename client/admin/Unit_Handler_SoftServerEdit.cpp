@@ -78,7 +78,7 @@ TSoftServerEdit::Test TSoftServerEdit::RetrieveTmp(const std::string& address, i
         Error("请输入服务器IP");
         return Test::NoAddress;
     }
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFunNo("TSoftServer.RetrieveTmp");
     pack.SetFieldValue(1, "IP", address);
     if (!info_.SendRequest(pack) || !pack.Succeeded()) return Test::Failed;

@@ -55,7 +55,7 @@ bool TUserEdit::Update(const TUser& item, const Fields& fields) {
     temp.Code = fields.Code;
     temp.EmployeeName = fields.Name;
     // The list's users hold the service's digest; the masked text keeps it.
-    temp.Pwd = fields.Pwd != kMaskedPwd ? Zorvik::MD5String(fields.Pwd) : item.Pwd;
+    temp.Pwd = fields.Pwd != kMaskedPwd ? Lib::MD5String(fields.Pwd) : item.Pwd;
     temp.IsAdmin = fields.IsAdmin;
     temp.Disabled = fields.Disabled;
     temp.CompetenceString = fields.IsAdmin ? TFunctionRights::kAll : TFunctionRights::kNone;

@@ -104,7 +104,7 @@ void TForm_AlarmDeal::Store(int status) {
         result = list.UpdateAlarmInfo(AlarmInfoID, RzEdit_DelName->text().toStdString(),
                                       RzRichEdit_Commont->toPlainText().toStdString(), status);
     } catch (...) {
-        ::Zorvik::ReportFailure("TAlarmList::UpdateAlarmInfo " + AlarmInfoID, ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TAlarmList::UpdateAlarmInfo " + AlarmInfoID, Zorvik::CurrentExceptionText());
         result = 0;
     }
     busy_ = false;

@@ -83,7 +83,7 @@ void TForm_AlarmDelEx::FormShow() {
 }
 
 void TForm_AlarmDelEx::RzButton1Click() {
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFunNo("TAlarm.RetrieveAlarmInfo");
     pack.SetFieldValue(1, "AlarmInfoID", AlarmInfoID);
     if (!info_.SendRequest(pack) || !pack.Succeeded()) return;

@@ -445,13 +445,13 @@ void TForm_Manage_Alarm::RzBmpButton_FilterClick() {
     filtered_ = true;
     for (int q = 0; q < ctGrid->rowCount(); ++q) {
         TAlarmObject* kept = RowAlarm(q);
-        auto keptAt = kept ? Zorvik::StrToDateTimeEx(kept->AlarmDateTime) : std::nullopt;
+        auto keptAt = kept ? Lib::StrToDateTimeEx(kept->AlarmDateTime) : std::nullopt;
         for (int i = ctGrid->rowCount() - 1; kept && i > q; --i) {
             TAlarmObject* other = RowAlarm(i);
             if (!other || other->RemoteHostID != kept->RemoteHostID || other->ChannelIndex != kept->ChannelIndex ||
                 other->AlarmKind != kept->AlarmKind)
                 continue;
-            auto otherAt = Zorvik::StrToDateTimeEx(other->AlarmDateTime);
+            auto otherAt = Lib::StrToDateTimeEx(other->AlarmDateTime);
             if (keptAt && otherAt && std::llabs((long long)(*otherAt - *keptAt).count()) < kNearSeconds)
                 ctGrid->removeRow(i);
         }

@@ -43,13 +43,13 @@ void TRTVContext_Alarm::BuildPanels(QWidget* parentPanel, QMenu*) {
     Background = new QLabel(VideoPanel);
     Background->setObjectName("Background");
     Background->setScaledContents(true);
-    Background->setPixmap(Zorvik::DrawGradientPicture(8, 64, QColor(48, 52, 58), QColor(24, 26, 30)));
+    Background->setPixmap(Lib::DrawGradientPicture(8, 64, QColor(48, 52, 58), QColor(24, 26, 30)));
     TVideoWindow::Prepare(VideoPanel, QColor(32, 32, 32));
     TagBar = Panel(Frame, "TagBar", "background-color:rgb(45,49,52); color:rgb(72,191,223);");
     TagImage = new QLabel(TagBar);
     TagImage->setObjectName("TagImage");
     TagImage->setScaledContents(true);
-    TagImage->setPixmap(Zorvik::DrawGradientPicture(8, kTagHeight, QColor(60, 64, 68), QColor(40, 44, 47)));
+    TagImage->setPixmap(Lib::DrawGradientPicture(8, kTagHeight, QColor(60, 64, 68), QColor(40, 44, 47)));
     NameLabel = TagLabel(TagBar, "NameLabel", "rgb(234,157,1)");
     RateLabel = TagLabel(TagBar, "RateLabel", "rgb(255,0,0)");
     struct Def {
@@ -90,7 +90,7 @@ int TRTVContext_Alarm::ImageOf(Button button) const { return Buttons[button]->pr
 void TRTVContext_Alarm::PlayChannel(const std::string& hostId, const std::string& channelId, int streamType) {
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     if (!info_.CompetenceList.CanPlay(code, 2, channelId)) {
-        Zorvik::ShowMsnMessage("此通道无播放权限", 2);
+        Lib::ShowMsnMessage("此通道无播放权限", 2);
         return;
     }
     Play->Play(hostId, channelId, VideoPanel ? (long long)VideoPanel->winId() : 0, streamType);

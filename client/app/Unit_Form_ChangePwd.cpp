@@ -35,15 +35,15 @@ void TForm_ChangePwd::OKClick() {
     std::string oldPwd = RzEdit_Pwd->text().toStdString();
     std::string newPwd = RzEdit_Pwd2->text().toStdString();
     if (!info_.CurrentUser->PasswordMatches(oldPwd, false)) {
-        Zorvik::ShowMsnMessage("原密码错误", 2);
+        Lib::ShowMsnMessage("原密码错误", 2);
         return;
     }
     if (newPwd.empty()) {
-        Zorvik::ShowMsnMessage("新密码不能为空", 2);
+        Lib::ShowMsnMessage("新密码不能为空", 2);
         return;
     }
     if (!info_.CurrentUser->ChangePwd(info_, oldPwd, newPwd)) {
-        Zorvik::ShowMsnMessage("修改失败", 2);
+        Lib::ShowMsnMessage("修改失败", 2);
         return;
     }
     // A remembered login follows the new password.

@@ -38,7 +38,7 @@ void TForm_CloseUsePwd::OKClick() {
         accept();
         return;
     }
-    Zorvik::ShowMsnMessage("密码错误，请重新输入密码", 2);
+    Lib::ShowMsnMessage("密码错误，请重新输入密码", 2);
 }
 
 }  // namespace Client

@@ -53,7 +53,7 @@ void TForm_Lock::RzButton1Click() {
         accept();
         return;
     }
-    Zorvik::ShowMsnMessage("密码错误，请重新输入密码", 2);
+    Lib::ShowMsnMessage("密码错误，请重新输入密码", 2);
 }
 
 }  // namespace Client

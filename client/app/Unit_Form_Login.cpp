@@ -121,7 +121,7 @@ void TForm_Login::RzToolButton_LoginClick() {
         accept();
         return;
     }
-    if (!outcome.Message.empty()) Zorvik::ShowMsnMessage(outcome.Message, outcome.Kind);
+    if (!outcome.Message.empty()) Lib::ShowMsnMessage(outcome.Message, outcome.Kind);
     if (outcome.Sent) RzEdit_UserName->setFocus();
 }
 

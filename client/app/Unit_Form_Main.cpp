@@ -141,7 +141,7 @@ TForm_Main::TForm_Main(TPublicInfo& info) : TaskendFolder(Platform::ExecutableFo
     info_.Windows.Set(TWindowTargets::Main, this);
     // A click on a pop-up's link reaches this window as a message, as one
     // from a worker would.
-    Zorvik::TZorvikFormUIWithMsnMsg::SetLinkHandler([&windows = info_.Windows](const std::string& target) {
+    Lib::TZorvikFormUIWithMsnMsg::SetLinkHandler([&windows = info_.Windows](const std::string& target) {
         windows.Post(TWindowTargets::Main, WM_SHOWPICTURE, 0, 0, target);
     });
     mainEx_ = new TForm_MainEx(this);
@@ -158,7 +158,7 @@ TForm_Main::TForm_Main(TPublicInfo& info) : TaskendFolder(Platform::ExecutableFo
 }
 
 TForm_Main::~TForm_Main() {
-    Zorvik::TZorvikFormUIWithMsnMsg::SetLinkHandler({});
+    Lib::TZorvikFormUIWithMsnMsg::SetLinkHandler({});
     qApp->removeEventFilter(this);
     info_.Windows.Clear(TWindowTargets::Main, this);
 }
@@ -278,7 +278,7 @@ void TForm_Main::RunMenu(const QString& name) {
         dialog.exec();
     } else if (name == "N_ChangePwd") {
         TForm_ChangePwd dialog(info_, this);
-        if (dialog.exec() == QDialog::Accepted) Zorvik::ShowMsnMessage("修改成功", 0);
+        if (dialog.exec() == QDialog::Accepted) Lib::ShowMsnMessage("修改成功", 0);
     } else if (name == "N_ShowMain") {
         showNormal();
         raise();
@@ -341,7 +341,7 @@ void TForm_Main::BuildTopBar() {
     gauge(RzProgressBar_Memory, RzLabel_Memory, "RzProgressBar_Memory", "RzLabel_Memory", "内存");
 }
 
-bool TForm_Main::LocalCms() const { return TMainLogic::IsLocalCmsAddress(info_.Host(), Zorvik::GetLocalIP(0)); }
+bool TForm_Main::LocalCms() const { return TMainLogic::IsLocalCmsAddress(info_.Host(), Lib::GetLocalIP(0)); }
 
 void TForm_Main::ApplyRights() {
     const TUser& user = *info_.CurrentUser;
@@ -475,7 +475,7 @@ bool TForm_Main::event(QEvent* event) {
     try {
         switch (message->Number) {
             case WM_MSNMESSAGE:
-                Zorvik::ShowMsnMessage(message->Text, int(message->LParam));
+                Lib::ShowMsnMessage(message->Text, int(message->LParam));
                 break;
             case WM_SWITCHTOMAP:
                 if (message->WParam != 0 && currentModule_ == TMainLogic::RealPlay) SwitchModule(TMainLogic::Map);
@@ -484,15 +484,15 @@ bool TForm_Main::event(QEvent* event) {
                 ShowPicture(message->Text);
                 break;
             case WM_SNAPSHOT:
-                Zorvik::ShowMsnMessage("抓图成功", 0, "点击查看图片", message->Text);
+                Lib::ShowMsnMessage("抓图成功", 0, "点击查看图片", message->Text);
                 break;
             default:
                 break;
         }
     } catch (...) {
         // A message that cannot be shown is dropped.
-        ::Zorvik::ReportFailure("TForm_Main: message " + std::to_string(message->Number),
-                                ::Zorvik::CurrentExceptionText() + "; dropped");
+        Zorvik::ReportFailure("TForm_Main: message " + std::to_string(message->Number),
+                              Zorvik::CurrentExceptionText() + "; dropped");
     }
     return true;
 }

@@ -127,7 +127,7 @@ private:
     void KeyToModule(QKeyEvent* event, bool down);
 
     TPublicInfo& info_;
-    Zorvik::TZorvikDynamicFormList dynamicForms_;
+    Lib::TZorvikDynamicFormList dynamicForms_;
     std::map<int, QPointer<QWidget>> modules_;
     TTitleDrag drag_;
     int currentModule_ = 0;

@@ -15,9 +15,9 @@ namespace {
 
 void Report(int result, const char* success) {
     if (result == 1)
-        Zorvik::ShowMsnMessage(success, 0);
+        Lib::ShowMsnMessage(success, 0);
     else
-        Zorvik::ShowMsnMessage("发送请求失败", 2);
+        Lib::ShowMsnMessage("发送请求失败", 2);
 }
 
 }  // namespace

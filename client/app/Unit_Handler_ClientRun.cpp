@@ -33,7 +33,7 @@ bool TClientRun::Start() {
     LoadQtTranslations();
     TAccessibleNames::Install();
     // Requests sent from the window thread keep the windows alive while they wait.
-    Zorvik::TZorvikTCPClient::SetMessagePump([] { QCoreApplication::processEvents(); });
+    Lib::TZorvikTCPClient::SetMessagePump([] { QCoreApplication::processEvents(); });
     info_ = std::make_unique<TPublicInfo>(options_.Home);
     if (!options_.ControlFolder.empty()) info_->ControlFolder = options_.ControlFolder;
     TPublicInfo::SetInstance(info_.get());
@@ -83,8 +83,8 @@ void TClientRun::Finish() {
         info_->Shutdown();
         TPublicInfo::SetInstance(nullptr);
         info_.reset();
-        Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
-        Zorvik::TZorvikTCPClient::SetMessagePump({});
+        Lib::TZorvikFormUIWithMsnMsg::FreeAll();
+        Lib::TZorvikTCPClient::SetMessagePump({});
     }
     startup_.reset();
 }

@@ -92,9 +92,9 @@ void TLocalSettings::RestoreDefaults() {
 bool TLocalSettings::Save(TMyIniFile& ini, const std::string& executable) const {
     if (!ini.SaveMain(IsOpenWhenStart, IsStayOnTop, IsClose, IsCloseUsePwd, IsFormMove)) return false;
     if (IsOpenWhenStart) {
-        if (!Zorvik::AddAutoRun(kAutoRunName, executable)) return false;
+        if (!Lib::AddAutoRun(kAutoRunName, executable)) return false;
     } else {
-        Zorvik::RemoveAutoRun(kAutoRunName);  // a missing entry is fine
+        Lib::RemoveAutoRun(kAutoRunName);  // a missing entry is fine
     }
     return ini.SaveLogin(IsLoadUser, IsAutoLogin) && ini.SaveFace(Title, Link, About) &&
            ini.SaveRealPlay(RtvFormMode, PlayPanelMode, RtvShowMode, ChannelCount, RtvShowTag, RtvShowAll,

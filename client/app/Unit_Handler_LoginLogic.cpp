@@ -13,7 +13,7 @@ namespace {
 constexpr int kWrongPassword = 1002;
 
 int NumberOr(const std::string& text, int def) {
-    auto number = Zorvik::ParseInteger(text);
+    auto number = Lib::ParseInteger(text);
     return number && *number > 0 && *number <= 0x7fffffff ? int(*number) : def;
 }
 
@@ -69,7 +69,7 @@ TLoginOutcome TLoginLogic::Login(TPublicInfo& info, const TLoginInput& in) {
     if (result == -1) {
         out.Message = "网络连接失败";
         out.Kind = 2;
-    } else if (result == kWrongPassword && answer.rfind(::Zorvik::LoginWaitLead, 0) == 0) {
+    } else if (result == kWrongPassword && answer.rfind(Zorvik::LoginWaitLead, 0) == 0) {
         // Not checked at all: too many failed logins; the service says how long to wait.
         out.Message = answer;
         out.Kind = 2;

@@ -85,7 +85,7 @@ void TActorPool::Step() {
     }
 }
 
-int TActorPool::QueueAlarms(Zorvik::TZorvikPack& pack) {
+int TActorPool::QueueAlarms(Lib::TZorvikPack& pack) {
     int queued = 0;
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         auto alarm = std::make_unique<TAlarmObject>();

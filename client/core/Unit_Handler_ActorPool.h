@@ -43,7 +43,7 @@ public:
     int ReloginsRefused() const { return refused_.load(); }
 
     // Queues the alarms of one pushed body that pass the checks; the number queued.
-    int QueueAlarms(Zorvik::TZorvikPack& pack);
+    int QueueAlarms(Lib::TZorvikPack& pack);
 
 protected:
     void Step() override;
@@ -57,8 +57,8 @@ private:
     bool Relogin();
 
     TPublicInfo& info_;
-    Zorvik::TZorvikTCPClient client_;
-    Zorvik::TZorvikPack pack_;
+    Lib::TZorvikTCPClient client_;
+    Lib::TZorvikPack pack_;
     std::string host_;
     int port_ = 0;
     std::atomic<bool> needLogin_{true};

@@ -30,8 +30,8 @@ bool TAlarmActorPool::ProcessNext() {
         }
         if (!channelId.empty()) task = info_.AlarmTaskList.Find(1, channelId, alarm->AlarmKind);
         if (task) {
-            auto last = Zorvik::StrToDateTimeEx(task->LastAlarmTime);
-            auto now = Zorvik::StrToDateTimeEx(alarm->AlarmDateTime);
+            auto last = Lib::StrToDateTimeEx(task->LastAlarmTime);
+            auto now = Lib::StrToDateTimeEx(alarm->AlarmDateTime);
             bool repeat = !task->LastAlarmTime.empty() && last && now && *last > *now - seconds(3);
             if (!repeat) {
                 task->LastAlarmTime = alarm->AlarmDateTime;
@@ -40,7 +40,7 @@ bool TAlarmActorPool::ProcessNext() {
         }
     } catch (...) {
         // One bad alarm must not stop the actor; it is marked done below.
-        ::Zorvik::ReportFailure("alarm actor: alarm " + alarm->AlarmInfoID, ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("alarm actor: alarm " + alarm->AlarmInfoID, Zorvik::CurrentExceptionText());
     }
     info_.AlarmQueue.MarkDone(alarm);
     return true;
@@ -61,9 +61,9 @@ void TAlarmActorPool::DoActions(TAlarmTask& task) {
             auto& play = map ? Actions.PlayInMapPane : Actions.PlayInLivePane;
             played = !play || play(channel);
         } catch (...) {
-            ::Zorvik::ReportFailure(
+            Zorvik::ReportFailure(
                 std::string("alarm actor: ") + (map ? "PlayInMapPane " : "PlayInLivePane ") + channel.ChannelID,
-                ::Zorvik::CurrentExceptionText());
+                Zorvik::CurrentExceptionText());
             played = true;  // a failed start does not hold back the other actions
         }
         if (!played) return;

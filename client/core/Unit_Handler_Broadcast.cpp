@@ -8,7 +8,7 @@ namespace Client {
 
 void TBroadcast::Start(int samplingRate, const std::vector<const TRemoteHost*>& hosts) {
     if (broadcasting_) return;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFieldAsInteger(1, "SamplingRate", samplingRate);
     std::string body = pack.GetText();
     info_.DDKList.ForEach(
@@ -20,12 +20,12 @@ void TBroadcast::Start(int samplingRate, const std::vector<const TRemoteHost*>& 
 
 void TBroadcast::SendHosts(const char* command, const std::vector<const TRemoteHost*>& hosts) {
     info_.DDKList.ForEach([&](TDDKObject& kind) {
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         int rec = 0;
         for (const TRemoteHost* host : hosts) {
             if (host->ProductorID != kind.DeviceID) continue;
             ++rec;
-            Zorvik::TZorvikPack block;
+            Lib::TZorvikPack block;
             block.LoadFromText(host->DeviceBlock(info_, kind.DeviceKey, 0, false));
             for (const std::string& name : block.FieldDefs())
                 pack.SetFieldValue(rec, name, block.FieldByName(1, name).AsString());

@@ -15,7 +15,7 @@ void TChatServer::Step() {
     if (!listening_) return;
     // Waits for a connection only as long as a pause lasts, so Stop is prompt.
     socket_.WaitReadable(100);
-    Zorvik::TZorvikTCPSocket peer;
+    Lib::TZorvikTCPSocket peer;
     if (!socket_.Accept(peer)) return;
     std::string line;
     // A GB18030 character takes at most four bytes; CR LF ends the line.

@@ -38,7 +38,7 @@ protected:
 
 private:
     TPublicInfo& info_;
-    Zorvik::TZorvikTCPServerSocket socket_;
+    Lib::TZorvikTCPServerSocket socket_;
     int port_ = kDefaultPort;
     int lineWaitMs_ = kLineWaitMs;
     bool listening_ = false;

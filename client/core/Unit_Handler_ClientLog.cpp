@@ -18,7 +18,7 @@ std::mutex g_writeLock;
 std::chrono::local_seconds Now() { return LocalNow(); }
 
 std::string Today() {
-    std::string text = Zorvik::DateTimeToText(Now());
+    std::string text = Lib::DateTimeToText(Now());
     return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
 }
 
@@ -45,7 +45,7 @@ std::string TClientLog::FilePath(const std::string& name) const { return folder_
 
 void TClientLog::Write(const std::string& name, const std::string& text) {
     if (!IsPlainName(name)) return;
-    std::string line = Zorvik::DateTimeToText(Now()) + "  " + text + "\r\n";
+    std::string line = Lib::DateTimeToText(Now()) + "  " + text + "\r\n";
     std::lock_guard guard(g_writeLock);
     std::string day = folder_ + Today();
     mkdir(day.c_str(), 0755);  // one level: a missing log folder loses the line

@@ -39,7 +39,7 @@ void TClientThread::Loop() {
         try {
             Step();
         } catch (...) {
-            ::Zorvik::ReportFailure("TClientThread::Step", ::Zorvik::CurrentExceptionText() + "; the next step runs");
+            Zorvik::ReportFailure("TClientThread::Step", Zorvik::CurrentExceptionText() + "; the next step runs");
         }
         ++steps_;
         std::unique_lock guard(lock_);

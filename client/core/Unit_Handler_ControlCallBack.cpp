@@ -16,10 +16,10 @@ TControlCallBack::TControlCallBack(TPublicInfo& info) : info_(info) {
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-    handlers_["RTV_Picture"] = [this](Zorvik::TZorvikPack& p) { OnRTVPicture(p); };
-    handlers_["Config_SearchHost"] = [this](Zorvik::TZorvikPack& p) { OnConfigSearchHost(p); };
-    handlers_["VOD_DownloadPos"] = [](Zorvik::TZorvikPack&) {};
-    handlers_["Message_Show"] = [this](Zorvik::TZorvikPack& p) { OnMessageShow(p); };
+    handlers_["RTV_Picture"] = [this](Lib::TZorvikPack& p) { OnRTVPicture(p); };
+    handlers_["Config_SearchHost"] = [this](Lib::TZorvikPack& p) { OnConfigSearchHost(p); };
+    handlers_["VOD_DownloadPos"] = [](Lib::TZorvikPack&) {};
+    handlers_["Message_Show"] = [this](Lib::TZorvikPack& p) { OnMessageShow(p); };
 }
 
 void TControlCallBack::ControlMessageCallBack(const char* gbText) {
@@ -48,7 +48,7 @@ void TControlCallBack::Dispatch(const std::string& text) {
     ++info_.CallbacksInFlight;
     try {
         info_.WriteLog("CallBack", text);
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.LoadFromText(text);
         std::vector<Handler> handlers;
         {
@@ -62,7 +62,7 @@ void TControlCallBack::Dispatch(const std::string& text) {
         for (auto& handler : handlers) handler(pack);
     } catch (...) {
         // The control's thread must not see it.
-        ::Zorvik::ReportFailure("control callback", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("control callback", Zorvik::CurrentExceptionText());
     }
     --info_.CallbacksInFlight;
 }
@@ -75,12 +75,12 @@ std::string TControlCallBack::WidenTime(const std::string& text, size_t maxCompa
     return part(0, 4) + "-" + part(4, 2) + "-" + part(6, 2) + " " + part(8, 2) + ":" + part(10, 2) + ":" + part(12, 2);
 }
 
-void TControlCallBack::OnRTVPicture(Zorvik::TZorvikPack& pack) {
+void TControlCallBack::OnRTVPicture(Lib::TZorvikPack& pack) {
     if (pack.FieldByName(1, "Result").AsBoolean())
         info_.Windows.Post(TWindowTargets::Main, WM_SNAPSHOT, 0, 0, pack.FieldByName(1, "FileName").AsString());
 }
 
-void TControlCallBack::OnConfigSearchHost(Zorvik::TZorvikPack& pack) {
+void TControlCallBack::OnConfigSearchHost(Lib::TZorvikPack& pack) {
     {
         std::lock_guard guard(info_.FoundHostList.Mutex());
         info_.FoundHostList.Clear();
@@ -98,7 +98,7 @@ void TControlCallBack::OnConfigSearchHost(Zorvik::TZorvikPack& pack) {
     info_.Windows.Post(TWindowTargets::SearchHost, WM_SEARCHHOST, 0, 0);
 }
 
-void TControlCallBack::OnMessageShow(Zorvik::TZorvikPack& pack) {
+void TControlCallBack::OnMessageShow(Lib::TZorvikPack& pack) {
     long long now = Ticks();
     if (now - lastMessageShow_.load() < kMessageShowGapMs) return;
     lastMessageShow_ = now;

@@ -26,7 +26,7 @@ class TPublicInfo;
 
 class TControlCallBack {
 public:
-    using Handler = std::function<void(Zorvik::TZorvikPack&)>;
+    using Handler = std::function<void(Lib::TZorvikPack&)>;
     static constexpr int kMessageShowGapMs = 500;
 
     explicit TControlCallBack(TPublicInfo& info);
@@ -51,9 +51,9 @@ public:
     std::function<long long()> Ticks;
 
 private:
-    void OnRTVPicture(Zorvik::TZorvikPack& pack);
-    void OnConfigSearchHost(Zorvik::TZorvikPack& pack);
-    void OnMessageShow(Zorvik::TZorvikPack& pack);
+    void OnRTVPicture(Lib::TZorvikPack& pack);
+    void OnConfigSearchHost(Lib::TZorvikPack& pack);
+    void OnMessageShow(Lib::TZorvikPack& pack);
 
     TPublicInfo& info_;
     std::mutex lock_;

@@ -12,7 +12,7 @@ namespace Client {
 void AssertGuiThread(const char* method) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() == app->thread()) return;
-    ::Zorvik::ReportFailure(method, "called off the GUI thread");
+    Zorvik::ReportFailure(method, "called off the GUI thread");
     std::abort();
 }
 

@@ -39,12 +39,12 @@ bool TMyIniFile::Flag(const char* section, const char* key, bool def) const {
     std::string text = file_.ReadString(section, key, "");
     if (Platform::EqualsNoCase(text, "true")) return true;
     if (Platform::EqualsNoCase(text, "false")) return false;
-    auto number = Zorvik::ParseInteger(text);
+    auto number = Lib::ParseInteger(text);
     return number ? *number != 0 : def;
 }
 
 int TMyIniFile::Integer(const char* section, const char* key, int def) const {
-    auto number = Zorvik::ParseInteger(file_.ReadString(section, key, ""));
+    auto number = Lib::ParseInteger(file_.ReadString(section, key, ""));
     return number && *number >= INT32_MIN && *number <= INT32_MAX ? int(*number) : def;
 }
 
@@ -266,7 +266,7 @@ bool TMyIniFile::SaveCurrentPlay(int playMode, const std::vector<std::string>& c
 bool TMyIniFile::SaveRecord(const std::string& key, const std::string& value) {
     if (key.empty()) return true;
     Put("Record", key.c_str(), value);
-    auto number = Zorvik::ParseInteger(value);
+    auto number = Lib::ParseInteger(value);
     bool flag = Platform::EqualsNoCase(value, "true") || (number && *number != 0);
     if (Platform::EqualsNoCase(key, "Record_Path"))
         Record_Path = value;
@@ -282,7 +282,7 @@ bool TMyIniFile::SaveRecord(const std::string& key, const std::string& value) {
 }
 
 std::string TMyIniFile::RecordBody() const {
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFieldValue(1, "Path", Record_Path);
     pack.SetFieldAsInteger(1, "AlarmSize", Record_AlarmSize);
     pack.SetFieldValue(1, "IsOverWrite", Record_IsOverWrite ? "1" : "0");

@@ -10,7 +10,7 @@ namespace Client {
 
 void TLogPool::Add(const std::string& remoteHostId, const std::string& channelId, int kind,
                    const std::string& context) {
-    TLogObject entry{Zorvik::DateTimeToText(LocalNow()), remoteHostId, channelId, context, kind};
+    TLogObject entry{Lib::DateTimeToText(LocalNow()), remoteHostId, channelId, context, kind};
     std::lock_guard guard(queueLock_);
     entries_.push_back(std::move(entry));
 }
@@ -27,7 +27,7 @@ void TLogPool::Flush() {
         taken.swap(entries_);
     }
     if (taken.empty()) return;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFunNo("TLog.Add_RealVideoPlayLog");
     int rec = 1;
     for (const TLogObject& entry : taken) {

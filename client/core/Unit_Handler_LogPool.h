@@ -38,7 +38,7 @@ protected:
 
 private:
     TPublicInfo& info_;
-    Zorvik::TZorvikLock queueLock_;
+    Lib::TZorvikLock queueLock_;
     std::vector<TLogObject> entries_;
 };
 

@@ -10,7 +10,7 @@ namespace Client {
 
 namespace {
 
-long long PlayWndOf(Zorvik::TZorvikPack& pack, int rec) {
+long long PlayWndOf(Lib::TZorvikPack& pack, int rec) {
     return std::atoll(pack.FieldByName(rec, "PlayWnd").AsString().c_str());
 }
 
@@ -26,14 +26,14 @@ void TStreamFigures::ApplyTo(TRTVPlay& play) const {
     play.Volume = Volume;
 }
 
-std::vector<TPlayReport> ReadPlayReports(Zorvik::TZorvikPack& pack) {
+std::vector<TPlayReport> ReadPlayReports(Lib::TZorvikPack& pack) {
     std::vector<TPlayReport> reports;
     for (int rec = 1; rec <= pack.RecordCount(); ++rec)
         reports.push_back({PlayWndOf(pack, rec), pack.FieldByName(rec, "iRet").AsInteger() == 1});
     return reports;
 }
 
-std::vector<std::pair<long long, TStreamFigures>> ReadRateBitReports(Zorvik::TZorvikPack& pack) {
+std::vector<std::pair<long long, TStreamFigures>> ReadRateBitReports(Lib::TZorvikPack& pack) {
     std::vector<std::pair<long long, TStreamFigures>> reports;
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         TStreamFigures figures;

@@ -16,7 +16,7 @@
 
 namespace Client {
 
-namespace Zorvik {
+namespace Lib {
 class TZorvikPack;
 }
 class TRTVPlay;
@@ -35,8 +35,8 @@ struct TStreamFigures {
     void ApplyTo(TRTVPlay& play) const;
 };
 
-std::vector<TPlayReport> ReadPlayReports(Zorvik::TZorvikPack& pack);
-std::vector<std::pair<long long, TStreamFigures>> ReadRateBitReports(Zorvik::TZorvikPack& pack);
+std::vector<TPlayReport> ReadPlayReports(Lib::TZorvikPack& pack);
+std::vector<std::pair<long long, TStreamFigures>> ReadRateBitReports(Lib::TZorvikPack& pack);
 
 // Both reports delivered to the panes of a list (plug-ins' threads): find
 // gives the playing pane of a window under lock; an opened stream marks the
@@ -45,8 +45,7 @@ std::vector<std::pair<long long, TStreamFigures>> ReadRateBitReports(Zorvik::TZo
 // returned (no pane plays the window yet) is kept in early, for the pane to
 // take once the start returns.
 template <class TPane, class TFind>
-void DeliverPlayReport(Zorvik::TZorvikPack& pack, std::recursive_mutex& lock, TFind&& find,
-                       std::set<long long>& early) {
+void DeliverPlayReport(Lib::TZorvikPack& pack, std::recursive_mutex& lock, TFind&& find, std::set<long long>& early) {
     for (const TPlayReport& report : ReadPlayReports(pack)) {
         std::lock_guard guard(lock);
         TPane* pane = find(report.PlayWnd);
@@ -69,7 +68,7 @@ void DeliverPlayReport(Zorvik::TZorvikPack& pack, std::recursive_mutex& lock, TF
 }
 
 template <class TPane, class TFind>
-void DeliverRateBitReport(Zorvik::TZorvikPack& pack, std::recursive_mutex& lock, TFind&& find) {
+void DeliverRateBitReport(Lib::TZorvikPack& pack, std::recursive_mutex& lock, TFind&& find) {
     for (auto& [wnd, figures] : ReadRateBitReports(pack)) {
         std::lock_guard guard(lock);
         TPane* pane = find(wnd);

@@ -160,7 +160,7 @@ void TPublicInfo::StartControl() {
     ControlFailed = Control.QORN_Init(ControlPath, 1) == 0;
 }
 
-bool TPublicInfo::Send(Zorvik::TZorvikPack& pack, std::string* attachment, int seconds) {
+bool TPublicInfo::Send(Lib::TZorvikPack& pack, std::string* attachment, int seconds) {
     if (pack.HasMarkupValue()) {
         RefuseMarkup(pack.FunNo());
         return false;
@@ -181,19 +181,17 @@ void TPublicInfo::RefuseMarkup(const std::string& request) {
     WriteLog("Request", "refused " + request + ": a value holds the message body's tags");
     // Typed text reaches a request on the window thread; workers only log.
     if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
-        Zorvik::ShowMsnMessage(kMarkupRefused, 2);
+        Lib::ShowMsnMessage(kMarkupRefused, 2);
 }
 
-bool TPublicInfo::SendRequest(Zorvik::TZorvikPack& pack) { return Send(pack, nullptr, RequestSeconds); }
+bool TPublicInfo::SendRequest(Lib::TZorvikPack& pack) { return Send(pack, nullptr, RequestSeconds); }
 
-bool TPublicInfo::SendRequestEx(Zorvik::TZorvikPack& pack, std::string& attachment) {
-    return Send(pack, &attachment, 3);
-}
+bool TPublicInfo::SendRequestEx(Lib::TZorvikPack& pack, std::string& attachment) { return Send(pack, &attachment, 3); }
 
-void TPublicInfo::AddOperatorFields(Zorvik::TZorvikPack& pack, int recNo) {
+void TPublicInfo::AddOperatorFields(Lib::TZorvikPack& pack, int recNo) {
     pack.SetFieldValue(recNo, "UCode", CurrentUser->Code);
-    pack.SetFieldValue(recNo, "UIP", Zorvik::GetLocalIP(0));
-    pack.SetFieldValue(recNo, "UMac", Zorvik::GetMacAddress());
+    pack.SetFieldValue(recNo, "UIP", Lib::GetLocalIP(0));
+    pack.SetFieldValue(recNo, "UMac", Lib::GetMacAddress());
 }
 
 void TPublicInfo::RefreshForms() {
@@ -206,7 +204,7 @@ void TPublicInfo::RefreshForms() {
 void TPublicInfo::Settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // Under a list lock the windows wait: they could find the list half changed.
-    if (Zorvik::TZorvikListLock::HeldByThisThread()) return;
+    if (Lib::TZorvikListLock::HeldByThisThread()) return;
     if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
         QCoreApplication::processEvents();
 }

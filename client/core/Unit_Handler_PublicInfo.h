@@ -99,14 +99,14 @@ public:
     // What the operator reads when typed text holds the message body's own
     // tags; such a request is not sent.
     static constexpr const char* kMarkupRefused = "输入的文字不能含有 <RecordSet> 等报文标记";
-    bool SendRequest(Zorvik::TZorvikPack& pack) override;
-    bool SendRequestEx(Zorvik::TZorvikPack& pack, std::string& attachment) override;
+    bool SendRequest(Lib::TZorvikPack& pack) override;
+    bool SendRequestEx(Lib::TZorvikPack& pack, std::string& attachment) override;
     // Any thread.
     void WriteLog(const std::string& name, const std::string& text) override { Log.Write(name, text); }
     // Tells the open module windows that the lists changed (queued).
     void RefreshForms() override;
     // UCode, UIP, UMac of the operator into record recNo.
-    void AddOperatorFields(Zorvik::TZorvikPack& pack, int recNo) override;
+    void AddOperatorFields(Lib::TZorvikPack& pack, int recNo) override;
     std::string OperatorCode() override { return CurrentUser->Code; }
     std::string Home() override { return HomeFolder; }
     int CallControl(const std::string& deviceKey, const std::string& function, const std::string& block) override;
@@ -144,7 +144,7 @@ public:
     // gauge measured it last; the state page shows the same figure.
     std::atomic<int> CpuPercent{0};
     TMyIniFile IniFile;
-    Zorvik::TZorvikTCPClientPool Pool;
+    Lib::TZorvikTCPClientPool Pool;
     TWindowTargets Windows;
     // Seconds per request try (tests shorten it).
     int RequestSeconds = 10;
@@ -196,7 +196,7 @@ public:
     std::unique_ptr<TControlCallBack> CallBack;
 
 private:
-    bool Send(Zorvik::TZorvikPack& pack, std::string* attachment, int seconds);
+    bool Send(Lib::TZorvikPack& pack, std::string* attachment, int seconds);
     void RefuseMarkup(const std::string& request);
     void StopThreads();
 

@@ -86,7 +86,7 @@ public:
     }
 
 private:
-    Zorvik::TZorvikPack pack_;
+    Lib::TZorvikPack pack_;
 };
 
 void TRTVPlay::SetCallFunction(CallFunction call) {
@@ -136,7 +136,7 @@ int TRTVPlay::Send(const std::string& deviceType, const std::string& cmd, const 
         if (auto call = Hook(g_call)) return call(deviceType, cmd, text);
         return info_.Control.QORN_CallFuction(deviceType, cmd, text);
     } catch (...) {
-        ::Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, Zorvik::CurrentExceptionText());
         return 0;
     }
 }
@@ -153,7 +153,7 @@ void TRTVPlay::Notify(const std::string& text) {
     if (auto notify = Hook(g_notify))
         notify(text, 0);
     else
-        Zorvik::ShowMsnMessage(text, 0);
+        Lib::ShowMsnMessage(text, 0);
 }
 
 int TRTVPlay::Play(const std::string& hostId, const std::string& channelId, long long playWnd, int codeType) {

@@ -35,7 +35,7 @@ std::string Upper(std::string text) {
 }
 
 int NumberOr(const std::string& text, int def) {
-    auto number = Zorvik::ParseInteger(text);
+    auto number = Lib::ParseInteger(text);
     return number && *number > 0 && *number <= 0x7fffffff ? int(*number) : def;
 }
 

@@ -14,13 +14,13 @@ bool TRemoteState::Poll() {
     info_.SoftServerList.Retrieve();
     polled_ = true;
     lastPoll_ = now;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFunNo("TMonitor.Retrieve_RemoteHostInfo");
     if (info_.SendRequest(pack)) ApplyStates(pack);
     return true;
 }
 
-void TRemoteState::ApplyStates(Zorvik::TZorvikPack& pack) {
+void TRemoteState::ApplyStates(Lib::TZorvikPack& pack) {
     // One list lock at a time: the channel list's Retrieve looks recorders up
     // while it holds its own lock, so holding both here in the other order
     // could deadlock with it.

@@ -26,7 +26,7 @@ public:
     // False when it was not yet time, or shut-down has begun.
     bool Poll();
     // Applies one answer (ErrNo 1) to the recorder and channel lists.
-    void ApplyStates(Zorvik::TZorvikPack& pack);
+    void ApplyStates(Lib::TZorvikPack& pack);
 
 protected:
     void Step() override { Poll(); }

@@ -5,7 +5,7 @@
 namespace Client {
 
 int TUpdatePool::Run(const char* funNo, const char* field, const std::string& value) {
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.SetFunNo(funNo);
     if (field) pack.SetFieldValue(1, field, value);
     return info_.SendRequest(pack) ? pack.ErrNo() : -1;

@@ -10,7 +10,7 @@
 
 namespace Client {
 
-void ShowError(const std::string& text) { Zorvik::ShowMsnMessage(text, 2); }
+void ShowError(const std::string& text) { Lib::ShowMsnMessage(text, 2); }
 
 void LogOperation(TPublicInfo& info, const std::string& text) {
     if (info.LogPool) info.LogPool->Add("", "", 0, text);

@@ -6,7 +6,7 @@
 
 #include <typeindex>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 struct TZorvikDynamicForm {
     QPointer<QWidget> Form;
@@ -14,4 +14,4 @@ struct TZorvikDynamicForm {
     bool Shown = false;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

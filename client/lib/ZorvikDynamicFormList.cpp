@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 TZorvikDynamicForm* TZorvikDynamicFormList::FindByClass(std::type_index formClass) {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
@@ -47,4 +47,4 @@ void TZorvikDynamicFormList::DeleteAll() {
     }
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

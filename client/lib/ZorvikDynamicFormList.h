@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikDynamicFormList {
 public:
@@ -37,4 +37,4 @@ private:
     std::vector<std::unique_ptr<TZorvikDynamicForm>> entries_;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

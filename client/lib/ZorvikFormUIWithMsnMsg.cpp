@@ -14,7 +14,7 @@
 #include <mutex>
 #include <set>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 namespace {
 
 std::mutex g_lock;  // guards the three below
@@ -318,4 +318,4 @@ TZorvikFormUIWithMsnMsg* ShowMsnMessage(const std::string& text, int type, const
     return TZorvikFormUIWithMsnMsg::ShowMsnMessageForm(text, kKindOfType[type], linkText, linkTarget);
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -18,7 +18,7 @@
 
 class QLabel;
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 // Durations of a pop-up (tests shorten them).
 struct TZorvikMsnMsgTimings {
@@ -104,4 +104,4 @@ private:
 TZorvikFormUIWithMsnMsg* ShowMsnMessage(const std::string& text, int type, const std::string& linkText = "",
                                         const std::string& linkTarget = "");
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikListLock {
 public:
@@ -34,4 +34,4 @@ private:
     static inline thread_local int held_ = 0;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

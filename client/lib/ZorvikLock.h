@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikLock {
 public:
@@ -18,4 +18,4 @@ private:
     std::mutex mutex_;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

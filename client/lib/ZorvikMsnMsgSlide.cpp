@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 int TZorvikMsnMsgSlide::StepIn(int top, int height, int workBottom, bool& done) {
     ++stepCount_;
@@ -18,4 +18,4 @@ int TZorvikMsnMsgSlide::StepOut(int top, int workBottom, bool& done) {
     return top;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -4,7 +4,7 @@
 // sinks back out of sight, decelerating. Window-free so it can be tested alone.
 // Coordinates are screen pixels; workBottom is the first row below the work area.
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikMsnMsgSlide {
 public:
@@ -22,4 +22,4 @@ private:
     int stepCount_ = 0;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <climits>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 namespace {
 
-using ::Zorvik::PackHead;
-using ::Zorvik::PackSeparator;
+using Zorvik::PackHead;
+using Zorvik::PackSeparator;
 
 constexpr size_t kFunNoLine = 2, kErrNoLine = 3, kErrMsgLine = 4, kFieldsLine = 5;
 constexpr int kTemplateLines = 9;
@@ -70,23 +70,23 @@ void TZorvikPack::Clear() {
     errMsg_.clear();
     errNo_ = -1;
     lines_ = {std::string(PackHead),
-              "<" + std::string(::Zorvik::TagFrame) + ">",
-              TagLine("  ", ::Zorvik::TagFunNo, ""),
-              TagLine("  ", ::Zorvik::TagErrNo, "-1"),
-              TagLine("  ", ::Zorvik::TagErrMsg, ""),
-              TagLine("  ", ::Zorvik::TagFields, ""),
-              "  <" + std::string(::Zorvik::TagRecordSets) + ">",
-              "  </" + std::string(::Zorvik::TagRecordSets) + ">",
-              "</" + std::string(::Zorvik::TagFrame) + ">"};
+              "<" + std::string(Zorvik::TagFrame) + ">",
+              TagLine("  ", Zorvik::TagFunNo, ""),
+              TagLine("  ", Zorvik::TagErrNo, "-1"),
+              TagLine("  ", Zorvik::TagErrMsg, ""),
+              TagLine("  ", Zorvik::TagFields, ""),
+              "  <" + std::string(Zorvik::TagRecordSets) + ">",
+              "  </" + std::string(Zorvik::TagRecordSets) + ">",
+              "</" + std::string(Zorvik::TagFrame) + ">"};
 }
 
 void TZorvikPack::SetFunNo(std::string_view name) {
     funNo_ = CleanValue(name);
-    if (lines_.size() > kFunNoLine) lines_[kFunNoLine] = TagLine("  ", ::Zorvik::TagFunNo, funNo_);
+    if (lines_.size() > kFunNoLine) lines_[kFunNoLine] = TagLine("  ", Zorvik::TagFunNo, funNo_);
 }
 
 void TZorvikPack::RewriteFieldsLine() {
-    if (lines_.size() > kFieldsLine) lines_[kFieldsLine] = TagLine("  ", ::Zorvik::TagFields, JoinEntries(fieldDefs_));
+    if (lines_.size() > kFieldsLine) lines_[kFieldsLine] = TagLine("  ", Zorvik::TagFields, JoinEntries(fieldDefs_));
 }
 
 int TZorvikPack::IndexOfField(std::string_view name) const {
@@ -127,7 +127,7 @@ void TZorvikPack::Post() {
     // end of the records rather than past them.
     size_t closing = lines_.size() >= 2 ? lines_.size() - 2 : lines_.size();
     size_t at = std::min(size_t(std::max(curRecNo_, 1)) + 6, closing);
-    lines_.insert(lines_.begin() + long(at), TagLine("    ", ::Zorvik::TagRecordSet, JoinEntries(curRecord_)));
+    lines_.insert(lines_.begin() + long(at), TagLine("    ", Zorvik::TagRecordSet, JoinEntries(curRecord_)));
     clean_ = true;
     curRecNo_ = 1;
     curRecord_.clear();
@@ -152,13 +152,13 @@ int TZorvikPack::RecordCount() {
 
 bool TZorvikPack::HasMarkupValue() {
     Post();
-    const std::string open = "<" + LowerAscii(::Zorvik::TagRecordSet) + ">";
-    const std::string close = "</" + LowerAscii(::Zorvik::TagRecordSet) + ">";
+    const std::string open = "<" + LowerAscii(Zorvik::TagRecordSet) + ">";
+    const std::string close = "</" + LowerAscii(Zorvik::TagRecordSet) + ">";
     for (int rec = 1; rec <= RecordCount(); ++rec) {
         const std::string line = LowerAscii(lines_[size_t(rec) + 6]);
         size_t from = line.find(open), to = line.rfind(close);
         if (from == std::string::npos || to == std::string::npos || to < from + open.size()) continue;
-        if (::Zorvik::HoldsPackMarkup(std::string_view(line).substr(from + open.size(), to - from - open.size())))
+        if (Zorvik::HoldsPackMarkup(std::string_view(line).substr(from + open.size(), to - from - open.size())))
             return true;
     }
     return false;
@@ -179,20 +179,20 @@ bool TZorvikPack::LoadFromText(std::string_view text) {
         ParseHeader();
         return true;
     } catch (...) {
-        ::Zorvik::ReportFailure("TZorvikPack::LoadFromText", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TZorvikPack::LoadFromText", Zorvik::CurrentExceptionText());
         return false;
     }
 }
 
 void TZorvikPack::ParseHeader() {
     if (lines_.size() <= kFunNoLine) return;
-    funNo_ = TagValue(lines_[kFunNoLine], ::Zorvik::TagFunNo);
+    funNo_ = TagValue(lines_[kFunNoLine], Zorvik::TagFunNo);
     if (lines_.size() <= kErrMsgLine) return;
-    errMsg_ = TagValue(lines_[kErrMsgLine], ::Zorvik::TagErrMsg);
-    auto number = ParseInteger(TagValue(lines_[kErrNoLine], ::Zorvik::TagErrNo));
+    errMsg_ = TagValue(lines_[kErrMsgLine], Zorvik::TagErrMsg);
+    auto number = ParseInteger(TagValue(lines_[kErrNoLine], Zorvik::TagErrNo));
     errNo_ = (number && *number >= INT_MIN && *number <= INT_MAX) ? int(*number) : 0;
     if (lines_.size() <= kFieldsLine) return;
-    fieldDefs_ = SplitEntries(TagValue(lines_[kFieldsLine], ::Zorvik::TagFields));
+    fieldDefs_ = SplitEntries(TagValue(lines_[kFieldsLine], Zorvik::TagFields));
 }
 
 TZorvikPackField& TZorvikPack::FieldByName(int recNo, std::string_view name) {
@@ -200,7 +200,7 @@ TZorvikPackField& TZorvikPack::FieldByName(int recNo, std::string_view name) {
     if (recNo != curRecNo_ || !loaded_) {
         long line = long(recNo) + 6;
         if (recNo >= 1 && line < long(lines_.size())) {
-            curRecord_ = SplitEntries(TagValue(lines_[size_t(line)], ::Zorvik::TagRecordSet));
+            curRecord_ = SplitEntries(TagValue(lines_[size_t(line)], Zorvik::TagRecordSet));
             loaded_ = true;
             curRecNo_ = recNo;
         }
@@ -221,4 +221,4 @@ std::string TZorvikPack::TagValue(std::string_view line, std::string_view tag) {
     return std::string(line.substr(from + open.size(), to - from - open.size()));
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

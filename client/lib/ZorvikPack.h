@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikPack {
 public:
@@ -83,4 +83,4 @@ private:
     bool loaded_ = false;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

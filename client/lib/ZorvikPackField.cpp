@@ -4,11 +4,11 @@
 
 #include <climits>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 int TZorvikPackField::AsInteger() const {
     auto n = ParseInteger(Value);
     return (n && *n >= INT_MIN && *n <= INT_MAX) ? int(*n) : 0;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikPackField {
 public:
@@ -16,4 +16,4 @@ public:
     bool AsBoolean() const { return !Value.empty() && Value[0] == '1'; }
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

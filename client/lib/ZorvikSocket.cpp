@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 uint64_t TickCount() {
     using namespace std::chrono;
@@ -53,4 +53,4 @@ bool TZorvikSocket::SetSendBufferSize(int bytes) {
     return handle_ != -1 && setsockopt(handle_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 // Milliseconds of a monotonic clock.
 uint64_t TickCount();
@@ -46,4 +46,4 @@ private:
     int handle_ = -1;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 namespace {
 
 thread_local std::function<void()> t_pump;
@@ -47,8 +47,8 @@ void TZorvikTCPClient::Fail(const std::string& why) {
 bool TZorvikTCPClient::SendFrame(TZorvikPack& pack, std::string_view attachment, int seconds) {
     lastError_.clear();
     ++sendSeq_;
-    std::string frame = ::Zorvik::EncodeFrame(int64_t(sendSeq_ % 100000000), pack.GetText(), attachment, {},
-                                              ::Zorvik::NumberCut::KeepLast);
+    std::string frame =
+        Zorvik::EncodeFrame(int64_t(sendSeq_ % 100000000), pack.GetText(), attachment, {}, Zorvik::NumberCut::KeepLast);
     int sent = SendBuffer(frame.data(), frame.size(), seconds * 1000);
     if (sent == int(frame.size())) return true;
     if (sent >= 0) Fail("send: the frame did not go out within " + std::to_string(seconds) + " s");
@@ -97,15 +97,15 @@ TZorvikTCPClient::ReadResult TZorvikTCPClient::ReadFrame(Answer& answer, int64_t
             RunPump();
             continue;
         }
-        RecvBuffer(header, ::Zorvik::FrameHeaderSize, seconds * 1000);
-        if (header.size() < ::Zorvik::FrameHeaderSize) {
+        RecvBuffer(header, Zorvik::FrameHeaderSize, seconds * 1000);
+        if (header.size() < Zorvik::FrameHeaderSize) {
             Fail(IsOpen() ? "recv: short frame header" : lastError_);
             return ReadResult::Failed;
         }
-        ::Zorvik::FrameHeader parsed;
-        if (::Zorvik::ParseFrameHeader(header, parsed) != ::Zorvik::HeaderCheck::Valid)
+        Zorvik::FrameHeader parsed;
+        if (Zorvik::ParseFrameHeader(header, parsed) != Zorvik::HeaderCheck::Valid)
             continue;  // not a header: skip these 64 bytes
-        if (parsed.BodySize() > ::Zorvik::DefaultMaxFrameBody) {
+        if (parsed.BodySize() > Zorvik::DefaultMaxFrameBody) {
             Fail("recv: frame body of " + std::to_string(parsed.BodySize()) + " bytes is too large");
             return ReadResult::Failed;
         }
@@ -123,4 +123,4 @@ TZorvikTCPClient::ReadResult TZorvikTCPClient::ReadFrame(Answer& answer, int64_t
     return ReadResult::Failed;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

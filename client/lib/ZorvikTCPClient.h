@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikTCPClient : public TZorvikTCPClientSocket {
 public:
@@ -69,4 +69,4 @@ private:
     std::atomic<bool> claimed_{false};
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

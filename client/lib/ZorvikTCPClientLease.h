@@ -4,7 +4,7 @@
 
 #include "client/lib/ZorvikTCPClient.h"
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikTCPClientPool;
 
@@ -30,4 +30,4 @@ private:
     TZorvikTCPClient* client_ = nullptr;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 TZorvikTCPClientLease& TZorvikTCPClientLease::operator=(TZorvikTCPClientLease&& other) noexcept {
     if (this != &other) {
@@ -79,4 +79,4 @@ size_t TZorvikTCPClientPool::Count() {
     return clients_.size();
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

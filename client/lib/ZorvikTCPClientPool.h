@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikTCPClientPool {
 public:
@@ -48,4 +48,4 @@ private:
     std::vector<Entry> clients_;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 void TZorvikTCPClientSocket::Close() {
     TZorvikTCPSocket::Close();
@@ -77,4 +77,4 @@ bool TZorvikTCPClientSocket::Connect(const std::string& host, int port, int seco
     return true;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

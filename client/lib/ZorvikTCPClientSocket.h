@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikTCPClientSocket : public TZorvikTCPSocket {
 public:
@@ -24,4 +24,4 @@ private:
     bool connected_ = false;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

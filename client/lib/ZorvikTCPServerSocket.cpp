@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 bool TZorvikTCPServerSocket::Bind(int port) {
     if (!IsOpen()) return false;
@@ -49,4 +49,4 @@ int TZorvikTCPServerSocket::LocalPort() const {
     return ntohs(addr.sin_port);
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

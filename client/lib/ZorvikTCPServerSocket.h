@@ -3,7 +3,7 @@
 
 #include "client/lib/ZorvikTCPSocket.h"
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikTCPServerSocket : public TZorvikTCPSocket {
 public:
@@ -16,4 +16,4 @@ public:
     int LocalPort() const;
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 namespace {
 
 int Remaining(uint64_t start, int ms) {
@@ -132,4 +132,4 @@ int TZorvikTCPSocket::RecvLine(std::string& text, int ms, size_t maxBytes) {
     return int(text.size());
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 class TZorvikTCPSocket : public TZorvikSocket {
 public:
@@ -47,4 +47,4 @@ protected:
     int Wait(short events, int ms);
 };
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

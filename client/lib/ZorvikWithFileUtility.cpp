@@ -3,7 +3,7 @@
 #include <glob.h>
 #include <sys/stat.h>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 int64_t FileSizeOf(const std::string& path) {
     glob_t found{};
@@ -23,4 +23,4 @@ int64_t DivCeil(int64_t a, int64_t b) {
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 // Size in bytes of the first regular file matching Path (shell wildcards
 // allowed); -1 when nothing matches.
@@ -13,4 +13,4 @@ int64_t FileSizeOf(const std::string& path);
 // A / B rounded up for positive values.
 int64_t DivCeil(int64_t a, int64_t b);
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 bool GetLocalIPList(std::vector<std::string>& list) {
     list.clear();
@@ -83,4 +83,4 @@ std::string ByteToHex(unsigned char value) {
     return {kHex[value >> 4], kHex[value & 0x0f]};
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 // The IPv4 addresses of the network interfaces that are up, as dotted text:
 // the other interfaces first, loopback last. True when the interfaces could be read.
@@ -24,4 +24,4 @@ bool HostToIP(const std::string& host, std::string& ip);
 // The byte as two hexadecimal digits.
 std::string ByteToHex(unsigned char value);
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

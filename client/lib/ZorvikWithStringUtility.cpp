@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
@@ -23,7 +23,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string MD5String(std::string_view text) {
     // The service's digest, in the upper case the client sends.
-    std::string out = ::Zorvik::MD5LowerHex(std::string(text));
+    std::string out = Zorvik::MD5LowerHex(std::string(text));
     for (char& c : out)
         if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
     return out;
@@ -153,4 +153,4 @@ int SplitString(std::string_view text, std::string_view sep, std::vector<std::st
     return parts;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 // The 32 upper-case hexadecimal digits of the MD5 digest of Text's bytes.
 std::string MD5String(std::string_view text);
@@ -49,4 +49,4 @@ int SplitString(std::string_view text, std::string_view sep, std::vector<std::st
 // Decimal integer of the whole text (blanks around it allowed), or nothing.
 std::optional<long long> ParseInteger(std::string_view text);
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 namespace {
 
 // A desktop entry's Exec argument: quoted, its reserved characters escaped
@@ -59,4 +59,4 @@ bool RemoveAutoRun(const std::string& name) {
     return !path.empty() && std::filesystem::remove(path, ec);
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

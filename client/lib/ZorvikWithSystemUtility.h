@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 // Writes the entry that starts command (the program's full path) at log-on.
 // False when the folder or the file could not be written, or name is not a
@@ -15,4 +15,4 @@ bool RemoveAutoRun(const std::string& name);
 // Where the entry of name lives; empty when name is not a plain file name.
 std::string AutoRunPath(const std::string& name);
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

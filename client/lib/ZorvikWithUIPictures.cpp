@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 namespace {
 
 QPixmap Blank(int size) {
@@ -101,4 +101,4 @@ QPixmap DrawGradientPicture(int width, int height, const QColor& top, const QCol
     return pixmap;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

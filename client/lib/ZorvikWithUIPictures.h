@@ -3,7 +3,7 @@
 
 #include <QPixmap>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 QPixmap DrawErrorPicture(int size);     // red disc with a white cross
 QPixmap DrawWarningPicture(int size);   // yellow triangle with "!"
@@ -14,4 +14,4 @@ QPixmap DrawTitleButtonPicture(int which, int size);
 // Vertical gradient strip used for title bars and backgrounds.
 QPixmap DrawGradientPicture(int width, int height, const QColor& top, const QColor& bottom);
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

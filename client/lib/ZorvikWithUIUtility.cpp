@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 bool AskYesNo(const std::string& text) {
     QMessageBox box(QMessageBox::Question, QString::fromUtf8("询问"), QString::fromStdString(text),
@@ -13,4 +13,4 @@ bool AskYesNo(const std::string& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

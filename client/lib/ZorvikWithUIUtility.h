@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace Client::Zorvik {
+namespace Client::Lib {
 
 // Yes/No question with the caption "询问"; true for Yes. The text is plain text.
 bool AskYesNo(const std::string& text);
@@ -17,4 +17,4 @@ bool ShowModalOK() {
     return form.exec() == QDialog::Accepted;
 }
 
-}  // namespace Client::Zorvik
+}  // namespace Client::Lib

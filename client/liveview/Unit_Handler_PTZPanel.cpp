@@ -65,7 +65,7 @@ void TPTZPanel::LensRelease(int kind) {
 
 void TPTZPanel::Preset(int kind, int n) {
     if (n < 1 || n > kPresetCount) {
-        Zorvik::ShowMsnMessage("请选择一个预置点", 2);
+        Lib::ShowMsnMessage("请选择一个预置点", 2);
         return;
     }
     if (TRTVContext* pane = PlayingPane()) pane->Play->PTZPreset(kind, n, Speed);

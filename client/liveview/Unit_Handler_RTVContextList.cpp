@@ -291,7 +291,7 @@ void TRTVContextList::StopAll() {
     for (auto& pane : panes_) pane->StopPlay();
 }
 
-void TRTVContextList::HandlePlayReport(Zorvik::TZorvikPack& pack) {
+void TRTVContextList::HandlePlayReport(Lib::TZorvikPack& pack) {
     DeliverPlayReport<TRTVContext>(
         pack, lock_, [this](long long wnd) { return FindByWindow(wnd); }, earlyConnect_);
 }
@@ -306,14 +306,14 @@ void TRTVContextList::ForgetEarlyConnect(long long handle) {
     earlyConnect_.erase(handle);
 }
 
-void TRTVContextList::HandleRateBitReport(Zorvik::TZorvikPack& pack) {
+void TRTVContextList::HandleRateBitReport(Lib::TZorvikPack& pack) {
     DeliverRateBitReport<TRTVContext>(pack, lock_, [this](long long wnd) { return FindByWindow(wnd); });
 }
 
 void TRTVContextList::HookReports() {
     if (!info_.CallBack) return;
-    info_.CallBack->SetHandler("RTV_Play", [this](Zorvik::TZorvikPack& pack) { HandlePlayReport(pack); });
-    info_.CallBack->SetHandler("RTV_GetRateBit", [this](Zorvik::TZorvikPack& pack) { HandleRateBitReport(pack); });
+    info_.CallBack->SetHandler("RTV_Play", [this](Lib::TZorvikPack& pack) { HandlePlayReport(pack); });
+    info_.CallBack->SetHandler("RTV_GetRateBit", [this](Lib::TZorvikPack& pack) { HandleRateBitReport(pack); });
 }
 
 std::string TRTVContextList::HostOfChannel(const std::string& channelId) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 class QMenu;
-namespace Client::Zorvik {
+namespace Client::Lib {
 class TZorvikPack;
 }
 class QWidget;
@@ -63,8 +63,8 @@ public:
     // The control's reports (plug-ins' threads): "RTV_Play" marks the pane of
     // each PlayWnd connected (iRet 1) or stops it on the GUI thread;
     // "RTV_GetRateBit" copies the stream figures on the GUI thread.
-    void HandlePlayReport(Zorvik::TZorvikPack& pack);
-    void HandleRateBitReport(Zorvik::TZorvikPack& pack);
+    void HandlePlayReport(Lib::TZorvikPack& pack);
+    void HandleRateBitReport(Lib::TZorvikPack& pack);
     // A device may report a start before the command that started it has
     // returned: such a report is kept by window until the pane takes it.
     // Any thread.

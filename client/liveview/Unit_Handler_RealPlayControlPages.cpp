@@ -77,7 +77,7 @@ void TRealPlayControlPages::ShowPresetNames() {
 void TRealPlayControlPages::PresetClick(int kind) {
     int n = widgets_.Presets->currentIndex() + 1;
     if (n < 1) {
-        Zorvik::ShowMsnMessage("请选择一个预置点", 2);
+        Lib::ShowMsnMessage("请选择一个预置点", 2);
         return;
     }
     TRTVContext* pane = PlayingPane();
@@ -91,13 +91,13 @@ void TRealPlayControlPages::PresetClick(int kind) {
 void TRealPlayControlPages::SetPreset(TRTVContext& pane, int n) {
     // The device stores no position for a pane it does not stream.
     if (!pane.Play->Connected) {
-        Zorvik::ShowMsnMessage("通道未连接，预置点未保存", 2);
+        Lib::ShowMsnMessage("通道未连接，预置点未保存", 2);
         return;
     }
     std::string name = widgets_.Presets->currentText().toStdString();
     if (!dialogs_.PresetAdd || !dialogs_.PresetAdd(pane.Play->ChannelID, n, name)) return;
     ptz_.Preset(0, n);
-    Zorvik::ShowMsnMessage("保存成功", 0);
+    Lib::ShowMsnMessage("保存成功", 0);
     widgets_.Presets->setItemText(n - 1, QString::fromStdString(name));
 }
 

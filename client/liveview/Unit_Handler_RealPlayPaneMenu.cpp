@@ -228,7 +228,7 @@ void TRealPlayPaneMenu::ManualAlarm() {
     if (!pane) return;
     TRemoteHost* host = info_.RemoteHostList.FindByID(pane->Play->HostID);
     if (!host) {
-        Zorvik::ShowMsnMessage("找不到主机信息", 2);
+        Lib::ShowMsnMessage("找不到主机信息", 2);
         return;
     }
     std::string kindId, text;
@@ -249,7 +249,7 @@ void TRealPlayPaneMenu::SendChatMessage() {
     // No answer is awaited and no outcome shown. The listeners read one line
     // of GB2312 text, so a line break inside it would cut the message.
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    Zorvik::TZorvikTCPClientSocket socket;
+    Lib::TZorvikTCPClientSocket socket;
     if (socket.Connect(info_.Host(), ChatPort, 10)) socket.SendLine(Platform::Utf8ToGb(text), 10000);
     socket.Close();
 }

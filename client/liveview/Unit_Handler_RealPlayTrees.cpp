@@ -188,11 +188,11 @@ void TRealPlayTrees::DoubleClick(QTreeWidgetItem* node) {
             TRemoteChannel* channel = info_.RemoteChannelList.FindByID(id);
             if (!channel) return;
             if (!CanChannel(TCompetenceList::Play, id)) {
-                Zorvik::ShowMsnMessage("此通道无播放权限", 2);
+                Lib::ShowMsnMessage("此通道无播放权限", 2);
                 return;
             }
             if (panes_.FindByChannel(id)) {
-                Zorvik::ShowMsnMessage("此通道已在播放", 2);
+                Lib::ShowMsnMessage("此通道已在播放", 2);
                 return;
             }
             TRTVContext* pane = panes_.SelectedPane();
@@ -556,10 +556,10 @@ void TRealPlayTrees::DeleteNode(int which) {
         result = info_.SceneList.Remove(scene);
     }
     if (result != 1) {
-        Zorvik::ShowMsnMessage("删除失败", 2);
+        Lib::ShowMsnMessage("删除失败", 2);
         return;
     }
-    Zorvik::ShowMsnMessage("删除成功", 0);
+    Lib::ShowMsnMessage("删除成功", 0);
     delete node;
     if (which == TreePreview) SyncTours();
 }
@@ -589,7 +589,7 @@ void TRealPlayTrees::ArmNode(bool on) {
     info_.RemoteChannelList.ForEach([&](TRemoteChannel& channel) {
         if (hosts.count(channel.RemoteHostID)) channel.AlarmEnabled = on;
     });
-    Zorvik::ShowMsnMessage(on ? "通道已布防" : "通道已撤防", 0);
+    Lib::ShowMsnMessage(on ? "通道已布防" : "通道已撤防", 0);
 }
 
 void TRealPlayTrees::HostTalk() {
@@ -598,11 +598,11 @@ void TRealPlayTrees::HostTalk() {
     TRemoteHost* host = info_.RemoteHostList.FindByID(TMyTree::NodeID(node));
     if (!host) return;
     if (host->Talking) {
-        if (host->StopTalk(info_) == 1) Zorvik::ShowMsnMessage("已关闭对讲", 0);
+        if (host->StopTalk(info_) == 1) Lib::ShowMsnMessage("已关闭对讲", 0);
         return;
     }
     int rate = 0;
-    if (dialogs_.Talk && dialogs_.Talk(rate) && host->Talk(info_, rate) == 1) Zorvik::ShowMsnMessage("已开启对讲", 0);
+    if (dialogs_.Talk && dialogs_.Talk(rate) && host->Talk(info_, rate) == 1) Lib::ShowMsnMessage("已开启对讲", 0);
 }
 
 namespace {
@@ -675,10 +675,10 @@ bool AddNodeToGroup(TPublicInfo& info, ItemList& items, const std::string& group
     auto added = NewMembers(info, items, groupId, node, texts, error);
     if (!error && SendMembers<ItemList, Item>(items, groupId, added) != 1) error = texts.failed;
     if (error) {
-        Zorvik::ShowMsnMessage(error, 2);
+        Lib::ShowMsnMessage(error, 2);
         return false;
     }
-    Zorvik::ShowMsnMessage(kind == TMyTree::HostNode ? texts.hostAdded : texts.channelAdded, 0);
+    Lib::ShowMsnMessage(kind == TMyTree::HostNode ? texts.hostAdded : texts.channelAdded, 0);
     return true;
 }
 
@@ -704,7 +704,7 @@ void TRealPlayTrees::StartTourMenu(const std::string& groupId) {
     TPreviewGroup* group = info_.PreviewGroupList.FindByID(groupId);
     if (!tour || !group) return;
     if (tour->Touring) {
-        Zorvik::ShowMsnMessage("此预览组已在别的窗口轮巡", 0);
+        Lib::ShowMsnMessage("此预览组已在别的窗口轮巡", 0);
         return;
     }
     std::vector<int> chosen;
@@ -716,16 +716,16 @@ void TRealPlayTrees::AddPaneToPreviewGroup(const std::string& groupId) {
     if (!pane || !pane->Play->Playing) return;
     std::string channelId = pane->Play->ChannelID;
     if (info_.PreviewGroupItemList.Find(groupId, channelId)) {
-        Zorvik::ShowMsnMessage("预览组已有这个通道", 2);
+        Lib::ShowMsnMessage("预览组已有这个通道", 2);
         return;
     }
     if (SendMembers<TPreviewGroupItemList, TPreviewGroupItem>(info_.PreviewGroupItemList, groupId, {channelId}) != 1) {
-        Zorvik::ShowMsnMessage("在预览组中增加通道失败", 2);
+        Lib::ShowMsnMessage("在预览组中增加通道失败", 2);
         return;
     }
     trees_[TreePreview]->LoadPreviewGroups();
     SyncTours();
-    Zorvik::ShowMsnMessage("已将当前通道加到预览组中", 0);
+    Lib::ShowMsnMessage("已将当前通道加到预览组中", 0);
 }
 
 void TRealPlayTrees::SaveScene() {
@@ -733,11 +733,11 @@ void TRealPlayTrees::SaveScene() {
     for (int i = 0; i < panes_.LayoutMode && i < panes_.Count(); ++i)
         any = any || panes_.Items(i)->Play->Playing || panes_.Items(i)->Play->InTour;
     if (!any) {
-        Zorvik::ShowMsnMessage("没有通道在播放,不能保存场景", 2);
+        Lib::ShowMsnMessage("没有通道在播放,不能保存场景", 2);
         return;
     }
     if (!dialogs_.SceneAdd || !dialogs_.SceneAdd(panes_)) return;
-    Zorvik::ShowMsnMessage("保存成功", 0);
+    Lib::ShowMsnMessage("保存成功", 0);
     trees_[TreeScene]->LoadScenes();
 }
 

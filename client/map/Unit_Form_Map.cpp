@@ -85,7 +85,7 @@ TForm_Map::TForm_Map(TPublicInfo& info, QWidget* parent)
     Ask = [this](const QString& title, const QString& text) {
         return ShowCommonDialog(this, title, text) != TForm_CommonDialog::kCancel;
     };
-    Notify = [](const std::string& text, int type) { Zorvik::ShowMsnMessage(text, type); };
+    Notify = [](const std::string& text, int type) { Lib::ShowMsnMessage(text, type); };
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -476,7 +476,7 @@ void TForm_Map::SignalTick() {
         }
     } catch (...) {
         // A failed refresh is retried at the next tick.
-        ::Zorvik::ReportFailure("TForm_Map: state refresh", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TForm_Map: state refresh", Zorvik::CurrentExceptionText());
     }
     ticking_ = false;
 }

@@ -17,7 +17,7 @@ TForm_Map_AddMap::TForm_Map_AddMap(TPublicInfo& info, QWidget* owner)
     : TForm_AdminDialog(owner, 427, 148 + kTitleHeight + 44), info_(info) {
     setObjectName("TForm_Map_AddMap");
     SetTitle(QString::fromUtf8("添加地图"));
-    Notify = [](const std::string& text, int type) { Zorvik::ShowMsnMessage(text, type); };
+    Notify = [](const std::string& text, int type) { Lib::ShowMsnMessage(text, type); };
     RzEdit_FileName = new QLineEdit(this);
     RzEdit_FileName->setObjectName("RzEdit_FileName");
     QAction* find =

@@ -16,7 +16,7 @@ TForm_Map_ObjectDialog::TForm_Map_ObjectDialog(TPublicInfo& info, TMapImageList&
     static const char* kTitles[4] = {"分支节点", "通道节点", "属性", "属性"};
     setObjectName(kObjects[kind]);
     SetTitle(QString::fromUtf8(kTitles[kind]));
-    Notify = [](const std::string& text, int type) { Zorvik::ShowMsnMessage(text, type); };
+    Notify = [](const std::string& text, int type) { Lib::ShowMsnMessage(text, type); };
     RzEdit_Branch = new QLineEdit(this);
     RzEdit_Branch->setObjectName("RzEdit_Branch");
     RzEdit_Branch->setReadOnly(true);

@@ -86,8 +86,8 @@ void TRTVContextList_Map::Docked(int screenCount, bool is5H, int first) {
         for (auto& pane : panes_) pane->ApplyTag(pane->ShowTag);
     } catch (...) {
         // A failed step leaves the panes where they are; the mode still ends.
-        ::Zorvik::ReportFailure("TRTVContextList_Map::Docked " + std::to_string(screenCount),
-                                ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TRTVContextList_Map::Docked " + std::to_string(screenCount),
+                              Zorvik::CurrentExceptionText());
     }
     End();
 }
@@ -102,7 +102,7 @@ void TRTVContextList_Map::SetScreen0() {
         if (PlaceVideoPanes) PlaceVideoPanes();
     } catch (...) {
         // The mode still ends.
-        ::Zorvik::ReportFailure("TRTVContextList_Map::PlaceVideoPanes", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TRTVContextList_Map::PlaceVideoPanes", Zorvik::CurrentExceptionText());
     }
     End();
 }
@@ -201,7 +201,7 @@ void TRTVContextList_Map::StopAll() {
             pane->StopPlay();
         } catch (...) {
             // One pane's failure does not keep the others playing.
-            ::Zorvik::ReportFailure("TRTVContext_Map::StopPlay", ::Zorvik::CurrentExceptionText());
+            Zorvik::ReportFailure("TRTVContext_Map::StopPlay", Zorvik::CurrentExceptionText());
         }
     }
 }
@@ -251,20 +251,19 @@ void TRTVContextList_Map::Swap(TRTVContext_Map* a, TRTVContext_Map* b) {
     b->ApplyTag(b->ShowTag);
 }
 
-void TRTVContextList_Map::HandlePlayReport(Zorvik::TZorvikPack& pack) {
+void TRTVContextList_Map::HandlePlayReport(Lib::TZorvikPack& pack) {
     DeliverPlayReport<TRTVContext_Map>(
         pack, lock_, [this](long long wnd) { return FindByWindow(wnd); }, earlyConnect_);
 }
 
-void TRTVContextList_Map::HandleRateBitReport(Zorvik::TZorvikPack& pack) {
+void TRTVContextList_Map::HandleRateBitReport(Lib::TZorvikPack& pack) {
     DeliverRateBitReport<TRTVContext_Map>(pack, lock_, [this](long long wnd) { return FindByWindow(wnd); });
 }
 
 void TRTVContextList_Map::HookReports() {
     if (!info_.CallBack) return;
-    info_.CallBack->AddListener("RTV_Play", this, [this](Zorvik::TZorvikPack& pack) { HandlePlayReport(pack); });
-    info_.CallBack->AddListener("RTV_GetRateBit", this,
-                                [this](Zorvik::TZorvikPack& pack) { HandleRateBitReport(pack); });
+    info_.CallBack->AddListener("RTV_Play", this, [this](Lib::TZorvikPack& pack) { HandlePlayReport(pack); });
+    info_.CallBack->AddListener("RTV_GetRateBit", this, [this](Lib::TZorvikPack& pack) { HandleRateBitReport(pack); });
 }
 
 void TRTVContextList_Map::UnhookReports() {

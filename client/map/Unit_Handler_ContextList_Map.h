@@ -23,7 +23,7 @@
 class QMenu;
 class QPoint;
 class QWidget;
-namespace Client::Zorvik {
+namespace Client::Lib {
 class TZorvikPack;
 }
 
@@ -85,8 +85,8 @@ public:
     // The control's reports (plug-ins' threads): "RTV_Play" marks a pane
     // connected or stops it on the GUI thread; "RTV_GetRateBit" copies the
     // stream figures on the GUI thread.
-    void HandlePlayReport(Zorvik::TZorvikPack& pack);
-    void HandleRateBitReport(Zorvik::TZorvikPack& pack);
+    void HandlePlayReport(Lib::TZorvikPack& pack);
+    void HandleRateBitReport(Lib::TZorvikPack& pack);
     // Listens to those two reports of the control callback; Unhook ends it.
     void HookReports();
     void UnhookReports();

@@ -46,7 +46,7 @@ void DropLabel(QLabel* label) {
 }  // namespace
 
 TMapImageList::TMapImageList(TPublicInfo& info) : info_(info) {
-    ShowError = [](const std::string& text) { Zorvik::ShowMsnMessage(text, 2); };
+    ShowError = [](const std::string& text) { Lib::ShowMsnMessage(text, 2); };
 }
 
 TMapImageList::~TMapImageList() { RemoveIcons(); }

@@ -4,7 +4,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 TAffixTemplate* TAffixTemplateList::FindByID(const std::string& templateId) {
     return FindFirst([&](const TAffixTemplate& t) { return t.TemplateID == templateId; });

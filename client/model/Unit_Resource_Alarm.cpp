@@ -56,7 +56,7 @@ TAlarmObject* TAlarmList::FindByID(const std::string& alarmInfoId) {
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
                              const std::string& beginDatetime, const std::string& endDatetime, int status,
@@ -78,7 +78,7 @@ bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, 
     Clear();
     CurrentPage = offSet;
     if (offSet == 1) {
-        Zorvik::TZorvikPackField total;
+        Lib::TZorvikPackField total;
         total.Value = pack.ErrMsg();
         RecordTotal = total.AsInteger();
         PageCount = RecordTotal / kPageSize + (RecordTotal % kPageSize ? 1 : 0);

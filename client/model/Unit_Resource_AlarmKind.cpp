@@ -10,7 +10,7 @@ TAlarmKind* TAlarmKindList::Find(const std::string& deviceId, const std::string&
 
 void TAlarmKindList::LoadFromText(const std::string& text) {
     if (text.empty()) return;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.LoadFromText(text);
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         auto item = std::make_unique<TAlarmKind>();

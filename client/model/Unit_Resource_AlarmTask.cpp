@@ -23,7 +23,7 @@ TAlarmTask* TAlarmTaskList::Find(int objectKind, const std::string& objectId, co
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 bool TAlarmTask::IsInScheduleAt(TTemplateList& alarmTemplates, int weekday, int hhmm) const {
     TTemplate* schedule = alarmTemplates.FindByID(TemplateOf(weekday));
@@ -55,7 +55,7 @@ int TAlarmTaskList::Retrieve() {
     std::lock_guard guard(Mutex());
     ForEach([](TAlarmTask& t) { t.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
-        auto field = [&](const char* name) -> Zorvik::TZorvikPackField& { return pack.FieldByName(rec, name); };
+        auto field = [&](const char* name) -> Lib::TZorvikPackField& { return pack.FieldByName(rec, name); };
         TAlarmTask row;
         row.ObjectKind = field("ObjectKind").AsInteger();
         row.ObjectID = field("ObjectID").AsString();

@@ -4,7 +4,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 TCompetence* TCompetenceList::FindByID(const std::string& code, int objectKind, const std::string& objectId) {
     return FindFirst([&](const TCompetence& entry) {

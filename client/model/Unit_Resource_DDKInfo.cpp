@@ -10,7 +10,7 @@ TDDKObject* TDDKList::FindByID(const std::string& deviceId) {
 
 void TDDKList::LoadFromText(const std::string& text) {
     if (text.empty()) return;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.LoadFromText(text);
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         auto kind = std::make_unique<TDDKObject>();

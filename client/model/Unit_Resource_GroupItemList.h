@@ -33,7 +33,7 @@ public:
 
     int RetrieveItems(const std::string& groupId) {
         if (!info_) return 0;
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.RetrieveItems");
         pack.SetFieldValue(1, "PreviewGroupID", groupId);
         if (!info_->SendRequest(pack) || !pack.Succeeded()) return 0;
@@ -52,7 +52,7 @@ public:
     // The service replaces every member of groupId by members (which stay with the caller).
     int UpdateItems(TGroupItemList& members, const std::string& groupId) {
         if (!info_) return 0;
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.UpdateItems");
         std::vector<Item> sent;
         members.ForEach([&](Item& m) { sent.push_back(m); });

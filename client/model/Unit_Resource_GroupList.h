@@ -26,7 +26,7 @@ public:
     }
 
     int Retrieve() {
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.RetrieveByUser");
         pack.SetFieldValue(1, "Code", info_.OperatorCode());
         pack.SetFieldAsInteger(1, "Kind", Kind);
@@ -38,7 +38,7 @@ public:
 
     // On success item gets its new id and the list owns it.
     int Add(Item* item) {
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.Add");
         info_.AddOperatorFields(pack, 1);
         pack.SetFieldAsInteger(1, "Kind", Kind);
@@ -51,7 +51,7 @@ public:
     }
 
     int Update(const Item& item) {
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.Update");
         info_.AddOperatorFields(pack, 1);
         pack.SetFieldAsInteger(1, "Kind", Kind);
@@ -73,7 +73,7 @@ public:
     int Remove(Item* item) {
         // A retrieve that ran while the request waited may have freed item.
         std::string id = item->PreviewGroupID;
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.SetFunNo("TPreviewGroup.Remove");
         info_.AddOperatorFields(pack, 1);
         pack.SetFieldValue(1, "PreviewGroupID", id);
@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    void Merge(Zorvik::TZorvikPack& pack) {
+    void Merge(Lib::TZorvikPack& pack) {
         std::lock_guard guard(this->Mutex());
         this->ForEach([](Item& item) { item.Seen = false; });
         for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -102,7 +102,7 @@ private:
         this->RemoveIf([](const Item& item) { return !item.Seen; });
     }
 
-    static void WriteColumns(Zorvik::TZorvikPack& pack, const Item& item) {
+    static void WriteColumns(Lib::TZorvikPack& pack, const Item& item) {
         pack.SetFieldValue(1, "PreviewGroupName", item.PreviewGroupName);
         pack.SetFieldValue(1, "Code", item.Code);
         pack.SetFieldValue(1, "Comment", item.Comment);

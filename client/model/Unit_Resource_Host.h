@@ -23,10 +23,10 @@ public:
     virtual ~TResourceHost() = default;
 
     // True when the request went out; the caller then tests ErrNo.
-    virtual bool SendRequest(Zorvik::TZorvikPack& pack) = 0;
-    virtual bool SendRequestEx(Zorvik::TZorvikPack& pack, std::string& attachment) = 0;
+    virtual bool SendRequest(Lib::TZorvikPack& pack) = 0;
+    virtual bool SendRequestEx(Lib::TZorvikPack& pack, std::string& attachment) = 0;
     // UCode, UIP, UMac of the operator into record recNo.
-    virtual void AddOperatorFields(Zorvik::TZorvikPack& pack, int recNo) = 0;
+    virtual void AddOperatorFields(Lib::TZorvikPack& pack, int recNo) = 0;
     // The logged-in operator's account.
     virtual std::string OperatorCode() = 0;
     // Tells the open windows that the lists changed.

@@ -29,7 +29,7 @@ public:
 
     void Lock() { lock_.lock(); }
     void Unlock() { lock_.unlock(); }
-    Zorvik::TZorvikListLock& Mutex() { return lock_; }
+    Lib::TZorvikListLock& Mutex() { return lock_; }
 
     void Clear() {
         std::lock_guard guard(lock_);
@@ -81,7 +81,7 @@ protected:
     std::vector<std::unique_ptr<TItem>>& Raw() { return items_; }
 
 private:
-    Zorvik::TZorvikListLock lock_;
+    Lib::TZorvikListLock lock_;
     std::vector<std::unique_ptr<TItem>> items_;
 };
 

@@ -10,7 +10,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string LowerExtension(const std::string& path) {
 }
 
 std::string UpperGuid() {
-    std::string guid = ::Zorvik::NewGuidString();
+    std::string guid = Zorvik::NewGuidString();
     std::transform(guid.begin(), guid.end(), guid.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return guid;
 }

@@ -4,7 +4,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 TMapInfoItem* TMapInfoItemList::Find(const std::string& objectId, int objectKind) {
     return FindFirst([&](const TMapInfoItem& p) { return p.ObjectID == objectId && p.ObjectKind == objectKind; });

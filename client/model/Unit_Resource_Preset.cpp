@@ -4,7 +4,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 TPreset* TPresetList::Find(const std::string& channelId, int presetId) {
     return FindFirst([&](const TPreset& p) { return p.ChannelID == channelId && p.PresetID == presetId; });

@@ -40,9 +40,9 @@ public:
     TRemoteChannel* FindByHostIndex(const std::string& hostId, int channelIndex);
     int Retrieve();
     // Asks for every channel; true with the answer in pack. Takes no lock.
-    bool SendRetrieve(Zorvik::TZorvikPack& pack);
+    bool SendRetrieve(Lib::TZorvikPack& pack);
     // Applies that answer; locks the recorder list, then this one.
-    void MergeRetrieved(Zorvik::TZorvikPack& pack);
+    void MergeRetrieved(Lib::TZorvikPack& pack);
     int Add(TRemoteChannel* channel);
     int Update(const TRemoteChannel& channel);
     int Remove(const std::vector<TRemoteChannel*>& channels);

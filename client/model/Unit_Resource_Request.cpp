@@ -2,7 +2,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 bool SendRetrieve(TResourceHost& info, TZorvikPack& pack, const char* funNo, const char* idField) {
     pack.SetFunNo(funNo);

@@ -19,12 +19,12 @@ namespace Client {
 
 // Asks for every row of a table: funNo with idField "-1". True when the
 // service answered 1; the answer is then in pack.
-bool SendRetrieve(TResourceHost& info, Zorvik::TZorvikPack& pack, const char* funNo, const char* idField);
+bool SendRetrieve(TResourceHost& info, Lib::TZorvikPack& pack, const char* funNo, const char* idField);
 
 // A change: funNo with the operator's fields in records 1 to records, and
 // what fill writes into each record. True when the service answered 1.
-bool SendChange(TResourceHost& info, Zorvik::TZorvikPack& pack, const char* funNo, int records,
-                const std::function<void(Zorvik::TZorvikPack&, int rec)>& fill);
+bool SendChange(TResourceHost& info, Lib::TZorvikPack& pack, const char* funNo, int records,
+                const std::function<void(Lib::TZorvikPack&, int rec)>& fill);
 
 // After a change was applied and its lock released: the windows refresh.
 void AnnounceChange(TResourceHost& info);
@@ -34,7 +34,7 @@ void AnnounceChange(TResourceHost& info);
 // ids are appended, items whose ids did not come are removed. read fills
 // an item from record rec.
 template <class TItem, class TRead>
-void MergeByID(TResourceList<TItem>& list, Zorvik::TZorvikPack& pack, const char* idField, std::string TItem::*id,
+void MergeByID(TResourceList<TItem>& list, Lib::TZorvikPack& pack, const char* idField, std::string TItem::*id,
                TRead&& read) {
     list.ForEach([](TItem& item) { item.Seen = false; });
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
@@ -59,10 +59,9 @@ int RemoveByID(TResourceHost& info, TResourceList<TItem>& list, const char* funN
                const std::function<void(const std::function<bool(const std::string&)>& removed)>& dropAlso = {}) {
     std::vector<std::string> ids;
     for (const TItem* item : items) ids.push_back(item->*id);
-    Zorvik::TZorvikPack pack;
-    bool sent = SendChange(info, pack, funNo, int(ids.size()), [&](Zorvik::TZorvikPack& p, int rec) {
-        p.SetFieldValue(rec, idField, ids[size_t(rec - 1)]);
-    });
+    Lib::TZorvikPack pack;
+    bool sent = SendChange(info, pack, funNo, int(ids.size()),
+                           [&](Lib::TZorvikPack& p, int rec) { p.SetFieldValue(rec, idField, ids[size_t(rec - 1)]); });
     if (!sent) return 0;
     auto removed = [&](const std::string& key) { return std::find(ids.begin(), ids.end(), key) != ids.end(); };
     {
@@ -83,8 +82,8 @@ int SetIsLockedByID(TResourceHost& info, TResourceList<TItem>& list, const char*
                     std::string TItem::*id, const TItem& item, int isLocked,
                     const std::function<void(const std::string& id)>& setAlso = {}) {
     const std::string key = item.*id;
-    Zorvik::TZorvikPack pack;
-    bool sent = SendChange(info, pack, funNo, 1, [&](Zorvik::TZorvikPack& p, int rec) {
+    Lib::TZorvikPack pack;
+    bool sent = SendChange(info, pack, funNo, 1, [&](Lib::TZorvikPack& p, int rec) {
         p.SetFieldValue(rec, idField, key);
         p.SetFieldAsInteger(rec, "IsLocked", isLocked);
     });

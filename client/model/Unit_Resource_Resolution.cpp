@@ -15,7 +15,7 @@ TResolution* TResolutionList::Find(const std::string& deviceId, const std::strin
 
 void TResolutionList::LoadFromText(const std::string& text) {
     if (text.empty()) return;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.LoadFromText(text);
     for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
         auto item = std::make_unique<TResolution>();

@@ -4,7 +4,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 TSceneItem* TSceneItemList::Find(const std::string& sceneId, int windowsIndex) {
     return FindFirst([&](const TSceneItem& m) { return m.SceneID == sceneId && m.WindowsIndex == windowsIndex; });

@@ -4,7 +4,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 namespace {
 
@@ -27,7 +27,7 @@ void WriteColumns(TZorvikPack& pack, const TSoftServer& s) {
 }
 
 void ReadColumns(TZorvikPack& pack, int rec, TSoftServer& s) {
-    auto field = [&](const char* name) -> Zorvik::TZorvikPackField& { return pack.FieldByName(rec, name); };
+    auto field = [&](const char* name) -> Lib::TZorvikPackField& { return pack.FieldByName(rec, name); };
     s.SoftServerID = field("SoftServerID").AsString();
     s.SoftServerName = field("SoftServerName").AsString();
     s.SoftServerKind = field("SoftServerKind").AsInteger();

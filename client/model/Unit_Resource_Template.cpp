@@ -7,7 +7,7 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 namespace {
 

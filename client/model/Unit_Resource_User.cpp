@@ -9,11 +9,11 @@
 
 namespace Client {
 
-using Zorvik::TZorvikPack;
+using Lib::TZorvikPack;
 
 void TUser::SetPassword(const std::string& typed) {
     Pwd = typed;
-    pwdDigest_ = Zorvik::MD5String(typed);
+    pwdDigest_ = Lib::MD5String(typed);
 }
 
 void TUser::SetPasswordDigest(const std::string& digest) {
@@ -23,7 +23,7 @@ void TUser::SetPasswordDigest(const std::string& digest) {
 
 bool TUser::PasswordMatches(const std::string& typed, bool ignoreCase) const {
     if (!Pwd.empty() || pwdDigest_.empty()) return ignoreCase ? Platform::EqualsNoCase(typed, Pwd) : typed == Pwd;
-    return Platform::EqualsNoCase(Zorvik::MD5String(typed), pwdDigest_);
+    return Platform::EqualsNoCase(Lib::MD5String(typed), pwdDigest_);
 }
 
 bool TUser::RightIn(const std::string& rights, int k) {
@@ -41,8 +41,8 @@ int TUser::Login(TResourceHost& info, std::string* message) {
     TZorvikPack pack;
     pack.SetFunNo("TUser.Login");
     pack.SetFieldValue(1, "Code", Code);
-    pack.SetFieldValue(1, "IP", Zorvik::GetLocalIP(0));
-    pack.SetFieldValue(1, "Mac", Zorvik::GetMacAddress());
+    pack.SetFieldValue(1, "IP", Lib::GetLocalIP(0));
+    pack.SetFieldValue(1, "Mac", Lib::GetMacAddress());
     pack.SetFieldValue(1, "Pwd", pwdDigest_);
     if (!info.SendRequest(pack)) return -1;
     if (message != nullptr) *message = pack.ErrMsg();
@@ -60,8 +60,8 @@ int TUser::Logout(TResourceHost& info) {
     TZorvikPack pack;
     pack.SetFunNo("TUser.Logout");
     pack.SetFieldValue(1, "Code", Code);
-    pack.SetFieldValue(1, "IP", Zorvik::GetLocalIP(0));
-    pack.SetFieldValue(1, "Mac", Zorvik::GetMacAddress());
+    pack.SetFieldValue(1, "IP", Lib::GetLocalIP(0));
+    pack.SetFieldValue(1, "Mac", Lib::GetMacAddress());
     pack.SetFieldValue(1, "Pwd", pwdDigest_);
     return info.SendRequest(pack) && pack.Succeeded() ? 1 : 0;
 }
@@ -71,8 +71,8 @@ bool TUser::ChangePwd(TResourceHost& info, const std::string& oldPwd, const std:
     pack.SetFunNo("TUser.ChangePwd");
     info.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "Code", Code);
-    pack.SetFieldValue(1, "UOldPwd", Zorvik::MD5String(oldPwd));
-    pack.SetFieldValue(1, "UNewPwd", Zorvik::MD5String(newPwd));
+    pack.SetFieldValue(1, "UOldPwd", Lib::MD5String(oldPwd));
+    pack.SetFieldValue(1, "UNewPwd", Lib::MD5String(newPwd));
     if (!info.SendRequest(pack) || !pack.Succeeded()) return false;
     SetPassword(newPwd);
     info.Settle();
@@ -125,7 +125,7 @@ int TUserList::Add(TUser* user) {
     info_.AddOperatorFields(pack, 1);
     pack.SetFieldValue(1, "Code", user->Code);
     pack.SetFieldValue(1, "EmployeeName", user->EmployeeName);
-    pack.SetFieldValue(1, "Pwd", Zorvik::MD5String(user->Pwd));
+    pack.SetFieldValue(1, "Pwd", Lib::MD5String(user->Pwd));
     pack.SetFieldAsBoolean(1, "IsAdmin", user->IsAdmin);
     pack.SetFieldAsBoolean(1, "IsLocked", !user->Disabled);
     pack.SetFieldValue(1, "CompetenceString", user->CompetenceString);

@@ -306,7 +306,7 @@ void TForm_RePlay_Picture::DeletePicture(const QString& path) {
         TRemoteHost* host = env_.FindHost(record.HostID);
         TDDKObject* kind = host ? env_.FindKind(host->ProductorID) : nullptr;
         if (!kind) return;
-        Zorvik::TZorvikPack pack;
+        Lib::TZorvikPack pack;
         pack.SetFieldValue(1, "FileName", record.FileName);
         pack.SetFieldAsInteger(1, "FileLocation", record.Location);
         env_.CallControl(kind->DeviceKey, "Image_DeleteFile", pack.GetText());

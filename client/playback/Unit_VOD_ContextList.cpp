@@ -102,7 +102,7 @@ void TVODContextList::StopAll() {
             pane->StopPlay();
         } catch (...) {
             // One pane's failure does not keep the others playing.
-            ::Zorvik::ReportFailure("TVODContext::StopPlay", ::Zorvik::CurrentExceptionText());
+            Zorvik::ReportFailure("TVODContext::StopPlay", Zorvik::CurrentExceptionText());
         }
     }
 }

@@ -76,7 +76,7 @@ int TVODEnv::CallControl(const std::string& deviceType, const std::string& cmd, 
     try {
         return Call(deviceType, cmd, text);
     } catch (...) {
-        ::Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("QORN_CallFuction " + deviceType + " " + cmd, Zorvik::CurrentExceptionText());
         return 0;
     }
 }
@@ -91,7 +91,7 @@ void TVODEnv::Log(const std::string& hostId, const std::string& channelId, const
 
 bool TVODEnv::Can(Right right, const std::string& channelId) { return !HasRight || HasRight(right, channelId); }
 
-void TVODEnv::PutRecorder(Zorvik::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
+void TVODEnv::PutRecorder(Lib::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
                           const TRemoteChannel& channel) {
     pack.SetFieldValue(1, "DeviceType", deviceKey);
     pack.SetFieldValue(1, "HostID", host.RemoteHostID);
@@ -106,7 +106,7 @@ void TVODEnv::PutRecorder(Zorvik::TZorvikPack& pack, const std::string& deviceKe
     pack.SetFieldAsInteger(1, "ChannelIndex", channel.ChannelIndex);
 }
 
-void TVODEnv::PutServer(Zorvik::TZorvikPack& pack, const std::string& prefix, const std::string& serverId) {
+void TVODEnv::PutServer(Lib::TZorvikPack& pack, const std::string& prefix, const std::string& serverId) {
     TVODServer server;
     bool found = !serverId.empty() && FindServer && FindServer(serverId, server);
     pack.SetFieldValue(1, prefix + "ID", found ? server.SoftServerID : "NULL");
@@ -114,7 +114,7 @@ void TVODEnv::PutServer(Zorvik::TZorvikPack& pack, const std::string& prefix, co
     pack.SetFieldAsInteger(1, prefix + "Port", found ? server.TCP_Port : 0);
 }
 
-void TVODEnv::PutFile(Zorvik::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
+void TVODEnv::PutFile(Lib::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
                       const TRemoteChannel& channel, const TVODPlayFile& file, long long window) {
     PutRecorder(pack, deviceKey, host, channel);
     pack.SetFieldAsInteger(1, "PlayWnd", window);

@@ -64,14 +64,14 @@ public:
 
     // The recorder fields that every device command starts with (DeviceType
     // to ChannelIndex), into record 1.
-    static void PutRecorder(Zorvik::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
+    static void PutRecorder(Lib::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
                             const TRemoteChannel& channel);
     // The three fields of a server program, "NULL", "NULL", 0 when none.
-    void PutServer(Zorvik::TZorvikPack& pack, const std::string& prefix, const std::string& serverId);
+    void PutServer(Lib::TZorvikPack& pack, const std::string& prefix, const std::string& serverId);
     // The block every command on one recorded file starts with: the
     // recorder's fields, the file's, its recording server and no transmit
     // server (DeviceType to TransmitSvrPort), into record 1.
-    void PutFile(Zorvik::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
+    void PutFile(Lib::TZorvikPack& pack, const std::string& deviceKey, const TRemoteHost& host,
                  const TRemoteChannel& channel, const TVODPlayFile& file, long long window);
 };
 

@@ -7,8 +7,8 @@
 namespace Client {
 
 std::string TVODFileText::FormatDuration(const std::string& end, const std::string& start) {
-    auto to = Zorvik::StrToDateTimeEx(end);
-    auto from = Zorvik::StrToDateTimeEx(start);
+    auto to = Lib::StrToDateTimeEx(end);
+    auto from = Lib::StrToDateTimeEx(start);
     if (!to || !from) return {};
     long long total = std::llabs((*to - *from).count());
     long long days = total / 86400, hours = total / 3600, minutes = total / 60;

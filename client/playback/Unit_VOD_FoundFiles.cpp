@@ -98,7 +98,7 @@ void TVODFoundFiles::DownloadRow(int row) {
     TRemoteChannel* channel = env.FindChannel(file.ChannelID);
     TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
     if (!host || !channel || !kind) return;
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     env.PutFile(pack, kind->DeviceKey, *host, *channel, file, 0);
     pack.SetFieldValue(1, "FilePath", env.UserFolder());
     if (env.CallControl(kind->DeviceKey, "VOD_Download", pack.GetText()) == 1) env.Show("开始下载", 0);

@@ -17,13 +17,13 @@ int TVODPlay::Play(TVODPlayFile& file, uintptr_t window) {
     file.StartTime = DashedTime(file.StartTime);
     file.EndTime = DashedTime(file.EndTime);
 
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     env_.PutFile(pack, kind->DeviceKey, *host, *channel, file, static_cast<long long>(window));
     // The block ends here; what follows belongs to the play command only.
     std::vector<std::pair<std::string, std::string>> block;
     {
-        Zorvik::TZorvikPack copy;
-        copy.LoadFromText(Zorvik::TZorvikPack(pack).GetText());
+        Lib::TZorvikPack copy;
+        copy.LoadFromText(Lib::TZorvikPack(pack).GetText());
         for (const std::string& name : copy.FieldDefs())
             if (!name.empty()) block.emplace_back(name, copy.FieldByName(1, name).AsString());
     }
@@ -54,13 +54,13 @@ int TVODPlay::Play(TVODPlayFile& file, uintptr_t window) {
     return result;
 }
 
-Zorvik::TZorvikPack TVODPlay::Block() {
-    Zorvik::TZorvikPack pack;
+Lib::TZorvikPack TVODPlay::Block() {
+    Lib::TZorvikPack pack;
     for (auto& [name, value] : block_) pack.SetFieldValue(1, name, value);
     return pack;
 }
 
-int TVODPlay::Send(const std::string& cmd, Zorvik::TZorvikPack& pack) {
+int TVODPlay::Send(const std::string& cmd, Lib::TZorvikPack& pack) {
     return env_.CallControl(deviceType_, cmd, pack.GetText());
 }
 

@@ -58,8 +58,8 @@ public:
 
 private:
     // A body whose record 1 holds the stored block; cmd's fields follow.
-    Zorvik::TZorvikPack Block();
-    int Send(const std::string& cmd, Zorvik::TZorvikPack& pack);
+    Lib::TZorvikPack Block();
+    int Send(const std::string& cmd, Lib::TZorvikPack& pack);
     int Speed(int code);
     void Log(const std::string& action);
 

@@ -40,11 +40,11 @@ void TVODPlayFileList::Delete(int index) {
 }
 
 bool TVODPlayFileList::FindByTime(const std::string& time) {
-    auto wanted = Zorvik::StrToDateTimeEx(time);
+    auto wanted = Lib::StrToDateTimeEx(time);
     if (!wanted) return false;
     std::lock_guard guard(lock_);
     for (auto& file : items_) {
-        auto end = Zorvik::StrToDateTimeEx(file->EndTime);
+        auto end = Lib::StrToDateTimeEx(file->EndTime);
         if (end && *end >= *wanted) return true;
     }
     return false;
@@ -75,7 +75,7 @@ TVODPlayFileList* TVODFileLists::QuickPictureTarget(int searchMode, int timeRow)
     return searchMode == 2 ? &FileListQuickPictures : nullptr;
 }
 
-std::unique_ptr<TVODPlayFile> TVODFileFiller::ReadRecord(Zorvik::TZorvikPack& pack, int recNo) {
+std::unique_ptr<TVODPlayFile> TVODFileFiller::ReadRecord(Lib::TZorvikPack& pack, int recNo) {
     auto file = std::make_unique<TVODPlayFile>();
     auto text = [&](const char* name) { return pack.FieldByName(recNo, name).AsString(); };
     auto number = [&](const char* name) { return pack.FieldByName(recNo, name).AsInteger(); };
@@ -94,7 +94,7 @@ std::unique_ptr<TVODPlayFile> TVODFileFiller::ReadRecord(Zorvik::TZorvikPack& pa
     return file;
 }
 
-bool TVODFileFiller::OnFindFile(Zorvik::TZorvikPack& pack) {
+bool TVODFileFiller::OnFindFile(Lib::TZorvikPack& pack) {
     int mode = SearchMode ? SearchMode() : 0;
     TVODPlayFileList* target = lists_.FindTarget(mode, TimeRow ? TimeRow() : -1);
     if (!target) return false;
@@ -113,7 +113,7 @@ bool TVODFileFiller::OnFindFile(Zorvik::TZorvikPack& pack) {
     return true;
 }
 
-bool TVODFileFiller::OnQuickPicture(Zorvik::TZorvikPack& pack) {
+bool TVODFileFiller::OnQuickPicture(Lib::TZorvikPack& pack) {
     int mode = SearchMode ? SearchMode() : 0;
     TVODPlayFileList* target = lists_.QuickPictureTarget(mode, TimeRow ? TimeRow() : -1);
     if (!target) return false;

@@ -83,10 +83,10 @@ public:
 
     explicit TVODFileFiller(TVODFileLists& lists) : lists_(lists) {}
     // False when the answer had no target list and was dropped.
-    bool OnFindFile(Zorvik::TZorvikPack& pack);
-    bool OnQuickPicture(Zorvik::TZorvikPack& pack);
+    bool OnFindFile(Lib::TZorvikPack& pack);
+    bool OnQuickPicture(Lib::TZorvikPack& pack);
 
-    static std::unique_ptr<TVODPlayFile> ReadRecord(Zorvik::TZorvikPack& pack, int recNo);
+    static std::unique_ptr<TVODPlayFile> ReadRecord(Lib::TZorvikPack& pack, int recNo);
 
 private:
     TVODFileLists& lists_;

@@ -42,7 +42,7 @@ bool TVODQuickPicture::Send(TVODEnv& env, const TVODQuickRequest& request) {
     TDDKObject* kind = host ? env.FindKind(host->ProductorID) : nullptr;
     if (!channel || !host || !kind) return false;
     std::string start = DashedTime(request.StartTime), end = DashedTime(request.EndTime);
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     TVODEnv::PutRecorder(pack, kind->DeviceKey, *host, *channel);
     pack.SetFieldAsInteger(1, "FileLocation", request.Location);
     pack.SetFieldAsInteger(1, "FileKind", request.FileKind);

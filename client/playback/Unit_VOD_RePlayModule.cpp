@@ -44,16 +44,16 @@ TRePlayModule* TRePlayModule::Installed() { return Module().get(); }
 
 void TRePlayModule::RegisterCallBacks() {
     if (!Info.CallBack) return;
-    Info.CallBack->SetHandler("VOD_FindFile", [this](Zorvik::TZorvikPack& pack) { Filler.OnFindFile(pack); });
-    Info.CallBack->SetHandler("VOD_QuickPicture", [this](Zorvik::TZorvikPack& pack) { Filler.OnQuickPicture(pack); });
-    Info.CallBack->SetHandler("VOD_GetPostion", [this](Zorvik::TZorvikPack& pack) {
+    Info.CallBack->SetHandler("VOD_FindFile", [this](Lib::TZorvikPack& pack) { Filler.OnFindFile(pack); });
+    Info.CallBack->SetHandler("VOD_QuickPicture", [this](Lib::TZorvikPack& pack) { Filler.OnQuickPicture(pack); });
+    Info.CallBack->SetHandler("VOD_GetPostion", [this](Lib::TZorvikPack& pack) {
         for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
             long long handle = std::atoll(pack.FieldByName(rec, "PlayWnd").AsString().c_str());
             if (TVODContext* pane = Panes.FindByWindow(intptr_t(handle)))
                 pane->Play.Position = pack.FieldByName(rec, "Postion").AsInteger();
         }
     });
-    Info.CallBack->SetHandler("VOD_Download", [this](Zorvik::TZorvikPack& pack) {
+    Info.CallBack->SetHandler("VOD_Download", [this](Lib::TZorvikPack& pack) {
         for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
             TDownloadContext report;
             report.FileName = pack.FieldByName(rec, "FileName").AsString();

@@ -7,7 +7,7 @@
 
 namespace Client {
 
-bool TVODSearch::BuildFindFile(const TVODSearchQuery& query, Zorvik::TZorvikPack& pack, std::string& deviceKey) {
+bool TVODSearch::BuildFindFile(const TVODSearchQuery& query, Lib::TZorvikPack& pack, std::string& deviceKey) {
     TRemoteChannel* channel = env_.FindChannel(query.ChannelID);
     TRemoteHost* host = channel ? env_.FindHost(channel->RemoteHostID) : nullptr;
     TDDKObject* kind = host ? env_.FindKind(host->ProductorID) : nullptr;
@@ -34,7 +34,7 @@ bool TVODSearch::BuildFindFile(const TVODSearchQuery& query, Zorvik::TZorvikPack
 }
 
 bool TVODSearch::FindFiles(const TVODSearchQuery& query) {
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     std::string deviceKey;
     if (!BuildFindFile(query, pack, deviceKey)) return false;
     if (env_.WriteLog) env_.WriteLog("RePlay", pack.GetText());

@@ -42,7 +42,7 @@ public:
     bool FindFiles(const TVODSearchQuery& query);
 
     // The "VOD_FindFile" body; false when the channel, recorder or kind is missing.
-    bool BuildFindFile(const TVODSearchQuery& query, Zorvik::TZorvikPack& pack, std::string& deviceKey);
+    bool BuildFindFile(const TVODSearchQuery& query, Lib::TZorvikPack& pack, std::string& deviceKey);
 
 private:
     TVODEnv& env_;

@@ -18,14 +18,14 @@ long long SecondsOfDay(std::chrono::local_seconds time) {
 }  // namespace
 
 int TVODTimeAxis::TimeOfDayToX(int width, const std::string& time) {
-    auto parsed = Zorvik::StrToDateTimeEx(time);
+    auto parsed = Lib::StrToDateTimeEx(time);
     if (!parsed) return -1;
     return int(SecondsOfDay(*parsed) * width / 86400);
 }
 
 bool TVODTimeAxis::Segment(int barWidth, const std::string& start, const std::string& end, int& x1, int& x2) {
-    auto from = Zorvik::StrToDateTimeEx(start);
-    auto to = Zorvik::StrToDateTimeEx(end);
+    auto from = Lib::StrToDateTimeEx(start);
+    auto to = Lib::StrToDateTimeEx(end);
     if (!from || !to || std::chrono::floor<std::chrono::days>(*from) != std::chrono::floor<std::chrono::days>(*to))
         return false;
     x1 = int(SecondsOfDay(*from) * barWidth / 86400);
@@ -57,9 +57,9 @@ std::unique_ptr<TVODPlayFile> TVODTimeAxis::PlayFromTime(TVODPlayFileList& row, 
     file->PlayKind = 1;
     std::string day = first->EndTime.substr(0, 10);
     // The hint has no leading zeros; the wire wants "hh:nn:ss".
-    auto parsed = Zorvik::StrToDateTimeEx(day + " " + hint);
+    auto parsed = Lib::StrToDateTimeEx(day + " " + hint);
     if (!parsed) return nullptr;
-    file->StartTime = Zorvik::DateTimeToText(*parsed);
+    file->StartTime = Lib::DateTimeToText(*parsed);
     file->EndTime = day + " 23:59:59";
     file->OutStr = first->OutStr;
     if (!row.FindByTime(file->StartTime)) return nullptr;

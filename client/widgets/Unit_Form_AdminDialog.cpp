@@ -39,7 +39,7 @@ void TForm_AdminDialog::OKClick() {
     try {
         ok = Apply();
     } catch (...) {
-        ::Zorvik::ReportFailure("TForm_AdminDialog::Apply", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TForm_AdminDialog::Apply", Zorvik::CurrentExceptionText());
         ok = false;
     }
     tag_ = 0;

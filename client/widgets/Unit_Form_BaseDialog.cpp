@@ -24,7 +24,7 @@ constexpr int kMainButtonBottom = 10;
 QToolButton* TitleButton(QWidget* parent, const char* name, int which) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(Zorvik::DrawTitleButtonPicture(which, kButtonSize));
+    button->setIcon(Lib::DrawTitleButtonPicture(which, kButtonSize));
     button->setIconSize(QSize(kButtonSize, kButtonSize));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -60,7 +60,7 @@ TForm_BaseDialog::TForm_BaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog |
     Image_Title = new QLabel(RzPanel_Title);
     Image_Title->setObjectName("Image_Title");
     Image_Title->setScaledContents(true);
-    Image_Title->setPixmap(Zorvik::DrawGradientPicture(8, kTitleHeight, QColor(70, 120, 190), QColor(30, 70, 140)));
+    Image_Title->setPixmap(Lib::DrawGradientPicture(8, kTitleHeight, QColor(70, 120, 190), QColor(30, 70, 140)));
     RzLabel_Title = new QLabel(RzPanel_Title);
     RzLabel_Title->setObjectName("RzLabel_Title");
     RzLabel_Title->setTextFormat(Qt::PlainText);
@@ -74,7 +74,7 @@ TForm_BaseDialog::TForm_BaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog |
     Image_Main = new QLabel(RzPanel_Main);
     Image_Main->setObjectName("Image_Main");
     Image_Main->setScaledContents(true);
-    Image_Main->setPixmap(Zorvik::DrawGradientPicture(8, 64, QColor(236, 242, 250), QColor(206, 220, 240)));
+    Image_Main->setPixmap(Lib::DrawGradientPicture(8, 64, QColor(236, 242, 250), QColor(206, 220, 240)));
     RzBmpButton_OK = MainButton(RzPanel_Main, "RzBmpButton_OK", "确定");
     RzBmpButton_Channel = MainButton(RzPanel_Main, "RzBmpButton_Channel", "取消");
     okPlaced_ = RzBmpButton_OK->pos();

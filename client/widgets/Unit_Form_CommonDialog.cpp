@@ -11,7 +11,7 @@ TForm_CommonDialog::TForm_CommonDialog(QWidget* owner) : TForm_BaseDialog(owner)
     setObjectName("TForm_CommonDialog");
     Image_Question = new QLabel(RzPanel_Main);
     Image_Question->setObjectName("Image_Question");
-    Image_Question->setPixmap(Zorvik::DrawQuestionPicture(32));
+    Image_Question->setPixmap(Lib::DrawQuestionPicture(32));
     Image_Question->setGeometry(18, 38, 32, 32);
     RzLabel_Caption = new QLabel(RzPanel_Main);
     RzLabel_Caption->setObjectName("RzLabel_Caption");

@@ -44,7 +44,7 @@ void TForm_Wait::Timer2Timer() {
         if (waitProc_) waitProc_();
     } catch (...) {
         // The box still closes.
-        ::Zorvik::ReportFailure("TForm_Wait: wait procedure", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TForm_Wait: wait procedure", Zorvik::CurrentExceptionText());
     }
     if (waitMode_ == 1) Finish();
 }

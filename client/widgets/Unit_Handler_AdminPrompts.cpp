@@ -11,14 +11,14 @@ TAdminPrompts windowPrompts;
 TAdminPrompts* installed = nullptr;
 }  // namespace
 
-void TAdminPrompts::Message(const std::string& text, int kind) { Zorvik::ShowMsnMessage(text, kind); }
+void TAdminPrompts::Message(const std::string& text, int kind) { Lib::ShowMsnMessage(text, kind); }
 
 bool TAdminPrompts::Confirm(QWidget* owner, const std::string& caption, const std::string& text) {
     return ShowCommonDialog(owner, QString::fromStdString(caption), QString::fromStdString(text)) ==
            TForm_CommonDialog::kOK;
 }
 
-bool TAdminPrompts::AskYesNo(const std::string& text) { return Zorvik::AskYesNo(text); }
+bool TAdminPrompts::AskYesNo(const std::string& text) { return Lib::AskYesNo(text); }
 
 TAdminPrompts& TAdminPrompts::Current() { return installed ? *installed : windowPrompts; }
 

@@ -497,7 +497,7 @@ void TMyTree::RefreshStates() {
             if (picture != ImageIndex(node)) SetPicture(node, picture);
         }
     } catch (...) {
-        ::Zorvik::ReportFailure("TMyTree::RefreshStates", ::Zorvik::CurrentExceptionText());
+        Zorvik::ReportFailure("TMyTree::RefreshStates", Zorvik::CurrentExceptionText());
         return;
     }
     if (TreeView) TreeView->viewport()->update();

@@ -155,11 +155,11 @@ void TRTVPane::DropChannel(const std::string& channelId) {
     if (!channel) return;
     std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
     if (!info_.CompetenceList.CanPlay(code, 2, channelId)) {
-        Zorvik::ShowMsnMessage("此通道无播放权限", 2);
+        Lib::ShowMsnMessage("此通道无播放权限", 2);
         return;
     }
     if (PlaysElsewhere(channelId)) {
-        Zorvik::ShowMsnMessage("此通道已在播放", 2);
+        Lib::ShowMsnMessage("此通道已在播放", 2);
         return;
     }
     std::string hostId = channel->RemoteHostID;

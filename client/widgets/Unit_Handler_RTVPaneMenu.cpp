@@ -46,7 +46,7 @@ void TRTVPaneMenu::FillResolutions(QMenu* submenu, TPublicInfo& info, const TRTV
 }
 
 void TRTVPaneMenu::ChangeResolution(TRTVPlay& play, const std::string& code) {
-    if (play.SetResolution(code) != 1) Zorvik::ShowMsnMessage("设置分辨率失败", 2);
+    if (play.SetResolution(code) != 1) Lib::ShowMsnMessage("设置分辨率失败", 2);
 }
 
 bool TRTVPaneMenu::HasVodServer(TPublicInfo& info, const TRTVPlay& play) {

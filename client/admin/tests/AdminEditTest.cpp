@@ -12,7 +12,7 @@
 using namespace Client;
 using namespace ClientTest;
 using namespace AdminTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 namespace {
 
@@ -66,13 +66,13 @@ TEST_F(EditTest, UserAddChecksInOrderAndSendsTheDigest) {
 
     TUserEdit::Fields fields{"OP", "张三", "secret", "secret", true, true};  // differs only in case: accepted
     ASSERT_TRUE(edit.Add(fields));
-    EXPECT_EQ(Field("TUser.Add", "Pwd"), Zorvik::MD5String("secret"));
+    EXPECT_EQ(Field("TUser.Add", "Pwd"), Lib::MD5String("secret"));
     EXPECT_EQ(Field("TUser.Add", "IsAdmin"), "1");
     EXPECT_EQ(Field("TUser.Add", "IsLocked"), "0");
     EXPECT_EQ(Field("TUser.Add", "CompetenceString"), "1|1|1|1|1|1|1|1|1|1|1|1");
     EXPECT_EQ(prompts.Last(), "新增用户成功");
     // The list keeps the digest, never the typed password.
-    EXPECT_EQ(info->UserList.FindByID("OP")->Pwd, Zorvik::MD5String("secret"));
+    EXPECT_EQ(info->UserList.FindByID("OP")->Pwd, Lib::MD5String("secret"));
 }
 
 TEST_F(EditTest, UserChangeKeepsTheDigestBehindTheMaskAndResetsRights) {
@@ -94,7 +94,7 @@ TEST_F(EditTest, UserChangeKeepsTheDigestBehindTheMaskAndResetsRights) {
 
     fields.Pwd = fields.Pwd2 = "fresh";
     ASSERT_TRUE(edit.Update(*item, fields));
-    EXPECT_EQ(Field("TUser.Update", "Pwd"), Zorvik::MD5String("fresh"));
+    EXPECT_EQ(Field("TUser.Update", "Pwd"), Lib::MD5String("fresh"));
     fields.Pwd2 = "other";
     EXPECT_FALSE(edit.Update(*item, fields));
     EXPECT_EQ(prompts.Last(), "密码不一致");

@@ -12,7 +12,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 using AdminLogServiceTest = AdminTest::ServiceFixture;
 

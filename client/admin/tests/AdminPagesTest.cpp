@@ -12,7 +12,7 @@
 using namespace Client;
 using namespace ClientTest;
 using namespace AdminTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 TEST(LogBrowserTest, RangeSplitsIntoDays) {
     auto days = TLogBrowser::SplitDays(QDate(2010, 1, 12), QTime(8, 30), QDate(2010, 1, 14), QTime(17, 0));

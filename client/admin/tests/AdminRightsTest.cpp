@@ -14,7 +14,7 @@
 using namespace Client;
 using namespace ClientTest;
 using namespace AdminTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 TEST(FunctionRightsTest, FlagsReadOnlyFromAFullString) {
     struct Case {

@@ -30,7 +30,7 @@
 using namespace Client;
 using namespace ClientTest;
 using namespace AdminTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 namespace {
 

@@ -18,7 +18,7 @@
 using namespace Client;
 using namespace ClientTest;
 using namespace AdminTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 namespace AdminTest {
 
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 void ServiceFixture::SetUp() {
     // The user sessions are another area's; the tests ask as an old peer.

@@ -13,7 +13,7 @@ AlarmFixture::AlarmFixture() {
     MirrorAlarmKind(*Info, "7", "9", 0, "硬盘满");
 }
 
-void AlarmFixture::SetErrMsg(Zorvik::TZorvikPack& answer, const std::string& text) {
+void AlarmFixture::SetErrMsg(Lib::TZorvikPack& answer, const std::string& text) {
     std::string body = answer.GetText();
     size_t at = body.find("<ErrMsg></ErrMsg>");
     if (at != std::string::npos) body.replace(at, 17, "<ErrMsg>" + text + "</ErrMsg>");

@@ -15,7 +15,7 @@ public:
     AlarmFixture();
 
     // Puts text into the answer's error message (the alarm log's total).
-    static void SetErrMsg(Client::Zorvik::TZorvikPack& answer, const std::string& text);
+    static void SetErrMsg(Client::Lib::TZorvikPack& answer, const std::string& text);
 
     FakeService Service;
     RecordedPrompts Prompts;

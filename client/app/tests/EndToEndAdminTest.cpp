@@ -43,7 +43,7 @@ namespace {
 
 using namespace Client;
 using namespace ClientEndToEnd;
-using Pack = ::Zorvik::CPack;
+using Pack = Zorvik::CPack;
 
 // The simulated device kind (its plug-in's DeviceID).
 constexpr const char* kSimKind = "100";
@@ -54,7 +54,7 @@ constexpr const char* kSimKind = "100";
     return ::testing::AssertionFailure() << "no pop-up \"" << text << "\"";
 }
 
-void ClearPopUps() { Client::Zorvik::TZorvikFormUIWithMsnMsg::FreeAll(); }
+void ClearPopUps() { Client::Lib::TZorvikFormUIWithMsnMsg::FreeAll(); }
 
 // Chooses entry index of box as an operator does (the list closes on it).
 void Choose(QComboBox* box, int index) {
@@ -184,7 +184,7 @@ TEST_F(AdminEndToEnd, AUserWithoutARightIsRefusedThatPageAndKeepsTheOthers) {
     const std::string rights = "0|1|0|0|1|1|0|1|0|0|0|0";
     Pack added = Request("TUser.Add", {{"Code", "guard"},
                                        {"EmployeeName", "值班员"},
-                                       {"Pwd", Client::Zorvik::MD5String("guard1")},
+                                       {"Pwd", Client::Lib::MD5String("guard1")},
                                        {"IsAdmin", "0"},
                                        {"IsLocked", "1"},
                                        {"CompetenceString", rights}});

@@ -78,7 +78,7 @@ protected:
 
     // Reports alarms of the recorder as a server program does.
     void Report(const std::vector<Alarm>& alarms) {
-        ::Zorvik::CPack request, answer;
+        Zorvik::CPack request, answer;
         request.SetFunNo("THeartBeat.AlarmMessage");
         int rec = 0;
         for (const Alarm& alarm : alarms) {
@@ -96,7 +96,7 @@ protected:
     }
 
     // Page 1 of the service's alarm log, every alarm of a handler ("-1": any).
-    ::Zorvik::CPack SearchLog(const std::string& dealMan = "-1") {
+    Zorvik::CPack SearchLog(const std::string& dealMan = "-1") {
         return Request("TLog.Retrieve_AlarmLog", {{"RemoteHostID", "-1"},
                                                   {"ChannelIndex", "-1"},
                                                   {"AlarmKind", "-1"},
@@ -108,7 +108,7 @@ protected:
     }
     // The rows of that page by AlarmInfoID: "status|handler|remark".
     std::map<std::string, std::string> StoredAlarms(const std::string& dealMan = "-1") {
-        ::Zorvik::CPack answer = SearchLog(dealMan);
+        Zorvik::CPack answer = SearchLog(dealMan);
         std::map<std::string, std::string> rows;
         for (int rec = 1; rec <= answer.GetRecordCount(); ++rec)
             rows[answer.GetFieldValue("AlarmInfoID", rec)] = answer.GetFieldValue("Status", rec) + "|" +
@@ -389,7 +389,7 @@ TEST_F(AlarmEndToEnd, ARecordingOfAnAlarmThatTheDeviceCannotPlayIsToldToTheOpera
                 [&](QWidget* record) {
                     QWidget* popUp = nullptr;
                     told = WaitFor([&] { return (popUp = PopUp(QString::fromUtf8("录像无法播放"))) != nullptr; });
-                    using Client::Zorvik::TZorvikFormUIWithMsnMsg;
+                    using Client::Lib::TZorvikFormUIWithMsnMsg;
                     if (told) {
                         EXPECT_EQ(static_cast<TZorvikFormUIWithMsnMsg*>(popUp)->Kind(),
                                   TZorvikFormUIWithMsnMsg::kError);

@@ -114,7 +114,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     });
     Action("Menu_PreviewGroup_Add")->trigger();
     EXPECT_TRUE(Opened("TForm_PreviewGroup_Add"));
-    ::Zorvik::CPack groups = Request("TPreviewGroup.RetrieveByUser", {{"Code", "admin"}, {"Kind", "0"}});
+    Zorvik::CPack groups = Request("TPreviewGroup.RetrieveByUser", {{"Code", "admin"}, {"Kind", "0"}});
     ASSERT_EQ(groups.GetRecordCount(), 1);
     EXPECT_EQ(groups.GetFieldValue("PreviewGroupName", 1), "东门轮循");
     EXPECT_EQ(groups.GetFieldValue("Intervals", 1), "300");
@@ -147,7 +147,7 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     });
     Action("Menu_Favorite_Add")->trigger();
     EXPECT_TRUE(Opened("TForm_Favorite_Add"));
-    ::Zorvik::CPack favorites = Request("TPreviewGroup.RetrieveByUser", {{"Code", "admin"}, {"Kind", "1"}});
+    Zorvik::CPack favorites = Request("TPreviewGroup.RetrieveByUser", {{"Code", "admin"}, {"Kind", "1"}});
     ASSERT_EQ(favorites.GetRecordCount(), 1);
     EXPECT_EQ(favorites.GetFieldValue("PreviewGroupName", 1), "新建自定义组1");
     EXPECT_NE(
@@ -178,11 +178,11 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
     });
     PaneMenu("Menu_SaveTo");
     EXPECT_TRUE(Opened("TForm_Scene_Add"));
-    ::Zorvik::CPack scenes = Request("TScene.RetrieveByUser", {{"Code", "admin"}});
+    Zorvik::CPack scenes = Request("TScene.RetrieveByUser", {{"Code", "admin"}});
     ASSERT_EQ(scenes.GetRecordCount(), 1);
     EXPECT_EQ(scenes.GetFieldValue("SceneName", 1), "值班");
     const std::string scene = scenes.GetFieldValue("SceneID", 1);
-    ::Zorvik::CPack items = Request("TScene.RetrieveItems", {{"SceneID", scene}});
+    Zorvik::CPack items = Request("TScene.RetrieveItems", {{"SceneID", scene}});
     ASSERT_EQ(items.GetRecordCount(), 2);
     std::map<std::string, std::pair<std::string, std::string>> byPane;
     for (int rec = 1; rec <= 2; ++rec)
@@ -206,15 +206,15 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
 }
 
 TEST_F(LiveViewDialogsEndToEnd, APresetACruiseRouteAndARecordingToTheServerReachTheServiceAndTheDevice) {
-    ::Zorvik::CPack server = Request("TSoftServer.Add", {{"SoftServerName", "录像服务器"},
-                                                         {"SoftServerKind", "1"},
-                                                         {"IPAddress", "127.0.0.1"},
-                                                         {"TCP_Port", "9300"},
-                                                         {"PluginsKind", "100"},
-                                                         {"WhetherUseVodService", "1"},
-                                                         {"StorageWhere", "D:\\\\"},
-                                                         {"StorageHow", "500_1_0"},
-                                                         {"FileSize", "30"}});
+    Zorvik::CPack server = Request("TSoftServer.Add", {{"SoftServerName", "录像服务器"},
+                                                       {"SoftServerKind", "1"},
+                                                       {"IPAddress", "127.0.0.1"},
+                                                       {"TCP_Port", "9300"},
+                                                       {"PluginsKind", "100"},
+                                                       {"WhetherUseVodService", "1"},
+                                                       {"StorageWhere", "D:\\\\"},
+                                                       {"StorageHow", "500_1_0"},
+                                                       {"FileSize", "30"}});
     ASSERT_EQ(server.GetErrNo(), "1") << server.GetErrMsg();
     const std::string vod = server.GetFieldValue("SoftServerID", 1);
     const std::string recorded = AddRecorder("北门录像机", 1, vod);
@@ -229,7 +229,7 @@ TEST_F(LiveViewDialogsEndToEnd, APresetACruiseRouteAndARecordingToTheServerReach
     });
     Click(Live(), "RzToolButton1");
     EXPECT_TRUE(Opened("TForm_Preset_Add"));
-    ::Zorvik::CPack stored = Request("TPreset.Retrieve", {{"ChannelID", "-1"}});
+    Zorvik::CPack stored = Request("TPreset.Retrieve", {{"ChannelID", "-1"}});
     bool named = false;
     for (int rec = 1; rec <= stored.GetRecordCount(); ++rec)
         named = named ||

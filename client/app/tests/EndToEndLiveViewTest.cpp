@@ -111,11 +111,11 @@ protected:
     // interval seconds, kind 1 a custom group; its ID.
     std::string AddGroup(const std::string& name, int kind, int interval,
                          const std::vector<std::string>& channels = {}) {
-        ::Zorvik::CPack group = Request("TPreviewGroup.Add", {{"Code", "admin"},
-                                                              {"Kind", std::to_string(kind)},
-                                                              {"PreviewGroupName", name},
-                                                              {"Intervals", std::to_string(interval)},
-                                                              {"Comment", ""}});
+        Zorvik::CPack group = Request("TPreviewGroup.Add", {{"Code", "admin"},
+                                                            {"Kind", std::to_string(kind)},
+                                                            {"PreviewGroupName", name},
+                                                            {"Intervals", std::to_string(interval)},
+                                                            {"Comment", ""}});
         EXPECT_EQ(group.GetErrNo(), "1") << group.GetErrMsg();
         std::string id = group.GetFieldValue("PreviewGroupID", 1);
         std::vector<std::vector<std::pair<std::string, std::string>>> items;
@@ -128,7 +128,7 @@ protected:
 
     // The channel IDs the service holds for a group, in its order.
     std::vector<std::string> GroupItems(const std::string& id) {
-        ::Zorvik::CPack items = Request("TPreviewGroup.RetrieveItems", {{"PreviewGroupID", id}});
+        Zorvik::CPack items = Request("TPreviewGroup.RetrieveItems", {{"PreviewGroupID", id}});
         std::vector<std::string> channels;
         for (int rec = 1; rec <= items.GetRecordCount(); ++rec)
             channels.push_back(items.GetFieldValue("ChannelID", rec));
@@ -295,10 +295,10 @@ void Keystroke(QWidget* fallback, int key, const QString& text = QString()) {
 
 TEST_F(LiveViewEndToEnd, ASearchTypedKeyByKeyKeepsEveryLetterAndSelectsTheBranch) {
     std::string root;
-    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
     for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
         if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
-    ::Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", "杭州分站"}, {"ParentID", root}, {"Comment", ""}});
+    Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", "杭州分站"}, {"ParentID", root}, {"Comment", ""}});
     ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
     StartClient();
     const QString branch = QString::fromUtf8("杭州分站");
@@ -541,7 +541,7 @@ TEST_F(LiveViewEndToEnd, TheTreeMenusChangeTheTreeArmAndFillTheGroups) {
 
 TEST_F(LiveViewEndToEnd, AScenePlaysItsChannelAndToursItsPreviewGroupUntilStopped) {
     const std::string tour = AddGroup("大堂轮循", 0, 1, {channels_[0], channels_[1], channels_[2]});
-    ::Zorvik::CPack scene =
+    Zorvik::CPack scene =
         Request("TScene.Add", {{"Code", "admin"}, {"SceneName", "值班"}, {"WindowsMode", "9"}, {"Comment", ""}});
     ASSERT_EQ(scene.GetErrNo(), "1") << scene.GetErrMsg();
     const std::string sceneId = scene.GetFieldValue("SceneID", 1);
@@ -608,14 +608,14 @@ TEST_F(LiveViewEndToEnd, TheAlarmStripListsTheDevicesAlarmsAndHandlesThem) {
     Click(Live(), "Image_Alarm_Distort");
     EXPECT_TRUE(PoppedUp(QString::fromUtf8("处理成功")));
     EXPECT_EQ(row->tableWidget()->item(row->row(), 4)->text(), QString::fromUtf8("误报"));
-    ::Zorvik::CPack alarms = Request("TLog.Retrieve_AlarmLog", {{"Begin_Datetime", "2000-01-01 00:00:00"},
-                                                                {"End_Datetime", "2100-01-01 00:00:00"},
-                                                                {"AlarmKind", "-1"},
-                                                                {"RemoteHostID", host_},
-                                                                {"ChannelIndex", "-1"},
-                                                                {"DealMan", "-1"},
-                                                                {"Status", "1"},
-                                                                {"OffSet", "1"}});
+    Zorvik::CPack alarms = Request("TLog.Retrieve_AlarmLog", {{"Begin_Datetime", "2000-01-01 00:00:00"},
+                                                              {"End_Datetime", "2100-01-01 00:00:00"},
+                                                              {"AlarmKind", "-1"},
+                                                              {"RemoteHostID", host_},
+                                                              {"ChannelIndex", "-1"},
+                                                              {"DealMan", "-1"},
+                                                              {"Status", "1"},
+                                                              {"OffSet", "1"}});
     EXPECT_EQ(alarms.GetRecordCount(), 1) << alarms.GetErrMsg();
 
     // 处理 opens the deal window; its deal button stores status 2.
@@ -626,25 +626,25 @@ TEST_F(LiveViewEndToEnd, TheAlarmStripListsTheDevicesAlarmsAndHandlesThem) {
     });
     Click(Live(), "Image_Alarm_Deal");
     EXPECT_EQ(grid->item(1, 4)->text(), QString::fromUtf8("处理"));
-    ::Zorvik::CPack dealt = Request("TLog.Retrieve_AlarmLog", {{"Begin_Datetime", "2000-01-01 00:00:00"},
-                                                               {"End_Datetime", "2100-01-01 00:00:00"},
-                                                               {"AlarmKind", "-1"},
-                                                               {"RemoteHostID", host_},
-                                                               {"ChannelIndex", "-1"},
-                                                               {"DealMan", "-1"},
-                                                               {"Status", "2"},
-                                                               {"OffSet", "1"}});
+    Zorvik::CPack dealt = Request("TLog.Retrieve_AlarmLog", {{"Begin_Datetime", "2000-01-01 00:00:00"},
+                                                             {"End_Datetime", "2100-01-01 00:00:00"},
+                                                             {"AlarmKind", "-1"},
+                                                             {"RemoteHostID", host_},
+                                                             {"ChannelIndex", "-1"},
+                                                             {"DealMan", "-1"},
+                                                             {"Status", "2"},
+                                                             {"OffSet", "1"}});
     EXPECT_EQ(dealt.GetRecordCount(), 1) << dealt.GetErrMsg();
 }
 
 TEST_F(LiveViewEndToEnd, AUserWithoutAChannelsRightsIsRefusedWhatTheyCover) {
-    ::Zorvik::CPack user = Request("TUser.Add", {{"Code", "guard"},
-                                                 {"EmployeeName", "门卫"},
-                                                 {"Pwd", Client::Zorvik::MD5String("1234")},
-                                                 {"IsAdmin", "1"},
-                                                 // "0" marks a locked account.
-                                                 {"IsLocked", "1"},
-                                                 {"CompetenceString", ""}});
+    Zorvik::CPack user = Request("TUser.Add", {{"Code", "guard"},
+                                               {"EmployeeName", "门卫"},
+                                               {"Pwd", Client::Lib::MD5String("1234")},
+                                               {"IsAdmin", "1"},
+                                               // "0" marks a locked account.
+                                               {"IsLocked", "1"},
+                                               {"CompetenceString", ""}});
     ASSERT_EQ(user.GetErrNo(), "1") << user.GetErrMsg();
     // Flag k is character 2k: channel 1 nothing, channel 2 live view only.
     const std::string none(20, '0');

@@ -155,7 +155,7 @@ TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainA
     emit channels->cellDoubleClicked(0, 1);
 
     // The service's database holds what the dialogs sent.
-    ::Zorvik::CPack request, answer;
+    Zorvik::CPack request, answer;
     request.SetFunNo("TRemoteChannel.Retrieve");
     request.AddFieldValue("ChannelID", 1, "-1");
     ASSERT_EQ(service_.Login("admin", "809317"), "1");
@@ -259,7 +259,7 @@ TEST_F(MainWindowEndToEnd, TitleAndTrayMenusOpenTheirDialogsAsTheRightsAllow) {
     // An operator without the local-settings and tool rights (flags 10 and 11).
     ASSERT_EQ(Request("TUser.Add", {{"Code", "op"},
                                     {"EmployeeName", "值班员"},
-                                    {"Pwd", Client::Zorvik::MD5String("op1")},
+                                    {"Pwd", Client::Lib::MD5String("op1")},
                                     {"IsAdmin", "0"},
                                     {"IsLocked", "1"},
                                     {"CompetenceString", "1,1,1,1,1,1,1,1,1,1,0,0"}})

@@ -41,12 +41,12 @@ protected:
         host_ = AddRecorder("仓库录像机", 2);
         channels_ = Channels(host_);
         ASSERT_EQ(channels_.size(), 2u);
-        ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+        Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
         std::string root;
         for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
             if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
         for (const char* name : {"东区", "西区"}) {
-            ::Zorvik::CPack added = Request(
+            Zorvik::CPack added = Request(
                 "TBranch.Add", {{"BranchName", name}, {"ParentID", root}, {"Comment", ""}, {"IdentifyCode", ""}});
             ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
             branchIds_.push_back(added.GetFieldValue("BranchID", 1));
@@ -120,7 +120,7 @@ protected:
 
     // The points the service holds for a map: "kind:object@x,y".
     std::vector<std::string> Points(const std::string& mapId) {
-        ::Zorvik::CPack points = Request("TMap.RetrieveDit", {{"MapID", mapId}});
+        Zorvik::CPack points = Request("TMap.RetrieveDit", {{"MapID", mapId}});
         std::vector<std::string> found;
         for (int rec = 1; rec <= points.GetRecordCount(); ++rec)
             if (points.GetFieldValue("MapID", rec) == mapId)
@@ -132,7 +132,7 @@ protected:
 
     // The map the service relates to a branch.
     std::string MapOfBranch(const std::string& branchId) {
-        ::Zorvik::CPack branches = Request("TMap.RetrieveBranch", {{"BranchID", "-1"}});
+        Zorvik::CPack branches = Request("TMap.RetrieveBranch", {{"BranchID", "-1"}});
         for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
             if (branches.GetFieldValue("BranchID", rec) == branchId) return branches.GetFieldValue("MapID", rec);
         return "";
@@ -181,7 +181,7 @@ TEST_F(MapEndToEnd, AMapGoesUpInSegmentsThroughTheDialogAndAFailedReplacementKee
     EXPECT_EQ(MapOfBranch(branchIds_[0]), map->MapID);
     EXPECT_EQ(Info().MapInfoList.FindByBranch(branchIds_[0]), map);
     EXPECT_TRUE(std::filesystem::exists(map->MapFilePath));
-    ::Zorvik::CPack maps = Request("TMap.RetrieveDitMap", {});
+    Zorvik::CPack maps = Request("TMap.RetrieveDitMap", {});
     EXPECT_EQ(maps.GetRecordCount(), 1);
 }
 

@@ -228,12 +228,12 @@ TEST_F(EndToEndPlayback, ASearchWithoutAChannelWarnsAndAsksTheDeviceNothing) {
     std::ofstream(Home() + "/sim.log", std::ios::trunc).close();
     Click(form_, "Image_Search");
     // The pop-up reaches the main window as a message.
-    Client::Zorvik::TZorvikFormUIWithMsnMsg* warning = nullptr;
+    Client::Lib::TZorvikFormUIWithMsnMsg* warning = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        warning = static_cast<Client::Zorvik::TZorvikFormUIWithMsnMsg*>(PopUp(QString::fromUtf8("请选择通道")));
+        warning = static_cast<Client::Lib::TZorvikFormUIWithMsnMsg*>(PopUp(QString::fromUtf8("请选择通道")));
         return warning != nullptr;
     }));
-    EXPECT_EQ(warning->Kind(), Client::Zorvik::TZorvikFormUIWithMsnMsg::kWarning);
+    EXPECT_EQ(warning->Kind(), Client::Lib::TZorvikFormUIWithMsnMsg::kWarning);
     EXPECT_EQ(SimLog().find("VOD_FindFile"), std::string::npos);
     ShootScreen("playback-popup-warning");
 }

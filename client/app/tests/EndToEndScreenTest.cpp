@@ -492,11 +492,11 @@ private:
 TEST_F(ScreenEndToEnd, ASearchTypedOnTheKeyboardKeepsEveryLetterAndPicksWithTheArrows) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     std::string root;
-    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
     for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
         if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
     for (const char* name : {"杭州分站", "杭州分组"}) {
-        ::Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", name}, {"ParentID", root}, {"Comment", ""}});
+        Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", name}, {"ParentID", root}, {"Comment", ""}});
         ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
     }
     StartClient();
@@ -538,10 +538,10 @@ TEST_F(ScreenEndToEnd, ASearchTypedOnTheKeyboardKeepsEveryLetterAndPicksWithTheA
 // call reaches the device.
 TEST_F(ScreenEndToEnd, AClickOnThePresetCallUnderAPopUpReachesTheDevice) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    using Client::Zorvik::TZorvikFormUIWithMsnMsg;
+    using Client::Lib::TZorvikFormUIWithMsnMsg;
     // The pop-up rests until the click.
     struct RestoreTimings {
-        Client::Zorvik::TZorvikMsnMsgTimings saved = TZorvikFormUIWithMsnMsg::Timings();
+        Client::Lib::TZorvikMsnMsgTimings saved = TZorvikFormUIWithMsnMsg::Timings();
         ~RestoreTimings() { TZorvikFormUIWithMsnMsg::SetTimings(saved); }
     } restore;
     TZorvikFormUIWithMsnMsg::SetTimings({restore.saved.StepMs, 60000});

@@ -119,14 +119,14 @@ TEST_F(SessionEndToEnd, AfterTheServiceRestartsTheClientLogsInAgainAndAddsABranc
 
     ASSERT_NE(AddBranchOnPage(page, "重启后分支"), nullptr);
     EXPECT_FALSE(PopUp(QString::fromUtf8("新增分支失败")));
-    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
     bool stored = false;
     for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
         stored = stored || branches.GetFieldValue("BranchName", rec) == "重启后分支";
     EXPECT_TRUE(stored);
     EXPECT_TRUE(WaitFor(
         [&] {
-            ::Zorvik::CPack online = Request("TMonitor.Retrieve_OnlineUser", {});
+            Zorvik::CPack online = Request("TMonitor.Retrieve_OnlineUser", {});
             for (int rec = 1; rec <= online.GetRecordCount(); ++rec)
                 if (online.GetFieldValue("Code", rec) == "admin") return true;
             return false;
@@ -148,7 +148,7 @@ TEST_F(SessionEndToEnd, TheTreesShowTheStatePicturesOfRecordersAndChannels) {
     EXPECT_TRUE(Shows(ChannelNode(1), TMyTree::PicChannelOffline));
 
     // The recorder reports itself; the poller and the windows' state passes follow.
-    ::Zorvik::CPack state =
+    Zorvik::CPack state =
         Request("TRemoteHost.SetDeviceState", {{"RemoteHostID", host_}, {"Status", "1"}, {"DiskInfo", ""}});
     ASSERT_EQ(state.GetErrNo(), "1") << state.GetErrMsg();
     for (int module : {TMainLogic::RealPlay, TMainLogic::RePlay, TMainLogic::Map})
@@ -204,15 +204,15 @@ TEST_F(SessionEndToEnd, TheSnapshotPopUpsLinkOpensThePicture) {
 TEST_F(SessionEndToEnd, AServerProgramAddedByAnotherClientAppearsWithoutARestart) {
     StartClient();
     Info().RemoteState->SetPeriod(std::chrono::milliseconds(300));
-    ::Zorvik::CPack added = Request("TSoftServer.Add", {{"SoftServerName", "新录像服务器"},
-                                                        {"SoftServerKind", "1"},
-                                                        {"IPAddress", "127.0.0.9"},
-                                                        {"TCP_Port", "9300"},
-                                                        {"PluginsKind", "100"},
-                                                        {"WhetherUseVodService", "1"},
-                                                        {"StorageWhere", "D:\\\\"},
-                                                        {"StorageHow", "500_1_0"},
-                                                        {"FileSize", "30"}});
+    Zorvik::CPack added = Request("TSoftServer.Add", {{"SoftServerName", "新录像服务器"},
+                                                      {"SoftServerKind", "1"},
+                                                      {"IPAddress", "127.0.0.9"},
+                                                      {"TCP_Port", "9300"},
+                                                      {"PluginsKind", "100"},
+                                                      {"WhetherUseVodService", "1"},
+                                                      {"StorageWhere", "D:\\\\"},
+                                                      {"StorageHow", "500_1_0"},
+                                                      {"FileSize", "30"}});
     ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
     const std::string id = added.GetFieldValue("SoftServerID", 1);
     ASSERT_TRUE(WaitFor([&] { return Info().SoftServerList.FindByID(id) != nullptr; }, 10000));
@@ -228,7 +228,7 @@ TEST_F(SessionEndToEnd, AServerProgramAddedByAnotherClientAppearsWithoutARestart
 TEST_F(SessionEndToEnd, TheRememberedPasswordIsKeptSealedAndStillLogsIn) {
     StartRemembering(true);
     Exit();
-    const std::string digest = Client::Zorvik::MD5String("809317");
+    const std::string digest = Client::Lib::MD5String("809317");
     std::string reg = ReadFile(Home() + "/Marlune.reg");
     EXPECT_EQ(reg.find(digest), std::string::npos) << reg;
     EXPECT_EQ(reg.find("MD5:"), std::string::npos) << reg;
@@ -305,7 +305,7 @@ TEST_F(SessionEndToEnd, AChatLineOfAnyLengthMakesABoundedPopUp) {
     close(fd);
     listener.Stop();
     ASSERT_NE(popUp, nullptr);
-    EXPECT_LE(popUp->height(), Client::Zorvik::TZorvikFormUIWithMsnMsg::kMaxHeight);
+    EXPECT_LE(popUp->height(), Client::Lib::TZorvikFormUIWithMsnMsg::kMaxHeight);
     const QString shown = popUp->findChild<QLabel*>("lblMsg")->text();
     EXPECT_EQ(shown, QString::fromUtf8("东").repeated(int(TChatServer::kMaxLineCharacters)));
 }

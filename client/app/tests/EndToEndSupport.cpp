@@ -240,11 +240,11 @@ QWidget* EndToEnd::OpenPage(int module, const char* moduleButton, const char* pa
     return container->CurrentForm();
 }
 
-::Zorvik::CPack EndToEnd::Request(const std::string& funNo, const Fields& fields) { return Requests(funNo, {fields}); }
+Zorvik::CPack EndToEnd::Request(const std::string& funNo, const Fields& fields) { return Requests(funNo, {fields}); }
 
-::Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fields>& records) {
+Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fields>& records) {
     if (!loggedIn_) loggedIn_ = service_.Login("admin", "809317") == "1";
-    ::Zorvik::CPack request, answer;
+    Zorvik::CPack request, answer;
     request.SetFunNo(funNo);
     for (size_t rec = 0; rec < records.size(); ++rec) {
         const int row = int(rec) + 1;
@@ -259,7 +259,7 @@ QWidget* EndToEnd::OpenPage(int module, const char* moduleButton, const char* pa
 
 std::string EndToEnd::AddRecorder(const std::string& name, int channels, const std::string& vodServer,
                                   const std::string& mediaServer) {
-    ::Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
     std::string branch;
     for (int rec = 1; rec <= branches.GetRecordCount() && branch.empty(); ++rec)
         if (branches.GetFieldValue("ParentID", rec) != "-1") branch = branches.GetFieldValue("BranchID", rec);
@@ -277,13 +277,13 @@ std::string EndToEnd::AddRecorder(const std::string& name, int channels, const s
                                                                {"MaintainStatus", "0"}};
     if (!vodServer.empty()) fields.emplace_back("BindingVodSvrID", vodServer);
     if (!mediaServer.empty()) fields.emplace_back("BindingMediaSvrID", mediaServer);
-    ::Zorvik::CPack host = Request("TRemoteHost.Add", fields);
+    Zorvik::CPack host = Request("TRemoteHost.Add", fields);
     EXPECT_EQ(host.GetErrNo(), "1") << host.GetErrMsg();
     return host.GetFieldValue("RemoteHostID", 1);
 }
 
 std::vector<std::string> EndToEnd::Channels(const std::string& hostId) {
-    ::Zorvik::CPack answer = Request("TRemoteChannel.Retrieve", {{"ChannelID", "-1"}});
+    Zorvik::CPack answer = Request("TRemoteChannel.Retrieve", {{"ChannelID", "-1"}});
     std::map<int, std::string> byIndex;
     for (int rec = 1; rec <= answer.GetRecordCount(); ++rec)
         if (answer.GetFieldValue("RemoteHostID", rec) == hostId)

@@ -120,9 +120,9 @@ protected:
     // Runs a request on the service as admin (fields of record 1, with the
     // operator's UCode, UIP and UMac); the answer.
     using Fields = std::vector<std::pair<std::string, std::string>>;
-    ::Zorvik::CPack Request(const std::string& funNo, const Fields& fields);
+    Zorvik::CPack Request(const std::string& funNo, const Fields& fields);
     // The same with one record per entry of records.
-    ::Zorvik::CPack Requests(const std::string& funNo, const std::vector<Fields>& records);
+    Zorvik::CPack Requests(const std::string& funNo, const std::vector<Fields>& records);
     // A recorder of the simulated kind with channels 1..channels below the
     // organisation's first branch, bound to a recording server and a media
     // server when given; its RemoteHostID.

@@ -52,7 +52,7 @@ TEST_F(LocalSettingsTest, ValuesRoundTripAutoLockAndAutostart) {
     values.IsOpenWhenStart = true;
     values.SoundOff = true;
     ASSERT_TRUE(values.Save(ini, "/opt/marlune/Marlune"));
-    EXPECT_TRUE(std::filesystem::exists(Zorvik::AutoRunPath("Marlune")));
+    EXPECT_TRUE(std::filesystem::exists(Lib::AutoRunPath("Marlune")));
     TMyIniFile reread(ini.Path());
     reread.Load();
     EXPECT_EQ(reread.RealPlay_AutoLockTime, 5);
@@ -60,7 +60,7 @@ TEST_F(LocalSettingsTest, ValuesRoundTripAutoLockAndAutostart) {
     EXPECT_EQ(reread.Path_Download, "/media/");
     values.IsOpenWhenStart = false;
     ASSERT_TRUE(values.Save(ini, "/opt/marlune/Marlune"));
-    EXPECT_FALSE(std::filesystem::exists(Zorvik::AutoRunPath("Marlune")));
+    EXPECT_FALSE(std::filesystem::exists(Lib::AutoRunPath("Marlune")));
     ASSERT_TRUE(values.Save(ini, "/opt/marlune/Marlune"));  // removing a missing entry is harmless
     values.IsAutoLogin = true;
     values.RestoreDefaults();

@@ -22,7 +22,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 TEST(TStartup, SecondInstanceIsRefusedUntilTheFirstEnds) {
     TempHome home;
@@ -53,7 +53,7 @@ TEST(TStartup, AutoLoginOnlyWhenRememberedAndAskedAndAccepted) {
         size_t before = service.Requests("TUser.Login").size();
         info->IniFile.Login_IsLoadUser = c.loadUser;
         info->IniFile.Login_IsAutoLogin = c.autoLogin;
-        info->CurrentUser->SetPasswordDigest(c.digest ? Zorvik::MD5String("pw") : "");
+        info->CurrentUser->SetPasswordDigest(c.digest ? Lib::MD5String("pw") : "");
         errNo = c.errNo;
         EXPECT_EQ(TStartup::TryAutoLogin(*info), c.expected);
         EXPECT_EQ(info->LoggedIn.load(), c.expected);
@@ -71,7 +71,7 @@ class LoginLogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         service.On("TUser.Login", [this](TZorvikPack& request, TZorvikPack&) {
-            return request.FieldByName(1, "Pwd").AsString() == Zorvik::MD5String("pw") ? 1 : loginError;
+            return request.FieldByName(1, "Pwd").AsString() == Lib::MD5String("pw") ? 1 : loginError;
         });
         info = MakeInfo(home, service.Port());
         input.UserName = "op";
@@ -119,7 +119,7 @@ TEST_F(LoginLogicTest, SuccessRemembersOnlyTheDigestAndOnlyWhenAsked) {
     TLoginOutcome out = TLoginLogic::Login(*info, input);
     ASSERT_TRUE(out.LoggedIn);
     EXPECT_TRUE(info->LoggedIn);
-    EXPECT_EQ(info->Registry.ReadUser().PwdDigest, Zorvik::MD5String("pw"));
+    EXPECT_EQ(info->Registry.ReadUser().PwdDigest, Lib::MD5String("pw"));
     EXPECT_TRUE(info->IniFile.Login_IsLoadUser);
 
     // The remembered password logs in again without being typed.
@@ -227,7 +227,7 @@ TEST(TForm_Login, RememberedPasswordIsNeverShownAndLocalModeFillsTheAddress) {
     auto info = MakeInfo(home, 1);
     info->IniFile.Login_IsLoadUser = true;
     info->CurrentUser->Code = "op";
-    info->CurrentUser->SetPasswordDigest(Zorvik::MD5String("pw"));
+    info->CurrentUser->SetPasswordDigest(Lib::MD5String("pw"));
     info->SetServer("10.1.2.3", 18001, 5);
     TForm_Login login(*info);
     login.show();

@@ -59,7 +59,7 @@ std::vector<std::shared_ptr<FakeRequest>> FakeService::Requests(const std::strin
     return out;
 }
 
-std::string FakeService::Frame(int64_t number, Client::Zorvik::TZorvikPack& pack, int errNo) {
+std::string FakeService::Frame(int64_t number, Client::Lib::TZorvikPack& pack, int errNo) {
     std::string text = pack.GetText();
     size_t at = text.find("<ErrNo>-1</ErrNo>");
     if (at != std::string::npos) text.replace(at, 17, "<ErrNo>" + std::to_string(errNo) + "</ErrNo>");
@@ -77,13 +77,13 @@ std::string FakeService::Serve(const ReceivedFrame& frame) {
         auto at = handlers_.find(request->funNo);
         if (at != handlers_.end()) handler = at->second;
     }
-    Client::Zorvik::TZorvikPack answer;
+    Client::Lib::TZorvikPack answer;
     answer.SetFunNo(request->funNo);
     int errNo = handler ? handler(request->pack, answer) : 1;
     return errNo < 0 ? std::string() : Frame(frame.number, answer, errNo);
 }
 
-int FakeService::AnswerRows(Client::Zorvik::TZorvikPack& answer, const std::vector<Row>& rows) {
+int FakeService::AnswerRows(Client::Lib::TZorvikPack& answer, const std::vector<Row>& rows) {
     std::vector<std::string> names;
     for (const Row& row : rows)
         for (const auto& entry : row)
@@ -110,12 +110,12 @@ bool MessageSink::event(QEvent* event) {
 std::vector<std::string> TakePopups() {
     std::vector<std::string> texts;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* popup = qobject_cast<Client::Zorvik::TZorvikFormUIWithMsnMsg*>(top);
+        auto* popup = qobject_cast<Client::Lib::TZorvikFormUIWithMsnMsg*>(top);
         if (!popup) continue;
         for (QLabel* label : popup->findChildren<QLabel*>())
             if (!label->text().isEmpty()) texts.push_back(label->text().toStdString());
     }
-    Client::Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
+    Client::Lib::TZorvikFormUIWithMsnMsg::FreeAll();
     return texts;
 }
 

@@ -41,7 +41,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 
 struct FakeRequest {
     std::string funNo;
-    Client::Zorvik::TZorvikPack pack;
+    Client::Lib::TZorvikPack pack;
 };
 
 // Answers each request through the handler of its name (ErrNo 1 and no
@@ -49,20 +49,20 @@ struct FakeRequest {
 class FakeService {
 public:
     // Fills answer (records) and returns the ErrNo; a negative value: no answer.
-    using Handler = std::function<int(Client::Zorvik::TZorvikPack& request, Client::Zorvik::TZorvikPack& answer)>;
+    using Handler = std::function<int(Client::Lib::TZorvikPack& request, Client::Lib::TZorvikPack& answer)>;
 
     FakeService();
     void On(const std::string& funNo, Handler handler);
     int Port() const { return listener_->Port(); }
     std::vector<std::shared_ptr<FakeRequest>> Requests(const std::string& funNo = "");
     // A frame with the body of pack and the given ErrNo.
-    static std::string Frame(int64_t number, Client::Zorvik::TZorvikPack& pack, int errNo);
+    static std::string Frame(int64_t number, Client::Lib::TZorvikPack& pack, int errNo);
 
     // One record of an answer: field names with their values.
     using Row = std::vector<std::pair<std::string, std::string>>;
     // Fills answer with rows, every record carrying every field in the order
     // of first appearance (as the service answers); returns ErrNo 1.
-    static int AnswerRows(Client::Zorvik::TZorvikPack& answer, const std::vector<Row>& rows);
+    static int AnswerRows(Client::Lib::TZorvikPack& answer, const std::vector<Row>& rows);
 
 private:
     std::string Serve(const ReceivedFrame& frame);

@@ -11,7 +11,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 namespace {
 

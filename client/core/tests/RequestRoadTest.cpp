@@ -9,7 +9,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 TEST(TPublicInfoSendRequest, AnswerCarriesTheServiceCode) {
     FakeService service;

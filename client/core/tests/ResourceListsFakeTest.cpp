@@ -20,7 +20,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 namespace {
 
@@ -376,7 +376,7 @@ TEST_F(FakeListsTest, WindowEventsDuringAListChangeFindTheListsWhole) {
     std::atomic<int> looks{0};
     SlowRecorderService recorders(service, looks);
     std::vector<std::string> seen;
-    Zorvik::TZorvikTCPClient::SetMessagePump([&] {
+    Lib::TZorvikTCPClient::SetMessagePump([&] {
         ++looks;
         std::string wrong = Inconsistency(*info);
         if (!wrong.empty()) seen.push_back(wrong);
@@ -423,7 +423,7 @@ TEST_F(FakeListsTest, WindowEventsDuringAListChangeFindTheListsWhole) {
         EXPECT_EQ(info->RemoteChannelList.Retrieve(), 1);
         EXPECT_EQ(looks.load(), 0);
     }
-    Zorvik::TZorvikTCPClient::SetMessagePump(nullptr);
+    Lib::TZorvikTCPClient::SetMessagePump(nullptr);
 }
 
 // Two recorders, H1 with channels H1-1 and H1-2, H2 with H2-1.

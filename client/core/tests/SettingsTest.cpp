@@ -50,7 +50,7 @@ TEST(TRegistrySettings, RoundTripKeepsOtherEntriesAndKeepsThePasswordDigestSeale
               "@=\"/opt/marlune/libPellix.so\"\n");
     TRegistrySettings settings(path);
     ASSERT_TRUE(settings.WriteServer({"10.0.0.7", 18001, 9}));
-    std::string digest = Zorvik::MD5String("secret");
+    std::string digest = Lib::MD5String("secret");
     ASSERT_TRUE(settings.WriteUser({"op1", digest}));
 
     TServerSettings server = settings.ReadServer();
@@ -81,7 +81,7 @@ TEST(TRegistrySettings, APasswordStoredInClearReadsAsNone) {
 TEST(TRegistrySettings, AnEarlierVersionsDigestIsReadOnceAndMovedIntoTheProtection) {
     TempHome home;
     std::string path = home.Path() + "Marlune.reg";
-    std::string digest = Zorvik::MD5String("secret");
+    std::string digest = Lib::MD5String("secret");
     WriteFile(path,
               "[HKEY_LOCAL_MACHINE\\Software\\Marlune\\UserCode]\n\\Software\\Marlune\\UserCode=\"op\"\n"
               "[HKEY_LOCAL_MACHINE\\Software\\Marlune\\UserPwd]\n\\Software\\Marlune\\UserPwd=\"MD5:" +

@@ -9,7 +9,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 TEST(TUser, RightFlagsSitAtEvenPositions) {
     struct Case {
@@ -60,7 +60,7 @@ TEST(TCompetenceList, FirstEntryDecidesAndObjectsWithoutEntryAreOpen) {
 TEST(TUser, LoginSendsTheDigestAndTakesTheAnswer) {
     FakeService service;
     service.On("TUser.Login", [](TZorvikPack& request, TZorvikPack& answer) {
-        if (request.FieldByName(1, "Pwd").AsString() != Zorvik::MD5String("pw")) return 1002;
+        if (request.FieldByName(1, "Pwd").AsString() != Lib::MD5String("pw")) return 1002;
         answer.SetFieldValue(1, "EmployeeName", "值班员");
         answer.SetFieldValue(1, "IsAdmin", "1");
         answer.SetFieldValue(1, "IsLocked", "1");
@@ -85,7 +85,7 @@ TEST(TUser, LoginSendsTheDigestAndTakesTheAnswer) {
     EXPECT_EQ(service.Requests("TUser.Login").back()->pack.FieldByName(1, "Code").AsString(), "op");
 
     // A remembered login holds only the digest and still logs in.
-    user.SetPasswordDigest(Zorvik::MD5String("pw"));
+    user.SetPasswordDigest(Lib::MD5String("pw"));
     EXPECT_EQ(user.Login(*info), 1);
     EXPECT_TRUE(user.PasswordMatches("pw", false));
     EXPECT_FALSE(user.PasswordMatches("PW", false));
@@ -99,8 +99,8 @@ TEST(TUser, ChangePwdSendsBothDigestsAndKeepsTheNewPassword) {
     user.SetPassword("old");
     ASSERT_TRUE(user.ChangePwd(*info, "old", "New1"));
     auto request = service.Requests("TUser.ChangePwd").at(0);
-    EXPECT_EQ(request->pack.FieldByName(1, "UOldPwd").AsString(), Zorvik::MD5String("old"));
-    EXPECT_EQ(request->pack.FieldByName(1, "UNewPwd").AsString(), Zorvik::MD5String("New1"));
+    EXPECT_EQ(request->pack.FieldByName(1, "UOldPwd").AsString(), Lib::MD5String("old"));
+    EXPECT_EQ(request->pack.FieldByName(1, "UNewPwd").AsString(), Lib::MD5String("New1"));
     EXPECT_EQ(request->pack.FieldByName(1, "UCode").AsString(), "admin");
     EXPECT_EQ(user.Pwd, "New1");
     EXPECT_TRUE(user.PasswordMatches("new1", true));
@@ -157,6 +157,6 @@ TEST(TUserList, AddSendsTheDigestAndTheListOwnsTheUserOnlyOnSuccess) {
     TUser* owned = user.release();
     EXPECT_EQ(info->UserList.FindByID("new"), owned);
     auto sent = service.Requests("TUser.Add").back();
-    EXPECT_EQ(sent->pack.FieldByName(1, "Pwd").AsString(), Zorvik::MD5String("pw"));
+    EXPECT_EQ(sent->pack.FieldByName(1, "Pwd").AsString(), Lib::MD5String("pw"));
     EXPECT_EQ(sent->pack.FieldByName(1, "IsLocked").AsString(), "0");
 }

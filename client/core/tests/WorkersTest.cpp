@@ -24,7 +24,7 @@
 
 using namespace Client;
 using namespace ClientTest;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST(TActorPool, ASessionTheServiceNoLongerKnowsIsLoggedInAgainOnce) {
         });
         TempHome home;
         auto info = MakeInfo(home, service.Port());
-        info->CurrentUser->SetPasswordDigest(Client::Zorvik::MD5String("pw"));
+        info->CurrentUser->SetPasswordDigest(Client::Lib::MD5String("pw"));
         MessageSink sink;
         info->Windows.Set(TWindowTargets::Main, &sink);
         TActorPool& receiver = *info->ActorPool;
@@ -196,7 +196,7 @@ TEST(TActorPool, ASessionTheServiceNoLongerKnowsIsLoggedInAgainOnce) {
         auto logins = service.Requests("TUser.Login");
         ASSERT_EQ(logins.size(), 1u) << loginErrNo;
         EXPECT_EQ(logins[0]->pack.FieldByName(1, "Code").AsString(), "admin");
-        EXPECT_EQ(logins[0]->pack.FieldByName(1, "Pwd").AsString(), Client::Zorvik::MD5String("pw"));
+        EXPECT_EQ(logins[0]->pack.FieldByName(1, "Pwd").AsString(), Client::Lib::MD5String("pw"));
         EXPECT_EQ(receiver.ReloginsRefused(), loginErrNo == 1 ? 0 : 1);
         WaitFor([] { return false; }, 50);
         size_t warnings = 0;
@@ -340,7 +340,7 @@ TEST(TChatServer, OneLineFromAPeerBecomesAnInformationPopUp) {
     chat.SetInterval(1);
     chat.SetLineWait(5000);
     ASSERT_TRUE(chat.Start());
-    Zorvik::TZorvikTCPClientSocket peer;
+    Lib::TZorvikTCPClientSocket peer;
     ASSERT_TRUE(peer.Connect("127.0.0.1", chat.LocalPort(), 5));
     peer.SendLine(Platform::Utf8ToGb("你好，值班室\r\n"), 1000);
     ASSERT_TRUE(WaitFor([&] { return !sink.Messages.empty(); }));

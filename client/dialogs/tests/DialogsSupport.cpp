@@ -33,12 +33,12 @@ DialogFixture::~DialogFixture() { TakePopups(); }
 std::vector<std::string> DialogFixture::TakePopups() {
     std::vector<std::string> texts;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* popup = qobject_cast<Zorvik::TZorvikFormUIWithMsnMsg*>(top);
+        auto* popup = qobject_cast<Lib::TZorvikFormUIWithMsnMsg*>(top);
         if (!popup) continue;
         for (QLabel* label : popup->findChildren<QLabel*>())
             if (!label->text().isEmpty()) texts.push_back(label->text().toStdString());
     }
-    Zorvik::TZorvikFormUIWithMsnMsg::FreeAll();
+    Lib::TZorvikFormUIWithMsnMsg::FreeAll();
     return texts;
 }
 
@@ -54,7 +54,7 @@ bool DialogFixture::ClickOK(QDialog& dialog) {
 }
 
 void DialogFixture::Answer(const std::string& funNo, int errNo, const std::string& idField, const std::string& id) {
-    Service.On(funNo, [errNo, idField, id](Zorvik::TZorvikPack&, Zorvik::TZorvikPack& answer) {
+    Service.On(funNo, [errNo, idField, id](Lib::TZorvikPack&, Lib::TZorvikPack& answer) {
         if (!idField.empty()) answer.SetFieldValue(1, idField, id);
         return errNo;
     });

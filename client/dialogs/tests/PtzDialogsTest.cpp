@@ -30,7 +30,7 @@ class PtzDialogs : public ::testing::Test, public DialogFixture {
 protected:
     PtzDialogs() : play(*Info) {
         TRTVPlay::SetCallFunction([this](const std::string&, const std::string& cmd, const std::string& text) {
-            Zorvik::TZorvikPack pack;
+            Lib::TZorvikPack pack;
             pack.LoadFromText(text);
             Command sent{cmd, {}};
             for (const std::string& field : pack.FieldDefs())

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-using namespace Client::Zorvik;
+using namespace Client::Lib;
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-using namespace Client::Zorvik;
+using namespace Client::Lib;
 
 TEST(MD5String, RfcVectorsInUpperCase) {
     EXPECT_EQ(MD5String("abc"), "900150983CD24FB0D6963F7D28E17F72");

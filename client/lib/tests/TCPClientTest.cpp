@@ -10,7 +10,7 @@
 
 #include <thread>
 
-using namespace Client::Zorvik;
+using namespace Client::Lib;
 using ClientTest::ReceivedFrame;
 using ClientTest::TestListener;
 

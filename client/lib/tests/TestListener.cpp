@@ -108,7 +108,7 @@ std::string TestListener::RawBytes() {
 
 std::string TestListener::Answer(int64_t number, int errNo, const std::string& field, const std::string& value,
                                  const std::string& part2) {
-    Client::Zorvik::TZorvikPack pack;
+    Client::Lib::TZorvikPack pack;
     pack.SetFunNo("TTest.Answer");
     if (!field.empty()) pack.SetFieldValue(1, field, value);
     std::string text = pack.GetText();

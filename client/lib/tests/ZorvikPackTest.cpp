@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace Client::Zorvik;
+using namespace Client::Lib;
 
 namespace {
 const std::string kSep = "\x01";

@@ -146,7 +146,7 @@ TEST_F(AlarmStripTest, ButtonsActOnTheSelectedAlarm) {
     EXPECT_EQ(sent.FieldByName(1, "DealMan").AsString(), "张三");
     EXPECT_EQ(sent.FieldByName(1, "Comment").AsString(), "看过");
     EXPECT_EQ(sent.FieldByName(1, "Status").AsString(), "1");
-    service.On("TAlarm.UpdateAlarmInfo", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 0; });
+    service.On("TAlarm.UpdateAlarmInfo", [](Lib::TZorvikPack&, Lib::TZorvikPack&) { return 0; });
     strip.Distort(0);
     EXPECT_EQ(prompts.Last(), "处理失败");
     EXPECT_EQ(strip.Rows()[0].Cells[4], "未处理");

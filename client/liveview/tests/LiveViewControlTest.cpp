@@ -89,7 +89,7 @@ protected:
         host->ChannelCount = 3;
         for (int i = 1; i <= 3; ++i) MirrorChannel(*info, "C" + std::to_string(i), "", *host, i)->IsHaveCradleHead = 1;
         for (const char* command : {"RTV_PTZPreset", "RTV_PTZCruise"})
-            info->CallBack->SetHandler(command, [this](Zorvik::TZorvikPack& pack) {
+            info->CallBack->SetHandler(command, [this](Lib::TZorvikPack& pack) {
                 std::lock_guard guard(lock);
                 reports.push_back(pack.FunNo() + " " + pack.FieldByName(1, "ChannelID").AsString());
             });

@@ -8,13 +8,13 @@ using namespace Client;
 namespace ClientTest {
 
 std::vector<std::string> SentCommand::Fields() const {
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.LoadFromText(text);
     return pack.FieldDefs();
 }
 
 std::string SentCommand::Value(const std::string& name) const {
-    Zorvik::TZorvikPack pack;
+    Lib::TZorvikPack pack;
     pack.LoadFromText(text);
     return pack.FieldByName(1, name).AsString();
 }

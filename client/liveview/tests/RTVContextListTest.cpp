@@ -194,21 +194,21 @@ TEST_F(PaneListTest, SwapExchangesIndexesPositionsAndBounds) {
 TEST_F(PaneListTest, ReportsConnectOrStopThePaneOfTheWindow) {
     Pane(0).PlayChannel("H1", "C1");
     Pane(1).PlayChannel("H1", "C2");
-    Zorvik::TZorvikPack report;
+    Lib::TZorvikPack report;
     report.SetFieldAsInteger(1, "iRet", 1);
     report.SetFieldAsInteger(1, "PlayWnd", Pane(0).VideoWindow());
     report.Post();
     report.SetFieldAsInteger(2, "iRet", 0);
     report.SetFieldAsInteger(2, "PlayWnd", Pane(1).VideoWindow());
     report.Post();
-    Zorvik::TZorvikPack received;
+    Lib::TZorvikPack received;
     received.LoadFromText(report.GetText());
     list.HandlePlayReport(received);
     EXPECT_TRUE(Pane(0).Play->Connected);
     ASSERT_TRUE(WaitFor([&] { return !Pane(1).Play->Playing; }));
     EXPECT_EQ(f.Sent.back().cmd, "RTV_StopPlay");
 
-    Zorvik::TZorvikPack rate;
+    Lib::TZorvikPack rate;
     rate.SetFieldValue(1, "Result", "1");
     rate.SetFieldAsInteger(1, "PlayWnd", Pane(0).VideoWindow());
     rate.SetFieldValue(1, "RateBit", " 512 kbps");
@@ -231,17 +231,17 @@ TEST_F(PaneListTest, ReportsConnectOrStopThePaneOfTheWindow) {
 // kept for a window does not connect a later play of it.
 TEST_F(PaneListTest, StartReportedBeforeTheCommandReturnsConnects) {
     auto reportFor = [](long long window) {
-        Zorvik::TZorvikPack report;
+        Lib::TZorvikPack report;
         report.SetFieldAsInteger(1, "iRet", 1);
         report.SetFieldAsInteger(1, "PlayWnd", window);
         report.Post();
-        Zorvik::TZorvikPack received;
+        Lib::TZorvikPack received;
         received.LoadFromText(report.GetText());
         return received;
     };
     TRTVPlay::SetCallFunction([&](const std::string&, const std::string& cmd, const std::string&) {
         if (cmd == "RTV_Play") {
-            Zorvik::TZorvikPack early = reportFor(Pane(0).VideoWindow());
+            Lib::TZorvikPack early = reportFor(Pane(0).VideoWindow());
             list.HandlePlayReport(early);
         }
         return 1;
@@ -250,7 +250,7 @@ TEST_F(PaneListTest, StartReportedBeforeTheCommandReturnsConnects) {
     EXPECT_TRUE(Pane(0).Play->Connected);
     Pane(0).StopPlay();
     TRTVPlay::SetCallFunction([](const std::string&, const std::string&, const std::string&) { return 1; });
-    Zorvik::TZorvikPack stale = reportFor(Pane(0).VideoWindow());
+    Lib::TZorvikPack stale = reportFor(Pane(0).VideoWindow());
     list.HandlePlayReport(stale);
     Pane(0).PlayChannel("H1", "C1");
     EXPECT_FALSE(Pane(0).Play->Connected);

@@ -34,7 +34,7 @@ protected:
         editor.SetBar({&edit, &addMap, &deleteMap, {&zoomIn, &screen}});
         for (const char* name : {"Menu_AddMap", "Menu_DelMap", "Menu_AddBranch", "Menu_AddChannel"})
             menu.addAction(name)->setObjectName(name);
-        service.On("TMap.RelateDit", [this](Zorvik::TZorvikPack& request, Zorvik::TZorvikPack&) {
+        service.On("TMap.RelateDit", [this](Lib::TZorvikPack& request, Lib::TZorvikPack&) {
             std::vector<std::string> objects;
             // An empty map is sent as one record of kind 0 without an object.
             for (int rec = 1; rec <= request.RecordCount(); ++rec)
@@ -150,7 +150,7 @@ TEST_F(MapEditorTest, MapMenuWithoutAMapOffersOnlyAdding) {
 }
 
 TEST_F(MapEditorTest, DeletingTheMapAsksAndKeepsItOnFailure) {
-    service.On("TMap.RemoveDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 0; });
+    service.On("TMap.RemoveDitMap", [](Lib::TZorvikPack&, Lib::TZorvikPack&) { return 0; });
     answer = false;
     editor.DeleteMap();
     EXPECT_TRUE(service.Requests("TMap.RemoveDitMap").empty());
@@ -158,7 +158,7 @@ TEST_F(MapEditorTest, DeletingTheMapAsksAndKeepsItOnFailure) {
     editor.DeleteMap();
     EXPECT_EQ(service.Requests("TMap.RemoveDitMap").size(), 1u);
     EXPECT_EQ(images.CurrentMap, floor);
-    service.On("TMap.RemoveDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 1; });
+    service.On("TMap.RemoveDitMap", [](Lib::TZorvikPack&, Lib::TZorvikPack&) { return 1; });
     editor.DeleteMap();
     EXPECT_EQ(images.CurrentMap, nullptr);
     EXPECT_EQ(info->MapInfoList.FindByID("M1"), nullptr);

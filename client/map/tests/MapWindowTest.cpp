@@ -256,7 +256,7 @@ TEST_F(MapWindowTest, DraggingAPaneOntoAnotherSwapsThem) {
 TEST_F(MapWindowTest, EditModeSendsTheIconsOnceOnLeaving) {
     int relates = 0;
     std::vector<std::string> objects;
-    service.On("TMap.RelateDit", [&](Zorvik::TZorvikPack& request, Zorvik::TZorvikPack&) {
+    service.On("TMap.RelateDit", [&](Lib::TZorvikPack& request, Lib::TZorvikPack&) {
         ++relates;
         objects.clear();
         for (int rec = 1; rec <= request.RecordCount(); ++rec)
@@ -354,7 +354,7 @@ TEST_F(MapWindowTest, ControlReportsMarkMapPanesConnectedOrStopThem) {
     form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C1"));
     form->Panes().Select(1);
     form->Navigator().ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));
-    Zorvik::TZorvikPack report;
+    Lib::TZorvikPack report;
     report.SetFunNo("RTV_Play");
     report.SetFieldValue(1, "PlayWnd", std::to_string(form->Panes().Items(0)->VideoWindow()));
     report.SetFieldValue(1, "iRet", "1");
@@ -368,7 +368,7 @@ TEST_F(MapWindowTest, ControlReportsMarkMapPanesConnectedOrStopThem) {
     TRTVPlay::SetCallFunction([this](const std::string&, const std::string& cmd, const std::string& text) {
         sent.push_back({cmd, text});
         if (!form || cmd != "RTV_Play") return 1;
-        Zorvik::TZorvikPack command, early;
+        Lib::TZorvikPack command, early;
         command.LoadFromText(text);
         early.SetFunNo("RTV_Play");
         early.SetFieldValue(1, "PlayWnd", command.FieldByName(1, "PlayWnd").AsString());
@@ -399,7 +399,7 @@ TEST_F(MapDialogTest, AddMapChecksItsFieldsInOrder) {
 TEST_F(MapDialogTest, AFailedUploadKeepsTheBranchsMap) {
     std::string picture = home.Path() + "new.bmp";
     QImage(50, 40, QImage::Format_RGB32).save(QString::fromStdString(picture));
-    service.On("TMap.UploadDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack&) { return 0; });
+    service.On("TMap.UploadDitMap", [](Lib::TZorvikPack&, Lib::TZorvikPack&) { return 0; });
     TForm_Map_AddMap dialog(*info);
     dialog.Notify = [this](const std::string& text, int) { notes.push_back(text); };
     dialog.RzEdit_FileName->setText(QString::fromStdString(picture));
@@ -411,7 +411,7 @@ TEST_F(MapDialogTest, AFailedUploadKeepsTheBranchsMap) {
     EXPECT_EQ(info->MapInfoList.FindByBranch("B1"), floor);
 
     // A successful one relates the new map first, then removes the old.
-    service.On("TMap.UploadDitMap", [](Zorvik::TZorvikPack&, Zorvik::TZorvikPack& answer) {
+    service.On("TMap.UploadDitMap", [](Lib::TZorvikPack&, Lib::TZorvikPack& answer) {
         answer.SetFieldValue(1, "MapID", "M7");
         answer.SetFieldValue(1, "MapFilePath", "/srv/Map/M7.bmp");
         return 1;

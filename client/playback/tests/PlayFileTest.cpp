@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace Client;
-using Client::Zorvik::TZorvikPack;
+using Client::Lib::TZorvikPack;
 
 namespace {
 

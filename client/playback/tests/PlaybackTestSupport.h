@@ -24,7 +24,7 @@ namespace ClientTest {
 struct ControlCall {
     std::string deviceType;
     std::string cmd;
-    Client::Zorvik::TZorvikPack pack;
+    Client::Lib::TZorvikPack pack;
 };
 
 class PlaybackFixture {

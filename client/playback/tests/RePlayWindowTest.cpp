@@ -66,7 +66,7 @@ struct Window : PlaybackFixture {
         tree->setCurrentItem(items[0]);
     }
     void Answer(const std::vector<std::string>& names) {
-        Client::Zorvik::TZorvikPack pack;
+        Client::Lib::TZorvikPack pack;
         pack.SetFunNo("VOD_FindFile");
         int rec = 0;
         for (auto& name : names) {
@@ -210,7 +210,7 @@ TEST(RePlayWindowTest, PositionReportsReachTheirPaneAndTheEndStopsIt) {
     TVODContext* pane = w.module->Panes.Items(2);
     TVODPlayFile file = w.File();
     ASSERT_TRUE(pane->PlayFile(file));
-    Client::Zorvik::TZorvikPack pack;
+    Client::Lib::TZorvikPack pack;
     pack.SetFunNo("VOD_GetPostion");
     pack.SetFieldValue(1, "PlayWnd", std::to_string(pane->WindowHandle()));
     pack.SetFieldValue(1, "Postion", "100");
@@ -228,7 +228,7 @@ TEST(RePlayWindowTest, PositionReportsReachTheirPaneAndTheEndStopsIt) {
 TEST(RePlayWindowTest, DownloadReportsReachTheQueue) {
     Window w;
     EXPECT_EQ(w.module->Downloads->AddDownload("a.mrs", 0), 1);
-    Client::Zorvik::TZorvikPack pack;
+    Client::Lib::TZorvikPack pack;
     pack.SetFunNo("VOD_Download");
     pack.SetFieldValue(1, "FileName", "a.mrs");
     pack.SetFieldValue(1, "FileType", "0");
@@ -347,7 +347,7 @@ TEST(RePlayWindowTest, QuickPictureListNeedsASelectionAndToggles) {
     EXPECT_EQ(w.Commands(), std::vector<std::string>{"VOD_QuickPicture"});
 
     // The answer shows the strip; the list button hides it again.
-    Client::Zorvik::TZorvikPack pack;
+    Client::Lib::TZorvikPack pack;
     pack.SetFunNo("VOD_QuickPicture");
     pack.SetFieldValue(1, "FileName", "");
     pack.SetFieldValue(1, "ChannelID", "C1");
@@ -509,7 +509,7 @@ TEST(RePlayWindowTest, QuickPictureDialogAndViewer) {
     image.fill(Qt::darkCyan);
     std::string picture = w.home.Path() + "q1.jpg";
     ASSERT_TRUE(image.save(QString::fromStdString(picture)));
-    Client::Zorvik::TZorvikPack pack;
+    Client::Lib::TZorvikPack pack;
     pack.SetFunNo("VOD_QuickPicture");
     pack.SetFieldValue(1, "FileName", "a.mrs");
     pack.SetFieldValue(1, "HostID", "H1");

@@ -24,7 +24,7 @@
 #include <functional>
 
 using namespace Client;
-using namespace Client::Zorvik;
+using namespace Client::Lib;
 using ClientTest::WaitFor;
 
 namespace {
