@@ -93,38 +93,38 @@ int FreePort() {
 }
 
 CBareServer::CBareServer(const Zorvik::CPack& answer) {
-    Listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(Listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(Listen_, 512);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 512);
     socklen_t length = sizeof a;
-    ::getsockname(Listen_, reinterpret_cast<sockaddr*>(&a), &length);
-    Port_ = ntohs(a.sin_port);
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &length);
+    port_ = ntohs(a.sin_port);
     Zorvik::CPack copy = answer;
-    Answer_ = Zorvik::NetWire::BuildFrame(1, copy);
-    Acceptor_ = std::thread([this] {
+    answer_ = Zorvik::NetWire::BuildFrame(1, copy);
+    acceptor_ = std::thread([this] {
         for (;;) {
-            int fd = ::accept(Listen_, nullptr, nullptr);
+            int fd = ::accept(listen_, nullptr, nullptr);
             if (fd < 0) return;
-            Workers_.emplace_back([this, fd] { Serve(fd); });
+            workers_.emplace_back([this, fd] { Serve(fd); });
         }
     });
 }
 
 CBareServer::~CBareServer() {
-    ::shutdown(Listen_, SHUT_RDWR);
-    ::close(Listen_);
-    Acceptor_.join();
-    for (auto& worker : Workers_) worker.join();
+    ::shutdown(listen_, SHUT_RDWR);
+    ::close(listen_);
+    acceptor_.join();
+    for (auto& worker : workers_) worker.join();
 }
 
 void CBareServer::Serve(int fd) {
     std::string scratch;
     int32_t number;
     while (ReadFrame(fd, scratch, number))
-        if (!WriteAll(fd, Answer_)) break;
+        if (!WriteAll(fd, answer_)) break;
     ::close(fd);
 }
 

@@ -28,15 +28,15 @@ class CBareServer {
 public:
     explicit CBareServer(const Zorvik::CPack& answer);
     ~CBareServer();
-    int Port() const { return Port_; }
+    int Port() const { return port_; }
 
 private:
     void Serve(int fd);
-    int Listen_;
-    int Port_;
-    std::string Answer_;
-    std::thread Acceptor_;
-    std::vector<std::thread> Workers_;
+    int listen_;
+    int port_;
+    std::string answer_;
+    std::thread acceptor_;
+    std::vector<std::thread> workers_;
 };
 
 // Whole reads and writes on a blocking socket; false when the connection

@@ -20,22 +20,22 @@ public:
     ~CBurstNonReaders();
 
     // Connections the server has closed so far; bursts sent so far.
-    long Closed() const { return Closed_.load(); }
-    long Bursts() const { return Bursts_.load(); }
+    long Closed() const { return closed_.load(); }
+    long Bursts() const { return bursts_.load(); }
     // The most resident memory seen since the start (KiB).
-    long PeakKiB() const { return Peak_.load(); }
+    long PeakKiB() const { return peak_.load(); }
 
 private:
     void Run();
     void Sample();
 
-    int Port_;
-    std::string Burst_;
-    std::atomic<bool> Done_{false};
-    std::atomic<long> Closed_{0};
-    std::atomic<long> Bursts_{0};
-    std::atomic<long> Peak_{0};
-    std::vector<std::thread> Threads_;
+    int port_;
+    std::string burst_;
+    std::atomic<bool> done_{false};
+    std::atomic<long> closed_{0};
+    std::atomic<long> bursts_{0};
+    std::atomic<long> peak_{0};
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace Bench

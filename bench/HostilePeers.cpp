@@ -50,40 +50,40 @@ long StatusKiB(const char* key) {
 long ResidentKiB() { return StatusKiB("VmRSS:"); }
 long PeakResidentKiB() { return StatusKiB("VmHWM:"); }
 
-CHostilePeers::CHostilePeers(int port, int slow, int nonReaders, const Zorvik::CPack& request) : Port_(port) {
+CHostilePeers::CHostilePeers(int port, int slow, int nonReaders, const Zorvik::CPack& request) : port_(port) {
     Zorvik::CPack copy = request;
-    Request_ = Zorvik::NetWire::BuildFrame(1, copy);
-    Slow_ = Request_;
-    Threads_.emplace_back([this, slow] { Trickle(slow); });
-    for (int i = 0; i < nonReaders; ++i) Threads_.emplace_back([this] { Flood(); });
+    request_ = Zorvik::NetWire::BuildFrame(1, copy);
+    slow_ = request_;
+    threads_.emplace_back([this, slow] { Trickle(slow); });
+    for (int i = 0; i < nonReaders; ++i) threads_.emplace_back([this] { Flood(); });
 }
 
 CHostilePeers::~CHostilePeers() {
-    Done_ = true;
-    for (auto& thread : Threads_) thread.join();
+    done_ = true;
+    for (auto& thread : threads_) thread.join();
 }
 
 // One thread drives every slow sender: one byte each, once a second.
 void CHostilePeers::Trickle(int count) {
     std::vector<int> fds(count, -1);
     std::vector<size_t> sent(count, 0);
-    while (!Done_) {
+    while (!done_) {
         for (int i = 0; i < count; ++i) {
             if (fds[i] < 0) {
-                fds[i] = OpenNonReader(Port_);
+                fds[i] = OpenNonReader(port_);
                 sent[i] = 0;
             }
             if (fds[i] < 0) continue;
-            char byte = Slow_[sent[i] % Slow_.size()];
+            char byte = slow_[sent[i] % slow_.size()];
             if (::send(fds[i], &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
                 ::close(fds[i]);
                 fds[i] = -1;
-                ++Closed_;
+                ++closed_;
                 continue;
             }
             ++sent[i];
         }
-        for (int waited = 0; waited < 1000 && !Done_; waited += 50)
+        for (int waited = 0; waited < 1000 && !done_; waited += 50)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     for (int fd : fds)
@@ -94,9 +94,9 @@ void CHostilePeers::Trickle(int count) {
 void CHostilePeers::Flood() {
     int fd = -1;
     size_t offset = 0;
-    while (!Done_) {
+    while (!done_) {
         if (fd < 0) {
-            fd = OpenNonReader(Port_);
+            fd = OpenNonReader(port_);
             offset = 0;
         }
         if (fd < 0) {
@@ -107,15 +107,15 @@ void CHostilePeers::Flood() {
         if (::poll(&p, 1, 50) <= 0) continue;
         ssize_t put = (p.revents & (POLLERR | POLLHUP))
                           ? -1
-                          : ::send(fd, Request_.data() + offset, Request_.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+                          : ::send(fd, request_.data() + offset, request_.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (put < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (put < 0) {
             ::close(fd);
             fd = -1;
-            ++Closed_;
+            ++closed_;
             continue;
         }
-        offset = (offset + static_cast<size_t>(put)) % Request_.size();
+        offset = (offset + static_cast<size_t>(put)) % request_.size();
     }
     if (fd >= 0) ::close(fd);
 }

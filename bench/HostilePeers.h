@@ -23,18 +23,18 @@ public:
     ~CHostilePeers();
 
     // Connections the server has closed so far (each is made again).
-    long Closed() const { return Closed_.load(); }
+    long Closed() const { return closed_.load(); }
 
 private:
     void Trickle(int count);
     void Flood();
 
-    int Port_;
-    std::string Slow_;
-    std::string Request_;
-    std::atomic<bool> Done_{false};
-    std::atomic<long> Closed_{0};
-    std::vector<std::thread> Threads_;
+    int port_;
+    std::string slow_;
+    std::string request_;
+    std::atomic<bool> done_{false};
+    std::atomic<long> closed_{0};
+    std::vector<std::thread> threads_;
 };
 
 // A connection to 127.0.0.1:port with a small receive window, so the

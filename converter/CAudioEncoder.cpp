@@ -49,93 +49,93 @@ int32_t CAudioEncoder::Open(const CodecChoice& choice, const AudioEncoderSetting
         CLog::Error("avcodec_find_encoder(%s): none", avcodec_get_name(choice.id));
         return kNoEncoder;
     }
-    m_ctx = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
-    if (m_ctx == nullptr || m_frame == nullptr || m_packet == nullptr) return kMuxerNoMemory;
+    ctx_ = avcodec_alloc_context3(codec);
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (ctx_ == nullptr || frame_ == nullptr || packet_ == nullptr) return kMuxerNoMemory;
     return Configure(codec, settings);
 }
 
 int32_t CAudioEncoder::Configure(const AVCodec* codec, const AudioEncoderSettings& settings) {
-    m_sourceRate = settings.sourceRate;
-    m_ctx->codec_type = AVMEDIA_TYPE_AUDIO;
-    m_ctx->bit_rate = settings.bitRate;
-    m_ctx->sample_fmt = ChooseFormat(codec);
-    m_ctx->sample_rate = ChooseRate(codec, settings.sourceRate);
-    m_ctx->time_base = {1, m_ctx->sample_rate};
-    av_channel_layout_default(&m_ctx->ch_layout, 1);
-    if (settings.globalHeader) m_ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int rc = avcodec_open2(m_ctx, codec, nullptr);
+    sourceRate_ = settings.sourceRate;
+    ctx_->codec_type = AVMEDIA_TYPE_AUDIO;
+    ctx_->bit_rate = settings.bitRate;
+    ctx_->sample_fmt = ChooseFormat(codec);
+    ctx_->sample_rate = ChooseRate(codec, settings.sourceRate);
+    ctx_->time_base = {1, ctx_->sample_rate};
+    av_channel_layout_default(&ctx_->ch_layout, 1);
+    if (settings.globalHeader) ctx_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(ctx_, codec, nullptr);
     if (rc < 0) {
-        CLog::Error("avcodec_open2(%s, %d Hz, %d bit/s): %d", codec->name, m_ctx->sample_rate, settings.bitRate, rc);
+        CLog::Error("avcodec_open2(%s, %d Hz, %d bit/s): %d", codec->name, ctx_->sample_rate, settings.bitRate, rc);
         return kAudioEncoderOpen;
     }
-    bool anySize = m_ctx->frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    bool anySize = ctx_->frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     // Raw samples go out in packets of one incoming block.
-    m_frameSize = anySize ? settings.inputLength / 2 : m_ctx->frame_size;
-    int64_t sourceSamples = av_rescale_rnd(m_frameSize, settings.sourceRate, m_ctx->sample_rate, AV_ROUND_UP);
-    m_chunkBytes = static_cast<size_t>(sourceSamples) * 2;
-    if (m_ctx->sample_fmt != AV_SAMPLE_FMT_S16 || m_ctx->sample_rate != settings.sourceRate) {
+    frameSize_ = anySize ? settings.inputLength / 2 : ctx_->frame_size;
+    int64_t sourceSamples = av_rescale_rnd(frameSize_, settings.sourceRate, ctx_->sample_rate, AV_ROUND_UP);
+    chunkBytes_ = static_cast<size_t>(sourceSamples) * 2;
+    if (ctx_->sample_fmt != AV_SAMPLE_FMT_S16 || ctx_->sample_rate != settings.sourceRate) {
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        if (swr_alloc_set_opts2(&m_swr, &mono, m_ctx->sample_fmt, m_ctx->sample_rate, &mono, AV_SAMPLE_FMT_S16,
+        if (swr_alloc_set_opts2(&swr_, &mono, ctx_->sample_fmt, ctx_->sample_rate, &mono, AV_SAMPLE_FMT_S16,
                                 settings.sourceRate, 0, nullptr) < 0 ||
-            swr_init(m_swr) < 0)
+            swr_init(swr_) < 0)
             return kMuxerNoMemory;
     }
-    m_fifo = av_audio_fifo_alloc(m_ctx->sample_fmt, 1, m_frameSize * 2);
-    return m_fifo != nullptr ? kOk : kMuxerNoMemory;
+    fifo_ = av_audio_fifo_alloc(ctx_->sample_fmt, 1, frameSize_ * 2);
+    return fifo_ != nullptr ? kOk : kMuxerNoMemory;
 }
 
 int32_t CAudioEncoder::Convert(const uint8_t* const* input, int count) {
-    if (m_swr == nullptr)
-        return av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(const_cast<uint8_t**>(input)), count) < count
+    if (swr_ == nullptr)
+        return av_audio_fifo_write(fifo_, reinterpret_cast<void**>(const_cast<uint8_t**>(input)), count) < count
                    ? kMuxerNoMemory
                    : kOk;
-    int room = swr_get_out_samples(m_swr, count);
+    int room = swr_get_out_samples(swr_, count);
     if (room <= 0) return kOk;
-    if (room > m_convertedCapacity) {
-        if (m_converted != nullptr) av_freep(&m_converted[0]);
-        av_freep(&m_converted);
-        if (av_samples_alloc_array_and_samples(&m_converted, nullptr, 1, room, m_ctx->sample_fmt, 0) < 0)
+    if (room > convertedCapacity_) {
+        if (converted_ != nullptr) av_freep(&converted_[0]);
+        av_freep(&converted_);
+        if (av_samples_alloc_array_and_samples(&converted_, nullptr, 1, room, ctx_->sample_fmt, 0) < 0)
             return kMuxerNoMemory;
-        m_convertedCapacity = room;
+        convertedCapacity_ = room;
     }
-    int made = swr_convert(m_swr, m_converted, room, const_cast<const uint8_t**>(input), count);
+    int made = swr_convert(swr_, converted_, room, const_cast<const uint8_t**>(input), count);
     if (made < 0) return kAudioEncode;
-    if (av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_converted), made) < made) return kMuxerNoMemory;
+    if (av_audio_fifo_write(fifo_, reinterpret_cast<void**>(converted_), made) < made) return kMuxerNoMemory;
     return kOk;
 }
 
 int32_t CAudioEncoder::Encode(const int16_t* samples, int count, const PacketSink& sink) {
     const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(samples)};
     int32_t rc = Convert(planes, count);
-    return rc != kOk ? rc : EncodeHeld(m_frameSize, sink);
+    return rc != kOk ? rc : EncodeHeld(frameSize_, sink);
 }
 
 int32_t CAudioEncoder::EncodeHeld(int minimum, const PacketSink& sink) {
-    while (av_audio_fifo_size(m_fifo) >= minimum && av_audio_fifo_size(m_fifo) > 0) {
-        int32_t rc = SendFrame(std::min(m_frameSize, av_audio_fifo_size(m_fifo)), sink);
+    while (av_audio_fifo_size(fifo_) >= minimum && av_audio_fifo_size(fifo_) > 0) {
+        int32_t rc = SendFrame(std::min(frameSize_, av_audio_fifo_size(fifo_)), sink);
         if (rc != kOk) return rc;
     }
     return kOk;
 }
 
 int32_t CAudioEncoder::SendFrame(int samples, const PacketSink& sink) {
-    const AVCodec* codec = m_ctx->codec;
+    const AVCodec* codec = ctx_->codec;
     bool shortAllowed = codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
-    int size = shortAllowed ? samples : m_frameSize;
-    m_frame->nb_samples = size;
-    m_frame->format = m_ctx->sample_fmt;
-    m_frame->sample_rate = m_ctx->sample_rate;
-    av_channel_layout_copy(&m_frame->ch_layout, &m_ctx->ch_layout);
-    if (av_frame_get_buffer(m_frame, 0) < 0) return kMuxerNoMemory;
+    int size = shortAllowed ? samples : frameSize_;
+    frame_->nb_samples = size;
+    frame_->format = ctx_->sample_fmt;
+    frame_->sample_rate = ctx_->sample_rate;
+    av_channel_layout_copy(&frame_->ch_layout, &ctx_->ch_layout);
+    if (av_frame_get_buffer(frame_, 0) < 0) return kMuxerNoMemory;
     if (size > samples)  // the last frame of an encoder that wants whole frames: pad with silence
-        av_samples_set_silence(m_frame->data, samples, size - samples, 1, m_ctx->sample_fmt);
-    av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->data), samples);
-    m_frame->pts = m_nextPts;
-    m_nextPts += size;
-    int rc = avcodec_send_frame(m_ctx, m_frame);
-    av_frame_unref(m_frame);
+        av_samples_set_silence(frame_->data, samples, size - samples, 1, ctx_->sample_fmt);
+    av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->data), samples);
+    frame_->pts = nextPts_;
+    nextPts_ += size;
+    int rc = avcodec_send_frame(ctx_, frame_);
+    av_frame_unref(frame_);
     if (rc < 0) {
         CLog::Error("avcodec_send_frame(audio): %d", rc);
         return kAudioEncode;
@@ -145,43 +145,43 @@ int32_t CAudioEncoder::SendFrame(int samples, const PacketSink& sink) {
 
 int32_t CAudioEncoder::Drain(const PacketSink& sink) {
     for (;;) {
-        int rc = avcodec_receive_packet(m_ctx, m_packet);
+        int rc = avcodec_receive_packet(ctx_, packet_);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return kOk;
         if (rc < 0) {
             CLog::Error("avcodec_receive_packet(audio): %d", rc);
             return kAudioEncode;
         }
-        int32_t written = sink(m_packet, m_ctx);
-        av_packet_unref(m_packet);
+        int32_t written = sink(packet_, ctx_);
+        av_packet_unref(packet_);
         if (written != kOk) return written;
     }
 }
 
 int32_t CAudioEncoder::Flush(const PacketSink& sink) {
-    if (m_ctx == nullptr) return kOk;
-    if (m_swr != nullptr) {
+    if (ctx_ == nullptr) return kOk;
+    if (swr_ != nullptr) {
         int32_t rc = Convert(nullptr, 0);
         if (rc != kOk) return rc;
     }
     int32_t rc = EncodeHeld(1, sink);
     if (rc != kOk) return rc;
-    if (avcodec_send_frame(m_ctx, nullptr) < 0) return kAudioEncode;
+    if (avcodec_send_frame(ctx_, nullptr) < 0) return kAudioEncode;
     return Drain(sink);
 }
 
 void CAudioEncoder::Close() {
-    avcodec_free_context(&m_ctx);
-    swr_free(&m_swr);
-    if (m_fifo != nullptr) av_audio_fifo_free(m_fifo);
-    m_fifo = nullptr;
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    if (m_converted != nullptr) av_freep(&m_converted[0]);
-    av_freep(&m_converted);
-    m_convertedCapacity = 0;
-    m_frameSize = 0;
-    m_nextPts = 0;
-    m_chunkBytes = 0;
+    avcodec_free_context(&ctx_);
+    swr_free(&swr_);
+    if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
+    fifo_ = nullptr;
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    if (converted_ != nullptr) av_freep(&converted_[0]);
+    av_freep(&converted_);
+    convertedCapacity_ = 0;
+    frameSize_ = 0;
+    nextPts_ = 0;
+    chunkBytes_ = 0;
 }
 
 }  // namespace Convexa

@@ -31,12 +31,12 @@ public:
     // Owner's thread. 100, 111, 114, 115 or 117.
     int32_t Open(const CodecChoice& choice, const AudioEncoderSettings& settings);
     // Source bytes that make one encoded frame.
-    size_t ChunkBytes() const { return m_chunkBytes; }
+    size_t ChunkBytes() const { return chunkBytes_; }
     // Muxing thread. Encodes count samples; 100, 118 or the sink's failure.
     int32_t Encode(const int16_t* samples, int count, const PacketSink& sink);
     // Muxing thread. Encodes what is held back and empties the encoder.
     int32_t Flush(const PacketSink& sink);
-    AVCodecContext* Context() const { return m_ctx; }
+    AVCodecContext* Context() const { return ctx_; }
     void Close();
 
 private:
@@ -46,17 +46,17 @@ private:
     int32_t SendFrame(int samples, const PacketSink& sink);
     int32_t Drain(const PacketSink& sink);
 
-    AVCodecContext* m_ctx = nullptr;
-    SwrContext* m_swr = nullptr;
-    AVAudioFifo* m_fifo = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    uint8_t** m_converted = nullptr;
-    int m_convertedCapacity = 0;
-    int m_frameSize = 0;
-    int m_sourceRate = 0;
-    int64_t m_nextPts = 0;
-    size_t m_chunkBytes = 0;
+    AVCodecContext* ctx_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    AVAudioFifo* fifo_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    uint8_t** converted_ = nullptr;
+    int convertedCapacity_ = 0;
+    int frameSize_ = 0;
+    int sourceRate_ = 0;
+    int64_t nextPts_ = 0;
+    size_t chunkBytes_ = 0;
 };
 
 }  // namespace Convexa

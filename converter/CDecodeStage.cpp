@@ -6,13 +6,13 @@
 
 namespace Convexa {
 
-CDecodeStage::~CDecodeStage() { VSD_DestroyHandle(m_decoder); }
+CDecodeStage::~CDecodeStage() { VSD_DestroyHandle(decoder_); }
 
 int32_t CDecodeStage::Open(const uint8_t* header, int32_t length) {
-    m_stop.Reset();
-    if (m_decoder != nullptr || header == nullptr || length <= 0) return kMissing;
+    stop_.Reset();
+    if (decoder_ != nullptr || header == nullptr || length <= 0) return kMissing;
     if (length < kHeaderLength) return kHeaderRefused;
-    return VSD_CreateHandle(header, kHeaderLength, kDecoderBuffer, &m_decoder) == 1 ? kOk : kHeaderRefused;
+    return VSD_CreateHandle(header, kHeaderLength, kDecoderBuffer, &decoder_) == 1 ? kOk : kHeaderRefused;
 }
 
 int32_t CDecodeStage::Input(const uint8_t* data, int32_t length, int32_t type) {
@@ -23,43 +23,43 @@ int32_t CDecodeStage::Input(const uint8_t* data, int32_t length, int32_t type) {
 }
 
 int32_t CDecodeStage::Decode(const uint8_t* data, int32_t length) {
-    if (data == nullptr || length <= 0 || m_decoder == nullptr) return kStageMissing;
-    if (VSD_InputData(m_decoder, data, length) == 0) return kDataRefused;
+    if (data == nullptr || length <= 0 || decoder_ == nullptr) return kStageMissing;
+    if (VSD_InputData(decoder_, data, length) == 0) return kDataRefused;
     DecodedFrameInfo frame{};
-    while (VSD_GetOneFrame(m_decoder, &frame) == 1) {
-        if (m_stop.IsSet()) break;
-        if (m_next == nullptr) return kStageMissing;
-        int32_t rc = m_next->InputFrame(&frame);
+    while (VSD_GetOneFrame(decoder_, &frame) == 1) {
+        if (stop_.IsSet()) break;
+        if (next_ == nullptr) return kStageMissing;
+        int32_t rc = next_->InputFrame(&frame);
         if (rc != kOk) return rc;
     }
     return kOk;
 }
 
-int32_t CDecodeStage::IsOpen() const { return m_decoder != nullptr ? kOk : kMissing; }
+int32_t CDecodeStage::IsOpen() const { return decoder_ != nullptr ? kOk : kMissing; }
 
 int32_t CDecodeStage::SetNext(COutputStage* next) {
     if (next == nullptr) return kMissing;
-    m_next = next;
+    next_ = next;
     return kOk;
 }
 
 int32_t CDecodeStage::AcceptParameters(const ConvertParam* record) const {
     if (record == nullptr) return kMissing;
-    return m_next != nullptr ? m_next->AcceptParameters(record) : kMissing;
+    return next_ != nullptr ? next_->AcceptParameters(record) : kMissing;
 }
 
 int32_t CDecodeStage::Stop() {
-    m_stop.Set();
-    int32_t rc = m_next != nullptr ? m_next->Stop() : kOk;
-    VSD_DestroyHandle(m_decoder);
-    m_decoder = nullptr;
+    stop_.Set();
+    int32_t rc = next_ != nullptr ? next_->Stop() : kOk;
+    VSD_DestroyHandle(decoder_);
+    decoder_ = nullptr;
     return rc;
 }
 
 int32_t CDecodeStage::SetSize(int width, int height) {
-    m_width = width;
-    m_height = height;
-    return m_next != nullptr ? m_next->SetSize(width, height) : kBadParameter;
+    width_ = width;
+    height_ = height;
+    return next_ != nullptr ? next_->SetSize(width, height) : kBadParameter;
 }
 
 }  // namespace Convexa

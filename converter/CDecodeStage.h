@@ -40,11 +40,11 @@ public:
     int32_t SetSize(int width, int height);
 
 private:
-    COutputStage* m_next = nullptr;
-    void* m_decoder = nullptr;
-    CEvent m_stop;
-    int m_width = 0;
-    int m_height = 0;
+    COutputStage* next_ = nullptr;
+    void* decoder_ = nullptr;
+    CEvent stop_;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace Convexa

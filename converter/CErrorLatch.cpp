@@ -7,11 +7,11 @@ namespace Convexa {
 void CErrorLatch::Set(int32_t code) {
     if (code == kOk || code == 0) return;
     int32_t none = 0;
-    m_code.compare_exchange_strong(none, code);
+    code_.compare_exchange_strong(none, code);
 }
 
-int32_t CErrorLatch::Get() const { return m_code.load(); }
+int32_t CErrorLatch::Get() const { return code_.load(); }
 
-void CErrorLatch::Clear() { m_code.store(0); }
+void CErrorLatch::Clear() { code_.store(0); }
 
 }  // namespace Convexa

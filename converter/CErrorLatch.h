@@ -17,7 +17,7 @@ public:
     void Clear();
 
 private:
-    std::atomic<int32_t> m_code{0};
+    std::atomic<int32_t> code_{0};
 };
 
 }  // namespace Convexa

@@ -4,25 +4,25 @@ namespace Convexa {
 
 void CEvent::Set() {
     {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
+        std::lock_guard lock(mutex_);
+        set_ = true;
     }
-    m_cv.notify_all();
+    cv_.notify_all();
 }
 
 void CEvent::Reset() {
-    std::lock_guard lock(m_mutex);
-    m_set = false;
+    std::lock_guard lock(mutex_);
+    set_ = false;
 }
 
 bool CEvent::IsSet() const {
-    std::lock_guard lock(m_mutex);
-    return m_set;
+    std::lock_guard lock(mutex_);
+    return set_;
 }
 
 bool CEvent::WaitFor(std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, timeout, [this] { return m_set; });
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, timeout, [this] { return set_; });
 }
 
 }  // namespace Convexa

@@ -17,9 +17,9 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout) const;
 
 private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    bool m_set = false;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable cv_;
+    bool set_ = false;
 };
 
 }  // namespace Convexa

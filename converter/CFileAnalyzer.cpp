@@ -26,19 +26,19 @@ bool ReadAt(int fd, uint8_t* buffer, size_t length, int64_t offset) {
 
 class CFileCloser {
 public:
-    explicit CFileCloser(int fd) : m_fd(fd) {}
-    ~CFileCloser() { close(m_fd); }
+    explicit CFileCloser(int fd) : fd_(fd) {}
+    ~CFileCloser() { close(fd_); }
     CFileCloser(const CFileCloser&) = delete;
     CFileCloser& operator=(const CFileCloser&) = delete;
 
 private:
-    int m_fd;
+    int fd_;
 };
 
 }  // namespace
 
 int32_t CFileAnalyzer::Analyze(const std::string& fileName, FileAnalyzeFileInfo& info) {
-    m_analyzed = false;
+    analyzed_ = false;
     int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         CLog::Error("open(%s): %s", fileName.c_str(), std::strerror(errno));
@@ -47,9 +47,9 @@ int32_t CFileAnalyzer::Analyze(const std::string& fileName, FileAnalyzeFileInfo&
     CFileCloser closer(fd);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAnalyzeFile;
-    if (st.st_size < static_cast<off_t>(kMediaHeaderSize) || !ReadAt(fd, m_header, kMediaHeaderSize, 0))
+    if (st.st_size < static_cast<off_t>(kMediaHeaderSize) || !ReadAt(fd, header_, kMediaHeaderSize, 0))
         return kAnalyzeSupport;
-    auto header = ReadMediaHeader(m_header, kMediaHeaderSize);
+    auto header = ReadMediaHeader(header_, kMediaHeaderSize);
     if (!header) return kAnalyzeSupport;
     info = FileAnalyzeFileInfo{};
     info.fileKind = 1;
@@ -62,7 +62,7 @@ int32_t CFileAnalyzer::Analyze(const std::string& fileName, FileAnalyzeFileInfo&
     // A stream counts as present when the header announces it and packets carry it.
     if (!(header->streams & kHasVideo)) info.hasVideo = 0;
     if (!(header->streams & kHasAudio)) info.hasAudio = 0;
-    m_analyzed = true;
+    analyzed_ = true;
     return 0;
 }
 
@@ -87,10 +87,10 @@ int32_t CFileAnalyzer::WalkPackets(int fd, int64_t fileSize, FileAnalyzeFileInfo
 }
 
 int32_t CFileAnalyzer::GetPacket(FileAnalyzePacket& packet) const {
-    if (!m_analyzed) return kAnalyzePrecondition;
+    if (!analyzed_) return kAnalyzePrecondition;
     packet = FileAnalyzePacket{};
     packet.type = kAnalyzeMediaHeader;
-    packet.data = m_header;
+    packet.data = header_;
     packet.length = kMediaHeaderSize;
     return 0;
 }

@@ -19,8 +19,8 @@ public:
 private:
     int32_t WalkPackets(int fd, int64_t fileSize, FileAnalyzeFileInfo& info) const;
 
-    bool m_analyzed = false;
-    uint8_t m_header[kMediaHeaderSize] = {};
+    bool analyzed_ = false;
+    uint8_t header_[kMediaHeaderSize] = {};
 };
 
 }  // namespace Convexa

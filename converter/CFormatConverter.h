@@ -32,12 +32,12 @@ public:
     int32_t GetConvertPerc(int32_t* percent);
 
 private:
-    CErrorLatch m_error;
-    std::unique_ptr<COutputStage> m_output;
-    std::unique_ptr<CDecodeStage> m_decoder;
-    std::unique_ptr<CStreamFileSource> m_source;
-    std::string m_inputFile;
-    std::string m_outputFile;
+    CErrorLatch error_;
+    std::unique_ptr<COutputStage> output_;
+    std::unique_ptr<CDecodeStage> decoder_;
+    std::unique_ptr<CStreamFileSource> source_;
+    std::string inputFile_;
+    std::string outputFile_;
 };
 
 }  // namespace Convexa

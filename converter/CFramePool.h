@@ -35,10 +35,10 @@ public:
     bool HasReady() const;
 
 private:
-    mutable std::mutex m_mutex;
-    std::deque<AVFrame*> m_all;
-    std::deque<AVFrame*> m_free;
-    std::deque<AVFrame*> m_ready;
+    mutable std::mutex mutex_;
+    std::deque<AVFrame*> all_;
+    std::deque<AVFrame*> free_;
+    std::deque<AVFrame*> ready_;
 };
 
 }  // namespace Convexa

@@ -13,24 +13,24 @@ class CHandleRegistry {
 public:
     // Any thread.
     void Add(T* object) {
-        std::lock_guard lock(m_mutex);
-        m_live.insert(object);
+        std::lock_guard lock(mutex_);
+        live_.insert(object);
     }
     // Any thread. True when object was live (and is now removed).
     bool Remove(const void* object) {
-        std::lock_guard lock(m_mutex);
-        return m_live.erase(static_cast<T*>(const_cast<void*>(object))) > 0;
+        std::lock_guard lock(mutex_);
+        return live_.erase(static_cast<T*>(const_cast<void*>(object))) > 0;
     }
     // Any thread. The object when handle names a live one, else null.
     T* Find(const void* handle) const {
-        std::lock_guard lock(m_mutex);
-        auto it = m_live.find(static_cast<T*>(const_cast<void*>(handle)));
-        return it == m_live.end() ? nullptr : *it;
+        std::lock_guard lock(mutex_);
+        auto it = live_.find(static_cast<T*>(const_cast<void*>(handle)));
+        return it == live_.end() ? nullptr : *it;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::unordered_set<T*> m_live;
+    mutable std::mutex mutex_;
+    std::unordered_set<T*> live_;
 };
 
 }  // namespace Convexa

@@ -45,7 +45,7 @@ public:
     // Decoding thread. Creates the container, streams and encoders and writes
     // the header; 100 or 111 to 123. A failure frees what was made.
     int32_t Open(const std::string& fileName, const SourceFormat& source, const OutputSettings& settings);
-    bool IsOpen() const { return m_format != nullptr; }
+    bool IsOpen() const { return format_ != nullptr; }
     // Decoding thread. One picture (planes Y, V, U) or one audio block.
     // 100 taken or dropped; 101/102 busy, wait with WaitForRoom and retry;
     // the first error of the muxing thread once there is one.
@@ -58,9 +58,9 @@ public:
     int32_t Close();
 
     // Inspection for the owner and tests.
-    size_t AudioInputLength() const { return m_audioInputLength; }
-    size_t RingCapacity() const { return m_ring.Capacity(); }
-    size_t RingUsed() const { return m_ring.Used(); }
+    size_t AudioInputLength() const { return audioInputLength_; }
+    size_t RingCapacity() const { return ring_.Capacity(); }
+    size_t RingUsed() const { return ring_.Used(); }
 
 private:
     int32_t CreateContainer(const std::string& fileName);
@@ -82,45 +82,45 @@ private:
     void Notify(std::condition_variable& cv, bool& flag);
     void FreeAll();
 
-    CErrorLatch* m_latch;
-    CodecChoice m_videoCodec;
-    CodecChoice m_audioCodec;
-    SourceFormat m_source;
-    OutputSettings m_settings;
+    CErrorLatch* latch_;
+    CodecChoice videoCodec_;
+    CodecChoice audioCodec_;
+    SourceFormat source_;
+    OutputSettings settings_;
 
-    AVFormatContext* m_format = nullptr;
-    bool m_fileOpen = false;
-    AVStream* m_videoStream = nullptr;
-    AVStream* m_audioStream = nullptr;
-    CVideoEncoder m_videoEncoder;
-    CAudioEncoder m_audioEncoder;
-    bool m_hasVideo = false;
-    bool m_hasAudio = false;
+    AVFormatContext* format_ = nullptr;
+    bool fileOpen_ = false;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+    CVideoEncoder videoEncoder_;
+    CAudioEncoder audioEncoder_;
+    bool hasVideo_ = false;
+    bool hasAudio_ = false;
 
-    CFramePool m_pool;
-    CRingBuffer m_ring;
-    size_t m_audioInputLength = kFirstAudioLength;
-    std::vector<uint8_t> m_audioChunk;
-    SwsContext* m_scaler = nullptr;
+    CFramePool pool_;
+    CRingBuffer ring_;
+    size_t audioInputLength_ = kFirstAudioLength;
+    std::vector<uint8_t> audioChunk_;
+    SwsContext* scaler_ = nullptr;
 
     // Decoding thread's count of pictures offered, the output time stamp of
     // the last queued one, and the source rate the count runs at.
-    int64_t m_picturesIn = 0;
-    int64_t m_lastQueuedPts = -1;
-    int m_sourceRate = 0;
+    int64_t picturesIn_ = 0;
+    int64_t lastQueuedPts_ = -1;
+    int sourceRate_ = 0;
 
     // Muxing thread's clocks, in source time.
-    int64_t m_audioSamplesOut = 0;
-    double m_videoTime = 0.0;
+    int64_t audioSamplesOut_ = 0;
+    double videoTime_ = 0.0;
 
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int32_t> m_error{0};
-    std::mutex m_wakeMutex;
-    std::condition_variable m_workCv;
-    std::condition_variable m_roomCv;
-    bool m_workPending = false;
-    bool m_roomPending = false;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int32_t> error_{0};
+    std::mutex wakeMutex_;
+    std::condition_variable workCv_;
+    std::condition_variable roomCv_;
+    bool workPending_ = false;
+    bool roomPending_ = false;
 };
 
 }  // namespace Convexa

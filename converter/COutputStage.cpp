@@ -21,111 +21,110 @@ bool IsValid(const ConvertParam& p) {
 
 }  // namespace
 
-COutputStage::COutputStage(CErrorLatch* latch) : m_latch(latch) {}
+COutputStage::COutputStage(CErrorLatch* latch) : latch_(latch) {}
 
 COutputStage::~COutputStage() { Stop(); }
 
 int32_t COutputStage::Prepare() {
-    if (!m_source || !m_settings) {
-        m_source.reset(new (std::nothrow) SourceFormat{});
-        m_settings.reset(new (std::nothrow) OutputSettings{});
-        m_stop.Reset();
+    if (!source_ || !settings_) {
+        source_.reset(new (std::nothrow) SourceFormat{});
+        settings_.reset(new (std::nothrow) OutputSettings{});
+        stop_.Reset();
     }
-    if (m_muxer == nullptr) FMTMUX_Create(&m_muxer, m_latch);
-    return m_source && m_settings ? kOk : kNoMemory;
+    if (muxer_ == nullptr) FMTMUX_Create(&muxer_, latch_);
+    return source_ && settings_ ? kOk : kNoMemory;
 }
 
 int32_t COutputStage::SetParameters(const ConvertParam* record, const char* outputFile) {
     if (record == nullptr || outputFile == nullptr) return kStageMissing;
-    m_outputFile = outputFile;
+    outputFile_ = outputFile;
     if (Prepare() != kOk) return kStageMissing;
     if (!IsValid(*record)) return kBadParameter;
     if (record->Preset == 0) {
-        m_videoChoice = record->VideoCodec;
-        m_audioChoice = record->AudioCodec;
+        videoChoice_ = record->VideoCodec;
+        audioChoice_ = record->AudioCodec;
     }
-    m_settings->width = record->Width;
-    m_settings->height = record->Height;
-    m_settings->frameRate = record->FrameRate;
-    m_settings->videoBitRate = record->VideoBitRate;
-    m_settings->audioBitRate = record->AudioBitRate;
-    m_settings->preset = record->Preset;
-    m_settings->streamKind = record->StreamKind;
-    m_settings->reserved = record->Reserved;
-    m_kind = record->StreamKind;
+    settings_->width = record->Width;
+    settings_->height = record->Height;
+    settings_->frameRate = record->FrameRate;
+    settings_->videoBitRate = record->VideoBitRate;
+    settings_->audioBitRate = record->AudioBitRate;
+    settings_->preset = record->Preset;
+    settings_->streamKind = record->StreamKind;
+    settings_->reserved = record->Reserved;
+    kind_ = record->StreamKind;
     return kOk;
 }
 
 int32_t COutputStage::AcceptParameters(const ConvertParam* record) const { return record != nullptr ? kOk : kMissing; }
 
 int32_t COutputStage::SetSize(int width, int height) {
-    m_width = width;
-    m_height = height;
+    width_ = width;
+    height_ = height;
     return kOk;
 }
 
 int32_t COutputStage::InputFrame(const DecodedFrameInfo* frame) {
     if (frame == nullptr) return kMissing;
-    if (Prepare() != kOk || m_kind == 0) return kStageMissing;
+    if (Prepare() != kOk || kind_ == 0) return kStageMissing;
     int32_t rc = kOk;
-    if (m_state == 0) {
+    if (state_ == 0) {
         rc = LearnFormats(*frame);
-        if (rc == kOk && m_state == 0) {
+        if (rc == kOk && state_ == 0) {
             KeepEarly(*frame);
             return kOk;
         }
         if (rc == kOk) rc = PassOnEarly();
     }
     if (rc == kOk) rc = PassOn(*frame);
-    if (rc != kOk && m_latch != nullptr) m_latch->Set(rc);
+    if (rc != kOk && latch_ != nullptr) latch_->Set(rc);
     return rc;
 }
 
 int32_t COutputStage::LearnFormats(const DecodedFrameInfo& frame) {
-    if (m_kind == kKindAudioOnly) m_videoKnown = true;
-    if (m_kind == kKindVideoOnly) m_audioKnown = true;
-    if (!m_audioKnown && frame.type == kFrameAudio) {
+    if (kind_ == kKindAudioOnly) videoKnown_ = true;
+    if (kind_ == kKindVideoOnly) audioKnown_ = true;
+    if (!audioKnown_ && frame.type == kFrameAudio) {
         if (frame.height == 0 || frame.rate == 0) return kBadFrame;
-        m_source->sampleRate = frame.rate;
-        m_source->audioValue = frame.height * 1000;
-        m_audioKnown = true;
+        source_->sampleRate = frame.rate;
+        source_->audioValue = frame.height * 1000;
+        audioKnown_ = true;
     }
-    if (!m_videoKnown && frame.type == kFrameVideo) {
+    if (!videoKnown_ && frame.type == kFrameVideo) {
         if (frame.width == 0 || frame.height == 0) return kBadFrame;
-        m_source->width = frame.width;
-        m_source->height = frame.height;
-        m_source->frameRate = frame.rate != 0 ? frame.rate : 1;
-        m_videoKnown = true;
+        source_->width = frame.width;
+        source_->height = frame.height;
+        source_->frameRate = frame.rate != 0 ? frame.rate : 1;
+        videoKnown_ = true;
     }
-    if (!m_videoKnown || !m_audioKnown) return kOk;
+    if (!videoKnown_ || !audioKnown_) return kOk;
     return OpenMuxer();
 }
 
 int32_t COutputStage::OpenMuxer() {
-    if (!m_source || !m_settings || m_muxer == nullptr) return kStageMissing;
-    if (m_source->frameRate > 0 && m_settings->frameRate >= m_source->frameRate)
-        m_settings->frameRate = m_source->frameRate;
-    if (m_settings->preset == 0) FMTMUX_SetCodec(m_muxer, m_videoChoice, m_audioChoice);
-    int32_t rc = FMTMUX_Open(m_muxer, m_outputFile.c_str(), m_source.get(), m_settings.get());
+    if (!source_ || !settings_ || muxer_ == nullptr) return kStageMissing;
+    if (source_->frameRate > 0 && settings_->frameRate >= source_->frameRate) settings_->frameRate = source_->frameRate;
+    if (settings_->preset == 0) FMTMUX_SetCodec(muxer_, videoChoice_, audioChoice_);
+    int32_t rc = FMTMUX_Open(muxer_, outputFile_.c_str(), source_.get(), settings_.get());
     if (rc != kOk) return rc;
-    m_state = 1;
+    state_ = 1;
     return kOk;
 }
 
 void COutputStage::KeepEarly(const DecodedFrameInfo& frame) {
-    bool wanted = frame.type == kFrameVideo ? m_kind != kKindAudioOnly : m_kind != kKindVideoOnly;
+    bool wanted = frame.type == kFrameVideo ? kind_ != kKindAudioOnly : kind_ != kKindVideoOnly;
     if (!wanted || frame.data == nullptr || frame.length <= 0 ||
-        m_earlyBytes + static_cast<size_t>(frame.length) > kMaxEarlyBytes)
+        earlyBytes_ + static_cast<size_t>(frame.length) > kMaxEarlyBytes)
         return;
     EarlyFrame early{frame, std::vector<uint8_t>(frame.data, frame.data + frame.length)};
-    m_earlyBytes += early.bytes.size();
-    m_early.push_back(std::move(early));
+    earlyBytes_ += early.bytes.size();
+    early_.push_back(std::move(early));
 }
 
 int32_t COutputStage::PassOnEarly() {
     std::vector<EarlyFrame> early;
-    early.swap(m_early);
-    m_earlyBytes = 0;
+    early.swap(early_);
+    earlyBytes_ = 0;
     for (EarlyFrame& frame : early) {
         frame.info.data = frame.bytes.data();
         int32_t rc = PassOn(frame.info);
@@ -135,66 +134,66 @@ int32_t COutputStage::PassOnEarly() {
 }
 
 int32_t COutputStage::PassOn(const DecodedFrameInfo& frame) {
-    if (m_stop.IsSet()) return kOk;
+    if (stop_.IsSet()) return kOk;
     if (frame.type == kFrameVideo) return InputVideo(frame);
     if (frame.type == kFrameAudio) return InputAudio(frame);
     return kOk;
 }
 
 int32_t COutputStage::InputVideo(const DecodedFrameInfo& frame) {
-    if (!m_source || !m_settings || m_muxer == nullptr || frame.width == 0 || frame.height == 0 ||
-        frame.data == nullptr || frame.length <= 0)
+    if (!source_ || !settings_ || muxer_ == nullptr || frame.width == 0 || frame.height == 0 || frame.data == nullptr ||
+        frame.length <= 0)
         return kBadFrame;
-    if (m_kind == kKindAudioOnly) return kOk;
-    if (frame.width != m_source->width || frame.height != m_source->height) {
-        m_source->width = frame.width;
-        m_source->height = frame.height;
-        m_source->frameRate = frame.rate != 0 ? frame.rate : 1;
+    if (kind_ == kKindAudioOnly) return kOk;
+    if (frame.width != source_->width || frame.height != source_->height) {
+        source_->width = frame.width;
+        source_->height = frame.height;
+        source_->frameRate = frame.rate != 0 ? frame.rate : 1;
     }
     int32_t rc;
-    while ((rc = FMTMUX_InputData(m_muxer, frame.data, static_cast<size_t>(frame.length), true, m_source.get())) ==
+    while ((rc = FMTMUX_InputData(muxer_, frame.data, static_cast<size_t>(frame.length), true, source_.get())) ==
                kVideoBusy &&
-           !m_stop.IsSet())
-        FMTMUX_WaitForRoom(m_muxer, kRetryWait);
+           !stop_.IsSet())
+        FMTMUX_WaitForRoom(muxer_, kRetryWait);
     return rc == kVideoBusy ? kOk : rc;
 }
 
 int32_t COutputStage::InputAudio(const DecodedFrameInfo& frame) {
-    if (m_muxer == nullptr) return kMissing;
+    if (muxer_ == nullptr) return kMissing;
     if (frame.data == nullptr || frame.length <= 0) return kNoAudioData;
-    if (m_state != 1 || m_kind == kKindVideoOnly) return kOk;
+    if (state_ != 1 || kind_ == kKindVideoOnly) return kOk;
     int32_t rc;
-    while ((rc = FMTMUX_InputData(m_muxer, frame.data, static_cast<size_t>(frame.length), false, nullptr)) ==
+    while ((rc = FMTMUX_InputData(muxer_, frame.data, static_cast<size_t>(frame.length), false, nullptr)) ==
                kAudioBusy &&
-           !m_stop.IsSet())
-        FMTMUX_WaitForRoom(m_muxer, kRetryWait);
+           !stop_.IsSet())
+        FMTMUX_WaitForRoom(muxer_, kRetryWait);
     return rc == kAudioBusy ? kOk : rc;
 }
 
 int32_t COutputStage::Stop() {
-    m_stop.Set();
+    stop_.Set();
     int32_t rc = kOk;
-    if (m_state == 0 && (m_videoKnown || m_audioKnown) && m_latch != nullptr) {
+    if (state_ == 0 && (videoKnown_ || audioKnown_) && latch_ != nullptr) {
         // Frames came, but never both streams the host asked for: no file was written.
-        m_latch->Set(kWrongStreams);
+        latch_->Set(kWrongStreams);
     }
-    if (m_muxer != nullptr) {
-        rc = FMTMUX_Close(m_muxer);
+    if (muxer_ != nullptr) {
+        rc = FMTMUX_Close(muxer_);
         if (rc == kMuxerSettingMissing)
             rc = kOk;  // never opened: nothing was written
-        else if (rc != kOk && m_latch != nullptr)
-            m_latch->Set(rc);
-        FMTMUX_Destroy(m_muxer);
-        m_muxer = nullptr;
+        else if (rc != kOk && latch_ != nullptr)
+            latch_->Set(rc);
+        FMTMUX_Destroy(muxer_);
+        muxer_ = nullptr;
     }
-    m_state = 0;
-    m_videoKnown = false;
-    m_audioKnown = false;
-    m_kind = 0;
-    m_source.reset();
-    m_settings.reset();
-    m_early.clear();
-    m_earlyBytes = 0;
+    state_ = 0;
+    videoKnown_ = false;
+    audioKnown_ = false;
+    kind_ = 0;
+    source_.reset();
+    settings_.reset();
+    early_.clear();
+    earlyBytes_ = 0;
     return rc;
 }
 

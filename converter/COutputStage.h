@@ -56,22 +56,22 @@ private:
     int32_t InputVideo(const DecodedFrameInfo& frame);
     int32_t InputAudio(const DecodedFrameInfo& frame);
 
-    CErrorLatch* m_latch;
-    std::unique_ptr<SourceFormat> m_source;
-    std::unique_ptr<OutputSettings> m_settings;
-    int m_state = 0;
-    bool m_videoKnown = false;
-    bool m_audioKnown = false;
-    int m_videoChoice = 0;
-    int m_audioChoice = 0;
-    int m_kind = 0;
-    int m_width = 0;
-    int m_height = 0;
-    CEvent m_stop;
-    CMuxer* m_muxer = nullptr;
-    std::string m_outputFile;
-    std::vector<EarlyFrame> m_early;
-    size_t m_earlyBytes = 0;
+    CErrorLatch* latch_;
+    std::unique_ptr<SourceFormat> source_;
+    std::unique_ptr<OutputSettings> settings_;
+    int state_ = 0;
+    bool videoKnown_ = false;
+    bool audioKnown_ = false;
+    int videoChoice_ = 0;
+    int audioChoice_ = 0;
+    int kind_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    CEvent stop_;
+    CMuxer* muxer_ = nullptr;
+    std::string outputFile_;
+    std::vector<EarlyFrame> early_;
+    size_t earlyBytes_ = 0;
 };
 
 }  // namespace Convexa

@@ -7,81 +7,81 @@
 namespace Convexa {
 
 bool CRingBuffer::Create(size_t capacity) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     try {
-        m_buffer.assign(capacity, 0);
+        buffer_.assign(capacity, 0);
     } catch (const std::bad_alloc&) {
-        m_buffer.clear();
+        buffer_.clear();
         return false;
     }
-    m_read = m_write = m_used = 0;
+    read_ = write_ = used_ = 0;
     return true;
 }
 
 bool CRingBuffer::Resize(size_t capacity) {
-    std::lock_guard lock(m_mutex);
-    capacity = std::max(capacity, m_used);
+    std::lock_guard lock(mutex_);
+    capacity = std::max(capacity, used_);
     std::vector<uint8_t> bigger;
     try {
         bigger.assign(capacity, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    size_t held = m_used;
+    size_t held = used_;
     CopyOut(bigger.data(), held);
-    m_buffer.swap(bigger);
-    m_read = 0;
-    m_used = held;
-    m_write = capacity == 0 ? 0 : held % capacity;
+    buffer_.swap(bigger);
+    read_ = 0;
+    used_ = held;
+    write_ = capacity == 0 ? 0 : held % capacity;
     return true;
 }
 
 bool CRingBuffer::Write(const uint8_t* data, size_t length) {
-    std::lock_guard lock(m_mutex);
-    if (data == nullptr || m_buffer.size() - m_used < length) return false;
-    size_t first = std::min(length, m_buffer.size() - m_write);
-    std::memcpy(m_buffer.data() + m_write, data, first);
-    std::memcpy(m_buffer.data(), data + first, length - first);
-    m_write = (m_write + length) % m_buffer.size();
-    m_used += length;
+    std::lock_guard lock(mutex_);
+    if (data == nullptr || buffer_.size() - used_ < length) return false;
+    size_t first = std::min(length, buffer_.size() - write_);
+    std::memcpy(buffer_.data() + write_, data, first);
+    std::memcpy(buffer_.data(), data + first, length - first);
+    write_ = (write_ + length) % buffer_.size();
+    used_ += length;
     return true;
 }
 
 bool CRingBuffer::Read(uint8_t* target, size_t length) {
-    std::lock_guard lock(m_mutex);
-    if (target == nullptr || m_used < length) return false;
+    std::lock_guard lock(mutex_);
+    if (target == nullptr || used_ < length) return false;
     CopyOut(target, length);
     return true;
 }
 
 void CRingBuffer::CopyOut(uint8_t* target, size_t length) {
     if (length == 0) return;
-    size_t first = std::min(length, m_buffer.size() - m_read);
-    std::memcpy(target, m_buffer.data() + m_read, first);
-    std::memcpy(target + first, m_buffer.data(), length - first);
-    m_read = (m_read + length) % m_buffer.size();
-    m_used -= length;
+    size_t first = std::min(length, buffer_.size() - read_);
+    std::memcpy(target, buffer_.data() + read_, first);
+    std::memcpy(target + first, buffer_.data(), length - first);
+    read_ = (read_ + length) % buffer_.size();
+    used_ -= length;
 }
 
 size_t CRingBuffer::Used() const {
-    std::lock_guard lock(m_mutex);
-    return m_used;
+    std::lock_guard lock(mutex_);
+    return used_;
 }
 
 size_t CRingBuffer::Free() const {
-    std::lock_guard lock(m_mutex);
-    return m_buffer.size() - m_used;
+    std::lock_guard lock(mutex_);
+    return buffer_.size() - used_;
 }
 
 size_t CRingBuffer::Capacity() const {
-    std::lock_guard lock(m_mutex);
-    return m_buffer.size();
+    std::lock_guard lock(mutex_);
+    return buffer_.size();
 }
 
 void CRingBuffer::Clear() {
-    std::lock_guard lock(m_mutex);
-    m_buffer.clear();
-    m_read = m_write = m_used = 0;
+    std::lock_guard lock(mutex_);
+    buffer_.clear();
+    read_ = write_ = used_ = 0;
 }
 
 }  // namespace Convexa

@@ -28,11 +28,11 @@ public:
 private:
     void CopyOut(uint8_t* target, size_t length);
 
-    mutable std::mutex m_mutex;
-    std::vector<uint8_t> m_buffer;
-    size_t m_read = 0;
-    size_t m_write = 0;
-    size_t m_used = 0;
+    mutable std::mutex mutex_;
+    std::vector<uint8_t> buffer_;
+    size_t read_ = 0;
+    size_t write_ = 0;
+    size_t used_ = 0;
 };
 
 }  // namespace Convexa

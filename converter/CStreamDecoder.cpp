@@ -40,78 +40,78 @@ AVCodecContext* OpenDecoder(AVCodecID id, const MediaHeader& header) {
 }  // namespace
 
 CStreamDecoder::~CStreamDecoder() {
-    avcodec_free_context(&m_video);
-    avcodec_free_context(&m_audio);
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
+    avcodec_free_context(&video_);
+    avcodec_free_context(&audio_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
 }
 
 bool CStreamDecoder::Open(const MediaHeader& header, size_t bufferSize) {
-    m_header = header;
-    m_bufferSize = bufferSize;
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
-    if (m_frame == nullptr || m_packet == nullptr) return false;
+    header_ = header;
+    bufferSize_ = bufferSize;
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (frame_ == nullptr || packet_ == nullptr) return false;
     if (header.streams & kHasVideo) {
-        m_video = OpenDecoder(AV_CODEC_ID_H264, header);
-        if (m_video == nullptr) return false;
+        video_ = OpenDecoder(AV_CODEC_ID_H264, header);
+        if (video_ == nullptr) return false;
     }
     if ((header.streams & kHasAudio) && header.audioCodec != kAudioPcm16) {
-        m_audio = OpenDecoder(header.audioCodec == kAudioMulaw ? AV_CODEC_ID_PCM_MULAW : AV_CODEC_ID_PCM_ALAW, header);
-        if (m_audio == nullptr) return false;
+        audio_ = OpenDecoder(header.audioCodec == kAudioMulaw ? AV_CODEC_ID_PCM_MULAW : AV_CODEC_ID_PCM_ALAW, header);
+        if (audio_ == nullptr) return false;
     }
     return true;
 }
 
 bool CStreamDecoder::Input(const uint8_t* data, size_t length) {
-    if (m_pendingStart > 0) {
-        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<ptrdiff_t>(m_pendingStart));
-        m_pendingStart = 0;
+    if (pendingStart_ > 0) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(pendingStart_));
+        pendingStart_ = 0;
     }
-    m_pending.insert(m_pending.end(), data, data + length);
+    pending_.insert(pending_.end(), data, data + length);
     if (!CutPackets()) return false;
     // What stays pending is one unfinished packet; it must fit the working buffer.
-    return m_pending.size() - m_pendingStart <= m_bufferSize;
+    return pending_.size() - pendingStart_ <= bufferSize_;
 }
 
 bool CStreamDecoder::CutPackets() {
     // Data read from a recorded file starts with the media header again.
-    if (!m_startChecked && m_pending.size() - m_pendingStart >= kMediaHeaderSize) {
-        m_startChecked = true;
-        if (ReadMediaHeader(m_pending.data() + m_pendingStart, kMediaHeaderSize)) m_pendingStart += kMediaHeaderSize;
+    if (!startChecked_ && pending_.size() - pendingStart_ >= kMediaHeaderSize) {
+        startChecked_ = true;
+        if (ReadMediaHeader(pending_.data() + pendingStart_, kMediaHeaderSize)) pendingStart_ += kMediaHeaderSize;
     }
-    if (!m_startChecked) return true;
-    while (m_pending.size() - m_pendingStart >= kPacketHeaderSize) {
-        const uint8_t* at = m_pending.data() + m_pendingStart;
+    if (!startChecked_) return true;
+    while (pending_.size() - pendingStart_ >= kPacketHeaderSize) {
+        const uint8_t* at = pending_.data() + pendingStart_;
         auto header = ReadPacketHeader(at);
         if (!header) {
             CLog::Error("stream decoder: damaged packet header");
             return false;
         }
-        if (m_pending.size() - m_pendingStart < kPacketHeaderSize + header->length) break;
+        if (pending_.size() - pendingStart_ < kPacketHeaderSize + header->length) break;
         const uint8_t* payload = at + kPacketHeaderSize;
         bool wanted =
-            header->kind == kPacketVideo ? (m_header.streams & kHasVideo) != 0 : (m_header.streams & kHasAudio) != 0;
-        if (wanted) m_packets.push_back({header->kind, std::vector<uint8_t>(payload, payload + header->length)});
-        m_pendingStart += kPacketHeaderSize + header->length;
+            header->kind == kPacketVideo ? (header_.streams & kHasVideo) != 0 : (header_.streams & kHasAudio) != 0;
+        if (wanted) packets_.push_back({header->kind, std::vector<uint8_t>(payload, payload + header->length)});
+        pendingStart_ += kPacketHeaderSize + header->length;
     }
     return true;
 }
 
 bool CStreamDecoder::GetOneFrame(DecodedFrameInfo& frame) {
     frame = DecodedFrameInfo{};
-    if (m_video != nullptr && ReceivePicture(frame)) return true;
-    while (!m_packets.empty()) {
-        Packet packet = std::move(m_packets.front());
-        m_packets.pop_front();
+    if (video_ != nullptr && ReceivePicture(frame)) return true;
+    while (!packets_.empty()) {
+        Packet packet = std::move(packets_.front());
+        packets_.pop_front();
         if (packet.kind == kPacketAudio) {
             if (DecodeAudio(packet, frame)) return true;
             continue;
         }
-        m_packet->data = packet.payload.data();
-        m_packet->size = static_cast<int>(packet.payload.size());
-        int rc = avcodec_send_packet(m_video, m_packet);
-        av_packet_unref(m_packet);
+        packet_->data = packet.payload.data();
+        packet_->size = static_cast<int>(packet.payload.size());
+        int rc = avcodec_send_packet(video_, packet_);
+        av_packet_unref(packet_);
         if (rc < 0 && rc != AVERROR(EAGAIN))
             continue;  // a damaged picture is skipped; the next key picture resumes the video
         if (ReceivePicture(frame)) return true;
@@ -120,52 +120,52 @@ bool CStreamDecoder::GetOneFrame(DecodedFrameInfo& frame) {
 }
 
 bool CStreamDecoder::ReceivePicture(DecodedFrameInfo& frame) {
-    if (avcodec_receive_frame(m_video, m_frame) < 0) return false;
+    if (avcodec_receive_frame(video_, frame_) < 0) return false;
     FillPicture(frame);
-    av_frame_unref(m_frame);
+    av_frame_unref(frame_);
     return true;
 }
 
 void CStreamDecoder::FillPicture(DecodedFrameInfo& frame) {
-    const int w = m_frame->width;
-    const int h = m_frame->height;
+    const int w = frame_->width;
+    const int h = frame_->height;
     const int cw = w / 2;
     const int ch = h / 2;
-    m_picture.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
-    uint8_t* y = m_picture.data();
+    picture_.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
+    uint8_t* y = picture_.data();
     uint8_t* v = y + static_cast<size_t>(w) * h;
     uint8_t* u = v + static_cast<size_t>(cw) * ch;
-    av_image_copy_plane(y, w, m_frame->data[0], m_frame->linesize[0], w, h);
-    av_image_copy_plane(v, cw, m_frame->data[2], m_frame->linesize[2], cw, ch);
-    av_image_copy_plane(u, cw, m_frame->data[1], m_frame->linesize[1], cw, ch);
+    av_image_copy_plane(y, w, frame_->data[0], frame_->linesize[0], w, h);
+    av_image_copy_plane(v, cw, frame_->data[2], frame_->linesize[2], cw, ch);
+    av_image_copy_plane(u, cw, frame_->data[1], frame_->linesize[1], cw, ch);
     frame.type = kFrameVideo;
-    frame.data = m_picture.data();
+    frame.data = picture_.data();
     frame.width = w;
     frame.height = h;
-    frame.rate = static_cast<int32_t>(m_header.frameRate);
-    frame.length = static_cast<int32_t>(m_picture.size());
+    frame.rate = static_cast<int32_t>(header_.frameRate);
+    frame.length = static_cast<int32_t>(picture_.size());
 }
 
 bool CStreamDecoder::DecodeAudio(const Packet& packet, DecodedFrameInfo& frame) {
-    if (m_audio == nullptr) {
+    if (audio_ == nullptr) {
         // PCM: the payload already is 16-bit samples.
-        m_samples.assign(packet.payload.begin(), packet.payload.end() - (packet.payload.size() % 2));
+        samples_.assign(packet.payload.begin(), packet.payload.end() - (packet.payload.size() % 2));
     } else {
-        m_packet->data = const_cast<uint8_t*>(packet.payload.data());
-        m_packet->size = static_cast<int>(packet.payload.size());
-        int rc = avcodec_send_packet(m_audio, m_packet);
-        av_packet_unref(m_packet);
-        if (rc < 0 || avcodec_receive_frame(m_audio, m_frame) < 0) return false;
-        size_t bytes = static_cast<size_t>(m_frame->nb_samples) * 2;
-        m_samples.assign(m_frame->data[0], m_frame->data[0] + bytes);
-        av_frame_unref(m_frame);
+        packet_->data = const_cast<uint8_t*>(packet.payload.data());
+        packet_->size = static_cast<int>(packet.payload.size());
+        int rc = avcodec_send_packet(audio_, packet_);
+        av_packet_unref(packet_);
+        if (rc < 0 || avcodec_receive_frame(audio_, frame_) < 0) return false;
+        size_t bytes = static_cast<size_t>(frame_->nb_samples) * 2;
+        samples_.assign(frame_->data[0], frame_->data[0] + bytes);
+        av_frame_unref(frame_);
     }
-    if (m_samples.empty()) return false;
+    if (samples_.empty()) return false;
     frame.type = kFrameAudio;
-    frame.data = m_samples.data();
-    frame.height = m_header.channels;
-    frame.rate = static_cast<int32_t>(m_header.sampleRate);
-    frame.length = static_cast<int32_t>(m_samples.size());
+    frame.data = samples_.data();
+    frame.height = header_.channels;
+    frame.rate = static_cast<int32_t>(header_.sampleRate);
+    frame.length = static_cast<int32_t>(samples_.size());
     return true;
 }
 

@@ -38,18 +38,18 @@ private:
     bool DecodeAudio(const Packet& packet, DecodedFrameInfo& frame);
     void FillPicture(DecodedFrameInfo& frame);
 
-    MediaHeader m_header;
-    size_t m_bufferSize = 0;
-    std::vector<uint8_t> m_pending;
-    size_t m_pendingStart = 0;
-    bool m_startChecked = false;
-    std::deque<Packet> m_packets;
-    AVCodecContext* m_video = nullptr;
-    AVCodecContext* m_audio = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    std::vector<uint8_t> m_picture;
-    std::vector<uint8_t> m_samples;
+    MediaHeader header_;
+    size_t bufferSize_ = 0;
+    std::vector<uint8_t> pending_;
+    size_t pendingStart_ = 0;
+    bool startChecked_ = false;
+    std::deque<Packet> packets_;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    std::vector<uint8_t> picture_;
+    std::vector<uint8_t> samples_;
 };
 
 }  // namespace Convexa

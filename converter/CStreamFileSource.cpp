@@ -21,14 +21,14 @@ namespace {
 // Destroys an analyser handle on every way out.
 class CAnalyzerHandle {
 public:
-    CAnalyzerHandle() : m_handle(FILEANA_CreateHandle()) {}
-    ~CAnalyzerHandle() { FILEANA_DestroyHandle(m_handle); }
+    CAnalyzerHandle() : handle_(FILEANA_CreateHandle()) {}
+    ~CAnalyzerHandle() { FILEANA_DestroyHandle(handle_); }
     CAnalyzerHandle(const CAnalyzerHandle&) = delete;
     CAnalyzerHandle& operator=(const CAnalyzerHandle&) = delete;
-    void* Get() const { return m_handle; }
+    void* Get() const { return handle_; }
 
 private:
-    void* m_handle;
+    void* handle_;
 };
 
 int32_t ReportAnalyzerError(const char* call, const std::string& file, int32_t code) {
@@ -40,47 +40,47 @@ int32_t ReportAnalyzerError(const char* call, const std::string& file, int32_t c
 
 }  // namespace
 
-CStreamFileSource::CStreamFileSource(CErrorLatch* latch) : m_latch(latch) {}
+CStreamFileSource::CStreamFileSource(CErrorLatch* latch) : latch_(latch) {}
 
 CStreamFileSource::~CStreamFileSource() {
     StopThread();
-    if (m_fd >= 0) close(m_fd);
+    if (fd_ >= 0) close(fd_);
 }
 
 int32_t CStreamFileSource::SetNext(CDecodeStage* next) {
     if (next == nullptr) return kStageMissing;
-    m_next = next;
+    next_ = next;
     return kOk;
 }
 
 int32_t CStreamFileSource::SetParameters(const ConvertParam* record) {
-    if (m_next == nullptr || record == nullptr) return kStageMissing;
-    m_requestedKind = record->StreamKind;
-    return m_next->AcceptParameters(record);
+    if (next_ == nullptr || record == nullptr) return kStageMissing;
+    requestedKind_ = record->StreamKind;
+    return next_->AcceptParameters(record);
 }
 
 int32_t CStreamFileSource::InputData(const uint8_t* data, int32_t length, int32_t type) {
-    if (data == nullptr || length <= 0 || m_next == nullptr) return kMissing;
-    return m_next->Input(data, length, type);
+    if (data == nullptr || length <= 0 || next_ == nullptr) return kMissing;
+    return next_->Input(data, length, type);
 }
 
 int32_t CStreamFileSource::GetPercent(int32_t* percent) const {
-    const int64_t size = m_fileSize.load();
+    const int64_t size = fileSize_.load();
     if (size <= 0) return kMissing;
-    *percent = static_cast<int32_t>(static_cast<uint64_t>(m_bytesRead.load()) * 100 / static_cast<uint64_t>(size));
+    *percent = static_cast<int32_t>(static_cast<uint64_t>(bytesRead_.load()) * 100 / static_cast<uint64_t>(size));
     return kOk;
 }
 
 int32_t CStreamFileSource::Start(const std::string& inputFile) {
     if (inputFile.empty()) return kStreamMode;
-    if (m_next == nullptr) return kBadParameter;
+    if (next_ == nullptr) return kBadParameter;
     // A second start without a stop ends the first reading first.
     StopThread();
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
     }
-    m_inputFile = inputFile;
+    inputFile_ = inputFile;
     int32_t rc = Analyze();
     if (rc != kOk) return rc;
     uint8_t header[CDecodeStage::kHeaderLength] = {};
@@ -88,17 +88,17 @@ int32_t CStreamFileSource::Start(const std::string& inputFile) {
     if (rc != kOk) return rc;
     rc = OpenFile();
     if (rc != kOk) return rc;
-    rc = m_next->Input(header, sizeof header, kInputHeader);
+    rc = next_->Input(header, sizeof header, kInputHeader);
     if (rc != kOk) {
         // Nothing will be read: no progress to poll for.
-        close(m_fd);
-        m_fd = -1;
-        m_fileSize = 0;
+        close(fd_);
+        fd_ = -1;
+        fileSize_ = 0;
         return rc;
     }
-    m_stop.Reset();
+    stop_.Reset();
     try {
-        m_thread = std::thread(&CStreamFileSource::ReadLoop, this);
+        thread_ = std::thread(&CStreamFileSource::ReadLoop, this);
     } catch (const std::system_error& e) {
         CLog::Error("std::thread(reading): %s", e.what());
         return kReadThread;
@@ -110,40 +110,40 @@ int32_t CStreamFileSource::Analyze() {
     CAnalyzerHandle analyzer;
     if (analyzer.Get() == nullptr) return kAnalyzerHandle;
     FileAnalyzeFileInfo info{};
-    int32_t rc = FILEANA_AnalyzeFile(analyzer.Get(), m_inputFile.c_str(), &info);
-    if (rc < 0) return ReportAnalyzerError("FILEANA_AnalyzeFile", m_inputFile, rc);
+    int32_t rc = FILEANA_AnalyzeFile(analyzer.Get(), inputFile_.c_str(), &info);
+    if (rc < 0) return ReportAnalyzerError("FILEANA_AnalyzeFile", inputFile_, rc);
     if (info.hasVideo != 0 && info.hasAudio != 0)
-        m_analysedKind = kKindBoth;
+        analysedKind_ = kKindBoth;
     else if (info.hasVideo != 0)
-        m_analysedKind = kKindVideoOnly;
+        analysedKind_ = kKindVideoOnly;
     else
-        m_analysedKind = kKindAudioOnly;
+        analysedKind_ = kKindAudioOnly;
     return kOk;
 }
 
 int32_t CStreamFileSource::ReadHeader(uint8_t header[40]) {
-    m_buffer.resize(kChunkSize);
+    buffer_.resize(kChunkSize);
     CAnalyzerHandle analyzer;
     if (analyzer.Get() == nullptr) return kAnalyzerHandle;
     FileAnalyzeFileInfo info{};
-    int32_t rc = FILEANA_AnalyzeFile(analyzer.Get(), m_inputFile.c_str(), &info);
-    if (rc < 0) return ReportAnalyzerError("FILEANA_AnalyzeFile", m_inputFile, rc);
+    int32_t rc = FILEANA_AnalyzeFile(analyzer.Get(), inputFile_.c_str(), &info);
+    if (rc < 0) return ReportAnalyzerError("FILEANA_AnalyzeFile", inputFile_, rc);
     FileAnalyzePacket packet{};
     rc = FILEANA_GetPacket(analyzer.Get(), &packet);
-    if (rc < 0) return ReportAnalyzerError("FILEANA_GetPacket", m_inputFile, rc);
+    if (rc < 0) return ReportAnalyzerError("FILEANA_GetPacket", inputFile_, rc);
     if (packet.type == kAnalyzeMediaHeader && packet.data != nullptr && packet.length >= CDecodeStage::kHeaderLength)
         std::memcpy(header, packet.data, CDecodeStage::kHeaderLength);
     return CheckKinds();
 }
 
 int32_t CStreamFileSource::CheckKinds() const {
-    switch (m_requestedKind) {
+    switch (requestedKind_) {
         case kKindVideoOnly:
-            return m_analysedKind == kKindAudioOnly ? kWrongStreams : kOk;
+            return analysedKind_ == kKindAudioOnly ? kWrongStreams : kOk;
         case kKindAudioOnly:
-            return m_analysedKind == kKindVideoOnly ? kWrongStreams : kOk;
+            return analysedKind_ == kKindVideoOnly ? kWrongStreams : kOk;
         case kKindBoth:
-            return m_analysedKind == kKindBoth ? kOk : kWrongStreams;
+            return analysedKind_ == kKindBoth ? kOk : kWrongStreams;
         default:
             return kOk;
     }
@@ -151,60 +151,60 @@ int32_t CStreamFileSource::CheckKinds() const {
 
 int32_t CStreamFileSource::OpenFile() {
     // Read-only: a write-protected recording converts as well as any other.
-    m_fd = open(m_inputFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
-        CLog::Error("open(%s): %s", m_inputFile.c_str(), std::strerror(errno));
+    fd_ = open(inputFile_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        CLog::Error("open(%s): %s", inputFile_.c_str(), std::strerror(errno));
         return kInputOpen;
     }
     struct stat st {};
-    if (fstat(m_fd, &st) != 0) {
-        CLog::Error("fstat(%s): %s", m_inputFile.c_str(), std::strerror(errno));
+    if (fstat(fd_, &st) != 0) {
+        CLog::Error("fstat(%s): %s", inputFile_.c_str(), std::strerror(errno));
         return kInputOpen;
     }
-    m_bytesRead = 0;
-    m_fileSize = static_cast<int64_t>(st.st_size);
+    bytesRead_ = 0;
+    fileSize_ = static_cast<int64_t>(st.st_size);
     return kOk;
 }
 
 void CStreamFileSource::ReadLoop() {
-    while (!m_stop.IsSet()) {
-        ssize_t n = read(m_fd, m_buffer.data(), m_buffer.size());
+    while (!stop_.IsSet()) {
+        ssize_t n = read(fd_, buffer_.data(), buffer_.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            CLog::Error("read(%s): %s", m_inputFile.c_str(), std::strerror(errno));
-            m_latch->Set(kInputOpen);
+            CLog::Error("read(%s): %s", inputFile_.c_str(), std::strerror(errno));
+            latch_->Set(kInputOpen);
             return;
         }
         if (n == 0) {
-            m_bytesRead = m_fileSize.load();
+            bytesRead_ = fileSize_.load();
             return;
         }
-        int32_t rc = m_next->Input(m_buffer.data(), static_cast<int32_t>(n), kInputData);
+        int32_t rc = next_->Input(buffer_.data(), static_cast<int32_t>(n), kInputData);
         if (rc != kOk) {
-            m_latch->Set(rc);
+            latch_->Set(rc);
             return;
         }
         // Counted once handed on: 100 % means every byte has reached the decoder.
-        m_bytesRead += n;
-        m_stop.WaitFor(std::chrono::milliseconds(1));
+        bytesRead_ += n;
+        stop_.WaitFor(std::chrono::milliseconds(1));
     }
 }
 
 void CStreamFileSource::StopThread() {
-    m_stop.Set();
-    if (m_thread.joinable()) m_thread.join();
+    stop_.Set();
+    if (thread_.joinable()) thread_.join();
 }
 
 int32_t CStreamFileSource::Stop() {
     StopThread();
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
     }
-    m_bytesRead = 0;
-    int32_t rc = m_next != nullptr ? m_next->Stop() : kOk;
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
+    bytesRead_ = 0;
+    int32_t rc = next_ != nullptr ? next_->Stop() : kOk;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
     return rc;
 }
 

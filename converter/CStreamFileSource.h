@@ -49,17 +49,17 @@ private:
     void StopThread();
     void ReadLoop();
 
-    CErrorLatch* m_latch;
-    CDecodeStage* m_next = nullptr;
-    int m_fd = -1;
-    std::atomic<int64_t> m_fileSize{0};
-    std::atomic<int64_t> m_bytesRead{0};
-    std::vector<uint8_t> m_buffer;
-    CEvent m_stop;
-    std::thread m_thread;
-    int m_analysedKind = 0;
-    int m_requestedKind = 0;
-    std::string m_inputFile;
+    CErrorLatch* latch_;
+    CDecodeStage* next_ = nullptr;
+    int fd_ = -1;
+    std::atomic<int64_t> fileSize_{0};
+    std::atomic<int64_t> bytesRead_{0};
+    std::vector<uint8_t> buffer_;
+    CEvent stop_;
+    std::thread thread_;
+    int analysedKind_ = 0;
+    int requestedKind_ = 0;
+    std::string inputFile_;
 };
 
 }  // namespace Convexa

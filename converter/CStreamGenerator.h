@@ -15,8 +15,8 @@ public:
     bool Write(const std::string& fileName);
 
 private:
-    StreamGenSettings m_settings;
-    CTestPattern m_pattern;
+    StreamGenSettings settings_;
+    CTestPattern pattern_;
 };
 
 }  // namespace Convexa

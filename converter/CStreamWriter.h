@@ -49,10 +49,10 @@ public:
     // Writes what the encoder still holds and closes the file.
     bool Close();
 
-    bool IsOpen() const { return m_file != nullptr; }
-    int64_t PicturesWritten() const { return m_picture; }
+    bool IsOpen() const { return file_ != nullptr; }
+    int64_t PicturesWritten() const { return picture_; }
     // The call that failed last and why.
-    const std::string& LastError() const { return m_error; }
+    const std::string& LastError() const { return error_; }
 
 private:
     bool Fail(const char* call, int rc);
@@ -63,16 +63,16 @@ private:
     bool WritePacket(uint8_t kind, uint8_t flags, uint32_t timeMs, const uint8_t* data, size_t length);
     void Release();
 
-    StreamGenSettings m_settings;
-    CTestPattern m_tone;
-    FILE* m_file = nullptr;
-    AVCodecContext* m_video = nullptr;
-    AVCodecContext* m_audio = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    int64_t m_picture = 0;
-    int64_t m_block = 0;
-    std::string m_error;
+    StreamGenSettings settings_;
+    CTestPattern tone_;
+    FILE* file_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    int64_t picture_ = 0;
+    int64_t block_ = 0;
+    std::string error_;
 };
 
 }  // namespace Convexa

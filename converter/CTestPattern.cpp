@@ -17,11 +17,11 @@ constexpr Yuv kBars[8] = {{235, 128, 128}, {210, 16, 146}, {170, 166, 16}, {145,
 }  // namespace
 
 CTestPattern::CTestPattern(int width, int height, int sampleRate)
-    : m_width(width), m_height(height), m_sampleRate(sampleRate) {}
+    : width_(width), height_(height), sampleRate_(sampleRate) {}
 
 void CTestPattern::DrawPicture(int64_t index, int fps, uint8_t* y, uint8_t* u, uint8_t* v) const {
-    const int w = m_width;
-    const int h = m_height;
+    const int w = width_;
+    const int h = height_;
     const int shift = static_cast<int>(index * 4);
     for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
@@ -53,7 +53,7 @@ void CTestPattern::DrawPicture(int64_t index, int fps, uint8_t* y, uint8_t* u, u
 void CTestPattern::FillTone(int64_t first, int count, int16_t* samples) const {
     constexpr double kPi = 3.14159265358979323846;
     for (int i = 0; i < count; ++i) {
-        double t = static_cast<double>(first + i) / m_sampleRate;
+        double t = static_cast<double>(first + i) / sampleRate_;
         samples[i] = static_cast<int16_t>(12000.0 * std::sin(2.0 * kPi * 1000.0 * t));
     }
 }

@@ -17,9 +17,9 @@ public:
     void FillTone(int64_t first, int count, int16_t* samples) const;
 
 private:
-    int m_width;
-    int m_height;
-    int m_sampleRate;
+    int width_;
+    int height_;
+    int sampleRate_;
 };
 
 }  // namespace Convexa

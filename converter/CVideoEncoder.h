@@ -35,12 +35,12 @@ public:
     // Muxing thread. Encodes one picture (null: flush) and hands every packet
     // to sink; 100, 119 or the sink's failure.
     int32_t Encode(AVFrame* picture, const PacketSink& sink);
-    AVCodecContext* Context() const { return m_ctx; }
+    AVCodecContext* Context() const { return ctx_; }
     void Close();
 
 private:
-    AVCodecContext* m_ctx = nullptr;
-    AVPacket* m_packet = nullptr;
+    AVCodecContext* ctx_ = nullptr;
+    AVPacket* packet_ = nullptr;
 };
 
 }  // namespace Convexa

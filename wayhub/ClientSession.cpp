@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds kPauseAfterReply{1000};
 
 }  // namespace
 
-CClientSession::CClientSession(CClientSessionPool& pool) : CSession(pool, kClientTexts), m_clientPool(pool) {}
+CClientSession::CClientSession(CClientSessionPool& pool) : CSession(pool, kClientTexts), clientPool_(pool) {}
 
 void CClientSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
     ClientLookup lookup;
@@ -32,20 +32,20 @@ void CClientSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
 }
 
 void CClientSession::LookUpAddress(const ClientLookup& lookup) {
-    m_name = lookup.name;
-    m_serial = lookup.serial;
+    name_ = lookup.name;
+    serial_ = lookup.serial;
     IPv4 address{};
     std::uint16_t port = 0;
-    if (m_clientPool.LookUpAddress(m_name, m_serial, address, port))
+    if (clientPool_.LookUpAddress(name_, serial_, address, port))
         Reply(ClientAddressReply(address, port), kPauseAfterReply);
     else
         Reply(ClientFailureReply(), kPauseAfterReply);
 }
 
 void CClientSession::LookUpName(const ClientLookup& lookup) {
-    m_address = DottedText(lookup.address);
+    address_ = DottedText(lookup.address);
     Bytes reply;
-    if (m_clientPool.LookUpName(m_address, reply))
+    if (clientPool_.LookUpName(address_, reply))
         Reply(reply, kPauseAfterReply);
     else
         Reply(ClientFailureReply(), kPauseAfterReply);

@@ -22,11 +22,11 @@ private:
     void LookUpAddress(const ClientLookup& lookup);
     void LookUpName(const ClientLookup& lookup);
 
-    CClientSessionPool& m_clientPool;
+    CClientSessionPool& clientPool_;
     // The last look-up, as kept.
-    std::string m_name;
-    std::string m_serial;
-    std::string m_address;
+    std::string name_;
+    std::string serial_;
+    std::string address_;
 };
 
 }  // namespace wayhub

@@ -14,8 +14,8 @@ CSession* CClientSessionPool::MakeSession() { return new CClientSession(*this); 
 
 bool CClientSessionPool::LookUpAddress(const std::string& name, const std::string& serial, IPv4& address,
                                        std::uint16_t& port) {
-    std::lock_guard lock(m_mutex);
-    const GetDeviceIPCallBack callBack = m_addressCallBack;
+    std::lock_guard lock(mutex_);
+    const GetDeviceIPCallBack callBack = addressCallBack_;
     if (callBack == nullptr) return false;
     std::int32_t found = -1;
     const char* text = nullptr;
@@ -28,8 +28,8 @@ bool CClientSessionPool::LookUpAddress(const std::string& name, const std::strin
 }
 
 bool CClientSessionPool::LookUpName(const std::string& address, Bytes& reply) {
-    std::lock_guard lock(m_mutex);
-    const GetDeviceNameCallBack callBack = m_nameCallBack;
+    std::lock_guard lock(mutex_);
+    const GetDeviceNameCallBack callBack = nameCallBack_;
     if (callBack == nullptr) return false;
     std::int32_t found = -1;
     const char* name = nullptr;

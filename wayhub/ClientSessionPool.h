@@ -20,8 +20,8 @@ public:
     CSession* MakeSession() override;
 
     // Any thread.
-    void SetAddressCallBack(GetDeviceIPCallBack callBack) { m_addressCallBack = callBack; }
-    void SetNameCallBack(GetDeviceNameCallBack callBack) { m_nameCallBack = callBack; }
+    void SetAddressCallBack(GetDeviceIPCallBack callBack) { addressCallBack_ = callBack; }
+    void SetNameCallBack(GetDeviceNameCallBack callBack) { nameCallBack_ = callBack; }
 
     // Session thread: asks the host, one look-up at a time; false when the
     // host does not know the device or no callback is set.
@@ -29,8 +29,8 @@ public:
     bool LookUpName(const std::string& address, Bytes& reply);
 
 private:
-    std::atomic<GetDeviceIPCallBack> m_addressCallBack{nullptr};
-    std::atomic<GetDeviceNameCallBack> m_nameCallBack{nullptr};
+    std::atomic<GetDeviceIPCallBack> addressCallBack_{nullptr};
+    std::atomic<GetDeviceNameCallBack> nameCallBack_{nullptr};
 };
 
 }  // namespace wayhub

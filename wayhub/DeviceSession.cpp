@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds kPauseAfterReply{500};
 
 }  // namespace
 
-CDeviceSession::CDeviceSession(CDeviceSessionPool& pool) : CSession(pool, kDeviceTexts), m_devicePool(pool) {}
+CDeviceSession::CDeviceSession(CDeviceSessionPool& pool) : CSession(pool, kDeviceTexts), devicePool_(pool) {}
 
 void CDeviceSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
     DeviceAnnouncement announcement;
@@ -26,8 +26,8 @@ void CDeviceSession::HandleMessage(const std::uint8_t* data, std::size_t size) {
     }
     // Commands 1 to 3 are announcement kinds 0 to 2; others get no reply.
     if (announcement.command < 1 || announcement.command > 3) return;
-    m_last = announcement;
-    m_devicePool.Announce(announcement.command - 1, PeerAddress(), m_last);
+    last_ = announcement;
+    devicePool_.Announce(announcement.command - 1, PeerAddress(), last_);
     Reply(DeviceAcceptedReply(), kPauseAfterReply);
 }
 

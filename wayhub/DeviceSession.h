@@ -17,8 +17,8 @@ protected:
     void HandleMessage(const std::uint8_t* data, std::size_t size) override;
 
 private:
-    CDeviceSessionPool& m_devicePool;
-    DeviceAnnouncement m_last;  // the last announcement, as kept
+    CDeviceSessionPool& devicePool_;
+    DeviceAnnouncement last_;  // the last announcement, as kept
 };
 
 }  // namespace wayhub

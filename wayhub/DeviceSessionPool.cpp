@@ -7,8 +7,8 @@ namespace wayhub {
 CSession* CDeviceSessionPool::MakeSession() { return new CDeviceSession(*this); }
 
 void CDeviceSessionPool::Announce(int kind, const std::string& peerAddress, const DeviceAnnouncement& announcement) {
-    std::lock_guard lock(m_mutex);
-    const NewConnectionCallBack callBack = m_callBack;
+    std::lock_guard lock(mutex_);
+    const NewConnectionCallBack callBack = callBack_;
     if (callBack == nullptr) return;
     callBack(kind, peerAddress.c_str(), announcement.name.c_str(), announcement.serial.c_str(),
              announcement.mac.c_str(), announcement.port);

@@ -19,14 +19,14 @@ public:
     CSession* MakeSession() override;
 
     // Any thread.
-    void SetCallBack(NewConnectionCallBack callBack) { m_callBack = callBack; }
+    void SetCallBack(NewConnectionCallBack callBack) { callBack_ = callBack; }
 
     // Session thread: hands an announcement to the host, one call at a time;
     // nothing happens when no callback is set.
     void Announce(int kind, const std::string& peerAddress, const DeviceAnnouncement& announcement);
 
 private:
-    std::atomic<NewConnectionCallBack> m_callBack{nullptr};
+    std::atomic<NewConnectionCallBack> callBack_{nullptr};
 };
 
 }  // namespace wayhub

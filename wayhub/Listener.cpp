@@ -25,29 +25,29 @@ void ReuseAddress(int socket) {
 
 }  // namespace
 
-CListener::CListener(CSessionPool& pool) : m_pool(pool) {}
+CListener::CListener(CSessionPool& pool) : pool_(pool) {}
 
 CListener::~CListener() { Close(); }
 
 int CListener::Listen(std::uint16_t port) {
-    m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_socket < 0) return -1;
-    ReuseAddress(m_socket);
+    socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) return -1;
+    ReuseAddress(socket_);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
-    if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_socket, kBacklog) != 0) {
-        close(m_socket);
-        m_socket = -1;
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(socket_, kBacklog) != 0) {
+        close(socket_);
+        socket_ = -1;
         return -1;
     }
-    m_running = true;
+    running_ = true;
     try {
-        m_thread = std::thread([this] { AcceptLoop(); });
+        thread_ = std::thread([this] { AcceptLoop(); });
     } catch (...) {
         Zorvik::ReportFailure("Wayhub: CListener::Listen", Zorvik::CurrentExceptionText());
-        m_running = false;
+        running_ = false;
         return -1;
     }
     return 0;
@@ -55,26 +55,26 @@ int CListener::Listen(std::uint16_t port) {
 
 void CListener::Close() {
     {
-        std::lock_guard lock(m_pauseMutex);
-        m_running = false;
+        std::lock_guard lock(pauseMutex_);
+        running_ = false;
     }
-    m_pauseEnded.notify_all();
+    pauseEnded_.notify_all();
     // Shutting the socket down wakes an accept that is blocked on it; it is
     // closed only after the accept thread has gone, so its number cannot be
     // reused under that thread.
-    if (m_socket >= 0) shutdown(m_socket, SHUT_RDWR);
-    if (m_thread.joinable()) m_thread.join();
-    if (m_socket >= 0) close(m_socket);
-    m_socket = -1;
+    if (socket_ >= 0) shutdown(socket_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    if (socket_ >= 0) close(socket_);
+    socket_ = -1;
 }
 
 void CListener::AcceptLoop() {
-    while (m_running) {
-        m_pool.JoinRetiredThreads();
+    while (running_) {
+        pool_.JoinRetiredThreads();
         // A full pool leaves new connections waiting in the listen backlog;
         // sessions that have said nothing for a while give their places up.
-        if (m_pool.IsFull()) {
-            m_pool.QuitSilent();
+        if (pool_.IsFull()) {
+            pool_.QuitSilent();
             Pause(kFullPoolPause);
             continue;
         }
@@ -85,7 +85,7 @@ void CListener::AcceptLoop() {
 void CListener::AcceptOne() {
     sockaddr_in peer{};
     socklen_t peerLength = sizeof peer;
-    const int connection = accept4(m_socket, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+    const int connection = accept4(socket_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     if (connection < 0) {
         // Out of descriptors or memory: try again later instead of spinning.
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) Pause(kFullPoolPause);
@@ -96,7 +96,7 @@ void CListener::AcceptOne() {
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
     CSession* session = nullptr;
     try {
-        session = m_pool.MakeSession();
+        session = pool_.MakeSession();
     } catch (...) {
         Zorvik::ReportFailure("Wayhub: CListener::AcceptOne", Zorvik::CurrentExceptionText());
         close(connection);  // out of memory: the peer may try again
@@ -112,8 +112,8 @@ void CListener::AcceptOne() {
 }
 
 void CListener::Pause(std::chrono::milliseconds time) {
-    std::unique_lock lock(m_pauseMutex);
-    m_pauseEnded.wait_for(lock, time, [this] { return !m_running; });
+    std::unique_lock lock(pauseMutex_);
+    pauseEnded_.wait_for(lock, time, [this] { return !running_; });
 }
 
 }  // namespace wayhub

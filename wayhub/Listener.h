@@ -37,12 +37,12 @@ private:
     // Accept thread: waits up to the given time unless the listener closes.
     void Pause(std::chrono::milliseconds time);
 
-    CSessionPool& m_pool;
-    std::atomic<bool> m_running{false};
-    int m_socket = -1;
-    std::thread m_thread;
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pauseEnded;
+    CSessionPool& pool_;
+    std::atomic<bool> running_{false};
+    int socket_ = -1;
+    std::thread thread_;
+    std::mutex pauseMutex_;
+    std::condition_variable pauseEnded_;
 };
 
 }  // namespace wayhub

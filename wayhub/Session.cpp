@@ -26,17 +26,16 @@ constexpr int kRestWaitMilliseconds = 500;
 
 }  // namespace
 
-CSession::CSession(CSessionPool& pool, const SessionTexts& texts)
-    : m_pool(pool), m_texts(texts), m_id(pool.Add(this)) {}
+CSession::CSession(CSessionPool& pool, const SessionTexts& texts) : pool_(pool), texts_(texts), id_(pool.Add(this)) {}
 
-CSession::~CSession() { m_pool.Remove(m_id); }
+CSession::~CSession() { pool_.Remove(id_); }
 
 int CSession::Open(int socket, const std::string& peerAddress, std::uint16_t peerPort) {
-    m_socket = socket;
-    m_peerAddress = peerAddress;
-    m_peerPort = peerPort;
+    socket_ = socket;
+    peerAddress_ = peerAddress;
+    peerPort_ = peerPort;
     try {
-        m_pool.StartThread(m_id, [this] { Run(); });
+        pool_.StartThread(id_, [this] { Run(); });
     } catch (...) {
         Zorvik::ReportFailure("Wayhub: CSession::Open", Zorvik::CurrentExceptionText());
         return -1;
@@ -51,49 +50,49 @@ void CSession::Run() {
         Zorvik::ReportFailure("Wayhub: CSession::Run", Zorvik::CurrentExceptionText());
         // Out of memory: this connection ends, the library goes on.
     }
-    close(m_socket);
-    CSessionPool& pool = m_pool;
-    const std::int32_t id = m_id;
+    close(socket_);
+    CSessionPool& pool = pool_;
+    const std::int32_t id = id_;
     delete this;
     pool.RetireThread(id);
 }
 
 void CSession::Serve() {
     const auto start = std::chrono::steady_clock::now();
-    const auto life = m_pool.SessionLife();
+    const auto life = pool_.SessionLife();
     std::array<std::uint8_t, kMaxMessageSize> buffer{};
     std::size_t size = 0;
     for (;;) {
-        if (m_quit) {
-            Print(m_texts.quit);
+        if (quit_) {
+            Print(texts_.quit);
             return;
         }
         if (std::chrono::steady_clock::now() - start > life) {
-            Print(m_texts.lifeOver);
+            Print(texts_.lifeOver);
             return;
         }
-        pollfd watch{m_socket, POLLIN, 0};
+        pollfd watch{socket_, POLLIN, 0};
         const int ready = poll(&watch, 1, size > 0 ? kRestWaitMilliseconds : kWaitMilliseconds);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
-            Print(m_texts.waitError);
+            Print(texts_.waitError);
             return;
         }
         if (ready == 0 && size > 0) {
             // A stop drops a message still coming in instead of answering it.
-            if (m_quit) continue;
+            if (quit_) continue;
             // The rest did not follow: the message stands as it came.
             Handle(buffer.data(), std::exchange(size, 0));
             continue;
         }
         if (ready == 0) {
-            Print(m_texts.idle);
+            Print(texts_.idle);
             continue;
         }
-        const ssize_t got = recv(m_socket, buffer.data() + size, buffer.size() - size, 0);
+        const ssize_t got = recv(socket_, buffer.data() + size, buffer.size() - size, 0);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return;
-        m_heard = true;
+        heard_ = true;
         // A message may arrive in several segments: collect it whole.
         size += static_cast<std::size_t>(got);
         if (IsMessageReady(buffer.data(), size)) Handle(buffer.data(), std::exchange(size, 0));
@@ -111,9 +110,9 @@ void CSession::Handle(const std::uint8_t* data, std::size_t size) {
 }
 
 void CSession::Reply(const Bytes& reply, std::chrono::milliseconds pause) {
-    SendAll(m_socket, reply);
+    SendAll(socket_, reply);
     std::this_thread::sleep_for(pause);
-    m_quit = true;
+    quit_ = true;
 }
 
 void CSession::Print(const char* text) const {

@@ -39,10 +39,10 @@ public:
     int Open(int socket, const std::string& peerAddress, std::uint16_t peerPort);
 
     // Any thread: the session ends at its next loop check.
-    void Quit() { m_quit = true; }
+    void Quit() { quit_ = true; }
     // Any thread: true when the session began before `time` and has
     // received no byte since.
-    bool IsSilentSince(std::chrono::steady_clock::time_point time) const { return !m_heard.load() && m_made < time; }
+    bool IsSilentSince(std::chrono::steady_clock::time_point time) const { return !heard_.load() && made_ < time; }
 
 protected:
     // Session thread: handles one whole message, sending at most one reply.
@@ -52,7 +52,7 @@ protected:
     // it, then lets the session end.
     void Reply(const Bytes& reply, std::chrono::milliseconds pause);
 
-    const std::string& PeerAddress() const { return m_peerAddress; }
+    const std::string& PeerAddress() const { return peerAddress_; }
 
 private:
     void Run();
@@ -61,15 +61,15 @@ private:
     void Handle(const std::uint8_t* data, std::size_t size);
     void Print(const char* text) const;
 
-    CSessionPool& m_pool;
-    const SessionTexts m_texts;
-    const std::int32_t m_id;
-    int m_socket = -1;
-    std::string m_peerAddress;
-    std::uint16_t m_peerPort = 0;
-    std::atomic<bool> m_quit{false};
-    const std::chrono::steady_clock::time_point m_made = std::chrono::steady_clock::now();
-    std::atomic<bool> m_heard{false};
+    CSessionPool& pool_;
+    const SessionTexts texts_;
+    const std::int32_t id_;
+    int socket_ = -1;
+    std::string peerAddress_;
+    std::uint16_t peerPort_ = 0;
+    std::atomic<bool> quit_{false};
+    const std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
+    std::atomic<bool> heard_{false};
 };
 
 }  // namespace wayhub

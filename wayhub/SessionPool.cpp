@@ -12,28 +12,28 @@ CSessionPool::~CSessionPool() {
 }
 
 std::int32_t CSessionPool::Add(CSession* session) {
-    std::lock_guard lock(m_mutex);
-    const std::int32_t id = m_nextId++;
-    m_table.emplace(id, session);
+    std::lock_guard lock(mutex_);
+    const std::int32_t id = nextId_++;
+    table_.emplace(id, session);
     return id;
 }
 
 void CSessionPool::Remove(std::int32_t id) {
-    std::lock_guard lock(m_mutex);
-    m_table.erase(id);
+    std::lock_guard lock(mutex_);
+    table_.erase(id);
 }
 
 bool CSessionPool::IsFull() {
-    std::lock_guard lock(m_mutex);
-    return m_table.size() >= kLimit;
+    std::lock_guard lock(mutex_);
+    return table_.size() >= kLimit;
 }
 
 int CSessionPool::QuitSilent() {
-    const auto grace = std::chrono::milliseconds(m_silentGrace.load());
+    const auto grace = std::chrono::milliseconds(silentGrace_.load());
     const auto now = std::chrono::steady_clock::now();
     int told = 0;
-    std::lock_guard lock(m_mutex);
-    for (auto& [id, session] : m_table) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, session] : table_) {
         if (!session->IsSilentSince(now - grace)) continue;
         session->Quit();
         ++told;
@@ -42,39 +42,39 @@ int CSessionPool::QuitSilent() {
 }
 
 void CSessionPool::StopAll() {
-    std::lock_guard lock(m_mutex);
-    for (auto& [id, session] : m_table) session->Quit();
-    m_table.clear();
+    std::lock_guard lock(mutex_);
+    for (auto& [id, session] : table_) session->Quit();
+    table_.clear();
 }
 
 void CSessionPool::StartThread(std::int32_t id, std::function<void()> body) {
     // Held while the handle is stored, so RetireThread always finds it.
-    std::lock_guard lock(m_threadsMutex);
-    m_running.emplace(id, std::thread(std::move(body)));
+    std::lock_guard lock(threadsMutex_);
+    running_.emplace(id, std::thread(std::move(body)));
 }
 
 void CSessionPool::RetireThread(std::int32_t id) {
-    std::lock_guard lock(m_threadsMutex);
-    auto it = m_running.find(id);
-    if (it == m_running.end()) return;
-    m_retired.push_back(std::move(it->second));
-    m_running.erase(it);
-    m_threadsEnded.notify_all();
+    std::lock_guard lock(threadsMutex_);
+    auto it = running_.find(id);
+    if (it == running_.end()) return;
+    retired_.push_back(std::move(it->second));
+    running_.erase(it);
+    threadsEnded_.notify_all();
 }
 
 void CSessionPool::JoinRetiredThreads() {
     std::vector<std::thread> retired;
     {
-        std::lock_guard lock(m_threadsMutex);
-        retired.swap(m_retired);
+        std::lock_guard lock(threadsMutex_);
+        retired.swap(retired_);
     }
     for (auto& thread : retired) thread.join();
 }
 
 void CSessionPool::WaitForSessionThreads() {
     {
-        std::unique_lock lock(m_threadsMutex);
-        m_threadsEnded.wait(lock, [this] { return m_running.empty(); });
+        std::unique_lock lock(threadsMutex_);
+        threadsEnded_.wait(lock, [this] { return running_.empty(); });
     }
     JoinRetiredThreads();
 }

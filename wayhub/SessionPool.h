@@ -61,24 +61,24 @@ public:
     void WaitForSessionThreads();
 
     // Any thread; sessions read it when they start.
-    void SetSessionLife(std::chrono::milliseconds life) { m_sessionLife = life.count(); }
-    std::chrono::milliseconds SessionLife() const { return std::chrono::milliseconds(m_sessionLife.load()); }
-    void SetSilentGrace(std::chrono::milliseconds grace) { m_silentGrace = grace.count(); }
+    void SetSessionLife(std::chrono::milliseconds life) { sessionLife_ = life.count(); }
+    std::chrono::milliseconds SessionLife() const { return std::chrono::milliseconds(sessionLife_.load()); }
+    void SetSilentGrace(std::chrono::milliseconds grace) { silentGrace_ = grace.count(); }
 
 protected:
     // Guards the table and every callback into the host.
-    std::recursive_mutex m_mutex;
+    std::recursive_mutex mutex_;
 
 private:
-    std::map<std::int32_t, CSession*> m_table;
-    std::int32_t m_nextId = 0;
-    std::atomic<std::int64_t> m_sessionLife{kDefaultSessionLife.count()};
-    std::atomic<std::int64_t> m_silentGrace{kDefaultSilentGrace.count()};
+    std::map<std::int32_t, CSession*> table_;
+    std::int32_t nextId_ = 0;
+    std::atomic<std::int64_t> sessionLife_{kDefaultSessionLife.count()};
+    std::atomic<std::int64_t> silentGrace_{kDefaultSilentGrace.count()};
 
-    std::mutex m_threadsMutex;
-    std::condition_variable m_threadsEnded;
-    std::map<std::int32_t, std::thread> m_running;
-    std::vector<std::thread> m_retired;
+    std::mutex threadsMutex_;
+    std::condition_variable threadsEnded_;
+    std::map<std::int32_t, std::thread> running_;
+    std::vector<std::thread> retired_;
 };
 
 }  // namespace wayhub

@@ -27,19 +27,19 @@ std::chrono::milliseconds FromEnvironment(const char* variable, std::chrono::mil
 }  // namespace
 
 CWayhubServer::CWayhubServer(CDeviceSessionPool& devicePool, CClientSessionPool& clientPool)
-    : m_devicePool(devicePool), m_clientPool(clientPool) {}
+    : devicePool_(devicePool), clientPool_(clientPool) {}
 
 CWayhubServer::~CWayhubServer() { CloseListeners(); }
 
 int CWayhubServer::Start(std::uint16_t devicePort, std::uint16_t clientPort) {
-    if (m_deviceListener || m_clientListener) return -1;
+    if (deviceListener_ || clientListener_) return -1;
     ApplySessionLife();
     // A listener that fails here is closed again as it goes out of scope.
-    auto device = std::make_unique<CListener>(m_devicePool);
-    auto client = std::make_unique<CListener>(m_clientPool);
+    auto device = std::make_unique<CListener>(devicePool_);
+    auto client = std::make_unique<CListener>(clientPool_);
     if (device->Listen(devicePort) != 0 || client->Listen(clientPort) != 0) return -1;
-    m_deviceListener = std::move(device);
-    m_clientListener = std::move(client);
+    deviceListener_ = std::move(device);
+    clientListener_ = std::move(client);
     return 0;
 }
 
@@ -47,21 +47,21 @@ void CWayhubServer::Stop() {
     // Listeners first: a connection accepted meanwhile would otherwise start
     // a session after the pools were told to stop.
     CloseListeners();
-    m_devicePool.StopAll();
-    m_clientPool.StopAll();
+    devicePool_.StopAll();
+    clientPool_.StopAll();
 }
 
 void CWayhubServer::CloseListeners() {
-    if (m_deviceListener) m_deviceListener->Close();
-    if (m_clientListener) m_clientListener->Close();
-    m_deviceListener.reset();
-    m_clientListener.reset();
+    if (deviceListener_) deviceListener_->Close();
+    if (clientListener_) clientListener_->Close();
+    deviceListener_.reset();
+    clientListener_.reset();
 }
 
 void CWayhubServer::ApplySessionLife() {
     const auto life = FromEnvironment(kSessionLifeVariable, CSessionPool::kDefaultSessionLife);
     const auto grace = FromEnvironment(kSilentGraceVariable, CSessionPool::kDefaultSilentGrace);
-    for (CSessionPool* pool : {static_cast<CSessionPool*>(&m_devicePool), static_cast<CSessionPool*>(&m_clientPool)}) {
+    for (CSessionPool* pool : {static_cast<CSessionPool*>(&devicePool_), static_cast<CSessionPool*>(&clientPool_)}) {
         pool->SetSessionLife(life);
         pool->SetSilentGrace(grace);
     }

@@ -31,10 +31,10 @@ private:
     void CloseListeners();
     void ApplySessionLife();
 
-    CDeviceSessionPool& m_devicePool;
-    CClientSessionPool& m_clientPool;
-    std::unique_ptr<CListener> m_deviceListener;
-    std::unique_ptr<CListener> m_clientListener;
+    CDeviceSessionPool& devicePool_;
+    CClientSessionPool& clientPool_;
+    std::unique_ptr<CListener> deviceListener_;
+    std::unique_ptr<CListener> clientListener_;
 };
 
 }  // namespace wayhub

@@ -20,12 +20,12 @@ constexpr std::int32_t kCodeRefused = 3;
 // Walks a message, refusing every read that would leave its bounds.
 class Cursor {
 public:
-    Cursor(const std::uint8_t* data, std::size_t size, std::size_t pos) : m_data(data), m_size(size), m_pos(pos) {}
+    Cursor(const std::uint8_t* data, std::size_t size, std::size_t pos) : data_(data), size_(size), pos_(pos) {}
 
     bool Int32(std::int32_t& value) {
         if (!Has(4)) return false;
-        value = ReadInt32(m_data + m_pos);
-        m_pos += 4;
+        value = ReadInt32(data_ + pos_);
+        pos_ += 4;
         return true;
     }
 
@@ -34,19 +34,19 @@ public:
         std::int32_t announced = 0;
         if (!Int32(announced) || announced < 0 || announced > maxLength || !Has(static_cast<std::size_t>(announced)))
             return false;
-        field = m_data + m_pos;
+        field = data_ + pos_;
         length = static_cast<std::size_t>(announced);
-        m_pos += length;
+        pos_ += length;
         return true;
     }
 
-    bool Has(std::size_t count) const { return m_pos <= m_size && count <= m_size - m_pos; }
-    const std::uint8_t* Here() const { return m_data + m_pos; }
+    bool Has(std::size_t count) const { return pos_ <= size_ && count <= size_ - pos_; }
+    const std::uint8_t* Here() const { return data_ + pos_; }
 
 private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos;
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_;
 };
 
 std::string Kept(const std::uint8_t* field, std::size_t length, std::size_t keep) {

@@ -21,15 +21,15 @@ std::string BinDir() { return Marlune::Test::ProgramFolder(); }
 
 class CFileLock {
 public:
-    explicit CFileLock(const std::string& path) : m_fd(open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
-        if (m_fd < 0 || flock(m_fd, LOCK_EX) != 0) throw std::runtime_error("flock(" + path + ") failed");
+    explicit CFileLock(const std::string& path) : fd_(open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
+        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) throw std::runtime_error("flock(" + path + ") failed");
     }
-    ~CFileLock() { close(m_fd); }
+    ~CFileLock() { close(fd_); }
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
 private:
-    int m_fd;
+    int fd_;
 };
 
 }  // namespace
@@ -53,12 +53,12 @@ std::string GeneratedInput(const std::string& name, int seconds, const std::vect
 CTempDir::CTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "convexa-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    path_ = pattern;
 }
 
 CTempDir::~CTempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    std::filesystem::remove_all(path_, ignored);
 }
 
 std::string RunProgram(const std::vector<std::string>& argv, int* status) {

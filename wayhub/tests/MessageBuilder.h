@@ -17,41 +17,41 @@ public:
         Int32(0);  // total length, set by Build
         Int32(0);
         Int32(2);
-        m_bytes.push_back(command);
+        bytes_.push_back(command);
     }
 
     MessageBuilder& Int32(std::int32_t value) {
         const auto v = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         return *this;
     }
     MessageBuilder& Raw(const Bytes& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
         return *this;
     }
     MessageBuilder& Text(const std::string& text) {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
         return *this;
     }
     // A field with its own length in front.
     MessageBuilder& Field(const std::string& text) { return Int32(static_cast<std::int32_t>(text.size())).Text(text); }
     MessageBuilder& Field(const Bytes& bytes) { return Int32(static_cast<std::int32_t>(bytes.size())).Raw(bytes); }
     MessageBuilder& Port(std::uint16_t port) {
-        m_bytes.push_back(static_cast<std::uint8_t>(port));
-        m_bytes.push_back(static_cast<std::uint8_t>(port >> 8));
+        bytes_.push_back(static_cast<std::uint8_t>(port));
+        bytes_.push_back(static_cast<std::uint8_t>(port >> 8));
         return *this;
     }
 
     // The message with its total length set to its size, or to `total`.
     Bytes Build(std::int64_t total = -1) const {
-        Bytes out = m_bytes;
+        Bytes out = bytes_;
         const auto length = static_cast<std::uint32_t>(total < 0 ? out.size() : total);
         for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(length >> (8 * i));
         return out;
     }
 
 private:
-    Bytes m_bytes;
+    Bytes bytes_;
 };
 
 inline const Bytes kMac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};

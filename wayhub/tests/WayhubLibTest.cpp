@@ -45,37 +45,37 @@ struct RecordedLookup {
 class Recorder {
 public:
     void Add(RecordedAnnouncement a) {
-        std::lock_guard lock(m_mutex);
-        m_announcements.push_back(std::move(a));
-        m_changed.notify_all();
+        std::lock_guard lock(mutex_);
+        announcements_.push_back(std::move(a));
+        changed_.notify_all();
     }
     void Add(RecordedLookup l) {
-        std::lock_guard lock(m_mutex);
-        m_lookups.push_back(std::move(l));
+        std::lock_guard lock(mutex_);
+        lookups_.push_back(std::move(l));
     }
     bool WaitForAnnouncements(std::size_t count, milliseconds timeout) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, timeout, [&] { return m_announcements.size() >= count; });
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return announcements_.size() >= count; });
     }
     std::vector<RecordedAnnouncement> Announcements() {
-        std::lock_guard lock(m_mutex);
-        return m_announcements;
+        std::lock_guard lock(mutex_);
+        return announcements_;
     }
     std::vector<RecordedLookup> Lookups() {
-        std::lock_guard lock(m_mutex);
-        return m_lookups;
+        std::lock_guard lock(mutex_);
+        return lookups_;
     }
     void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_announcements.clear();
-        m_lookups.clear();
+        std::lock_guard lock(mutex_);
+        announcements_.clear();
+        lookups_.clear();
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<RecordedAnnouncement> m_announcements;
-    std::vector<RecordedLookup> m_lookups;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<RecordedAnnouncement> announcements_;
+    std::vector<RecordedLookup> lookups_;
 };
 
 Recorder g_recorder;
@@ -131,18 +131,18 @@ protected:
         else
             unsetenv("WAYHUB_SESSION_LIFE_MS");
         setenv("WAYHUB_SILENT_GRACE_MS", SilentGraceMs(), 1);
-        m_handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_handle, nullptr) << dlerror();
-        Init = Symbol<decltype(Init)>(m_handle, "InitWayhubLib");
-        Fini = Symbol<decltype(Fini)>(m_handle, "FiniWayhubLib");
-        Start = Symbol<decltype(Start)>(m_handle, "StartServer");
-        Run = Symbol<decltype(Run)>(m_handle, "RunServer");
-        Stop = Symbol<decltype(Stop)>(m_handle, "StopServer");
-        SetNew = Symbol<decltype(SetNew)>(m_handle, "SetNewConnectionCallBack");
-        SetIP = Symbol<decltype(SetIP)>(m_handle, "SetGetDeviceIPCallBack");
-        SetName = Symbol<decltype(SetName)>(m_handle, "SetGetDeviceNameCallBack");
+        handle_ = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        Init = Symbol<decltype(Init)>(handle_, "InitWayhubLib");
+        Fini = Symbol<decltype(Fini)>(handle_, "FiniWayhubLib");
+        Start = Symbol<decltype(Start)>(handle_, "StartServer");
+        Run = Symbol<decltype(Run)>(handle_, "RunServer");
+        Stop = Symbol<decltype(Stop)>(handle_, "StopServer");
+        SetNew = Symbol<decltype(SetNew)>(handle_, "SetNewConnectionCallBack");
+        SetIP = Symbol<decltype(SetIP)>(handle_, "SetGetDeviceIPCallBack");
+        SetName = Symbol<decltype(SetName)>(handle_, "SetGetDeviceNameCallBack");
         ASSERT_TRUE(Init && Fini && Start && Run && Stop && SetNew && SetIP && SetName);
-        ASSERT_NE(dlsym(m_handle, "RunServerLoop"), nullptr);
+        ASSERT_NE(dlsym(handle_, "RunServerLoop"), nullptr);
         ASSERT_EQ(Init(), 0);
         SetNew(RecordAnnouncement);
         SetIP(AnswerAddress);
@@ -159,19 +159,19 @@ protected:
     bool StartOnFreePorts() {
         // Another program may take a free port before we bind it: retry.
         for (int attempt = 0; attempt < 5; ++attempt) {
-            m_devicePort = FreePort();
-            m_clientPort = FreePort();
-            if (m_devicePort != m_clientPort && Start(m_devicePort, m_clientPort) == 0) return true;
+            devicePort_ = FreePort();
+            clientPort_ = FreePort();
+            if (devicePort_ != clientPort_ && Start(devicePort_, clientPort_) == 0) return true;
         }
         return false;
     }
 
     void Unload() {
-        if (m_handle == nullptr) return;
+        if (handle_ == nullptr) return;
         Stop();
         Fini();
-        dlclose(m_handle);
-        m_handle = nullptr;
+        dlclose(handle_);
+        handle_ = nullptr;
     }
 
     // Sends a message on a new connection and returns the reply's bytes.
@@ -182,9 +182,9 @@ protected:
         return peer.Read(replySize, 5s);
     }
 
-    void* m_handle = nullptr;
-    std::uint16_t m_devicePort = 0;
-    std::uint16_t m_clientPort = 0;
+    void* handle_ = nullptr;
+    std::uint16_t devicePort_ = 0;
+    std::uint16_t clientPort_ = 0;
     int32_t (*Init)() = nullptr;
     int32_t (*Fini)() = nullptr;
     int32_t (*Start)(uint16_t, uint16_t) = nullptr;
@@ -196,7 +196,7 @@ protected:
 };
 
 TEST_F(WayhubLib, AnnouncementIsRecordedAcceptedAndClosed) {
-    WayhubPeer device(m_devicePort);
+    WayhubPeer device(devicePort_);
     ASSERT_TRUE(device.Connected());
     // The hold is counted from before the request: the reply may be read
     // late on a busy machine, the server's hold never starts early.
@@ -232,7 +232,7 @@ TEST_F(WayhubLib, MalformedAnnouncementsAreRefused) {
     };
     std::vector<WayhubPeer> devices;
     for (const Bytes& message : messages) {
-        devices.emplace_back(m_devicePort);
+        devices.emplace_back(devicePort_);
         ASSERT_TRUE(devices.back().Send(message));
     }
     for (std::size_t i = 0; i < devices.size(); ++i)
@@ -243,7 +243,7 @@ TEST_F(WayhubLib, MalformedAnnouncementsAreRefused) {
 // A total length beyond what was sent (999 of fewer bytes) is refused as
 // soon as no more bytes follow, not when the session's 20 s are over.
 TEST_F(WayhubLib, MessageShorterThanItsTotalLengthIsRefusedAtOnce) {
-    const std::uint16_t ports[] = {m_devicePort, m_clientPort};
+    const std::uint16_t ports[] = {devicePort_, clientPort_};
     const Bytes messages[] = {
         MessageBuilder(2).Int32(0).Field("cam1").Field("sn").Field(kMac).Int32(2).Port(1).Build(999),
         MessageBuilder(1).Field("cam1").Field("sn").Build(999),
@@ -261,7 +261,7 @@ TEST_F(WayhubLib, MessageShorterThanItsTotalLengthIsRefusedAtOnce) {
 
 TEST_F(WayhubLib, AnnouncementInTwoSegmentsIsAccepted) {
     const Bytes message = Announcement(1, "cam1", "SN-7", kMac, 554);
-    WayhubPeer device(m_devicePort);
+    WayhubPeer device(devicePort_);
     ASSERT_TRUE(device.Send(Bytes(message.begin(), message.begin() + 20)));
     std::this_thread::sleep_for(100ms);  // the case is about a late second segment
     ASSERT_TRUE(device.Send(Bytes(message.begin() + 20, message.end())));
@@ -272,7 +272,7 @@ TEST_F(WayhubLib, AnnouncementInTwoSegmentsIsAccepted) {
 }
 
 TEST_F(WayhubLib, AddressLookupByNameAndSerial) {
-    WayhubPeer client(m_clientPort);
+    WayhubPeer client(clientPort_);
     const auto sent = Clock::now();
     ASSERT_TRUE(client.Send(AddressLookup(kKnownName, kKnownSerial)));
     const Bytes expected{25, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 10, 1, 2, 3, 0x40, 0x1F, 0, 0};
@@ -293,7 +293,7 @@ TEST_F(WayhubLib, AddressLookupByNameAndSerial) {
 }
 
 TEST_F(WayhubLib, NameLookupByAddress) {
-    const Bytes reply = Exchange(m_clientPort, NameLookup(kKnownAddressBytes), 49);
+    const Bytes reply = Exchange(clientPort_, NameLookup(kKnownAddressBytes), 49);
     ASSERT_EQ(reply.size(), 49u);
     EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 17), (Bytes{49, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0}));
     EXPECT_EQ(std::string(reply.begin() + 17, reply.end()), std::string(kKnownDeviceName).substr(0, 32));
@@ -308,7 +308,7 @@ TEST_F(WayhubLib, LookupsOfUnknownDevicesFail) {
     std::vector<WayhubPeer> clients;
     for (const Bytes& message : {AddressLookup(kKnownName, "other-serial"), NameLookup({192, 168, 9, 9}),
                                  MessageBuilder(2).Int32(6).Raw({10, 1, 2, 3, 0, 0}).Build()}) {
-        clients.emplace_back(m_clientPort);
+        clients.emplace_back(clientPort_);
         ASSERT_TRUE(clients.back().Send(message));
     }
     for (auto& client : clients) EXPECT_EQ(client.Read(17, 5s), StatusReply(2, 3));
@@ -318,7 +318,7 @@ TEST_F(WayhubLib, WithoutCallbacksLookupsFailAndAnnouncementsAreAccepted) {
     SetNew(nullptr);
     SetIP(nullptr);
     SetName(nullptr);
-    WayhubPeer device(m_devicePort), byName(m_clientPort), byAddress(m_clientPort);
+    WayhubPeer device(devicePort_), byName(clientPort_), byAddress(clientPort_);
     ASSERT_TRUE(device.Send(Announcement(3, "cam1", "sn", kMac, 1)));
     ASSERT_TRUE(byName.Send(AddressLookup(kKnownName, kKnownSerial)));
     ASSERT_TRUE(byAddress.Send(NameLookup(kKnownAddressBytes)));
@@ -333,12 +333,12 @@ TEST_F(WayhubLib, RunServerDoesNothing) { EXPECT_EQ(Run(), 0); }
 
 TEST_F(WayhubLib, StartWhileRunningFailsAndKeepsServing) {
     EXPECT_EQ(Start(FreePort(), FreePort()), -1);
-    EXPECT_EQ(Exchange(m_devicePort, Announcement(1, "a", "b", kMac, 1)), StatusReply(1, 0));
+    EXPECT_EQ(Exchange(devicePort_, Announcement(1, "a", "b", kMac, 1)), StatusReply(1, 0));
 }
 
 TEST_F(WayhubLib, ThrowingCallbackCostsOnlyThatReply) {
     SetNew(ThrowOnAnnouncement);
-    WayhubPeer device(m_devicePort);
+    WayhubPeer device(devicePort_);
     ASSERT_TRUE(device.Send(Announcement(1, "cam1", "sn", kMac, 1)));
     EXPECT_TRUE(device.Read(17, 500ms).empty());
     // The session goes on and answers the next announcement.
@@ -368,14 +368,14 @@ TEST_F(WayhubLib, BusyDevicePortFailsStartAndLeavesClientPortClosed) {
 
     // The failed start leaves the server ready to start again.
     ASSERT_TRUE(StartOnFreePorts());
-    EXPECT_EQ(Exchange(m_devicePort, Announcement(1, "a", "b", kMac, 1)), StatusReply(1, 0));
+    EXPECT_EQ(Exchange(devicePort_, Announcement(1, "a", "b", kMac, 1)), StatusReply(1, 0));
 }
 
 TEST_F(WayhubLib, StopEndsSessionsAndUnloadingIsSafe) {
     std::vector<WayhubPeer> peers;
     for (int i = 0; i < 3; ++i) {
-        peers.emplace_back(m_devicePort);
-        peers.emplace_back(m_clientPort);
+        peers.emplace_back(devicePort_);
+        peers.emplace_back(clientPort_);
     }
     // A half-sent message keeps a session busy collecting it.
     ASSERT_TRUE(peers[0].Send(Bytes{60, 0, 0, 0, 0}));
@@ -396,7 +396,7 @@ protected:
 };
 
 TEST_F(WayhubLibShortLife, UnknownCommandsGetNoReplyAndLiveTheirLife) {
-    WayhubPeer device(m_devicePort), client(m_clientPort);
+    WayhubPeer device(devicePort_), client(clientPort_);
     const auto sent = Clock::now();
     ASSERT_TRUE(device.Send(Announcement(9, "cam1", "sn", kMac, 1)));
     ASSERT_TRUE(client.Send(MessageBuilder(9).Int32(0).Build()));
@@ -432,21 +432,21 @@ TEST_F(WayhubLib, FullDevicePortMakesTheNextDeviceWait) {
     if (!RaiseDescriptorLimit(1200)) GTEST_SKIP() << "needs 1200 file descriptors";
     std::vector<WayhubPeer> idle;
     for (int i = 0; i < 500; ++i) {
-        idle.emplace_back(m_devicePort);
+        idle.emplace_back(devicePort_);
         ASSERT_TRUE(idle.back().Connected()) << "connection " << i;
         // Keep within the listen backlog: a dropped handshake costs a second.
         if (i % 25 == 24) {
-            ASSERT_TRUE(WaitForAcceptQueue(m_devicePort, 0));
+            ASSERT_TRUE(WaitForAcceptQueue(devicePort_, 0));
         }
     }
-    WayhubPeer waiting(m_devicePort);
+    WayhubPeer waiting(devicePort_);
     ASSERT_TRUE(waiting.Connected());
     ASSERT_TRUE(waiting.Send(Announcement(1, "late", "sn", kMac, 1)));
     EXPECT_TRUE(waiting.Read(17, 1s).empty()) << "the 501st session was served";
-    EXPECT_EQ(PendingConnections(m_devicePort), 1);
+    EXPECT_EQ(PendingConnections(devicePort_), 1);
 
     // The client port has its own pool.
-    EXPECT_EQ(Exchange(m_clientPort, AddressLookup(kKnownName, kKnownSerial), 25).size(), 25u);
+    EXPECT_EQ(Exchange(clientPort_, AddressLookup(kKnownName, kKnownSerial), 25).size(), 25u);
 
     // One idle device leaves: the waiting one is served.
     idle.front().Close();
@@ -469,17 +469,17 @@ protected:
 TEST_F(WayhubLibShortGrace, SilentSessionsGiveUpTheirPlacesInAFullPool) {
     if (!RaiseDescriptorLimit(1200)) GTEST_SKIP() << "needs 1200 file descriptors";
     std::vector<WayhubPeer> idle;
-    WayhubPeer talking(m_devicePort);
+    WayhubPeer talking(devicePort_);
     // An unknown command gets no reply: the session stays until its life ends.
     ASSERT_TRUE(talking.Send(Announcement(9, "talk", "sn", kMac, 1)));
     for (int i = 0; i < 499; ++i) {
-        idle.emplace_back(m_devicePort);
+        idle.emplace_back(devicePort_);
         ASSERT_TRUE(idle.back().Connected()) << "connection " << i;
         if (i % 25 == 24) {
-            ASSERT_TRUE(WaitForAcceptQueue(m_devicePort, 0));
+            ASSERT_TRUE(WaitForAcceptQueue(devicePort_, 0));
         }
     }
-    WayhubPeer waiting(m_devicePort);
+    WayhubPeer waiting(devicePort_);
     ASSERT_TRUE(waiting.Send(Announcement(1, "late", "sn", kMac, 1)));
     EXPECT_EQ(waiting.Read(17, 5s), StatusReply(1, 0));
     EXPECT_TRUE(idle.front().WaitForClose(2s));

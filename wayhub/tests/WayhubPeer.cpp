@@ -55,34 +55,34 @@ int PendingConnections(std::uint16_t port) {
 }
 
 WayhubPeer::WayhubPeer(std::uint16_t port) {
-    m_socket = socket(AF_INET, SOCK_STREAM, 0);
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
     const sockaddr_in address = Loopback(port);
-    if (connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(m_socket);
-        m_socket = -1;
+    if (connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(socket_);
+        socket_ = -1;
         return;
     }
     // Each Send goes out as its own segment.
     const int on = 1;
-    setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 WayhubPeer::~WayhubPeer() { Close(); }
 
-WayhubPeer::WayhubPeer(WayhubPeer&& other) noexcept : m_socket(other.m_socket) { other.m_socket = -1; }
+WayhubPeer::WayhubPeer(WayhubPeer&& other) noexcept : socket_(other.socket_) { other.socket_ = -1; }
 
 bool WayhubPeer::Send(const Bytes& bytes) {
-    return send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 Bytes WayhubPeer::Read(std::size_t count, milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     Bytes out;
     while (out.size() < count) {
-        pollfd watch{m_socket, POLLIN, 0};
+        pollfd watch{socket_, POLLIN, 0};
         if (poll(&watch, 1, RemainingMs(deadline)) <= 0) break;
         std::uint8_t buffer[1024];
-        const ssize_t got = recv(m_socket, buffer, sizeof buffer, 0);
+        const ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
         if (got <= 0) break;
         out.insert(out.end(), buffer, buffer + got);
     }
@@ -92,18 +92,18 @@ Bytes WayhubPeer::Read(std::size_t count, milliseconds timeout) {
 bool WayhubPeer::WaitForClose(milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        pollfd watch{m_socket, POLLIN, 0};
+        pollfd watch{socket_, POLLIN, 0};
         if (poll(&watch, 1, RemainingMs(deadline)) <= 0) return false;
         std::uint8_t buffer[64];
-        const ssize_t got = recv(m_socket, buffer, sizeof buffer, 0);
+        const ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
         if (got == 0 || (got < 0 && errno == ECONNRESET)) return true;
         if (got > 0) return false;
     }
 }
 
 void WayhubPeer::Close() {
-    if (m_socket >= 0) close(m_socket);
-    m_socket = -1;
+    if (socket_ >= 0) close(socket_);
+    socket_ = -1;
 }
 
 }  // namespace wayhub::test

@@ -28,8 +28,8 @@ public:
     WayhubPeer(const WayhubPeer&) = delete;
     WayhubPeer& operator=(const WayhubPeer&) = delete;
 
-    bool Connected() const { return m_socket >= 0; }
-    int Socket() const { return m_socket; }
+    bool Connected() const { return socket_ >= 0; }
+    int Socket() const { return socket_; }
     bool Send(const Bytes& bytes);
     // Reads until `count` bytes have come, the server closed or time ran out.
     Bytes Read(std::size_t count, milliseconds timeout);
@@ -39,7 +39,7 @@ public:
     void Close();
 
 private:
-    int m_socket = -1;
+    int socket_ = -1;
 };
 
 }  // namespace wayhub::test

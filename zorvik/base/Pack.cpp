@@ -137,15 +137,15 @@ std::string GetTagValue(std::string_view tag, std::string_view line) { return st
 CPack::CPack() { Reset(); }
 
 void CPack::Reset() {
-    Names_.clear();
-    Values_.clear();
-    Pending_.clear();
-    Row_ = 1;
-    Closed_ = true;
-    Cached_ = false;
-    FunNo_.clear();
-    ErrMsg_.clear();
-    ErrNo_.assign("-1");
+    names_.clear();
+    values_.clear();
+    pending_.clear();
+    row_ = 1;
+    closed_ = true;
+    cached_ = false;
+    funNo_.clear();
+    errMsg_.clear();
+    errNo_.assign("-1");
     // Built once; every body starts as a copy.
     static const std::vector<std::string> skeleton = {
         std::string(PackHead),
@@ -160,82 +160,82 @@ void CPack::Reset() {
     };
     // The record lines go first, so the fixed lines keep their slots (and
     // buffers of the right size).
-    if (Lines_.size() > skeleton.size()) {
-        const auto first = Lines_.begin() + static_cast<std::ptrdiff_t>(FirstRecordLine);
-        const auto last = Lines_.end() - 2;
+    if (lines_.size() > skeleton.size()) {
+        const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(FirstRecordLine);
+        const auto last = lines_.end() - 2;
         for (auto line = first; line != last; ++line) KeepSpare(*line);
-        Lines_.erase(first, last);
+        lines_.erase(first, last);
     }
     ResizeLines(skeleton.size());
-    for (size_t i = 0; i < skeleton.size(); ++i) Lines_[i].assign(skeleton[i]);
+    for (size_t i = 0; i < skeleton.size(); ++i) lines_[i].assign(skeleton[i]);
 }
 
 void CPack::KeepSpare(std::string& line) {
-    if (Spare_.size() >= kMaxSpareLines || line.capacity() > kMaxSpareLineBytes) return;
+    if (spare_.size() >= kMaxSpareLines || line.capacity() > kMaxSpareLineBytes) return;
     line.clear();
-    Spare_.push_back(std::move(line));
+    spare_.push_back(std::move(line));
 }
 
 std::string CPack::TakeSpare() {
-    if (Spare_.empty()) return {};
-    std::string line = std::move(Spare_.back());
-    Spare_.pop_back();
+    if (spare_.empty()) return {};
+    std::string line = std::move(spare_.back());
+    spare_.pop_back();
     return line;
 }
 
 void CPack::ResizeLines(size_t count) {
-    while (Lines_.size() > count) {
-        KeepSpare(Lines_.back());
-        Lines_.pop_back();
+    while (lines_.size() > count) {
+        KeepSpare(lines_.back());
+        lines_.pop_back();
     }
-    while (Lines_.size() < count) Lines_.push_back(TakeSpare());
+    while (lines_.size() < count) lines_.push_back(TakeSpare());
 }
 
 void CPack::SetHeaderLine(size_t line, std::string_view tag, const std::string& value) {
-    if (Lines_.size() > line) Tagged(Lines_[line], "  ", tag, value);
+    if (lines_.size() > line) Tagged(lines_[line], "  ", tag, value);
 }
 
 void CPack::SetFunNo(std::string_view text) {
-    AssignFlattened(FunNo_, text);
-    SetHeaderLine(FunNoLine, TagFunNo, FunNo_);
+    AssignFlattened(funNo_, text);
+    SetHeaderLine(FunNoLine, TagFunNo, funNo_);
 }
 
 void CPack::SetErrNo(std::string_view text) {
-    AssignFlattened(ErrNo_, text);
-    SetHeaderLine(ErrNoLine, TagErrNo, ErrNo_);
+    AssignFlattened(errNo_, text);
+    SetHeaderLine(ErrNoLine, TagErrNo, errNo_);
 }
 
 void CPack::SetErrMsg(std::string_view text) {
-    AssignFlattened(ErrMsg_, text);
-    SetHeaderLine(ErrMsgLine, TagErrMsg, ErrMsg_);
+    AssignFlattened(errMsg_, text);
+    SetHeaderLine(ErrMsgLine, TagErrMsg, errMsg_);
 }
 
 void CPack::RewriteFieldsLine() {
-    if (Lines_.size() <= FieldsLine) return;
-    std::string& line = Lines_[FieldsLine];
+    if (lines_.size() <= FieldsLine) return;
+    std::string& line = lines_[FieldsLine];
     line.assign("  <").append(TagFields).append(">");
-    for (const std::string& name : Names_) line.append(name).push_back(PackSeparator);
+    for (const std::string& name : names_) line.append(name).push_back(PackSeparator);
     line.append("</").append(TagFields).append(">");
 }
 
 void CPack::AddFieldValue(std::string_view name, int row, std::string_view value) {
-    if (row == 1 && std::find(Names_.begin(), Names_.end(), name) == Names_.end()) {
-        Names_.emplace_back(name);
+    if (row == 1 && std::find(names_.begin(), names_.end(), name) == names_.end()) {
+        names_.emplace_back(name);
         RewriteFieldsLine();
     }
-    if (row != Row_) {
+    if (row != row_) {
         EndRecord();
-        Row_ = row;
+        row_ = row;
     }
     // The record's line is written as its values come.
-    if (Closed_) {
-        Values_.clear();
-        Cached_ = false;
-        Pending_.assign(kRecordOpen);
-        Closed_ = false;
+    if (closed_) {
+        values_.clear();
+        cached_ = false;
+        pending_.assign(kRecordOpen);
+        closed_ = false;
     }
-    AppendFlattened(Pending_, value, true);
-    Pending_.push_back(PackSeparator);
+    AppendFlattened(pending_, value, true);
+    pending_.push_back(PackSeparator);
 }
 
 void CPack::AddFieldValueInt(std::string_view name, int row, int32_t number) {
@@ -243,67 +243,67 @@ void CPack::AddFieldValueInt(std::string_view name, int row, int32_t number) {
 }
 
 void CPack::EndRecord() {
-    if (Closed_) return;
+    if (closed_) return;
     // Record N goes before line N + 6. A row below 1 would land among the
     // header lines and is not written; a row past the end is appended.
-    if (Lines_.size() > 6 && Row_ >= 1) {
-        size_t at = std::min(static_cast<size_t>(Row_) + 6, Lines_.size());
-        Pending_.append(kRecordClose);
+    if (lines_.size() > 6 && row_ >= 1) {
+        size_t at = std::min(static_cast<size_t>(row_) + 6, lines_.size());
+        pending_.append(kRecordClose);
         // Copied, not moved: the next record is built in the same buffer.
-        Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(at), TakeSpare())->assign(Pending_);
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), TakeSpare())->assign(pending_);
     }
-    Pending_.clear();
-    Closed_ = true;
-    Row_ = 1;
-    Values_.clear();
+    pending_.clear();
+    closed_ = true;
+    row_ = 1;
+    values_.clear();
 }
 
 int CPack::GetRecordCount() {
     EndRecord();
-    int lines = static_cast<int>(Lines_.size());
+    int lines = static_cast<int>(lines_.size());
     return lines > FixedLines ? lines - FixedLines : 0;
 }
 
 size_t CPack::TextSize() {
     EndRecord();
     size_t size = 0;
-    for (const std::string& line : Lines_) size += line.size() + 2;
+    for (const std::string& line : lines_) size += line.size() + 2;
     return size;
 }
 
 bool CPack::GetText(std::string& text) {
     text.clear();
     text.reserve(TextSize());
-    for (const std::string& line : Lines_) text.append(line).append("\r\n");
+    for (const std::string& line : lines_) text.append(line).append("\r\n");
     return !text.empty();
 }
 
 bool CPack::LoadFromText(std::string_view text) {
     // A new text: nothing read from the previous one may answer for it.
-    Names_.clear();
-    Values_.clear();
-    Pending_.clear();
-    Row_ = 1;
-    Closed_ = true;
-    Cached_ = false;
-    ResizeLines(AssignPieces(Lines_, text, '\n', [this] { Lines_.push_back(TakeSpare()); }));
+    names_.clear();
+    values_.clear();
+    pending_.clear();
+    row_ = 1;
+    closed_ = true;
+    cached_ = false;
+    ResizeLines(AssignPieces(lines_, text, '\n', [this] { lines_.push_back(TakeSpare()); }));
     return Parse();
 }
 
 bool CPack::Parse() {
-    if (Lines_.size() <= FieldsLine) return false;
-    FunNo_.assign(TagView(TagFunNo, Lines_[FunNoLine]));
-    ErrNo_.assign(TagView(TagErrNo, Lines_[ErrNoLine]));
-    ErrMsg_.assign(TagView(TagErrMsg, Lines_[ErrMsgLine]));
-    const std::string_view names = TagView(TagFields, Lines_[FieldsLine]);
+    if (lines_.size() <= FieldsLine) return false;
+    funNo_.assign(TagView(TagFunNo, lines_[FunNoLine]));
+    errNo_.assign(TagView(TagErrNo, lines_[ErrNoLine]));
+    errMsg_.assign(TagView(TagErrMsg, lines_[ErrMsgLine]));
+    const std::string_view names = TagView(TagFields, lines_[FieldsLine]);
     if (names.empty()) return false;
-    SplitInto(Names_, names, PackSeparator);
+    SplitInto(names_, names, PackSeparator);
     return true;
 }
 
 std::string_view CPack::LineAt(int64_t index) const {
-    if (index < 0 || index >= static_cast<int64_t>(Lines_.size())) return {};
-    return Lines_[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int64_t>(lines_.size())) return {};
+    return lines_[static_cast<size_t>(index)];
 }
 
 size_t CPack::LongestValue() {
@@ -333,30 +333,30 @@ bool CPack::HasMarkupValue() {
 
 size_t CPack::Footprint() const {
     size_t bytes =
-        (Lines_.capacity() + Names_.capacity() + Values_.capacity() + Spare_.capacity()) * sizeof(std::string);
-    for (const auto* list : {&Lines_, &Names_, &Values_, &Spare_})
+        (lines_.capacity() + names_.capacity() + values_.capacity() + spare_.capacity()) * sizeof(std::string);
+    for (const auto* list : {&lines_, &names_, &values_, &spare_})
         for (const std::string& text : *list) bytes += text.capacity();
-    return bytes + Pending_.capacity() + FunNo_.capacity() + ErrNo_.capacity() + ErrMsg_.capacity();
+    return bytes + pending_.capacity() + funNo_.capacity() + errNo_.capacity() + errMsg_.capacity();
 }
 
 std::string CPack::GetFieldValue(std::string_view name, int row) {
     EndRecord();
-    if (row != Row_ || !Cached_) {
-        SplitInto(Values_, TagView(TagRecordSet, LineAt(int64_t{row} + 6)), PackSeparator);
-        SplitInto(Names_, TagView(TagFields, LineAt(FieldsLine)), PackSeparator);
-        Cached_ = true;
-        Row_ = row;
+    if (row != row_ || !cached_) {
+        SplitInto(values_, TagView(TagRecordSet, LineAt(int64_t{row} + 6)), PackSeparator);
+        SplitInto(names_, TagView(TagFields, LineAt(FieldsLine)), PackSeparator);
+        cached_ = true;
+        row_ = row;
     }
     if (name.empty()) return {};
-    auto found = std::find(Names_.begin(), Names_.end(), name);
-    size_t position = static_cast<size_t>(found - Names_.begin());
-    if (found == Names_.end() || position >= Values_.size()) return {};
-    return Values_[position];
+    auto found = std::find(names_.begin(), names_.end(), name);
+    size_t position = static_cast<size_t>(found - names_.begin());
+    if (found == names_.end() || position >= values_.size()) return {};
+    return values_[position];
 }
 
 std::string CPack::GetFieldName(int index) const {
-    if (index < 0 || index >= static_cast<int>(Names_.size())) return {};
-    return Names_[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(names_.size())) return {};
+    return names_[static_cast<size_t>(index)];
 }
 
 }  // namespace Zorvik

@@ -42,9 +42,9 @@ public:
     void SetFunNo(std::string_view text);
     void SetErrNo(std::string_view text);
     void SetErrMsg(std::string_view text);
-    const std::string& GetFunNo() const { return FunNo_; }
-    const std::string& GetErrNo() const { return ErrNo_; }
-    const std::string& GetErrMsg() const { return ErrMsg_; }
+    const std::string& GetFunNo() const { return funNo_; }
+    const std::string& GetErrNo() const { return errNo_; }
+    const std::string& GetErrMsg() const { return errMsg_; }
 
     // Adds one value to record `row` (from 1). Names count only for record
     // 1; later records take their values in the order of the calls, so write
@@ -64,7 +64,7 @@ public:
     template <class Fn>
     void ForEachLine(Fn&& fn) {
         EndRecord();
-        for (const std::string& line : Lines_) fn(std::string_view(line));
+        for (const std::string& line : lines_) fn(std::string_view(line));
     }
     // Bytes of the text GetText gives.
     size_t TextSize();
@@ -81,7 +81,7 @@ public:
     std::string GetFieldValue(std::string_view name, int row);
     // Name at `index` (from 0); "" when out of range.
     std::string GetFieldName(int index) const;
-    int GetFieldCount() const { return static_cast<int>(Names_.size()); }
+    int GetFieldCount() const { return static_cast<int>(names_.size()); }
     // Bytes of the longest value in any record; 0 without records.
     size_t LongestValue();
     // A value of some record holds one of the body's own tags.
@@ -94,23 +94,23 @@ private:
     void RewriteFieldsLine();
     void SetHeaderLine(size_t line, std::string_view tag, const std::string& value);
     std::string_view LineAt(int64_t index) const;
-    // Lines_ resized to `count`; lines dropped keep their buffers in Spare_
+    // lines_ resized to `count`; lines dropped keep their buffers in spare_
     // and new lines take them from there.
     void ResizeLines(size_t count);
     void KeepSpare(std::string& line);
     std::string TakeSpare();
 
-    std::string FunNo_;
-    std::string ErrNo_;
-    std::string ErrMsg_;
-    std::vector<std::string> Lines_;
-    std::vector<std::string> Names_;
-    std::vector<std::string> Values_;  // the record last read
-    std::string Pending_;              // the line of the record being built
-    std::vector<std::string> Spare_;   // emptied lines kept for reuse
-    int Row_ = 1;
-    bool Closed_ = true;
-    bool Cached_ = false;
+    std::string funNo_;
+    std::string errNo_;
+    std::string errMsg_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> names_;
+    std::vector<std::string> values_;  // the record last read
+    std::string pending_;              // the line of the record being built
+    std::vector<std::string> spare_;   // emptied lines kept for reuse
+    int row_ = 1;
+    bool closed_ = true;
+    bool cached_ = false;
 };
 
 // Text between "<tag>" and "</tag>" in `line` (first opening, last closing);

@@ -56,11 +56,11 @@ public:
     // When the partial header or body it holds expires; none when it holds nothing.
     std::optional<Clock::time_point> Deadline() const;
     // True when no header or body is partly read.
-    bool Idle() const { return Phase_ == Phase::Header && Bytes_.empty(); }
+    bool Idle() const { return phase_ == Phase::Header && bytes_.empty(); }
     // Why the last Drop, SkipBlock or Fatal happened.
-    const std::string& Reason() const { return Reason_; }
+    const std::string& Reason() const { return reason_; }
     // True when the last Drop was a header or body out of time.
-    bool Expired() const { return Expired_; }
+    bool Expired() const { return expired_; }
 
 private:
     enum class Phase { Header, Body, Failed };
@@ -69,14 +69,14 @@ private:
     Event Dropped(std::string reason, bool expired = false);
     void TakeBytes(std::string_view& input, uint64_t wanted);
 
-    FrameLimits Limits_;
-    Phase Phase_ = Phase::Header;
-    std::string Bytes_;  // header bytes, or body bytes
-    FrameHeader Header_;
-    Clock::time_point Started_{};
-    Frame Ready_;
-    std::string Reason_;
-    bool Expired_ = false;
+    FrameLimits limits_;
+    Phase phase_ = Phase::Header;
+    std::string bytes_;  // header bytes, or body bytes
+    FrameHeader header_;
+    Clock::time_point started_{};
+    Frame ready_;
+    std::string reason_;
+    bool expired_ = false;
 };
 
 }  // namespace Zorvik

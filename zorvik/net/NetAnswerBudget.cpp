@@ -7,11 +7,11 @@ namespace Zorvik {
 
 void CNetAnswerBudget::Change(size_t from, size_t to) {
     if (to >= from) {
-        Used_ += to - from;
+        used_ += to - from;
         return;
     }
-    const size_t before = Used_.fetch_sub(from - to);
-    if (before >= Total_ && before - (from - to) < Total_) RoomMade_ = true;
+    const size_t before = used_.fetch_sub(from - to);
+    if (before >= total_ && before - (from - to) < total_) roomMade_ = true;
 }
 
 int CNetAnswerBudget::PipelinedLimit() {
@@ -20,28 +20,28 @@ int CNetAnswerBudget::PipelinedLimit() {
 }
 
 bool CNetAnswerBudget::TakePipelined() {
-    int running = Pipelined_.load();
+    int running = pipelined_.load();
     while (running < PipelinedLimit())
-        if (Pipelined_.compare_exchange_weak(running, running + 1)) return true;
+        if (pipelined_.compare_exchange_weak(running, running + 1)) return true;
     return false;
 }
 
 void CNetAnswerBudget::ReleasePipelined() {
-    --Pipelined_;
-    RoomMade_ = true;
+    --pipelined_;
+    roomMade_ = true;
 }
 
 void CNetAnswerBudget::SetHooks(RoomMaker maker, Resumer resumer) {
-    Maker_ = std::move(maker);
-    Resumer_ = std::move(resumer);
+    maker_ = std::move(maker);
+    resumer_ = std::move(resumer);
 }
 
 bool CNetAnswerBudget::MakeRoom(CNetContext& newcomer, size_t excess) {
-    return Maker_ ? Maker_(newcomer, excess) : true;
+    return maker_ ? maker_(newcomer, excess) : true;
 }
 
 void CNetAnswerBudget::Resume(const CNetContext* context) {
-    if (Resumer_) Resumer_(context);
+    if (resumer_) resumer_(context);
 }
 
 }  // namespace Zorvik

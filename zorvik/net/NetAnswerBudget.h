@@ -35,19 +35,19 @@ public:
     static constexpr size_t kDefaultTotal = 64u << 20;
     static constexpr size_t kDefaultPerConnection = 256u << 10;
 
-    void SetTotal(size_t bytes) { Total_ = bytes; }
-    void SetPerConnection(size_t bytes) { PerConnection_ = bytes; }
-    size_t Total() const { return Total_; }
-    size_t PerConnection() const { return PerConnection_; }
+    void SetTotal(size_t bytes) { total_ = bytes; }
+    void SetPerConnection(size_t bytes) { perConnection_ = bytes; }
+    size_t Total() const { return total_; }
+    size_t PerConnection() const { return perConnection_; }
 
     // A connection's unsent bytes went from `from` to `to`.
     void Change(size_t from, size_t to);
-    size_t Used() const { return Used_.load(); }
+    size_t Used() const { return used_.load(); }
     // The total is spent.
-    bool Spent() const { return Used_.load() >= Total_; }
+    bool Spent() const { return used_.load() >= total_; }
     // True once after the total stopped being spent, or a request of a
     // pipelining connection ended.
-    bool TakeRoomMade() { return RoomMade_.exchange(false); }
+    bool TakeRoomMade() { return roomMade_.exchange(false); }
 
     // Requests of pipelining connections running at most at once.
     static int PipelinedLimit();
@@ -65,13 +65,13 @@ public:
     void Resume(const CNetContext* context);
 
 private:
-    size_t Total_ = kDefaultTotal;
-    size_t PerConnection_ = kDefaultPerConnection;
-    std::atomic<size_t> Used_{0};
-    std::atomic<bool> RoomMade_{false};
-    std::atomic<int> Pipelined_{0};
-    RoomMaker Maker_;
-    Resumer Resumer_;
+    size_t total_ = kDefaultTotal;
+    size_t perConnection_ = kDefaultPerConnection;
+    std::atomic<size_t> used_{0};
+    std::atomic<bool> roomMade_{false};
+    std::atomic<int> pipelined_{0};
+    RoomMaker maker_;
+    Resumer resumer_;
 };
 
 }  // namespace Zorvik

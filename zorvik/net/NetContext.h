@@ -81,7 +81,7 @@ public:
     // already). Its requests not yet run are dropped (Abandoned): its peer
     // does not take answers.
     size_t GiveUp();
-    bool Abandoned() const { return Abandoned_.load(); }
+    bool Abandoned() const { return abandoned_.load(); }
     // The packet list, for a request about to run: false when it is to wait
     // (MayRun, or a pipelining connection with no place free); `pipelined`:
     // it took a place, given back with EndRun.
@@ -97,7 +97,7 @@ public:
     // Worker pool thread, before the connection is watched: the server's
     // account of unsent answers (without one the connection may hold
     // CNetAnswerBudget::kDefaultPerConnection and no total applies).
-    void SetBudget(std::shared_ptr<CNetAnswerBudget> budget) { Budget_ = std::move(budget); }
+    void SetBudget(std::shared_ptr<CNetAnswerBudget> budget) { budget_ = std::move(budget); }
 
     // Any thread. Queues one whole frame behind those waiting; the socket
     // takes what it can at once, the worker sends the rest. The frame must be
@@ -118,7 +118,7 @@ public:
     // kConnectionFailure when the connection failed (it is shut down).
     long FlushOutbox();
     // Bytes waiting to be sent.
-    size_t WaitingBytes() const { return WaitingBytes_.load(); }
+    size_t WaitingBytes() const { return waitingBytes_.load(); }
     // When the head of the outbox is late; none when nothing waits.
     std::optional<Clock::time_point> SendDeadline() const;
 
@@ -126,19 +126,19 @@ public:
     CFrameReader& Incoming(const FrameLimits& limits);
     // Whoever may read the connection (its reader, or its worker while it
     // is idle): true when a frame is partly read.
-    bool HasPartialFrame() const { return Incoming_ && !Incoming_->Idle(); }
+    bool HasPartialFrame() const { return incoming_ && !incoming_->Idle(); }
     // The reader, when the peer closed its side: a frame partly read can
     // never be completed.
-    void DropPartialFrame() { Incoming_.reset(); }
+    void DropPartialFrame() { incoming_.reset(); }
     // Reader thread: when the partial frame it holds expires (none: nothing
     // partial). Worker: whether that time has passed.
     void SetReadDeadline(std::optional<Clock::time_point> deadline);
     bool ReadIsLate(Clock::time_point now) const;
 
     // A packet of this connection was made / deleted (any thread).
-    void AnswerOpened() { ++PendingAnswers_; }
+    void AnswerOpened() { ++pendingAnswers_; }
     void AnswerClosed();
-    int PendingAnswers() const { return PendingAnswers_.load(); }
+    int PendingAnswers() const { return pendingAnswers_.load(); }
     // True when the connection has as much waiting as it may.
     bool AtSendBound() const;
     // False while a request of the connection runs, while it holds more
@@ -149,7 +149,7 @@ public:
     // (the packet list keeps the count).
     std::atomic<int> Running{0};
     // When its peer last took bytes (or bytes began to wait).
-    Clock::time_point LastProgress() const { return Clock::time_point(Clock::duration(LastProgress_.load())); }
+    Clock::time_point LastProgress() const { return Clock::time_point(Clock::duration(lastProgress_.load())); }
     // Requests of the connection waiting for it to drain (the packet list
     // keeps the count).
     std::atomic<int> Deferred{0};
@@ -160,11 +160,11 @@ public:
     // Reader thread, at the bound: holds the connection (not read until it
     // drains). False when it drained meanwhile and is not held.
     bool Hold();
-    bool IsHeld() const { return Held_.load(); }
+    bool IsHeld() const { return held_.load(); }
 
-    const std::string& GetPeerIP() const { return PeerIP_; }
-    time_t GetConnectTime() const { return ConnectTime_; }
-    const tm& GetConnectLocalTime() const { return ConnectLocalTime_; }
+    const std::string& GetPeerIP() const { return peerIP_; }
+    time_t GetConnectTime() const { return connectTime_; }
+    const tm& GetConnectLocalTime() const { return connectLocalTime_; }
 
     // The worker watching the connection; set by the worker.
     void SetWakeup(std::shared_ptr<CNetWakeup> wakeup);
@@ -187,17 +187,17 @@ public:
     std::atomic<bool> AddressCounted{false};
 
 private:
-    std::string PeerIP_;
-    time_t ConnectTime_;
-    tm ConnectLocalTime_{};
+    std::string peerIP_;
+    time_t connectTime_;
+    tm connectLocalTime_{};
 
-    std::atomic<State> State_{State::New};
+    std::atomic<State> state_{State::New};
 
     void FailLocked();
-    // Under SendLock_: SendFrame's work; true when bytes wait in the outbox.
+    // Under sendLock_: SendFrame's work; true when bytes wait in the outbox.
     // `excess`: how far the frame took the budget past its total.
     int SendFrameLocked(std::string& frame, int limitMs, bool& waiting, size_t& excess);
-    // Under SendLock_: the bytes waiting, also in the budget.
+    // Under sendLock_: the bytes waiting, also in the budget.
     void SetWaitingLocked(size_t bytes);
     // After a send, out of the lock: a frame over the budget makes room or
     // closes the connection.
@@ -206,23 +206,23 @@ private:
     void ReleaseHold();
     std::shared_ptr<CNetWakeup> GetWakeup();
 
-    mutable std::mutex SendLock_;
-    bool ShutDown_ = false;  // under SendLock_
-    CNetOutbox Outbox_;      // under SendLock_
-    std::atomic<size_t> WaitingBytes_{0};
-    std::shared_ptr<CNetAnswerBudget> Budget_;
-    std::atomic<bool> Abandoned_{false};
-    std::atomic<int64_t> LastProgress_{0};  // steady clock ticks: the peer last took bytes
+    mutable std::mutex sendLock_;
+    bool shutDown_ = false;  // under sendLock_
+    CNetOutbox outbox_;      // under sendLock_
+    std::atomic<size_t> waitingBytes_{0};
+    std::shared_ptr<CNetAnswerBudget> budget_;
+    std::atomic<bool> abandoned_{false};
+    std::atomic<int64_t> lastProgress_{0};  // steady clock ticks: the peer last took bytes
 
-    std::atomic<int> PendingAnswers_{0};
-    std::atomic<bool> Held_{false};
-    std::unique_ptr<CFrameReader> Incoming_;
-    std::atomic<int64_t> ReadDeadline_{0};  // steady clock ticks; 0: none
+    std::atomic<int> pendingAnswers_{0};
+    std::atomic<bool> held_{false};
+    std::unique_ptr<CFrameReader> incoming_;
+    std::atomic<int64_t> readDeadline_{0};  // steady clock ticks; 0: none
 
-    std::mutex WakeupLock_;
-    std::shared_ptr<CNetWakeup> Wakeup_;
-    std::mutex ArmLock_;
-    uint32_t Armed_;  // under ArmLock_: the events the connection is armed for
+    std::mutex wakeupLock_;
+    std::shared_ptr<CNetWakeup> wakeup_;
+    std::mutex armLock_;
+    uint32_t armed_;  // under armLock_: the events the connection is armed for
 };
 
 }  // namespace Zorvik

@@ -8,19 +8,19 @@ CNetContextList::~CNetContextList() { RemoveAll(); }
 
 void CNetContextList::Add(std::shared_ptr<CNetContext> context) {
     if (!context) return;
-    std::lock_guard<std::mutex> hold(Lock_);
-    Contexts_.push_back(std::move(context));
-    Count_ = static_cast<int>(Contexts_.size());
+    std::lock_guard<std::mutex> hold(lock_);
+    contexts_.push_back(std::move(context));
+    count_ = static_cast<int>(contexts_.size());
 }
 
 void CNetContextList::RemoveBySocket(int socket) {
     std::shared_ptr<CNetContext> gone;
-    std::lock_guard<std::mutex> hold(Lock_);
-    for (auto it = Contexts_.begin(); it != Contexts_.end(); ++it) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = contexts_.begin(); it != contexts_.end(); ++it) {
         if ((*it)->GetSocket() == socket) {
             gone = std::move(*it);
-            Contexts_.erase(it);
-            Count_ = static_cast<int>(Contexts_.size());
+            contexts_.erase(it);
+            count_ = static_cast<int>(contexts_.size());
             return;
         }
     }
@@ -29,32 +29,32 @@ void CNetContextList::RemoveBySocket(int socket) {
 void CNetContextList::RemoveAll() {
     std::list<std::shared_ptr<CNetContext>> contexts;
     {
-        std::lock_guard<std::mutex> hold(Lock_);
-        contexts.swap(Contexts_);
-        Readable_.clear();
-        Count_ = 0;
+        std::lock_guard<std::mutex> hold(lock_);
+        contexts.swap(contexts_);
+        readable_.clear();
+        count_ = 0;
     }
 }
 
 int CNetContextList::RemoveClosed() {
     std::list<std::shared_ptr<CNetContext>> gone;
-    std::lock_guard<std::mutex> hold(Lock_);
-    for (auto it = Contexts_.begin(); it != Contexts_.end();) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = contexts_.begin(); it != contexts_.end();) {
         if ((*it)->GetState() == CNetContext::State::Closed && !(*it)->Taken.load()) {
-            gone.splice(gone.end(), Contexts_, it++);
+            gone.splice(gone.end(), contexts_, it++);
         } else {
             ++it;
         }
     }
-    Count_ = static_cast<int>(Contexts_.size());
+    count_ = static_cast<int>(contexts_.size());
     return static_cast<int>(gone.size());
 }
 
 std::shared_ptr<CNetContext> CNetContextList::FindReadable() {
-    std::lock_guard<std::mutex> hold(Lock_);
-    while (!Readable_.empty()) {
-        std::shared_ptr<CNetContext> context = Readable_.front().lock();
-        Readable_.pop_front();
+    std::lock_guard<std::mutex> hold(lock_);
+    while (!readable_.empty()) {
+        std::shared_ptr<CNetContext> context = readable_.front().lock();
+        readable_.pop_front();
         if (context && context->GetState() == CNetContext::State::Readable && !context->Taken.load()) {
             context->Taken = true;
             return context;
@@ -64,13 +64,13 @@ std::shared_ptr<CNetContext> CNetContextList::FindReadable() {
 }
 
 bool CNetContextList::MayHaveReadable() {
-    std::lock_guard<std::mutex> hold(Lock_);
-    return !Readable_.empty();
+    std::lock_guard<std::mutex> hold(lock_);
+    return !readable_.empty();
 }
 
 void CNetContextList::MarkReadable(const std::shared_ptr<CNetContext>& context) {
-    std::lock_guard<std::mutex> hold(Lock_);
-    Readable_.push_back(context);
+    std::lock_guard<std::mutex> hold(lock_);
+    readable_.push_back(context);
 }
 
 }  // namespace Zorvik

@@ -18,7 +18,7 @@ class CNetTCPServer;
 
 class CNetContextList {
 public:
-    explicit CNetContextList(CNetTCPServer* server = nullptr) : Server_(server) {}
+    explicit CNetContextList(CNetTCPServer* server = nullptr) : server_(server) {}
     ~CNetContextList();
 
     CNetContextList(const CNetContextList&) = delete;
@@ -43,18 +43,18 @@ public:
     // Any thread. Calls fn for every connection, under the lock.
     template <class Fn>
     void ForEach(Fn fn) {
-        std::lock_guard<std::mutex> hold(Lock_);
-        for (auto& context : Contexts_) fn(context);
+        std::lock_guard<std::mutex> hold(lock_);
+        for (auto& context : contexts_) fn(context);
     }
     // Any thread; no lock.
-    int Count() const { return Count_; }
+    int Count() const { return count_; }
 
 private:
-    CNetTCPServer* Server_;
-    std::mutex Lock_;
-    std::list<std::shared_ptr<CNetContext>> Contexts_;
-    std::deque<std::weak_ptr<CNetContext>> Readable_;  // in the order they turned readable
-    std::atomic<int> Count_{0};
+    CNetTCPServer* server_;
+    std::mutex lock_;
+    std::list<std::shared_ptr<CNetContext>> contexts_;
+    std::deque<std::weak_ptr<CNetContext>> readable_;  // in the order they turned readable
+    std::atomic<int> count_{0};
 };
 
 }  // namespace Zorvik

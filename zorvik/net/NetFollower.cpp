@@ -13,18 +13,18 @@
 
 namespace Zorvik {
 CNetFollower::CNetFollower(CNetTCPServer& server, std::shared_ptr<CNetContext> context)
-    : Server_(server), Context_(std::move(context)) {}
+    : server_(server), context_(std::move(context)) {}
 
 CNetFollower::~CNetFollower() {
-    if (Held_) GiveBack(0);
+    if (held_) GiveBack(0);
 }
 
 bool CNetFollower::Hold() {
-    if (Held_) return true;
-    if (!Context_ || !Context_->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading)) return false;
-    Held_ = true;
+    if (held_) return true;
+    if (!context_ || !context_->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading)) return false;
+    held_ = true;
     // Looked at only once taken: until then the worker may be reading it.
-    if (Context_->IsHeld() || Context_->HasPartialFrame()) {
+    if (context_->IsHeld() || context_->HasPartialFrame()) {
         GiveBack(0);
         return false;
     }
@@ -34,18 +34,18 @@ bool CNetFollower::Hold() {
 // Idle and watched again: what arrived meanwhile is reported to the worker
 // at once.
 void CNetFollower::GiveBack(int result) {
-    Held_ = false;
-    NetIntake::Finish(Context_, result);
+    held_ = false;
+    NetIntake::Finish(context_, result);
 }
 
 CNetFollower::Look CNetFollower::LookOnce(CNetPacket*& packet) {
     packet = nullptr;
     NetIntake::Taken taken;
     try {
-        taken = NetIntake::ReadWaiting(Server_, Context_, &packet);
+        taken = NetIntake::ReadWaiting(server_, context_, &packet);
     } catch (...) {
         // As the worker does: the connection goes back to it, idle.
-        ReportFailure("CNetFollower: ReadWaiting from " + Context_->GetPeerIP(), CurrentExceptionText());
+        ReportFailure("CNetFollower: ReadWaiting from " + context_->GetPeerIP(), CurrentExceptionText());
         GiveBack(0);
         return packet != nullptr ? Look::Frame : Look::Stop;
     }
@@ -53,7 +53,7 @@ CNetFollower::Look CNetFollower::LookOnce(CNetPacket*& packet) {
     // Run even when the connection is to close: it was read.
     if (packet != nullptr) return Look::Frame;
     // Nothing yet, and not held at its send bound: this thread waits on.
-    if (taken == NetIntake::Taken::Nothing && !Context_->IsHeld()) return Look::Nothing;
+    if (taken == NetIntake::Taken::Nothing && !context_->IsHeld()) return Look::Nothing;
     // A frame partly there, the peer's close or the send bound: the worker
     // (and a reader) take it from here.
     return Look::Stop;
@@ -70,7 +70,7 @@ CNetPacket* CNetFollower::Next(std::chrono::microseconds spin, std::chrono::micr
             case Look::Frame:
                 return packet;
             case Look::Stop:
-                if (Held_) GiveBack(0);
+                if (held_) GiveBack(0);
                 return nullptr;
             case Look::Nothing:
                 break;
@@ -83,7 +83,7 @@ CNetPacket* CNetFollower::Next(std::chrono::microseconds spin, std::chrono::micr
         }
         // Asleep until the frame comes, the watch ends or a nudge says that
         // work waits.
-        pollfd watched[2] = {{Context_->GetSocket(), POLLIN | POLLRDHUP, 0}, {nudge ? nudge->Fd() : -1, POLLIN, 0}};
+        pollfd watched[2] = {{context_->GetSocket(), POLLIN | POLLRDHUP, 0}, {nudge ? nudge->Fd() : -1, POLLIN, 0}};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(watch - waited);
         const int timeout = static_cast<int>(std::min<int64_t>(left.count(), INT_MAX));
         if (::poll(watched, 2, timeout) > 0 && (watched[1].revents & POLLIN)) nudge->Drain();

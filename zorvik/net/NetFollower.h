@@ -51,9 +51,9 @@ private:
     // there, or not for the follower to read.
     Look LookOnce(CNetPacket*& packet);
 
-    CNetTCPServer& Server_;
-    std::shared_ptr<CNetContext> Context_;
-    bool Held_ = false;
+    CNetTCPServer& server_;
+    std::shared_ptr<CNetContext> context_;
+    bool held_ = false;
 };
 
 }  // namespace Zorvik

@@ -7,20 +7,20 @@
 
 namespace Zorvik {
 
-CNetNudge::CNetNudge() : Fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+CNetNudge::CNetNudge() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 CNetNudge::~CNetNudge() {
-    if (Fd_ >= 0) ::close(Fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void CNetNudge::Nudge() {
     uint64_t one = 1;
-    if (Fd_ >= 0) (void)!::write(Fd_, &one, sizeof one);
+    if (fd_ >= 0) (void)!::write(fd_, &one, sizeof one);
 }
 
 void CNetNudge::Drain() {
     uint64_t count;
-    if (Fd_ >= 0) (void)!::read(Fd_, &count, sizeof count);
+    if (fd_ >= 0) (void)!::read(fd_, &count, sizeof count);
 }
 
 }  // namespace Zorvik

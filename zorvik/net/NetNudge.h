@@ -15,12 +15,12 @@ public:
     CNetNudge& operator=(const CNetNudge&) = delete;
 
     // -1 when the eventfd could not be made (then nothing wakes the poll).
-    int Fd() const { return Fd_; }
+    int Fd() const { return fd_; }
     void Nudge();
     void Drain();
 
 private:
-    int Fd_;
+    int fd_;
 };
 
 }  // namespace Zorvik

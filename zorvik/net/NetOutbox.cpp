@@ -17,16 +17,16 @@ constexpr size_t kKeptEntries = 8;
 
 void CNetOutbox::Push(std::string frame, size_t offset, std::chrono::milliseconds limit, Clock::time_point now) {
     if (offset >= frame.size()) return;
-    if (Frames_.empty()) {
-        Offset_ = offset;
-        HeadDeadline_ = now + limit;
-        Bytes_ += frame.size() - offset;
+    if (frames_.empty()) {
+        offset_ = offset;
+        headDeadline_ = now + limit;
+        bytes_ += frame.size() - offset;
     } else {
         frame.erase(0, offset);
-        Bytes_ += frame.size();
+        bytes_ += frame.size();
     }
-    Frames_.push_back(Entry{std::move(frame), limit});
-    Peak_ = std::max(Peak_, Frames_.size());
+    frames_.push_back(Entry{std::move(frame), limit});
+    peak_ = std::max(peak_, frames_.size());
 }
 
 long CNetOutbox::SendSome(int socket, const char* data, size_t size) {
@@ -47,7 +47,7 @@ long CNetOutbox::SendSome(int socket, const char* data, size_t size) {
 }
 
 long CNetOutbox::Send(int socket, std::string& frame, std::chrono::milliseconds limit, Clock::time_point now) {
-    if (!Frames_.empty()) {
+    if (!frames_.empty()) {
         Push(std::move(frame), 0, limit, now);
         return 0;
     }
@@ -59,37 +59,37 @@ long CNetOutbox::Send(int socket, std::string& frame, std::chrono::milliseconds 
 
 long CNetOutbox::Flush(int socket, Clock::time_point now) {
     long sent = 0;
-    while (!Frames_.empty()) {
-        Entry& head = Frames_.front();
-        const long put = SendSome(socket, head.Bytes.data() + Offset_, head.Bytes.size() - Offset_);
+    while (!frames_.empty()) {
+        Entry& head = frames_.front();
+        const long put = SendSome(socket, head.Bytes.data() + offset_, head.Bytes.size() - offset_);
         if (put == CSocket::kConnectionFailure) return put;
-        Offset_ += static_cast<size_t>(put);
-        Bytes_ -= static_cast<size_t>(put);
+        offset_ += static_cast<size_t>(put);
+        bytes_ -= static_cast<size_t>(put);
         sent += put;
-        if (Offset_ < head.Bytes.size()) break;
-        Frames_.pop_front();
-        Offset_ = 0;
-        if (!Frames_.empty()) HeadDeadline_ = now + Frames_.front().Limit;
+        if (offset_ < head.Bytes.size()) break;
+        frames_.pop_front();
+        offset_ = 0;
+        if (!frames_.empty()) headDeadline_ = now + frames_.front().Limit;
     }
     // A queue that grew long gives its blocks back; a short one keeps its
     // block (a new deque allocates one anyway).
-    if (Frames_.empty() && Peak_ > kKeptEntries) {
-        Frames_ = {};
-        Peak_ = 0;
+    if (frames_.empty() && peak_ > kKeptEntries) {
+        frames_ = {};
+        peak_ = 0;
     }
     return sent;
 }
 
 void CNetOutbox::Clear() {
-    Frames_ = {};
-    Peak_ = 0;
-    Offset_ = 0;
-    Bytes_ = 0;
+    frames_ = {};
+    peak_ = 0;
+    offset_ = 0;
+    bytes_ = 0;
 }
 
 std::optional<CNetOutbox::Clock::time_point> CNetOutbox::Deadline() const {
-    if (Frames_.empty()) return std::nullopt;
-    return HeadDeadline_;
+    if (frames_.empty()) return std::nullopt;
+    return headDeadline_;
 }
 
 }  // namespace Zorvik

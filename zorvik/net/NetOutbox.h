@@ -31,9 +31,9 @@ public:
     long Flush(int socket, Clock::time_point now);
     void Clear();
 
-    bool Empty() const { return Frames_.empty(); }
+    bool Empty() const { return frames_.empty(); }
     // Bytes not sent yet.
-    size_t Bytes() const { return Bytes_; }
+    size_t Bytes() const { return bytes_; }
     // When the head frame is late; none when nothing waits.
     std::optional<Clock::time_point> Deadline() const;
 
@@ -46,11 +46,11 @@ private:
     // Bytes of `data` the socket takes now, or kConnectionFailure.
     static long SendSome(int socket, const char* data, size_t size);
 
-    std::deque<Entry> Frames_;
-    size_t Offset_ = 0;  // of the head frame
-    size_t Bytes_ = 0;
-    size_t Peak_ = 0;  // most frames queued since the queue was last renewed
-    Clock::time_point HeadDeadline_{};
+    std::deque<Entry> frames_;
+    size_t offset_ = 0;  // of the head frame
+    size_t bytes_ = 0;
+    size_t peak_ = 0;  // most frames queued since the queue was last renewed
+    Clock::time_point headDeadline_{};
 };
 
 }  // namespace Zorvik

@@ -18,80 +18,80 @@ CNetPacket::~CNetPacket() { Release(); }
 
 void CNetPacket::Renew(std::shared_ptr<CNetContext> connection, int32_t frameNumber) {
     Release();
-    Connection_ = std::move(connection);
-    Socket_ = Connection_ ? Connection_->GetSocket() : CSocket::kNoSocket;
-    FrameNumber_ = frameNumber;
-    ClientIP_.clear();
-    Request_.Reset();
-    RequestPart2_.clear();
-    RequestPart3_.clear();
-    ArrivalTime_ = std::time(nullptr);
-    ArrivalTick_ = CSocket::Tick();
-    Status_.store(PacketStatus::New);
-    Answer_.Reset();
-    AnswerPart2_.clear();
-    AnswerPart3_.clear();
+    connection_ = std::move(connection);
+    socket_ = connection_ ? connection_->GetSocket() : CSocket::kNoSocket;
+    frameNumber_ = frameNumber;
+    clientIP_.clear();
+    request_.Reset();
+    requestPart2_.clear();
+    requestPart3_.clear();
+    arrivalTime_ = std::time(nullptr);
+    arrivalTick_ = CSocket::Tick();
+    status_.store(PacketStatus::New);
+    answer_.Reset();
+    answerPart2_.clear();
+    answerPart3_.clear();
     ActorId.store(-1);
     WriterId.store(-1);
-    Owner_ = nullptr;
-    Held_.store(false);
-    HeldBy_ = {};
-    Frame_.clear();
-    Position_ = {};
-    InList_ = false;
-    Queued_ = false;
-    QueuedAs_ = PacketStatus::New;
-    Deferred_ = false;
-    Running_ = false;
-    Pipelined_ = false;
-    if (Connection_) Connection_->AnswerOpened();
+    owner_ = nullptr;
+    held_.store(false);
+    heldBy_ = {};
+    frame_.clear();
+    position_ = {};
+    inList_ = false;
+    queued_ = false;
+    queuedAs_ = PacketStatus::New;
+    deferred_ = false;
+    running_ = false;
+    pipelined_ = false;
+    if (connection_) connection_->AnswerOpened();
 }
 
 void CNetPacket::Release() {
-    if (Connection_ && Running_) {
-        --Connection_->Running;
-        Connection_->EndRun(Pipelined_);
+    if (connection_ && running_) {
+        --connection_->Running;
+        connection_->EndRun(pipelined_);
     }
-    Running_ = false;
-    Pipelined_ = false;
-    Pipelined_ = false;
-    if (Connection_) Connection_->AnswerClosed();
-    Connection_.reset();
+    running_ = false;
+    pipelined_ = false;
+    pipelined_ = false;
+    if (connection_) connection_->AnswerClosed();
+    connection_.reset();
 }
 
 size_t CNetPacket::Footprint() const {
-    return Request_.Footprint() + Answer_.Footprint() + ClientIP_.capacity() + RequestPart2_.capacity() +
-           RequestPart3_.capacity() + AnswerPart2_.capacity() + AnswerPart3_.capacity() + Frame_.capacity();
+    return request_.Footprint() + answer_.Footprint() + clientIP_.capacity() + requestPart2_.capacity() +
+           requestPart3_.capacity() + answerPart2_.capacity() + answerPart3_.capacity() + frame_.capacity();
 }
 
 void CNetPacket::NotifyOwner() {
-    if (Held_.load() && HeldBy_ == std::this_thread::get_id()) return;  // DeliverAnswer decides
-    const PacketStatus status = Status_.load();
-    if (Owner_ != nullptr &&
+    if (held_.load() && heldBy_ == std::this_thread::get_id()) return;  // DeliverAnswer decides
+    const PacketStatus status = status_.load();
+    if (owner_ != nullptr &&
         (status == PacketStatus::ReplyOK || status == PacketStatus::ReplyError || status == PacketStatus::Discard))
-        Owner_->AnswerReady(this);
+        owner_->AnswerReady(this);
 }
 
 void CNetPacket::SetStatus(PacketStatus status) {
-    Status_.store(status);
+    status_.store(status);
     NotifyOwner();
 }
 
 bool CNetPacket::ChangeStatus(PacketStatus from, PacketStatus to, bool notify) {
-    if (!Status_.compare_exchange_strong(from, to)) return false;
+    if (!status_.compare_exchange_strong(from, to)) return false;
     if (notify) NotifyOwner();
     return true;
 }
 
 void CNetPacket::SetReplyOK(std::string_view code, std::string_view message) {
-    Answer_.SetErrNo(code);
-    Answer_.SetErrMsg(message);
+    answer_.SetErrNo(code);
+    answer_.SetErrMsg(message);
     SetStatus(PacketStatus::ReplyOK);
 }
 
 void CNetPacket::SetReplyError(std::string_view code, std::string_view message) {
-    Answer_.SetErrNo(code);
-    Answer_.SetErrMsg(message);
+    answer_.SetErrNo(code);
+    answer_.SetErrMsg(message);
     SetStatus(PacketStatus::ReplyError);
 }
 
@@ -102,33 +102,33 @@ std::string CNetPacket::BuildAnswerFrame() {
 }
 
 void CNetPacket::BuildAnswerFrame(std::string& frame) {
-    Answer_.SetFunNo(Request_.GetFunNo());
-    NetWire::BuildFrameInto(frame, FrameNumber_, Answer_, AnswerPart2_, AnswerPart3_);
+    answer_.SetFunNo(request_.GetFunNo());
+    NetWire::BuildFrameInto(frame, frameNumber_, answer_, answerPart2_, answerPart3_);
     if (frame.size() - NetWire::kHeaderSize <= NetWire::kMaxBody) return;
     // No reader takes a frame this large (and its lengths may not even fit
     // their fields): the request is answered with an error instead.
-    if (Owner_ != nullptr && Owner_->GetServer() != nullptr)
-        Owner_->GetServer()->Log("NetTcpServer", "answer to " + Request_.GetFunNo() + " from " + ClientIP_ + " of " +
+    if (owner_ != nullptr && owner_->GetServer() != nullptr)
+        owner_->GetServer()->Log("NetTcpServer", "answer to " + request_.GetFunNo() + " from " + clientIP_ + " of " +
                                                      std::to_string(frame.size()) +
                                                      " bytes refused: over the frame limit");
-    Answer_.Reset();
-    Answer_.SetFunNo(Request_.GetFunNo());
-    Answer_.SetErrNo(ErrSpaceLimit.Code);
-    Answer_.SetErrMsg(ErrSpaceLimit.Message);
-    AnswerPart2_.clear();
-    AnswerPart3_.clear();
-    NetWire::BuildFrameInto(frame, FrameNumber_, Answer_);
+    answer_.Reset();
+    answer_.SetFunNo(request_.GetFunNo());
+    answer_.SetErrNo(ErrSpaceLimit.Code);
+    answer_.SetErrMsg(ErrSpaceLimit.Message);
+    answerPart2_.clear();
+    answerPart3_.clear();
+    NetWire::BuildFrameInto(frame, frameNumber_, answer_);
 }
 
 int CNetPacket::SendLimit() const {
-    if (Owner_ != nullptr && Owner_->GetServer() != nullptr) return Owner_->GetServer()->GetSendTimeLimit();
+    if (owner_ != nullptr && owner_->GetServer() != nullptr) return owner_->GetServer()->GetSendTimeLimit();
     return CSocket::kTimeLimitMs;
 }
 
 int CNetPacket::SendAnswer() {
-    std::string frame = Frame_.empty() ? BuildAnswerFrame() : std::move(Frame_);
-    if (!Connection_) return CSocket::kConnectionFailure;
-    return Connection_->SendFrame(std::move(frame), SendLimit());
+    std::string frame = frame_.empty() ? BuildAnswerFrame() : std::move(frame_);
+    if (!connection_) return CSocket::kConnectionFailure;
+    return connection_->SendFrame(std::move(frame), SendLimit());
 }
 
 bool CNetPacket::SendReplyNow() {
@@ -137,38 +137,38 @@ bool CNetPacket::SendReplyNow() {
         std::string frame = BuildAnswerFrame();
         if (NetTrace::IsOn()) {
             std::string text;
-            Answer_.GetText(text);
+            answer_.GetText(text);
             NetTrace::Line("返回报文：\n" + frame.substr(0, NetWire::kHeaderSize) + "\n" + text);
         }
-        if (Connection_) sent = Connection_->SendFrame(std::move(frame), SendLimit());
+        if (connection_) sent = connection_->SendFrame(std::move(frame), SendLimit());
     } catch (...) {
         // The packet is discarded all the same; the caller hears false.
-        ReportFailure("CNetPacket::SendReplyNow to " + ClientIP_, CurrentExceptionText());
+        ReportFailure("CNetPacket::SendReplyNow to " + clientIP_, CurrentExceptionText());
     }
     SetStatus(PacketStatus::Discard);
     return sent > 0;
 }
 
 void CNetPacket::HoldAnswer() {
-    HeldBy_ = std::this_thread::get_id();
-    Held_.store(true);
+    heldBy_ = std::this_thread::get_id();
+    held_.store(true);
 }
 
 void CNetPacket::DeliverAnswer() {
-    Held_.store(false);
-    if (Owner_ == nullptr) return;
-    const PacketStatus status = Status_.load();
+    held_.store(false);
+    if (owner_ == nullptr) return;
+    const PacketStatus status = status_.load();
     if (status == PacketStatus::Discard) {
-        Owner_->Remove(this);
+        owner_->Remove(this);
         return;
     }
     if (status != PacketStatus::ReplyOK && status != PacketStatus::ReplyError) return;  // not answered on this thread
-    if (Connection_) {
+    if (connection_) {
         // A busy connection leaves the frame built for the writer.
-        BuildAnswerFrame(Frame_);
-        if (Connection_->TrySendFrame(Frame_, SendLimit()) != CNetContext::TrySend::Busy) {
+        BuildAnswerFrame(frame_);
+        if (connection_->TrySendFrame(frame_, SendLimit()) != CNetContext::TrySend::Busy) {
             // Sent (or the connection has failed): at most once, as a writer would.
-            Owner_->Remove(this);
+            owner_->Remove(this);
             return;
         }
     }

@@ -36,33 +36,33 @@ public:
 
     // The connection's socket number, for log lines only: write to the
     // connection through GetConnection, never to the number.
-    int GetSocket() const { return Socket_; }
-    const std::shared_ptr<CNetContext>& GetConnection() const { return Connection_; }
-    int32_t GetFrameNumber() const { return FrameNumber_; }
-    const std::string& GetClientIP() const { return ClientIP_; }
-    void SetClientIP(std::string_view ip) { ClientIP_.assign(ip); }
-    time_t GetArrivalTime() const { return ArrivalTime_; }
+    int GetSocket() const { return socket_; }
+    const std::shared_ptr<CNetContext>& GetConnection() const { return connection_; }
+    int32_t GetFrameNumber() const { return frameNumber_; }
+    const std::string& GetClientIP() const { return clientIP_; }
+    void SetClientIP(std::string_view ip) { clientIP_.assign(ip); }
+    time_t GetArrivalTime() const { return arrivalTime_; }
     // The millisecond tick of the arrival (CSocket::Tick).
-    uint32_t GetArrivalTick() const { return ArrivalTick_; }
+    uint32_t GetArrivalTick() const { return arrivalTick_; }
     // Worked out when asked (the local-time conversion takes a process-wide
     // lock; no request should pay for it).
     tm GetArrivalLocalTime() const {
         tm local{};
-        localtime_r(&ArrivalTime_, &local);
+        localtime_r(&arrivalTime_, &local);
         return local;
     }
 
     // The request's body and raw parts 2 and 3 (empty when not sent).
-    CPack& GetRequest() { return Request_; }
-    std::string& GetRequestPart2() { return RequestPart2_; }
-    std::string& GetRequestPart3() { return RequestPart3_; }
+    CPack& GetRequest() { return request_; }
+    std::string& GetRequestPart2() { return requestPart2_; }
+    std::string& GetRequestPart3() { return requestPart3_; }
     // The answer the handler fills; parts 2 and 3 are optional raw bytes.
-    CPack& GetAnswer() { return Answer_; }
-    std::string& GetAnswerPart2() { return AnswerPart2_; }
-    std::string& GetAnswerPart3() { return AnswerPart3_; }
+    CPack& GetAnswer() { return answer_; }
+    std::string& GetAnswerPart2() { return answerPart2_; }
+    std::string& GetAnswerPart3() { return answerPart3_; }
 
     // Any thread.
-    PacketStatus GetStatus() const { return Status_.load(); }
+    PacketStatus GetStatus() const { return status_.load(); }
     // The stage that owns the packet. An answer status (ReplyOK, ReplyError,
     // Discard) wakes the writer pool.
     void SetStatus(PacketStatus status);
@@ -105,8 +105,8 @@ public:
     std::atomic<int> WriterId{-1};
 
     // Set by CPacketList::Push.
-    void SetOwner(CPacketList* owner) { Owner_ = owner; }
-    CPacketList* GetOwner() const { return Owner_; }
+    void SetOwner(CPacketList* owner) { owner_ = owner; }
+    CPacketList* GetOwner() const { return owner_; }
 
 private:
     friend class CPacketList;
@@ -120,34 +120,34 @@ private:
     void NotifyOwner();
     int SendLimit() const;
 
-    std::shared_ptr<CNetContext> Connection_;
-    int Socket_ = -1;
-    int32_t FrameNumber_ = 0;
-    std::string ClientIP_;
-    CPack Request_;
-    std::string RequestPart2_;
-    std::string RequestPart3_;
-    time_t ArrivalTime_ = 0;
-    uint32_t ArrivalTick_ = 0;
-    std::atomic<PacketStatus> Status_{PacketStatus::New};
-    CPack Answer_;
-    std::string AnswerPart2_;
-    std::string AnswerPart3_;
-    CPacketList* Owner_ = nullptr;
+    std::shared_ptr<CNetContext> connection_;
+    int socket_ = -1;
+    int32_t frameNumber_ = 0;
+    std::string clientIP_;
+    CPack request_;
+    std::string requestPart2_;
+    std::string requestPart3_;
+    time_t arrivalTime_ = 0;
+    uint32_t arrivalTick_ = 0;
+    std::atomic<PacketStatus> status_{PacketStatus::New};
+    CPack answer_;
+    std::string answerPart2_;
+    std::string answerPart3_;
+    CPacketList* owner_ = nullptr;
     // Set by HoldAnswer, cleared by DeliverAnswer.
-    std::atomic<bool> Held_{false};
-    std::thread::id HeldBy_{};
+    std::atomic<bool> held_{false};
+    std::thread::id heldBy_{};
     // The answer frame built on the handler's thread when its connection was
     // busy, for the writer.
-    std::string Frame_;
+    std::string frame_;
     // Kept by the owner list under its lock.
-    std::list<CNetPacket*>::iterator Position_;
-    bool InList_ = false;
-    bool Queued_ = false;
-    PacketStatus QueuedAs_ = PacketStatus::New;  // the status it was filed under, when Queued_
-    bool Deferred_ = false;                      // filed among the requests set aside
-    bool Running_ = false;                       // counted among its connection's running requests
-    bool Pipelined_ = false;                     // holds a place of a pipelining connection's request
+    std::list<CNetPacket*>::iterator position_;
+    bool inList_ = false;
+    bool queued_ = false;
+    PacketStatus queuedAs_ = PacketStatus::New;  // the status it was filed under, when queued_
+    bool deferred_ = false;                      // filed among the requests set aside
+    bool running_ = false;                       // counted among its connection's running requests
+    bool pipelined_ = false;                     // holds a place of a pipelining connection's request
 };
 
 }  // namespace Zorvik

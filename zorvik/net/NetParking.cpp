@@ -22,14 +22,14 @@ int* Word(std::atomic<int>& value) { return reinterpret_cast<int*>(&value); }
 // counted before the kernel looks at the count: a post either finds the
 // sleeper to wake, or the sleeper finds the post.
 void CNetParking::Post() {
-    Posted_.fetch_add(1);
-    if (Sleepers_.load() > 0) ::syscall(SYS_futex, Word(Posted_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    posted_.fetch_add(1);
+    if (sleepers_.load() > 0) ::syscall(SYS_futex, Word(posted_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 bool CNetParking::TryTake() {
-    int posted = Posted_.load();
+    int posted = posted_.load();
     while (posted > 0)
-        if (Posted_.compare_exchange_weak(posted, posted - 1)) return true;
+        if (posted_.compare_exchange_weak(posted, posted - 1)) return true;
     return false;
 }
 
@@ -39,10 +39,10 @@ void CNetParking::Sleep(int timeoutMs) {
         limit.tv_sec = timeoutMs / 1000;
         limit.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
     }
-    Sleepers_.fetch_add(1);
+    sleepers_.fetch_add(1);
     // Returns at once when the count is no longer 0.
-    ::syscall(SYS_futex, Word(Posted_), FUTEX_WAIT_PRIVATE, 0, timeoutMs >= 0 ? &limit : nullptr, nullptr, 0);
-    Sleepers_.fetch_sub(1);
+    ::syscall(SYS_futex, Word(posted_), FUTEX_WAIT_PRIVATE, 0, timeoutMs >= 0 ? &limit : nullptr, nullptr, 0);
+    sleepers_.fetch_sub(1);
 }
 
 void CNetParking::Wait() {

@@ -24,8 +24,8 @@ private:
     // Sleeps while nothing is posted, at most timeoutMs (-1: no limit).
     void Sleep(int timeoutMs);
 
-    std::atomic<int> Posted_{0};
-    std::atomic<int> Sleepers_{0};
+    std::atomic<int> posted_{0};
+    std::atomic<int> sleepers_{0};
 };
 
 }  // namespace Zorvik

@@ -7,7 +7,7 @@
 // is parked.
 //
 // Worker is a CThread with Index(), Assign(Job), Unpark(), Release() and
-// WaitForWork(), and Signal_ (its parking) and Started_ (under the pool's
+// WaitForWork(), and signal_ (its parking) and started_ (under the pool's
 // lock) for the pool. Job is a pointer type: empty when there is none.
 
 #include "zorvik/base/NetTrace.h"
@@ -45,31 +45,31 @@ public:
     static constexpr int kRetireIdleMs = 10000;
 
     // Owner, before Start.
-    void SetServer(CNetTCPServer* server) { Server_ = server; }
-    CNetTCPServer* GetServer() const { return Server_; }
+    void SetServer(CNetTCPServer* server) { server_ = server; }
+    CNetTCPServer* GetServer() const { return server_; }
     // Owner, before the pool runs (tests): how long a parked worker waits
     // before it may retire.
-    void SetRetireIdle(int ms) { RetireIdleMs_ = ms; }
+    void SetRetireIdle(int ms) { retireIdleMs_ = ms; }
 
     // Any thread: hands waiting jobs to parked workers now.
     void Dispatch() {
-        if (Server_ == nullptr) return;
+        if (server_ == nullptr) return;
         BeforeDispatch();
         for (;;) {
             Worker* worker = nullptr;
             bool start = false;
             {
-                std::lock_guard<std::mutex> hold(Lock_);
-                if (Parked_.empty() || IsStopRequested()) return;
+                std::lock_guard<std::mutex> hold(lock_);
+                if (parked_.empty() || IsStopRequested()) return;
                 Job job = TakeJob();
                 if (!job) return;
                 // The one parked last: the ones a load no longer needs stay
                 // parked and retire.
-                worker = Parked_.back();
-                Parked_.pop_back();
+                worker = parked_.back();
+                parked_.pop_back();
                 AssignLocked(worker, std::move(job));
-                start = !worker->Started_;
-                worker->Started_ = true;
+                start = !worker->started_;
+                worker->started_ = true;
             }
             WakeWorker(worker, start);
         }
@@ -80,7 +80,7 @@ public:
     // its stop flag is set).
     bool NextJob(Worker* worker) {
         {
-            std::lock_guard<std::mutex> hold(Lock_);
+            std::lock_guard<std::mutex> hold(lock_);
             if (worker->IsStopRequested()) return false;
             // Looked for under the lock, so that a job coming now either is
             // found here or finds this worker parked.
@@ -88,19 +88,19 @@ public:
                 AssignLocked(worker, std::move(job));
                 return true;
             }
-            Parked_.push_back(worker);
+            parked_.push_back(worker);
         }
         if (NetTrace::IsOn()) NetTrace::Line(TraceText(Trace::Suspend, worker->Index()));
         // Parked; a worker parked for RetireIdle while the pool is surplus
         // retires.
         for (;;) {
-            if (worker->Signal_.WaitFor(RetireIdleMs_)) return !worker->IsStopRequested();
-            std::lock_guard<std::mutex> hold(Lock_);
-            auto parked = std::find(Parked_.begin(), Parked_.end(), worker);
-            if (parked == Parked_.end()) break;  // handed a job just now: its signal is on its way
-            if (!Surplus(Living_)) continue;
-            Parked_.erase(parked);
-            --Living_;
+            if (worker->signal_.WaitFor(retireIdleMs_)) return !worker->IsStopRequested();
+            std::lock_guard<std::mutex> hold(lock_);
+            auto parked = std::find(parked_.begin(), parked_.end(), worker);
+            if (parked == parked_.end()) break;  // handed a job just now: its signal is on its way
+            if (!Surplus(living_)) continue;
+            parked_.erase(parked);
+            --living_;
             worker->SetStopFlag();
             Wake();  // the pool's next pass deletes it
             return false;
@@ -110,82 +110,82 @@ public:
     }
 
     // Any thread.
-    int Count() const { return Workers_.Count(); }
+    int Count() const { return workers_.Count(); }
     int ParkedCount() {
-        std::lock_guard<std::mutex> hold(Lock_);
-        return static_cast<int>(Parked_.size());
+        std::lock_guard<std::mutex> hold(lock_);
+        return static_cast<int>(parked_.size());
     }
 
 protected:
     enum class Trace { Create, Resume, Suspend };
 
-    CNetPool(int maxWorkers, const CNetPoolTraceWords& words) : MaxWorkers_(maxWorkers), Words_(words) {}
+    CNetPool(int maxWorkers, const CNetPoolTraceWords& words) : maxWorkers_(maxWorkers), words_(words) {}
 
     // Owner, before the pool runs: `count` parked workers 0 ... count-1.
     bool CreateWorkers(int count) {
-        std::lock_guard<std::mutex> hold(Lock_);
+        std::lock_guard<std::mutex> hold(lock_);
         for (int i = 0; i < count; ++i) {
             auto* worker = NewWorker(i);
-            Workers_.Add(worker);
-            Parked_.push_back(worker);
-            ++Living_;
+            workers_.Add(worker);
+            parked_.push_back(worker);
+            ++living_;
             NetTrace::Line(TraceText(Trace::Create, i));
         }
-        return Workers_.Count() == count;
+        return workers_.Count() == count;
     }
 
     // Owner: stops and deletes every worker.
     void StopWorkers() {
         {
-            std::lock_guard<std::mutex> hold(Lock_);
-            Parked_.clear();
+            std::lock_guard<std::mutex> hold(lock_);
+            parked_.clear();
         }
-        Workers_.ForEach([](CThread* thread) {
+        workers_.ForEach([](CThread* thread) {
             thread->SetStopFlag();
             static_cast<Worker*>(thread)->Release();
         });
-        Workers_.StopAll();
+        workers_.StopAll();
     }
 
     void Run() override {
         WriteLiveness();
-        Workers_.DeleteFinished();
-        if (Server_ == nullptr) return;
+        workers_.DeleteFinished();
+        if (server_ == nullptr) return;
         Dispatch();
         // Jobs still waiting with no worker parked: busy workers take them
         // when they finish; one more worker is added per pass meanwhile.
         Worker* added = nullptr;
         {
-            std::lock_guard<std::mutex> hold(Lock_);
-            if (!Parked_.empty()) {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!parked_.empty()) {
                 // Every job goes straight to a parked worker: nothing for the
                 // passes to do until the next liveness line (or a retiree).
-                if (Workers_.Count() == Living_) RestFor(UntilLiveness());
+                if (workers_.Count() == living_) RestFor(UntilLiveness());
                 return;
             }
             if (IsStopRequested() || !JobWaiting()) return;
             NoneParked();
             // At the most workers a waiting job stays for the first worker
             // that finishes.
-            if (Workers_.Count() >= MaxWorkers_) return;
+            if (workers_.Count() >= maxWorkers_) return;
             Job job = TakeJob();
             if (!job) return;
-            CThread* last = Workers_.Last();
+            CThread* last = workers_.Last();
             added = NewWorker(last != nullptr ? last->Index() + 1 : 0);
-            Workers_.Add(added);
-            ++Living_;
+            workers_.Add(added);
+            ++living_;
             AssignLocked(added, std::move(job));
-            added->Started_ = true;
+            added->started_ = true;
         }
         WakeWorker(added, true);
     }
 
     virtual Worker* NewWorker(int index) = 0;
-    // Under Lock_: the oldest waiting job, taken; empty when none waits.
+    // Under lock_: the oldest waiting job, taken; empty when none waits.
     virtual Job TakeJob() = 0;
-    // Under Lock_: whether a job waits (it is not taken).
+    // Under lock_: whether a job waits (it is not taken).
     virtual bool JobWaiting() = 0;
-    // Under Lock_: marks job as the worker's (its index on the job).
+    // Under lock_: marks job as the worker's (its index on the job).
     virtual void Stamp(Worker& worker, Job& job) = 0;
     // Whether a pool of `living` workers has more than it keeps parked.
     virtual bool Surplus(int living) const = 0;
@@ -194,31 +194,31 @@ protected:
     virtual std::string LivenessLine(uint32_t now) = 0;
     // Before each hand-out round (the writers delete discarded packets).
     virtual void BeforeDispatch() {}
-    // Under Lock_: a job waits and no worker is parked.
+    // Under lock_: a job waits and no worker is parked.
     virtual void NoneParked() {}
 
-    CThreadList Workers_;
-    CNetTCPServer* Server_ = nullptr;
+    CThreadList workers_;
+    CNetTCPServer* server_ = nullptr;
 
 private:
     std::string TraceText(Trace event, int index) const {
-        const CNetPoolTraceWords::Line& line = event == Trace::Create   ? Words_.create
-                                               : event == Trace::Resume ? Words_.resume
-                                                                        : Words_.suspend;
+        const CNetPoolTraceWords::Line& line = event == Trace::Create   ? words_.create
+                                               : event == Trace::Resume ? words_.resume
+                                                                        : words_.suspend;
         return line.before + std::to_string(index) + line.after;
     }
     int UntilLiveness() const {
-        uint32_t elapsed = CSocket::Tick() - LivenessTick_;
+        uint32_t elapsed = CSocket::Tick() - livenessTick_;
         return elapsed < kLivenessMs ? static_cast<int>(kLivenessMs - elapsed) + 1 : 1;
     }
     void WriteLiveness() {
         uint32_t now = CSocket::Tick();
-        if (LivenessWritten_ && now - LivenessTick_ <= kLivenessMs) return;
-        LivenessWritten_ = true;
-        LivenessTick_ = now;
+        if (livenessWritten_ && now - livenessTick_ <= kLivenessMs) return;
+        livenessWritten_ = true;
+        livenessTick_ = now;
         std::string line = LivenessLine(now);
         NetTrace::Line(line);
-        if (Server_ != nullptr) Server_->Log("SVRRuning", line);
+        if (server_ != nullptr) server_->Log("SVRRuning", line);
     }
     void AssignLocked(Worker* worker, Job job) {
         Stamp(*worker, job);
@@ -232,16 +232,16 @@ private:
         if (NetTrace::IsOn()) NetTrace::Line(TraceText(Trace::Resume, worker->Index()));
     }
 
-    const int MaxWorkers_;
-    const CNetPoolTraceWords Words_;
-    std::mutex Lock_;              // guards Parked_, Living_ and every hand-out
-    std::vector<Worker*> Parked_;  // the last parked at the back
+    const int maxWorkers_;
+    const CNetPoolTraceWords words_;
+    std::mutex lock_;              // guards parked_, living_ and every hand-out
+    std::vector<Worker*> parked_;  // the last parked at the back
     // Workers not retiring (a retired one stays in the list until the pass
     // deletes it, and must not make others retire too).
-    int Living_ = 0;
-    int RetireIdleMs_ = kRetireIdleMs;
-    uint32_t LivenessTick_ = 0;
-    bool LivenessWritten_ = false;
+    int living_ = 0;
+    int retireIdleMs_ = kRetireIdleMs;
+    uint32_t livenessTick_ = 0;
+    bool livenessWritten_ = false;
 };
 
 }  // namespace Zorvik

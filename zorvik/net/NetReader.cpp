@@ -11,7 +11,7 @@
 
 namespace Zorvik {
 
-CNetReader::CNetReader(CNetReaderPool* pool, int index) : Pool_(pool) {
+CNetReader::CNetReader(CNetReaderPool* pool, int index) : pool_(pool) {
     SetIndex(index);
     SetName("CNetReader " + std::to_string(index));
     // A reader runs its job as soon as it is resumed, never after a pause.
@@ -20,12 +20,12 @@ CNetReader::CNetReader(CNetReaderPool* pool, int index) : Pool_(pool) {
 
 CNetReader::~CNetReader() { Stop(); }
 
-void CNetReader::Unpark() { Signal_.Post(); }
+void CNetReader::Unpark() { signal_.Post(); }
 
 void CNetReader::Run() {
     do {
-        std::shared_ptr<CNetContext> context = std::move(Context_);
-        Context_.reset();
+        std::shared_ptr<CNetContext> context = std::move(context_);
+        context_.reset();
         if (!context) continue;
         if (context->GetState() == CNetContext::State::Reading && context->ReaderId == Index()) {
             const bool trace = NetTrace::IsOn();
@@ -43,15 +43,15 @@ void CNetReader::Run() {
             context->ReaderId = -1;
             context->Taken = false;
         }
-    } while (Pool_->NextJob(this));
+    } while (pool_->NextJob(this));
 }
 
 void CNetReader::Finish(const std::shared_ptr<CNetContext>& context, int result) { NetIntake::Finish(context, result); }
 
 int CNetReader::ReadFrame(const std::shared_ptr<CNetContext>& context) {
-    CNetTCPServer* server = Pool_->GetServer();
+    CNetTCPServer* server = pool_->GetServer();
     if (server == nullptr) return 0;
-    return NetIntake::ReadFrame(*server, context, Buffer_);
+    return NetIntake::ReadFrame(*server, context, buffer_);
 }
 
 }  // namespace Zorvik

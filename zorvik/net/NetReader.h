@@ -26,12 +26,12 @@ public:
     ~CNetReader() override;
 
     // Reader pool, under its lock: the connection to read next.
-    void Assign(std::shared_ptr<CNetContext> context) { Context_ = std::move(context); }
+    void Assign(std::shared_ptr<CNetContext> context) { context_ = std::move(context); }
     // Reader pool: wakes the reader for the connection just assigned (starts
     // it the first time).
     void Unpark();
     // Any thread: ends the reader's wait for good (it is being stopped).
-    void Release() { Signal_.Post(); }
+    void Release() { signal_.Post(); }
 
     // Reader thread: NetIntake::ReadFrame on the connection it holds.
     int ReadFrame(const std::shared_ptr<CNetContext>& context);
@@ -43,13 +43,13 @@ private:
     template <class, class>
     friend class CNetPool;
     void Finish(const std::shared_ptr<CNetContext>& context, int result);
-    void WaitForWork() { Signal_.Wait(); }
+    void WaitForWork() { signal_.Wait(); }
 
-    CNetReaderPool* Pool_;
-    std::shared_ptr<CNetContext> Context_;
-    CNetParking Signal_;
-    bool Started_ = false;  // under the pool's lock
-    std::string Buffer_;
+    CNetReaderPool* pool_;
+    std::shared_ptr<CNetContext> context_;
+    CNetParking signal_;
+    bool started_ = false;  // under the pool's lock
+    std::string buffer_;
 };
 
 }  // namespace Zorvik

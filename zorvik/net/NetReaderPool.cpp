@@ -27,15 +27,15 @@ CNetReaderPool::~CNetReaderPool() {
 }
 
 std::shared_ptr<CNetContext> CNetReaderPool::TakeJob() {
-    if (Server_ == nullptr) return nullptr;
-    while (std::shared_ptr<CNetContext> context = Server_->Contexts().FindReadable()) {
+    if (server_ == nullptr) return nullptr;
+    while (std::shared_ptr<CNetContext> context = server_->Contexts().FindReadable()) {
         if (context->ChangeState(CNetContext::State::Readable, CNetContext::State::Reading)) return context;
         context->Taken = false;  // closed meanwhile
     }
     return nullptr;
 }
 
-bool CNetReaderPool::JobWaiting() { return Server_ != nullptr && Server_->Contexts().MayHaveReadable(); }
+bool CNetReaderPool::JobWaiting() { return server_ != nullptr && server_->Contexts().MayHaveReadable(); }
 
 void CNetReaderPool::Stamp(CNetReader& reader, std::shared_ptr<CNetContext>& context) {
     context->ReaderId = reader.Index();
@@ -44,8 +44,8 @@ void CNetReaderPool::Stamp(CNetReader& reader, std::shared_ptr<CNetContext>& con
 std::string CNetReaderPool::LivenessLine(uint32_t now) {
     char line[160];
     std::snprintf(line, sizeof line, "NetReaderPool_Normal is Living! --- CNetReader Num = %d    SocketList Num = %d",
-                  Workers_.Count(), Server_ != nullptr ? Server_->Contexts().Count() : 0);
-    if (Server_ != nullptr) Server_->ReaderPoolAlive = now;
+                  workers_.Count(), server_ != nullptr ? server_->Contexts().Count() : 0);
+    if (server_ != nullptr) server_->ReaderPoolAlive = now;
     return line;
 }
 

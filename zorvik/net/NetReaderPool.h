@@ -29,7 +29,7 @@ public:
     // Owner: stops and deletes every reader.
     void StopReaders() { StopWorkers(); }
     // Any thread.
-    CThreadList& Readers() { return Workers_; }
+    CThreadList& Readers() { return workers_; }
 
 protected:
     CNetReader* NewWorker(int index) override { return new CNetReader(this, index); }

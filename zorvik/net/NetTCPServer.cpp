@@ -18,17 +18,17 @@
 namespace Zorvik {
 
 CNetTCPServer::CNetTCPServer()
-    : Packets_(this),
-      Contexts_(this),
-      ReaderPool_(std::make_unique<CNetReaderPool>()),
-      WriterPool_(std::make_unique<CNetWriterPool>()),
-      WorkerPool_(std::make_unique<CNetWorkerPool>()),
-      Budget_(std::make_shared<CNetAnswerBudget>()) {
-    Budget_->SetHooks([this](CNetContext& newcomer, size_t excess) { return MakeRoom(newcomer, excess); },
+    : packets_(this),
+      contexts_(this),
+      readerPool_(std::make_unique<CNetReaderPool>()),
+      writerPool_(std::make_unique<CNetWriterPool>()),
+      workerPool_(std::make_unique<CNetWorkerPool>()),
+      budget_(std::make_shared<CNetAnswerBudget>()) {
+    budget_->SetHooks([this](CNetContext& newcomer, size_t excess) { return MakeRoom(newcomer, excess); },
                       [this](const CNetContext* context) { ResumeDeferred(context); });
-    ReaderPool_->SetServer(this);
-    WriterPool_->SetServer(this);
-    WorkerPool_->SetServer(this);
+    readerPool_->SetServer(this);
+    writerPool_->SetServer(this);
+    workerPool_->SetServer(this);
     uint32_t now = CSocket::Tick();
     ReaderPoolAlive = now;
     WriterPoolAlive = now;
@@ -38,7 +38,7 @@ CNetTCPServer::CNetTCPServer()
 CNetTCPServer::~CNetTCPServer() { Stop(); }
 
 void CNetTCPServer::Log(const std::string& name, const std::string& text) {
-    if (Log_ != nullptr) Log_->Write(name, text);
+    if (log_ != nullptr) log_->Write(name, text);
 }
 
 bool CNetTCPServer::Fail(const std::string& text) {
@@ -49,95 +49,95 @@ bool CNetTCPServer::Fail(const std::string& text) {
 bool CNetTCPServer::Start() { return StartPools() && Listen(); }
 
 bool CNetTCPServer::StartPools() {
-    if (!ReaderPool_->CreateReaders(InitialReaders_)) return Fail("Create ReaderPool ERROR!\n");
-    ReaderPool_->Resume();
-    if (!WriterPool_->CreateWriters(InitialWriters_)) return Fail("Create WriterPool ERROR\n");
-    WriterPool_->Resume();
+    if (!readerPool_->CreateReaders(initialReaders_)) return Fail("Create ReaderPool ERROR!\n");
+    readerPool_->Resume();
+    if (!writerPool_->CreateWriters(initialWriters_)) return Fail("Create WriterPool ERROR\n");
+    writerPool_->Resume();
     return true;
 }
 
 bool CNetTCPServer::Listen() {
-    if (BoundPort_ != 0) return true;
-    if (!Listener_.IsValid()) return Fail("Create SOCKET ERROR\n");
-    if (!Listener_.SetNonBlocking()) return Fail("SVR 设定非阻塞模式失败!\n");
-    if (!Listener_.SetReuseAddr()) return Fail("SVR Set ReuseAddr Error!\n");
-    if (!Listener_.SetKeepAlive()) return Fail("SVR Set KeepAlive Error!\n");
+    if (boundPort_ != 0) return true;
+    if (!listener_.IsValid()) return Fail("Create SOCKET ERROR\n");
+    if (!listener_.SetNonBlocking()) return Fail("SVR 设定非阻塞模式失败!\n");
+    if (!listener_.SetReuseAddr()) return Fail("SVR Set ReuseAddr Error!\n");
+    if (!listener_.SetKeepAlive()) return Fail("SVR Set KeepAlive Error!\n");
     // A socket that was bound before (its listen failed) is not bound again.
-    if (Listener_.GetBoundPort() == 0 && !Listener_.Bind(Port_, BindAddress_)) {
+    if (listener_.GetBoundPort() == 0 && !listener_.Bind(port_, bindAddress_)) {
         char text[64];
-        std::snprintf(text, sizeof text, "SVR Set Port: %d Error!\n", Port_);
+        std::snprintf(text, sizeof text, "SVR Set Port: %d Error!\n", port_);
         return Fail(text);
     }
     // Listening here rather than on the pool's thread, so that a failure
     // reaches the caller.
-    if (!Listener_.Listen(kListenBacklog)) {
+    if (!listener_.Listen(kListenBacklog)) {
         Log("NetTcpServer", "监听失败");
         return false;
     }
-    if (WorkerPool_->Count() == 0 && !WorkerPool_->CreateWorkers(InitialWorkers_))
+    if (workerPool_->Count() == 0 && !workerPool_->CreateWorkers(initialWorkers_))
         return Fail("Create WorkerPool ERROR\n");
-    BoundPort_ = Listener_.GetBoundPort();
-    WorkerPool_->Resume();
+    boundPort_ = listener_.GetBoundPort();
+    workerPool_->Resume();
     return true;
 }
 
 void CNetTCPServer::Stop() {
     {
-        std::lock_guard<std::mutex> hold(StopLock_);
-        if (Stopped_) return;
-        Stopped_ = true;
+        std::lock_guard<std::mutex> hold(stopLock_);
+        if (stopped_) return;
+        stopped_ = true;
     }
     // No new connections, then every connection shut down so that readers
     // blocked in a receive return at once.
-    WorkerPool_->StopAccepting();
-    Listener_.Close();
-    Contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(); });
+    workerPool_->StopAccepting();
+    listener_.Close();
+    contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(); });
     CThread::Stop();
-    ReaderPool_->Stop();
-    WriterPool_->Stop();
-    ReaderPool_->StopReaders();
-    WriterPool_->StopWriters();
-    WorkerPool_->StopWorkers();
-    Packets_.RemoveAll();
-    Contexts_.RemoveAll();
+    readerPool_->Stop();
+    writerPool_->Stop();
+    readerPool_->StopReaders();
+    writerPool_->StopWriters();
+    workerPool_->StopWorkers();
+    packets_.RemoveAll();
+    contexts_.RemoveAll();
 }
 
 // Connections that went may have held answers nobody read: their memory
 // goes back to the system, not only to the heap, at most once a second.
 void CNetTCPServer::Run() {
-    if (Contexts_.RemoveClosed() > 0) TrimDue_ = true;
+    if (contexts_.RemoveClosed() > 0) trimDue_ = true;
     // A closing connection wakes this thread; one a reader still held when
     // it closed goes within a second.
     RestFor(kTrimIntervalMs);
     const uint32_t now = CSocket::Tick();
-    if (!TrimDue_ || now - LastTrim_ < kTrimIntervalMs) return;
-    TrimDue_ = false;
-    LastTrim_ = now;
+    if (!trimDue_ || now - lastTrim_ < kTrimIntervalMs) return;
+    trimDue_ = false;
+    lastTrim_ = now;
     ::malloc_trim(0);
 }
 
-void CNetTCPServer::WakeReaders() { ReaderPool_->Dispatch(); }
+void CNetTCPServer::WakeReaders() { readerPool_->Dispatch(); }
 
-void CNetTCPServer::WakeWriters() { WriterPool_->Dispatch(); }
+void CNetTCPServer::WakeWriters() { writerPool_->Dispatch(); }
 
 void CNetTCPServer::SetCloseObserver(CloseObserver observer) {
-    std::lock_guard<std::mutex> hold(ObserverLock_);
-    CloseObserver_ = std::move(observer);
+    std::lock_guard<std::mutex> hold(observerLock_);
+    closeObserver_ = std::move(observer);
 }
 
 void CNetTCPServer::SetAnswerBudget(size_t total, size_t perConnection) {
-    Budget_->SetTotal(total);
-    Budget_->SetPerConnection(perConnection);
+    budget_->SetTotal(total);
+    budget_->SetPerConnection(perConnection);
 }
 
 bool CNetTCPServer::AdmitConnection(CNetContext& context) {
-    if (MaxPerAddress_ <= 0) return true;
+    if (maxPerAddress_ <= 0) return true;
     int open;
     {
-        std::lock_guard<std::mutex> hold(AddressLock_);
-        open = OpenPerAddress_[context.GetPeerIP()];
-        if (open < MaxPerAddress_) {
-            OpenPerAddress_[context.GetPeerIP()] = open + 1;
+        std::lock_guard<std::mutex> hold(addressLock_);
+        open = openPerAddress_[context.GetPeerIP()];
+        if (open < maxPerAddress_) {
+            openPerAddress_[context.GetPeerIP()] = open + 1;
             context.AddressCounted = true;
             return true;
         }
@@ -149,9 +149,9 @@ bool CNetTCPServer::AdmitConnection(CNetContext& context) {
 
 void CNetTCPServer::ForgetAddress(CNetContext& context) {
     if (!context.AddressCounted.exchange(false)) return;
-    std::lock_guard<std::mutex> hold(AddressLock_);
-    auto it = OpenPerAddress_.find(context.GetPeerIP());
-    if (it != OpenPerAddress_.end() && --it->second <= 0) OpenPerAddress_.erase(it);
+    std::lock_guard<std::mutex> hold(addressLock_);
+    auto it = openPerAddress_.find(context.GetPeerIP());
+    if (it != openPerAddress_.end() && --it->second <= 0) openPerAddress_.erase(it);
 }
 
 void CNetTCPServer::ConnectionRefused(CNetContext& context) { ForgetAddress(context); }
@@ -161,7 +161,7 @@ void CNetTCPServer::ConnectionRefused(CNetContext& context) { ForgetAddress(cont
 // needed the room is kept.
 bool CNetTCPServer::MakeRoom(CNetContext& newcomer, size_t excess) {
     std::vector<std::pair<CNetContext::Clock::time_point, std::shared_ptr<CNetContext>>> holding;
-    Contexts_.ForEach([&](const std::shared_ptr<CNetContext>& context) {
+    contexts_.ForEach([&](const std::shared_ptr<CNetContext>& context) {
         if (context.get() != &newcomer && context->WaitingBytes() > 0)
             holding.emplace_back(context->LastProgress(), context);
     });
@@ -176,13 +176,13 @@ bool CNetTCPServer::MakeRoom(CNetContext& newcomer, size_t excess) {
     }
     if (room >= excess) return true;
     Log("NetTcpServer", "closing " + newcomer.GetPeerIP() + ": its answer does not fit in the " +
-                            std::to_string(Budget_->Total()) + " bytes of unsent answers");
+                            std::to_string(budget_->Total()) + " bytes of unsent answers");
     return false;
 }
 
 void CNetTCPServer::ResumeDeferred(const CNetContext* context) {
-    const int resumed = Packets_.ResumeDeferred(context);
-    if (resumed > 0 && Handler_ != nullptr) Handler_->OnRequestsResumed(*this, resumed);
+    const int resumed = packets_.ResumeDeferred(context);
+    if (resumed > 0 && handler_ != nullptr) handler_->OnRequestsResumed(*this, resumed);
 }
 
 void CNetTCPServer::ConnectionClosed(const std::shared_ptr<CNetContext>& context) {
@@ -192,16 +192,16 @@ void CNetTCPServer::ConnectionClosed(const std::shared_ptr<CNetContext>& context
     context->ResumeWaitingRequests();
     CloseObserver observer;
     {
-        std::lock_guard<std::mutex> hold(ObserverLock_);
-        observer = CloseObserver_;
+        std::lock_guard<std::mutex> hold(observerLock_);
+        observer = closeObserver_;
     }
     if (observer) observer(context);
     Wake();
 }
 
 void CNetTCPServer::QueueRequest(CNetPacket* packet) {
-    Packets_.Push(packet);
-    if (Handler_ != nullptr) Handler_->OnRequest(*this, *packet);
+    packets_.Push(packet);
+    if (handler_ != nullptr) handler_->OnRequest(*this, *packet);
 }
 
 }  // namespace Zorvik

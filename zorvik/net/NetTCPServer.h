@@ -53,16 +53,16 @@ public:
     ~CNetTCPServer() override;
 
     // Owner, before Start. Without a log nothing is logged.
-    void SetLog(CLog* log) { Log_ = log; }
-    CLog* GetLog() const { return Log_; }
-    void SetPort(int port) { Port_ = port; }
-    int GetPort() const { return Port_; }
+    void SetLog(CLog* log) { log_ = log; }
+    CLog* GetLog() const { return log_; }
+    void SetPort(int port) { port_ = port; }
+    int GetPort() const { return port_; }
     // Dotted IPv4 address to listen on; empty (the default): every address.
-    void SetBindAddress(std::string address) { BindAddress_ = std::move(address); }
-    void SetInitialReaders(int count) { InitialReaders_ = count; }
-    void SetInitialWriters(int count) { InitialWriters_ = count; }
-    void SetInitialWorkers(int count) { InitialWorkers_ = count; }
-    void SetRequestHandler(INetRequestHandler* handler) { Handler_ = handler; }
+    void SetBindAddress(std::string address) { bindAddress_ = std::move(address); }
+    void SetInitialReaders(int count) { initialReaders_ = count; }
+    void SetInitialWriters(int count) { initialWriters_ = count; }
+    void SetInitialWorkers(int count) { initialWorkers_ = count; }
+    void SetRequestHandler(INetRequestHandler* handler) { handler_ = handler; }
     // Any thread. Called on a worker thread, with no lock of the server
     // held, each time a connection closes (the peer went, or a close was
     // requested); lets holders of the connection, such as the online-user
@@ -70,19 +70,19 @@ public:
     using CloseObserver = std::function<void(const std::shared_ptr<CNetContext>&)>;
     void SetCloseObserver(CloseObserver observer);
     // Time limit of each header and body receive (10,000 ms).
-    void SetReadTimeLimit(int ms) { ReadTimeLimit_ = ms; }
-    int GetReadTimeLimit() const { return ReadTimeLimit_; }
+    void SetReadTimeLimit(int ms) { readTimeLimit_ = ms; }
+    int GetReadTimeLimit() const { return readTimeLimit_; }
     // Time a peer has to take each answer frame (10,000 ms) before its
     // connection is closed.
-    void SetSendTimeLimit(int ms) { SendTimeLimit_ = ms; }
-    int GetSendTimeLimit() const { return SendTimeLimit_; }
+    void SetSendTimeLimit(int ms) { sendTimeLimit_ = ms; }
+    int GetSendTimeLimit() const { return sendTimeLimit_; }
     // Bytes of answers not taken by their peers that all connections
     // together, and each connection, may hold (see CNetAnswerBudget).
     void SetAnswerBudget(size_t total, size_t perConnection);
-    CNetAnswerBudget& AnswerBudget() { return *Budget_; }
-    const std::shared_ptr<CNetAnswerBudget>& SharedAnswerBudget() const { return Budget_; }
+    CNetAnswerBudget& AnswerBudget() { return *budget_; }
+    const std::shared_ptr<CNetAnswerBudget>& SharedAnswerBudget() const { return budget_; }
     // Connections one peer address may have open at once; 0: no limit.
-    void SetMaxConnectionsPerAddress(int count) { MaxPerAddress_ = count; }
+    void SetMaxConnectionsPerAddress(int count) { maxPerAddress_ = count; }
 
     // Owner's thread, once: StartPools, then Listen. A failing step is
     // logged under "CNetTCPServer_Error" and ends Start with false (what was
@@ -101,14 +101,14 @@ public:
     void Stop();
 
     // The port actually listened on (useful with port 0); 0 before Start.
-    int GetBoundPort() const { return BoundPort_; }
+    int GetBoundPort() const { return boundPort_; }
 
-    CPacketList& Packets() { return Packets_; }
-    CNetContextList& Contexts() { return Contexts_; }
-    CTCPServerSocket& ListeningSocket() { return Listener_; }
-    CNetReaderPool& ReaderPool() { return *ReaderPool_; }
-    CNetWriterPool& WriterPool() { return *WriterPool_; }
-    CNetWorkerPool& WorkerPool() { return *WorkerPool_; }
+    CPacketList& Packets() { return packets_; }
+    CNetContextList& Contexts() { return contexts_; }
+    CTCPServerSocket& ListeningSocket() { return listener_; }
+    CNetReaderPool& ReaderPool() { return *readerPool_; }
+    CNetWriterPool& WriterPool() { return *writerPool_; }
+    CNetWorkerPool& WorkerPool() { return *workerPool_; }
 
     // Stages' hooks (any thread).
     void WakeReaders();
@@ -141,34 +141,34 @@ private:
     void ResumeDeferred(const CNetContext* context);
     void ForgetAddress(CNetContext& context);
 
-    CTCPServerSocket Listener_;
-    CPacketList Packets_;
-    CNetContextList Contexts_;
-    std::unique_ptr<CNetReaderPool> ReaderPool_;
-    std::unique_ptr<CNetWriterPool> WriterPool_;
-    std::unique_ptr<CNetWorkerPool> WorkerPool_;
-    CLog* Log_ = nullptr;
-    INetRequestHandler* Handler_ = nullptr;
-    std::mutex ObserverLock_;
-    CloseObserver CloseObserver_;
-    std::string BindAddress_;
-    int Port_ = kDefaultPort;
-    int BoundPort_ = 0;
-    int InitialReaders_ = kDefaultThreads;
-    int InitialWriters_ = kDefaultThreads;
-    int InitialWorkers_ = kDefaultThreads;
-    int ReadTimeLimit_ = 10000;
-    int SendTimeLimit_ = 10000;
-    std::shared_ptr<CNetAnswerBudget> Budget_;
-    int MaxPerAddress_ = 0;
-    std::mutex AddressLock_;
-    std::unordered_map<std::string, int> OpenPerAddress_;  // under AddressLock_
-    std::mutex StopLock_;
-    bool Stopped_ = false;
+    CTCPServerSocket listener_;
+    CPacketList packets_;
+    CNetContextList contexts_;
+    std::unique_ptr<CNetReaderPool> readerPool_;
+    std::unique_ptr<CNetWriterPool> writerPool_;
+    std::unique_ptr<CNetWorkerPool> workerPool_;
+    CLog* log_ = nullptr;
+    INetRequestHandler* handler_ = nullptr;
+    std::mutex observerLock_;
+    CloseObserver closeObserver_;
+    std::string bindAddress_;
+    int port_ = kDefaultPort;
+    int boundPort_ = 0;
+    int initialReaders_ = kDefaultThreads;
+    int initialWriters_ = kDefaultThreads;
+    int initialWorkers_ = kDefaultThreads;
+    int readTimeLimit_ = 10000;
+    int sendTimeLimit_ = 10000;
+    std::shared_ptr<CNetAnswerBudget> budget_;
+    int maxPerAddress_ = 0;
+    std::mutex addressLock_;
+    std::unordered_map<std::string, int> openPerAddress_;  // under addressLock_
+    std::mutex stopLock_;
+    bool stopped_ = false;
     // The server's own thread only.
     static constexpr uint32_t kTrimIntervalMs = 1000;
-    bool TrimDue_ = false;
-    uint32_t LastTrim_ = 0;
+    bool trimDue_ = false;
+    uint32_t lastTrim_ = 0;
 };
 
 }  // namespace Zorvik

@@ -25,10 +25,10 @@ public:
     CNetWakeup(const CNetWakeup&) = delete;
     CNetWakeup& operator=(const CNetWakeup&) = delete;
 
-    bool IsValid() const { return Poll_ >= 0 && Signal_.Fd() >= 0; }
-    void Signal() { Signal_.Nudge(); }
+    bool IsValid() const { return poll_ >= 0 && signal_.Fd() >= 0; }
+    void Signal() { signal_.Nudge(); }
     // Worker thread: clears the signal after it has been reported.
-    void Drain() { Signal_.Drain(); }
+    void Drain() { signal_.Drain(); }
 
     // Arms `socket` for reports of incoming data or of its close; `context`
     // comes back with each report. Watch adds it; Rearm arms it for `events`
@@ -43,8 +43,8 @@ public:
     int Wait(epoll_event* events, int max, int timeoutMs);
 
 private:
-    int Poll_;
-    CNetNudge Signal_;
+    int poll_;
+    CNetNudge signal_;
 };
 
 }  // namespace Zorvik

@@ -14,7 +14,7 @@
 
 namespace Zorvik {
 
-CNetWorker::CNetWorker(CNetWorkerPool* pool, int index) : Pool_(pool), Wakeup_(std::make_shared<CNetWakeup>()) {
+CNetWorker::CNetWorker(CNetWorkerPool* pool, int index) : pool_(pool), wakeup_(std::make_shared<CNetWakeup>()) {
     SetIndex(index);
     SetName("CNetWorker " + std::to_string(index));
     // The pass waits in poll() itself.
@@ -25,45 +25,45 @@ CNetWorker::~CNetWorker() { Stop(); }
 
 int CNetWorker::AddSocket(const std::shared_ptr<CNetContext>& context) {
     {
-        std::lock_guard<std::mutex> hold(Lock_);
-        if (Count_ == kMaxSockets) return 0;
-        if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
-        if (!context || !context->IsValid() || !Wakeup_->IsValid()) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (count_ == kMaxSockets) return 0;
+        if (count_ < 0 || count_ > kMaxSockets) count_ = 0;
+        if (!context || !context->IsValid() || !wakeup_->IsValid()) {
             Log("WSAEvent", "WSACreateEvent ErrorNo = " + std::to_string(EBADF));
             return -1;
         }
-        context->SetWakeup(Wakeup_);
+        context->SetWakeup(wakeup_);
         context->SetState(CNetContext::State::Idle);
-        if (!Wakeup_->Watch(context->GetSocket(), context.get())) {
+        if (!wakeup_->Watch(context->GetSocket(), context.get())) {
             Log("WSAEvent", "WSAEventSelect ErrorNo = " + std::to_string(errno));
             context->SetWakeup(nullptr);
             return -1;
         }
-        Contexts_[Count_++] = context;
+        contexts_[count_++] = context;
         // A worker that watched nothing sleeps long: it takes up its
         // 10 ms passes again.
-        if (Count_ == 1) Wakeup_->Signal();
+        if (count_ == 1) wakeup_->Signal();
     }
     return 1;
 }
 
 void CNetWorker::Log(const std::string& name, const std::string& text) {
-    if (CNetTCPServer* server = Pool_->GetServer()) server->Log(name, text);
+    if (CNetTCPServer* server = pool_->GetServer()) server->Log(name, text);
 }
 
 int CNetWorker::SocketCount() const {
-    std::lock_guard<std::mutex> hold(Lock_);
-    return Count_;
+    std::lock_guard<std::mutex> hold(lock_);
+    return count_;
 }
 
-void CNetWorker::WakeUp() { Wakeup_->Signal(); }
+void CNetWorker::WakeUp() { wakeup_->Signal(); }
 
 void CNetWorker::WriteStatistics() {
     uint32_t now = CSocket::Tick();
-    if (StatisticsWritten_ && now - StatisticsTick_ <= kStatisticsMs) return;
-    StatisticsWritten_ = true;
-    StatisticsTick_ = now;
-    if (CNetTCPServer* server = Pool_->GetServer()) {
+    if (statisticsWritten_ && now - statisticsTick_ <= kStatisticsMs) return;
+    statisticsWritten_ = true;
+    statisticsTick_ = now;
+    if (CNetTCPServer* server = pool_->GetServer()) {
         server->Log("NetWorkerThread", " ID\t\t\t= " + std::to_string(Index()) +
                                            " ThreadID\t= " + std::to_string(ThreadId()) +
                                            " EventToal\t= " + std::to_string(SocketCount()));
@@ -71,7 +71,7 @@ void CNetWorker::WriteStatistics() {
 }
 
 int CNetWorker::UntilStatistics() const {
-    uint32_t elapsed = CSocket::Tick() - StatisticsTick_;
+    uint32_t elapsed = CSocket::Tick() - statisticsTick_;
     return elapsed < kStatisticsMs ? static_cast<int>(kStatisticsMs - elapsed) + 1 : kPollMs;
 }
 
@@ -87,14 +87,14 @@ void CNetWorker::Run() {
     // statistics line is due, or until it is signalled (a new connection's
     // data wakes the poll by itself).
     epoll_event events[kMaxSockets + 1];
-    int ready = Wakeup_->Wait(events, kMaxSockets + 1, SocketCount() == 0 ? UntilStatistics() : kPollMs);
+    int ready = wakeup_->Wait(events, kMaxSockets + 1, SocketCount() == 0 ? UntilStatistics() : kPollMs);
     if (ready < 0) {
         Log("Error_WSAWaitForMultipleEvents_0", "WSAWaitForMultipleEvents ErrorNo = " + std::to_string(errno));
         return;
     }
     for (int i = 0; i < ready; ++i) {
         if (events[i].data.ptr == nullptr) {
-            Wakeup_->Drain();
+            wakeup_->Drain();
             continue;
         }
         // Alive: only this thread lets go of its connections, and one it
@@ -109,10 +109,10 @@ void CNetWorker::CloseRequestedAndLate() {
     const auto now = CNetContext::Clock::now();
     std::vector<std::shared_ptr<CNetContext>> requested, drained, late;
     {
-        std::lock_guard<std::mutex> hold(Lock_);
-        if (Count_ < 0 || Count_ > kMaxSockets) Count_ = 0;
-        for (int i = 0; i < Count_; ++i) {
-            const std::shared_ptr<CNetContext>& context = Contexts_[i];
+        std::lock_guard<std::mutex> hold(lock_);
+        if (count_ < 0 || count_ > kMaxSockets) count_ = 0;
+        for (int i = 0; i < count_; ++i) {
+            const std::shared_ptr<CNetContext>& context = contexts_[i];
             if (context->GetState() == CNetContext::State::CloseRequested)
                 requested.push_back(context);
             else if (context->Drained())
@@ -172,7 +172,7 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
 // way; a frame partly there goes to a reader. True when the connection was
 // let go, handed on or closed; false leaves it to be armed again.
 bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, uint32_t events) {
-    CNetTCPServer* server = Pool_->GetServer();
+    CNetTCPServer* server = pool_->GetServer();
     NetIntake::Taken taken = NetIntake::Taken::Nothing;
     bool drained = false;
     try {
@@ -222,18 +222,18 @@ void CNetWorker::CloseDrained(const std::shared_ptr<CNetContext>& context) {
 void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal) {
     NetTrace::Line(abnormal ? "非正常 关闭" : "正常 关闭 ");
     {
-        std::lock_guard<std::mutex> hold(Lock_);
-        Wakeup_->Forget(context->GetSocket());
-        for (int i = 0; i < Count_; ++i) {
-            if (Contexts_[i] != context) continue;
-            for (int j = i; j + 1 < Count_; ++j) Contexts_[j] = std::move(Contexts_[j + 1]);
-            Contexts_[--Count_].reset();
+        std::lock_guard<std::mutex> hold(lock_);
+        wakeup_->Forget(context->GetSocket());
+        for (int i = 0; i < count_; ++i) {
+            if (contexts_[i] != context) continue;
+            for (int j = i; j + 1 < count_; ++j) contexts_[j] = std::move(contexts_[j + 1]);
+            contexts_[--count_].reset();
             break;
         }
     }
     context->Shutdown();
     context->SetState(CNetContext::State::Closed);
-    if (CNetTCPServer* server = Pool_->GetServer()) server->ConnectionClosed(context);
+    if (CNetTCPServer* server = pool_->GetServer()) server->ConnectionClosed(context);
 }
 
 }  // namespace Zorvik

@@ -53,13 +53,13 @@ private:
     void CloseDrained(const std::shared_ptr<CNetContext>& context);
     void CloseContext(const std::shared_ptr<CNetContext>& context, bool abnormal);
 
-    CNetWorkerPool* Pool_;
-    std::shared_ptr<CNetWakeup> Wakeup_;
-    mutable std::mutex Lock_;  // guards the slots and the count
-    std::array<std::shared_ptr<CNetContext>, kMaxSockets> Contexts_;
-    int Count_ = 0;
-    uint32_t StatisticsTick_ = 0;
-    bool StatisticsWritten_ = false;
+    CNetWorkerPool* pool_;
+    std::shared_ptr<CNetWakeup> wakeup_;
+    mutable std::mutex lock_;  // guards the slots and the count
+    std::array<std::shared_ptr<CNetContext>, kMaxSockets> contexts_;
+    int count_ = 0;
+    uint32_t statisticsTick_ = 0;
+    bool statisticsWritten_ = false;
 };
 
 }  // namespace Zorvik

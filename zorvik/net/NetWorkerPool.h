@@ -22,16 +22,16 @@ public:
     ~CNetWorkerPool() override;
 
     // Owner, before Start.
-    void SetServer(CNetTCPServer* server) { Server_ = server; }
-    CNetTCPServer* GetServer() const { return Server_; }
+    void SetServer(CNetTCPServer* server) { server_ = server; }
+    CNetTCPServer* GetServer() const { return server_; }
 
     // Owner: `count` running workers 0 ... count-1.
     bool CreateWorkers(int count);
     // Owner: stops and deletes every worker.
     void StopWorkers();
     // Any thread.
-    int Count() const { return Workers_.Count(); }
-    CThreadList& Workers() { return Workers_; }
+    int Count() const { return workers_.Count(); }
+    CThreadList& Workers() { return workers_; }
 
     // Pool thread: accepts at most one pending connection.
     void AcceptStep();
@@ -54,12 +54,12 @@ private:
     // wake-up, -1 on failure.
     int WaitForConnection();
 
-    CThreadList Workers_;
-    CNetTCPServer* Server_ = nullptr;
-    int ListenSocket_ = -1;
-    int Signal_ = -1;  // eventfd: wakes the pool's poll
-    uint32_t LivenessTick_ = 0;
-    bool LivenessWritten_ = false;
+    CThreadList workers_;
+    CNetTCPServer* server_ = nullptr;
+    int listenSocket_ = -1;
+    int signal_ = -1;  // eventfd: wakes the pool's poll
+    uint32_t livenessTick_ = 0;
+    bool livenessWritten_ = false;
 };
 
 }  // namespace Zorvik

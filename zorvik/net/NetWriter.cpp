@@ -10,7 +10,7 @@
 
 namespace Zorvik {
 
-CNetWriter::CNetWriter(CNetWriterPool* pool, int index) : Pool_(pool) {
+CNetWriter::CNetWriter(CNetWriterPool* pool, int index) : pool_(pool) {
     SetIndex(index);
     SetName("CNetWriter " + std::to_string(index));
     // A writer sends as soon as it is started, never after a pause.
@@ -21,9 +21,9 @@ CNetWriter::~CNetWriter() { Stop(); }
 
 void CNetWriter::Run() {
     do {
-        CNetPacket* packet = Packet_;
-        Packet_ = nullptr;
-        CNetTCPServer* server = Pool_->GetServer();
+        CNetPacket* packet = packet_;
+        packet_ = nullptr;
+        CNetTCPServer* server = pool_->GetServer();
         if (packet == nullptr || server == nullptr) continue;
         if (packet->GetStatus() == PacketStatus::AtWriter && packet->WriterId == Index()) {
             const bool trace = NetTrace::IsOn();
@@ -38,7 +38,7 @@ void CNetWriter::Run() {
         }
         // Sent at most once: a failed or cut-short answer is not repeated.
         server->Packets().Remove(packet);
-    } while (Pool_->NextJob(this));
+    } while (pool_->NextJob(this));
 }
 
 int CNetWriter::WriteFrame(CNetPacket* packet) {

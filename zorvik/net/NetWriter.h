@@ -21,11 +21,11 @@ public:
     ~CNetWriter() override;
 
     // Writer pool, under its lock: the packet to send next.
-    void Assign(CNetPacket* packet) { Packet_ = packet; }
+    void Assign(CNetPacket* packet) { packet_ = packet; }
     // Writer pool: wakes the writer for the packet just assigned.
-    void Unpark() { Signal_.Post(); }
+    void Unpark() { signal_.Post(); }
     // Any thread: ends the writer's wait for good (it is being stopped).
-    void Release() { Signal_.Post(); }
+    void Release() { signal_.Post(); }
 
     // Writer thread. 1: the send took bytes (also a cut-short send, which
     // closes the connection); 0: nothing was sent; -2: connection failure.
@@ -37,12 +37,12 @@ protected:
 private:
     template <class, class>
     friend class CNetPool;
-    void WaitForWork() { Signal_.Wait(); }
+    void WaitForWork() { signal_.Wait(); }
 
-    CNetWriterPool* Pool_;
-    CNetPacket* Packet_ = nullptr;
-    CNetParking Signal_;
-    bool Started_ = false;  // under the pool's lock
+    CNetWriterPool* pool_;
+    CNetPacket* packet_ = nullptr;
+    CNetParking signal_;
+    bool started_ = false;  // under the pool's lock
 };
 
 }  // namespace Zorvik

@@ -26,19 +26,19 @@ CNetWriterPool::~CNetWriterPool() {
 }
 
 void CNetWriterPool::BeforeDispatch() {
-    CPacketList& packets = Server_->Packets();
+    CPacketList& packets = server_->Packets();
     while (CNetPacket* discarded = packets.TakeDiscarded()) packets.Remove(discarded);
 }
 
 CNetPacket* CNetWriterPool::TakeJob() {
     // Answers of the success path are served before those of the error path.
-    CPacketList& packets = Server_->Packets();
+    CPacketList& packets = server_->Packets();
     CNetPacket* packet = packets.TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter);
     if (packet == nullptr) packet = packets.TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter);
     return packet;
 }
 
-bool CNetWriterPool::JobWaiting() { return Server_->Packets().MayHaveAnswers(); }
+bool CNetWriterPool::JobWaiting() { return server_->Packets().MayHaveAnswers(); }
 
 void CNetWriterPool::Stamp(CNetWriter& writer, CNetPacket*& packet) { packet->WriterId = writer.Index(); }
 
@@ -46,8 +46,8 @@ std::string CNetWriterPool::LivenessLine(uint32_t now) {
     char line[160];
     std::snprintf(line, sizeof line,
                   "NetWriterPool_Normal is Living! --- CNetWriter Num = %d     m_NetContextList Num = %d",
-                  Workers_.Count(), Server_ != nullptr ? Server_->Packets().Count() : 0);
-    if (Server_ != nullptr) Server_->WriterPoolAlive = now;
+                  workers_.Count(), server_ != nullptr ? server_->Packets().Count() : 0);
+    if (server_ != nullptr) server_->WriterPoolAlive = now;
     return line;
 }
 

@@ -29,7 +29,7 @@ public:
     // Owner: stops and deletes every writer.
     void StopWriters() { StopWorkers(); }
     // Any thread.
-    CThreadList& Writers() { return Workers_; }
+    CThreadList& Writers() { return workers_; }
 
 protected:
     CNetWriter* NewWorker(int index) override { return new CNetWriter(this, index); }

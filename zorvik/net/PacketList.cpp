@@ -12,16 +12,16 @@ namespace Zorvik {
 
 CPacketList::~CPacketList() {
     RemoveAll();
-    for (CNetPacket* packet : Kept_) delete packet;
+    for (CNetPacket* packet : kept_) delete packet;
 }
 
 CNetPacket* CPacketList::NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber) {
     CNetPacket* packet = nullptr;
     {
-        std::lock_guard<CShortLock> hold(KeptLock_);
-        if (!Kept_.empty()) {
-            packet = Kept_.back();
-            Kept_.pop_back();
+        std::lock_guard<CShortLock> hold(keptLock_);
+        if (!kept_.empty()) {
+            packet = kept_.back();
+            kept_.pop_back();
         }
     }
     if (packet == nullptr) return new CNetPacket(std::move(connection), frameNumber);
@@ -34,9 +34,9 @@ CNetPacket* CPacketList::NewPacket(std::shared_ptr<CNetContext> connection, int3
 void CPacketList::Recycle(CNetPacket* packet) {
     packet->Release();
     if (packet->Footprint() <= kMaxKeptBytes) {
-        std::lock_guard<CShortLock> hold(KeptLock_);
-        if (Kept_.size() < kMaxKept) {
-            Kept_.push_back(packet);
+        std::lock_guard<CShortLock> hold(keptLock_);
+        if (kept_.size() < kMaxKept) {
+            kept_.push_back(packet);
             return;
         }
     }
@@ -44,27 +44,27 @@ void CPacketList::Recycle(CNetPacket* packet) {
 }
 
 size_t CPacketList::KeptCount() {
-    std::lock_guard<CShortLock> hold(KeptLock_);
-    return Kept_.size();
+    std::lock_guard<CShortLock> hold(keptLock_);
+    return kept_.size();
 }
 
 void CPacketList::Push(CNetPacket* packet) {
     if (packet == nullptr) return;
     bool answered;
     {
-        std::lock_guard<CShortLock> hold(Lock_);
+        std::lock_guard<CShortLock> hold(lock_);
         packet->SetOwner(this);
-        if (Nodes_.empty()) {
-            packet->Position_ = Packets_.insert(Packets_.end(), packet);
+        if (nodes_.empty()) {
+            packet->position_ = packets_.insert(packets_.end(), packet);
         } else {
             // A node of a packet removed earlier (on another thread).
-            const auto node = std::prev(Nodes_.end());
+            const auto node = std::prev(nodes_.end());
             *node = packet;
-            Packets_.splice(Packets_.end(), Nodes_, node);
-            packet->Position_ = node;
+            packets_.splice(packets_.end(), nodes_, node);
+            packet->position_ = node;
         }
-        packet->InList_ = true;
-        Count_ = static_cast<int>(Packets_.size());
+        packet->inList_ = true;
+        count_ = static_cast<int>(packets_.size());
         QueueLocked(packet);
         answered = IsAnswerQueued(packet);
     }
@@ -73,18 +73,18 @@ void CPacketList::Push(CNetPacket* packet) {
 
 void CPacketList::UnlinkLocked(CNetPacket* packet) {
     UnqueueLocked(packet);
-    if (Nodes_.size() < kMaxKept)
-        Nodes_.splice(Nodes_.end(), Packets_, packet->Position_);
+    if (nodes_.size() < kMaxKept)
+        nodes_.splice(nodes_.end(), packets_, packet->position_);
     else
-        Packets_.erase(packet->Position_);
-    packet->InList_ = false;
-    Count_ = static_cast<int>(Packets_.size());
+        packets_.erase(packet->position_);
+    packet->inList_ = false;
+    count_ = static_cast<int>(packets_.size());
 }
 
 void CPacketList::Remove(CNetPacket* packet) {
     {
-        std::lock_guard<CShortLock> hold(Lock_);
-        if (packet == nullptr || !packet->InList_ || packet->Owner_ != this) return;
+        std::lock_guard<CShortLock> hold(lock_);
+        if (packet == nullptr || !packet->inList_ || packet->owner_ != this) return;
         UnlinkLocked(packet);
     }
     Recycle(packet);
@@ -93,22 +93,22 @@ void CPacketList::Remove(CNetPacket* packet) {
 void CPacketList::RemoveAll() {
     std::list<CNetPacket*> packets;
     {
-        std::lock_guard<CShortLock> hold(Lock_);
-        packets.swap(Packets_);
-        New_.clear();
-        ReadyOK_.clear();
-        ReadyError_.clear();
-        Discarded_.clear();
-        Deferred_.clear();
-        Count_ = 0;
-        NewCount_ = 0;
+        std::lock_guard<CShortLock> hold(lock_);
+        packets.swap(packets_);
+        new_.clear();
+        readyOK_.clear();
+        readyError_.clear();
+        discarded_.clear();
+        deferred_.clear();
+        count_ = 0;
+        newCount_ = 0;
     }
     for (CNetPacket* packet : packets) delete packet;
 }
 
 CNetPacket* CPacketList::FindByStatus(PacketStatus status) {
-    std::lock_guard<CShortLock> hold(Lock_);
-    for (CNetPacket* packet : Packets_)
+    std::lock_guard<CShortLock> hold(lock_);
+    for (CNetPacket* packet : packets_)
         if (packet->GetStatus() == status) return packet;
     return nullptr;
 }
@@ -116,13 +116,13 @@ CNetPacket* CPacketList::FindByStatus(PacketStatus status) {
 std::deque<CNetPacket*>* CPacketList::QueueOf(PacketStatus status) {
     switch (status) {
         case PacketStatus::New:
-            return &New_;
+            return &new_;
         case PacketStatus::ReplyOK:
-            return &ReadyOK_;
+            return &readyOK_;
         case PacketStatus::ReplyError:
-            return &ReadyError_;
+            return &readyError_;
         case PacketStatus::Discard:
-            return &Discarded_;
+            return &discarded_;
         default:
             return nullptr;
     }
@@ -131,53 +131,53 @@ std::deque<CNetPacket*>* CPacketList::QueueOf(PacketStatus status) {
 // A packet whose status moved on since it was filed (a new request that a
 // handler answered without taking it from the queue) is filed anew.
 void CPacketList::QueueLocked(CNetPacket* packet) {
-    if (!packet->InList_) return;
+    if (!packet->inList_) return;
     const PacketStatus status = packet->GetStatus();
-    if (packet->Queued_ && packet->QueuedAs_ == status) return;
+    if (packet->queued_ && packet->queuedAs_ == status) return;
     UnqueueLocked(packet);
     std::deque<CNetPacket*>* queue = QueueOf(status);
     if (queue == nullptr) return;
     queue->push_back(packet);
-    packet->Queued_ = true;
-    packet->QueuedAs_ = status;
-    NewCount_.store(static_cast<int>(New_.size()));
+    packet->queued_ = true;
+    packet->queuedAs_ = status;
+    newCount_.store(static_cast<int>(new_.size()));
 }
 
 void CPacketList::UnqueueLocked(CNetPacket* packet) {
-    if (!packet->Queued_) return;
-    packet->Queued_ = false;
-    std::deque<CNetPacket*>* queue = QueueOf(packet->QueuedAs_);
-    if (packet->Deferred_) {
-        packet->Deferred_ = false;
-        if (packet->Connection_) --packet->Connection_->Deferred;
-        queue = &Deferred_;
+    if (!packet->queued_) return;
+    packet->queued_ = false;
+    std::deque<CNetPacket*>* queue = QueueOf(packet->queuedAs_);
+    if (packet->deferred_) {
+        packet->deferred_ = false;
+        if (packet->connection_) --packet->connection_->Deferred;
+        queue = &deferred_;
     }
     if (queue == nullptr) return;
     auto it = std::find(queue->begin(), queue->end(), packet);
     if (it != queue->end()) queue->erase(it);
-    NewCount_.store(static_cast<int>(New_.size()));
+    newCount_.store(static_cast<int>(new_.size()));
 }
 
 bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
-    return packet->Queued_ && packet->QueuedAs_ != PacketStatus::New;
+    return packet->queued_ && packet->queuedAs_ != PacketStatus::New;
 }
 
 // Pops packets until one still has `status` (moved to `to`); one whose
 // status changed since it was queued is filed again under its new status.
 bool CPacketList::DeferLocked(CNetPacket* packet) {
-    const std::shared_ptr<CNetContext>& connection = packet->Connection_;
+    const std::shared_ptr<CNetContext>& connection = packet->connection_;
     if (!connection || packet->GetStatus() != PacketStatus::New) return false;
-    if (connection->StartRun(packet->Pipelined_)) return false;
-    Deferred_.push_back(packet);
-    packet->Queued_ = true;
-    packet->QueuedAs_ = PacketStatus::New;
-    packet->Deferred_ = true;
+    if (connection->StartRun(packet->pipelined_)) return false;
+    deferred_.push_back(packet);
+    packet->queued_ = true;
+    packet->queuedAs_ = PacketStatus::New;
+    packet->deferred_ = true;
     ++connection->Deferred;
     // Drained meanwhile: whoever drained it did not see this request yet.
-    if (connection->StartRun(packet->Pipelined_)) {
-        Deferred_.pop_back();
-        packet->Deferred_ = false;
-        packet->Queued_ = false;
+    if (connection->StartRun(packet->pipelined_)) {
+        deferred_.pop_back();
+        packet->deferred_ = false;
+        packet->queued_ = false;
         --connection->Deferred;
         return false;
     }
@@ -189,24 +189,24 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus 
     while (!queue.empty()) {
         CNetPacket* packet = queue.front();
         queue.pop_front();
-        packet->Queued_ = false;
-        NewCount_.store(static_cast<int>(New_.size()));
-        if (dropped != nullptr && packet->Connection_ && packet->Connection_->Abandoned() &&
+        packet->queued_ = false;
+        newCount_.store(static_cast<int>(new_.size()));
+        if (dropped != nullptr && packet->connection_ && packet->connection_->Abandoned() &&
             packet->GetStatus() == PacketStatus::New) {
             UnlinkLocked(packet);
             dropped->push_back(packet);
             continue;
         }
-        if (&queue == &New_ && DeferLocked(packet)) continue;
+        if (&queue == &new_ && DeferLocked(packet)) continue;
         if (packet->ChangeStatus(status, to, false)) {
-            if (&queue == &New_ && packet->Connection_) {
-                packet->Running_ = true;
-                ++packet->Connection_->Running;
+            if (&queue == &new_ && packet->connection_) {
+                packet->running_ = true;
+                ++packet->connection_->Running;
             }
             return packet;
         }
-        if (packet->Pipelined_ && packet->Connection_) packet->Connection_->EndRun(true);
-        packet->Pipelined_ = false;
+        if (packet->pipelined_ && packet->connection_) packet->connection_->EndRun(true);
+        packet->pipelined_ = false;
         QueueLocked(packet);
     }
     return nullptr;
@@ -217,15 +217,15 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
     bool answered = false;
     std::vector<CNetPacket*> dropped;
     {
-        std::lock_guard<CShortLock> hold(Lock_);
+        std::lock_guard<CShortLock> hold(lock_);
         if (from == PacketStatus::New) {
-            taken = PopLocked(New_, from, to, &dropped);
+            taken = PopLocked(new_, from, to, &dropped);
         } else if (from == PacketStatus::ReplyOK) {
-            taken = PopLocked(ReadyOK_, from, to);
+            taken = PopLocked(readyOK_, from, to);
         } else if (from == PacketStatus::ReplyError) {
-            taken = PopLocked(ReadyError_, from, to);
+            taken = PopLocked(readyError_, from, to);
         } else {
-            for (CNetPacket* packet : Packets_) {
+            for (CNetPacket* packet : packets_) {
                 if (packet->GetStatus() == from && packet->ChangeStatus(from, to, false)) {
                     taken = packet;
                     break;
@@ -247,67 +247,67 @@ int CPacketList::ResumeDeferred(const CNetContext* connection) {
     int resumed = 0;
     std::vector<CNetPacket*> dropped;
     {
-        std::lock_guard<CShortLock> hold(Lock_);
+        std::lock_guard<CShortLock> hold(lock_);
         // Back to the front, oldest first: they came before the newer ones.
-        for (auto it = Deferred_.rbegin(); it != Deferred_.rend();) {
+        for (auto it = deferred_.rbegin(); it != deferred_.rend();) {
             CNetPacket* packet = *it;
-            if (connection != nullptr && packet->Connection_.get() != connection) {
+            if (connection != nullptr && packet->connection_.get() != connection) {
                 ++it;
                 continue;
             }
-            it = std::make_reverse_iterator(Deferred_.erase(std::next(it).base()));
-            packet->Deferred_ = false;
-            if (packet->Connection_) --packet->Connection_->Deferred;
-            if (packet->Connection_ && packet->Connection_->Abandoned()) {
-                packet->Queued_ = false;
+            it = std::make_reverse_iterator(deferred_.erase(std::next(it).base()));
+            packet->deferred_ = false;
+            if (packet->connection_) --packet->connection_->Deferred;
+            if (packet->connection_ && packet->connection_->Abandoned()) {
+                packet->queued_ = false;
                 UnlinkLocked(packet);
                 dropped.push_back(packet);
                 continue;
             }
-            New_.push_front(packet);
+            new_.push_front(packet);
             ++resumed;
         }
-        NewCount_.store(static_cast<int>(New_.size()));
+        newCount_.store(static_cast<int>(new_.size()));
     }
     for (CNetPacket* packet : dropped) Recycle(packet);
     return resumed;
 }
 
 bool CPacketList::HasNew() {
-    std::lock_guard<CShortLock> hold(Lock_);
-    return !New_.empty();
+    std::lock_guard<CShortLock> hold(lock_);
+    return !new_.empty();
 }
 
 uint32_t CPacketList::OldestNewWait() {
-    std::lock_guard<CShortLock> hold(Lock_);
+    std::lock_guard<CShortLock> hold(lock_);
     // A request taken without the queue (its status moved on) is filed anew.
-    while (!New_.empty() && New_.front()->GetStatus() != PacketStatus::New) {
-        CNetPacket* moved = New_.front();
-        New_.pop_front();
-        moved->Queued_ = false;
+    while (!new_.empty() && new_.front()->GetStatus() != PacketStatus::New) {
+        CNetPacket* moved = new_.front();
+        new_.pop_front();
+        moved->queued_ = false;
         QueueLocked(moved);
     }
-    NewCount_.store(static_cast<int>(New_.size()));
-    if (New_.empty()) return 0;
-    return std::max<uint32_t>(CSocket::Tick() - New_.front()->GetArrivalTick(), 1);
+    newCount_.store(static_cast<int>(new_.size()));
+    if (new_.empty()) return 0;
+    return std::max<uint32_t>(CSocket::Tick() - new_.front()->GetArrivalTick(), 1);
 }
 
 bool CPacketList::MayHaveAnswers() {
-    std::lock_guard<CShortLock> hold(Lock_);
-    return !ReadyOK_.empty() || !ReadyError_.empty();
+    std::lock_guard<CShortLock> hold(lock_);
+    return !readyOK_.empty() || !readyError_.empty();
 }
 
 CNetPacket* CPacketList::TakeDiscarded() {
-    std::lock_guard<CShortLock> hold(Lock_);
-    return PopLocked(Discarded_, PacketStatus::Discard, PacketStatus::Discard);
+    std::lock_guard<CShortLock> hold(lock_);
+    return PopLocked(discarded_, PacketStatus::Discard, PacketStatus::Discard);
 }
 
 void CPacketList::AnswerReady(CNetPacket* packet) {
     if (packet != nullptr) {
-        std::lock_guard<CShortLock> hold(Lock_);
+        std::lock_guard<CShortLock> hold(lock_);
         QueueLocked(packet);
     }
-    if (Server_ != nullptr) Server_->WakeWriters();
+    if (server_ != nullptr) server_->WakeWriters();
 }
 
 }  // namespace Zorvik

@@ -26,7 +26,7 @@ class CNetTCPServer;
 
 class CPacketList {
 public:
-    explicit CPacketList(CNetTCPServer* server = nullptr) : Server_(server) {}
+    explicit CPacketList(CNetTCPServer* server = nullptr) : server_(server) {}
     ~CPacketList();
 
     CPacketList(const CPacketList&) = delete;
@@ -60,7 +60,7 @@ public:
     bool HasNew();
     // Any thread, without the lock: the same, as last seen by the list (a
     // request may just have been taken); for a thread watching for work.
-    bool MayHaveNew() const { return NewCount_.load(std::memory_order_relaxed) > 0; }
+    bool MayHaveNew() const { return newCount_.load(std::memory_order_relaxed) > 0; }
     // Any thread. How long (ms) the oldest new request has waited; 0 when
     // none waits.
     uint32_t OldestNewWait();
@@ -70,14 +70,14 @@ public:
     // Any thread. The oldest packet answered already (status Discard), or null.
     CNetPacket* TakeDiscarded();
     // Any thread; no lock.
-    int Count() const { return Count_; }
+    int Count() const { return count_; }
     // Any thread. Packets kept for later requests.
     size_t KeptCount();
 
     // Called by a packet whose answer became ready (ReplyOK, ReplyError or Discard):
     // queues it for the writers and wakes them.
     void AnswerReady(CNetPacket* packet);
-    CNetTCPServer* GetServer() const { return Server_; }
+    CNetTCPServer* GetServer() const { return server_; }
 
     // Packets kept at most, and the bytes of buffers a packet may keep.
     static constexpr size_t kMaxKept = 256;
@@ -87,9 +87,9 @@ private:
     // The packet, out of the list, kept or deleted.
     void Recycle(CNetPacket* packet);
 
-    CNetTCPServer* Server_;
-    CShortLock Lock_;
-    // Under Lock_: files a packet in the queue of its status (if any).
+    CNetTCPServer* server_;
+    CShortLock lock_;
+    // Under lock_: files a packet in the queue of its status (if any).
     void QueueLocked(CNetPacket* packet);
     std::deque<CNetPacket*>* QueueOf(PacketStatus status);
     static bool IsAnswerQueued(const CNetPacket* packet);
@@ -98,29 +98,29 @@ private:
     // way go to `dropped`, unlinked, for the caller to recycle.
     CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
                           std::vector<CNetPacket*>* dropped = nullptr);
-    // Under Lock_: out of the list (the caller recycles it).
+    // Under lock_: out of the list (the caller recycles it).
     void UnlinkLocked(CNetPacket* packet);
-    // Under Lock_: sets a new request aside when its connection may not run it.
+    // Under lock_: sets a new request aside when its connection may not run it.
     bool DeferLocked(CNetPacket* packet);
 
-    std::list<CNetPacket*> Packets_;
+    std::list<CNetPacket*> packets_;
     // Nodes of packets removed, for the next Push: a node allocated on the
     // reading thread is not freed on the answering one.
-    std::list<CNetPacket*> Nodes_;
+    std::list<CNetPacket*> nodes_;
     // New requests in arrival order, and answered packets in the order they
     // became ready, by status.
-    std::deque<CNetPacket*> New_;
-    std::deque<CNetPacket*> ReadyOK_;
-    std::deque<CNetPacket*> ReadyError_;
-    std::deque<CNetPacket*> Discarded_;
+    std::deque<CNetPacket*> new_;
+    std::deque<CNetPacket*> readyOK_;
+    std::deque<CNetPacket*> readyError_;
+    std::deque<CNetPacket*> discarded_;
     // New requests set aside while their connections hold too much.
-    std::deque<CNetPacket*> Deferred_;
-    std::atomic<int> Count_{0};
-    std::atomic<int> NewCount_{0};  // New_.size(), set under Lock_
+    std::deque<CNetPacket*> deferred_;
+    std::atomic<int> count_{0};
+    std::atomic<int> newCount_{0};  // new_.size(), set under lock_
     // Packets removed, for NewPacket; a lock of their own, so the request
     // path never waits on the list for them.
-    CShortLock KeptLock_;
-    std::vector<CNetPacket*> Kept_;
+    CShortLock keptLock_;
+    std::vector<CNetPacket*> kept_;
 };
 
 }  // namespace Zorvik

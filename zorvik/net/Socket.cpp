@@ -36,37 +36,37 @@ bool WaitReady(int socket, short events, Clock::time_point deadline) {
 
 }  // namespace
 
-CSocket::CSocket() : LastActivity_(Tick()) {
-    Socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (Socket_ < 0) {
-        LastError_ = errno;
-        Socket_ = kNoSocket;
+CSocket::CSocket() : lastActivity_(Tick()) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (socket_ < 0) {
+        lastError_ = errno;
+        socket_ = kNoSocket;
         return;
     }
     SetLingerReset();
 }
 
-CSocket::CSocket(int socket) : LastActivity_(Tick()) { Adopt(socket); }
+CSocket::CSocket(int socket) : lastActivity_(Tick()) { Adopt(socket); }
 
 CSocket::~CSocket() { Close(); }
 
 void CSocket::Adopt(int socket) {
-    Socket_ = socket < 0 ? kNoSocket : socket;
+    socket_ = socket < 0 ? kNoSocket : socket;
     if (IsValid()) SetLingerReset();
 }
 
 void CSocket::Close() {
     if (!IsValid()) return;
     // The handle is gone after close() whatever it reports on Linux.
-    ::close(Socket_);
-    Socket_ = kNoSocket;
+    ::close(socket_);
+    socket_ = kNoSocket;
 }
 
 bool CSocket::SetNonBlocking() {
     if (!IsValid()) return false;
-    int flags = ::fcntl(Socket_, F_GETFL, 0);
-    if (flags < 0 || ::fcntl(Socket_, F_SETFL, flags | O_NONBLOCK) < 0) {
-        LastError_ = errno;
+    int flags = ::fcntl(socket_, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(socket_, F_SETFL, flags | O_NONBLOCK) < 0) {
+        lastError_ = errno;
         return false;
     }
     return true;
@@ -74,9 +74,9 @@ bool CSocket::SetNonBlocking() {
 
 bool CSocket::SetBlocking() {
     if (!IsValid()) return false;
-    int flags = ::fcntl(Socket_, F_GETFL, 0);
-    if (flags < 0 || ::fcntl(Socket_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        LastError_ = errno;
+    int flags = ::fcntl(socket_, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(socket_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        lastError_ = errno;
         return false;
     }
     return true;
@@ -84,8 +84,8 @@ bool CSocket::SetBlocking() {
 
 bool CSocket::SetReuseAddr() {
     int on = 1;
-    if (!IsValid() || ::setsockopt(Socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0) {
-        LastError_ = errno;
+    if (!IsValid() || ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0) {
+        lastError_ = errno;
         return false;
     }
     return true;
@@ -94,10 +94,10 @@ bool CSocket::SetReuseAddr() {
 bool CSocket::SetKeepAlive() {
     if (!IsValid()) return false;
     int on = 1, idleSeconds = 5, intervalSeconds = 5;
-    if (::setsockopt(Socket_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) < 0 ||
-        ::setsockopt(Socket_, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds) < 0 ||
-        ::setsockopt(Socket_, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSeconds, sizeof intervalSeconds) < 0) {
-        LastError_ = errno;
+    if (::setsockopt(socket_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) < 0 ||
+        ::setsockopt(socket_, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds) < 0 ||
+        ::setsockopt(socket_, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSeconds, sizeof intervalSeconds) < 0) {
+        lastError_ = errno;
         return false;
     }
     return true;
@@ -105,8 +105,8 @@ bool CSocket::SetKeepAlive() {
 
 bool CSocket::SetLingerReset() {
     linger l{1, 0};
-    if (!IsValid() || ::setsockopt(Socket_, SOL_SOCKET, SO_LINGER, &l, sizeof l) < 0) {
-        LastError_ = errno;
+    if (!IsValid() || ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &l, sizeof l) < 0) {
+        lastError_ = errno;
         return false;
     }
     return true;
@@ -115,7 +115,7 @@ bool CSocket::SetLingerReset() {
 int CSocket::RecvExact(size_t n, std::string& out, int limitMs) {
     if (!IsValid()) return kConnectionFailure;
     Touch();
-    int r = RecvExactOn(Socket_, n, out, limitMs);
+    int r = RecvExactOn(socket_, n, out, limitMs);
     if (r == kConnectionFailure) Close();
     return r;
 }
@@ -123,7 +123,7 @@ int CSocket::RecvExact(size_t n, std::string& out, int limitMs) {
 int CSocket::SendAll(const char* data, size_t n, int limitMs) {
     if (!IsValid()) return kConnectionFailure;
     Touch();
-    int r = SendAllOn(Socket_, data, n, limitMs);
+    int r = SendAllOn(socket_, data, n, limitMs);
     if (r == kConnectionFailure) Close();
     return r;
 }

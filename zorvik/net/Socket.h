@@ -35,10 +35,10 @@ public:
     CSocket(const CSocket&) = delete;
     CSocket& operator=(const CSocket&) = delete;
 
-    bool IsValid() const { return Socket_ != kNoSocket; }
-    int GetSocket() const { return Socket_; }
-    int GetLastError() const { return LastError_; }
-    uint32_t GetLastActivity() const { return LastActivity_.load(); }
+    bool IsValid() const { return socket_ != kNoSocket; }
+    int GetSocket() const { return socket_; }
+    int GetLastError() const { return lastError_; }
+    uint32_t GetLastActivity() const { return lastActivity_.load(); }
 
     // Closes the handle; afterwards the object holds no socket.
     void Close();
@@ -69,13 +69,13 @@ public:
     static uint32_t Tick();
 
 protected:
-    void Touch() { LastActivity_ = Tick(); }
-    void SetError(int error) { LastError_ = error; }
+    void Touch() { lastActivity_ = Tick(); }
+    void SetError(int error) { lastError_ = error; }
     void Adopt(int socket);
 
-    int Socket_ = kNoSocket;
-    int LastError_ = 0;
-    std::atomic<uint32_t> LastActivity_{0};
+    int socket_ = kNoSocket;
+    int lastError_ = 0;
+    std::atomic<uint32_t> lastActivity_{0};
 };
 
 }  // namespace Zorvik

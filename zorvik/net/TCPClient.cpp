@@ -17,46 +17,46 @@ CTCPClient::CTCPClient(bool create) : CTCPSocket(create) {}
 std::unique_ptr<CTCPClient> CTCPClient::CreateWithSocket() { return std::unique_ptr<CTCPClient>(new CTCPClient(true)); }
 
 CTCPClient::~CTCPClient() {
-    if (Connection_) Connection_->RequestClose();
+    if (connection_) connection_->RequestClose();
 }
 
 void CTCPClient::Bind(std::shared_ptr<CNetContext> connection) {
     Disconnect();
-    Connection_ = std::move(connection);
+    connection_ = std::move(connection);
 }
 
-int CTCPClient::GetSocketNumber() const { return Connection_ ? Connection_->GetSocket() : GetSocket(); }
+int CTCPClient::GetSocketNumber() const { return connection_ ? connection_->GetSocket() : GetSocket(); }
 
 void CTCPClient::Fail() {
-    if (Connection_)
-        Connection_->RequestClose();
+    if (connection_)
+        connection_->RequestClose();
     else
         Disconnect();
 }
 
 int CTCPClient::SendFrame(CPack& body, int32_t& number) {
-    number = ++Counter_;
+    number = ++counter_;
     std::string frame = NetWire::BuildFrame(number, body);
     number = NetWire::WrittenNumber(number);
     int sent;
-    if (Connection_) {
+    if (connection_) {
         // A connection the server has closed takes nothing more, even when
         // only the peer's side went (answers still owed to it go out).
-        if (Connection_->GetState() == CNetContext::State::Closed) return kConnectionFailure;
-        sent = Connection_->SendFrame(frame, TimeLimit_);
+        if (connection_->GetState() == CNetContext::State::Closed) return kConnectionFailure;
+        sent = connection_->SendFrame(frame, timeLimit_);
     } else {
-        sent = IsConnected() ? SendAll(frame.data(), frame.size(), TimeLimit_) : kConnectionFailure;
+        sent = IsConnected() ? SendAll(frame.data(), frame.size(), timeLimit_) : kConnectionFailure;
     }
     if (sent == kConnectionFailure) return kConnectionFailure;
     return sent == static_cast<int>(frame.size()) ? 1 : 0;
 }
 
 int CTCPClient::Send(CPack& body) {
-    Idle_ = false;
+    idle_ = false;
     int32_t number;
     int result = SendFrame(body, number);
     if (result != 1) Fail();
-    Idle_ = true;
+    idle_ = true;
     return result;
 }
 
@@ -76,13 +76,13 @@ int CTCPClient::Receive(size_t n, std::string& out, std::chrono::steady_clock::t
 
 int CTCPClient::Request(CPack& body) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(TimeLimit_);
-    Idle_ = false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeLimit_);
+    idle_ = false;
     int32_t number;
-    int result = Connection_ ? kConnectionFailure : SendFrame(body, number);
+    int result = connection_ ? kConnectionFailure : SendFrame(body, number);
     if (result != 1) {
         Fail();
-        Idle_ = true;
+        idle_ = true;
         return result;
     }
     body.Reset();
@@ -96,7 +96,7 @@ int CTCPClient::Request(CPack& body) {
         if (got < static_cast<int>(NetWire::kHeaderSize)) break;
         FrameHeader header;
         if (!NetWire::ParseHeader(bytes, header)) continue;  // skip 64 bytes
-        ++AnswersReceived_;
+        ++answersReceived_;
         if (header.BodySize() > NetWire::kMaxBody) break;
         std::string rest;
         got = Receive(static_cast<size_t>(header.BodySize()), rest, deadline);
@@ -104,11 +104,11 @@ int CTCPClient::Request(CPack& body) {
         // An answer to an earlier request that came too late: not ours.
         if (header.Number != number) continue;
         NetWire::LoadBody(body, rest);
-        Idle_ = true;
+        idle_ = true;
         return 1;
     }
     Fail();
-    Idle_ = true;
+    idle_ = true;
     return 0;
 }
 

@@ -31,7 +31,7 @@ public:
 
     // Binds the client to a connection of the server.
     void Bind(std::shared_ptr<CNetContext> connection);
-    const std::shared_ptr<CNetContext>& GetConnection() const { return Connection_; }
+    const std::shared_ptr<CNetContext>& GetConnection() const { return connection_; }
     // The socket number, for log lines.
     int GetSocketNumber() const;
 
@@ -49,10 +49,10 @@ public:
     int Request(CPack& body);
 
     // Time limit of each exchange (10,000 ms).
-    void SetTimeLimit(int ms) { TimeLimit_ = ms; }
-    bool IsIdle() const { return Idle_; }
-    int32_t GetFrameCounter() const { return Counter_; }
-    int32_t GetAnswersReceived() const { return AnswersReceived_; }
+    void SetTimeLimit(int ms) { timeLimit_ = ms; }
+    bool IsIdle() const { return idle_; }
+    int32_t GetFrameCounter() const { return counter_; }
+    int32_t GetAnswersReceived() const { return answersReceived_; }
 
 private:
     explicit CTCPClient(bool create);
@@ -62,11 +62,11 @@ private:
     int Receive(size_t n, std::string& out, std::chrono::steady_clock::time_point deadline);
     void Fail();
 
-    std::shared_ptr<CNetContext> Connection_;
-    bool Idle_ = true;
-    int32_t Counter_ = 0;
-    int32_t AnswersReceived_ = 0;
-    int TimeLimit_ = kTimeLimitMs;
+    std::shared_ptr<CNetContext> connection_;
+    bool idle_ = true;
+    int32_t counter_ = 0;
+    int32_t answersReceived_ = 0;
+    int timeLimit_ = kTimeLimitMs;
 };
 
 }  // namespace Zorvik

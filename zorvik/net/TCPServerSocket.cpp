@@ -19,7 +19,7 @@ bool CTCPServerSocket::Bind(int port, const std::string& address) {
         SetError(EINVAL);
         return false;
     }
-    if (::bind(Socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
         SetError(errno);
         return false;
     }
@@ -27,7 +27,7 @@ bool CTCPServerSocket::Bind(int port, const std::string& address) {
 }
 
 bool CTCPServerSocket::Listen(int backlog) {
-    if (!IsValid() || ::listen(Socket_, backlog) < 0) {
+    if (!IsValid() || ::listen(socket_, backlog) < 0) {
         SetError(errno);
         return false;
     }
@@ -37,7 +37,7 @@ bool CTCPServerSocket::Listen(int backlog) {
 int CTCPServerSocket::GetBoundPort() const {
     sockaddr_in a{};
     socklen_t length = sizeof a;
-    if (!IsValid() || ::getsockname(Socket_, reinterpret_cast<sockaddr*>(&a), &length) < 0) return 0;
+    if (!IsValid() || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &length) < 0) return 0;
     return ntohs(a.sin_port);
 }
 
@@ -47,7 +47,7 @@ bool CTCPServerSocket::Accept(int& socket, std::string& addressText) {
     if (!IsValid()) return false;
     sockaddr_in a{};
     socklen_t length = sizeof a;
-    int accepted = ::accept4(Socket_, reinterpret_cast<sockaddr*>(&a), &length, SOCK_CLOEXEC);
+    int accepted = ::accept4(socket_, reinterpret_cast<sockaddr*>(&a), &length, SOCK_CLOEXEC);
     if (accepted < 0) {
         SetError(errno);
         return false;

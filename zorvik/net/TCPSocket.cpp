@@ -31,11 +31,11 @@ CTCPSocket::CTCPSocket(bool create) : CSocket(kNoSocket) {
     if (create) Adopt(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
 }
 
-CTCPSocket::CTCPSocket(int socket) : CSocket(socket), Connected_(socket >= 0) {}
+CTCPSocket::CTCPSocket(int socket) : CSocket(socket), connected_(socket >= 0) {}
 
 void CTCPSocket::Disconnect() {
     Close();
-    Connected_ = false;
+    connected_ = false;
 }
 
 bool CTCPSocket::Connect(const std::string& host, int port, int limitMs) {
@@ -46,10 +46,10 @@ bool CTCPSocket::Connect(const std::string& host, int port, int limitMs) {
 
     Disconnect();
     // A fresh socket for every attempt; no linger option on the client's own.
-    Socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (Socket_ < 0) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (socket_ < 0) {
         SetError(errno);
-        Socket_ = kNoSocket;
+        socket_ = kNoSocket;
         return false;
     }
     if (!SetNonBlocking()) {
@@ -61,13 +61,13 @@ bool CTCPSocket::Connect(const std::string& host, int port, int limitMs) {
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr = address;
     // Connect without blocking: a blocking connect can stall for minutes.
-    if (::connect(Socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
+    if (::connect(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
         if (errno != EINPROGRESS) {
             SetError(errno);
             Disconnect();
             return false;
         }
-        pollfd p{Socket_, POLLOUT, 0};
+        pollfd p{socket_, POLLOUT, 0};
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         int r = 0;
         while (!IsCancelled()) {
@@ -80,13 +80,13 @@ bool CTCPSocket::Connect(const std::string& host, int port, int limitMs) {
         }
         int error = 0;
         socklen_t length = sizeof error;
-        if (r <= 0 || ::getsockopt(Socket_, SOL_SOCKET, SO_ERROR, &error, &length) < 0 || error != 0) {
+        if (r <= 0 || ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) < 0 || error != 0) {
             SetError(r == 0 ? (IsCancelled() ? ECANCELED : ETIMEDOUT) : error != 0 ? error : errno);
             Disconnect();
             return false;
         }
     }
-    Connected_ = true;
+    connected_ = true;
     Touch();
     return true;
 }

@@ -26,22 +26,22 @@ public:
     bool Connect(const std::string& host, int port, int limitMs = kTimeLimitMs);
     // Closes the socket; the next Connect makes a new one.
     void Disconnect();
-    bool IsConnected() const { return Connected_ && IsValid(); }
+    bool IsConnected() const { return connected_ && IsValid(); }
 
     // Owner, before use: a flag that, once set from any thread, cuts a
     // Connect or an exchange in progress short within kCancelSliceMs (the
     // waits then run in slices of that length). Null: no cancelling.
     static constexpr int kCancelSliceMs = 50;
-    void SetCancel(const std::atomic<bool>* cancel) { Cancel_ = cancel; }
-    bool IsCancelled() const { return Cancel_ != nullptr && Cancel_->load(); }
+    void SetCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+    bool IsCancelled() const { return cancel_ != nullptr && cancel_->load(); }
 
 protected:
     // One wait of at most leftMs: a slice of it when it can be cancelled.
-    int SliceMs(int leftMs) const { return Cancel_ != nullptr && leftMs > kCancelSliceMs ? kCancelSliceMs : leftMs; }
+    int SliceMs(int leftMs) const { return cancel_ != nullptr && leftMs > kCancelSliceMs ? kCancelSliceMs : leftMs; }
 
-    bool Connected_ = false;
-    const std::atomic<bool>* Cancel_ = nullptr;
-    std::mutex Lock_;
+    bool connected_ = false;
+    const std::atomic<bool>* cancel_ = nullptr;
+    std::mutex lock_;
 };
 
 }  // namespace Zorvik

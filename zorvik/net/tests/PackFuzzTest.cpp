@@ -24,9 +24,9 @@ namespace {
 
 class Fuzzer {
 public:
-    explicit Fuzzer(uint32_t seed) : Random_(seed) {}
+    explicit Fuzzer(uint32_t seed) : random_(seed) {}
 
-    size_t Below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(Random_); }
+    size_t Below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
     bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
 
     std::string Bytes(size_t maxSize) {
@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    std::mt19937 Random_;
+    std::mt19937 random_;
 };
 
 std::string Flattened(const std::string& value) {

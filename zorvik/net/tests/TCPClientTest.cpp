@@ -35,36 +35,36 @@ std::string AnswerFrame(int32_t number, const std::string& value) {
 class CScriptedPeer {
 public:
     using Script = std::function<void(CRawPeer&, int index)>;
-    explicit CScriptedPeer(Script script, int connections = 1) : Script_(std::move(script)) {
-        Listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    explicit CScriptedPeer(Script script, int connections = 1) : script_(std::move(script)) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(Listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(Listen_, 8);
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listen_, 8);
         socklen_t length = sizeof a;
-        ::getsockname(Listen_, reinterpret_cast<sockaddr*>(&a), &length);
-        Port_ = ntohs(a.sin_port);
-        Thread_ = std::thread([this, connections] {
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this, connections] {
             for (int i = 0; i < connections; ++i) {
-                pollfd p{Listen_, POLLIN, 0};
+                pollfd p{listen_, POLLIN, 0};
                 if (::poll(&p, 1, 5000) <= 0) return;
-                CRawPeer peer(::accept(Listen_, nullptr, nullptr), true);
-                Script_(peer, i);
+                CRawPeer peer(::accept(listen_, nullptr, nullptr), true);
+                script_(peer, i);
             }
         });
     }
     ~CScriptedPeer() {
-        Thread_.join();
-        ::close(Listen_);
+        thread_.join();
+        ::close(listen_);
     }
-    int Port() const { return Port_; }
+    int Port() const { return port_; }
 
 private:
-    Script Script_;
-    int Listen_ = -1;
-    int Port_ = 0;
-    std::thread Thread_;
+    Script script_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
 };
 
 // Reads the request and returns its frame number (0 when none came).

@@ -54,35 +54,35 @@ std::string EchoAnswer(const std::string& name, const std::string& value) {
 }
 
 CRawPeer::CRawPeer(int port, int receiveBuffer) {
-    Fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0) ::setsockopt(Fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(Fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
-        ::close(Fd_);
-        Fd_ = -1;
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 
-CRawPeer::CRawPeer(int socket, bool) : Fd_(socket) {}
+CRawPeer::CRawPeer(int socket, bool) : fd_(socket) {}
 
 CRawPeer::~CRawPeer() {
-    if (Fd_ >= 0) ::close(Fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool CRawPeer::Send(const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t put = ::send(Fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        ssize_t put = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (put <= 0) return false;
         sent += static_cast<size_t>(put);
     }
     return true;
 }
 
-void CRawPeer::ShutdownWrite() { ::shutdown(Fd_, SHUT_WR); }
+void CRawPeer::ShutdownWrite() { ::shutdown(fd_, SHUT_WR); }
 
 bool CRawPeer::ReadExact(size_t n, std::string& out, Clock::time_point deadline) {
     out.clear();
@@ -90,9 +90,9 @@ bool CRawPeer::ReadExact(size_t n, std::string& out, Clock::time_point deadline)
     while (out.size() < n) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
-        pollfd p{Fd_, POLLIN, 0};
+        pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        ssize_t got = ::recv(Fd_, buffer, std::min(sizeof buffer, n - out.size()), 0);
+        ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, n - out.size()), 0);
         if (got <= 0) return false;
         out.append(buffer, static_cast<size_t>(got));
     }
@@ -131,15 +131,15 @@ ssize_t WaitEnd(int fd, std::chrono::milliseconds limit) {
 
 }  // namespace
 
-bool CRawPeer::WaitClosed(std::chrono::milliseconds limit) { return WaitEnd(Fd_, limit) <= 0; }
+bool CRawPeer::WaitClosed(std::chrono::milliseconds limit) { return WaitEnd(fd_, limit) <= 0; }
 
-bool CRawPeer::WaitNormalClose(std::chrono::milliseconds limit) { return WaitEnd(Fd_, limit) == 0; }
+bool CRawPeer::WaitNormalClose(std::chrono::milliseconds limit) { return WaitEnd(fd_, limit) == 0; }
 
 void CEchoHandler::OnRequest(Zorvik::CNetTCPServer&, Zorvik::CNetPacket& packet) {
     ++Requests;
     packet.SetStatus(Zorvik::PacketStatus::AtActor);
     packet.GetAnswer().AddFieldValue("Value", 1, packet.GetRequest().GetFieldValue("Value", 1));
-    if (Mode_ == Mode::ReplyNow) {
+    if (mode_ == Mode::ReplyNow) {
         packet.GetAnswer().SetErrNo("1");
         packet.GetAnswer().SetErrMsg("成功");
         if (!packet.SendReplyNow()) ++ReplyNowFailures;

@@ -46,8 +46,8 @@ public:
     explicit CRawPeer(int socket, bool adopt);
     ~CRawPeer();
 
-    bool IsOpen() const { return Fd_ >= 0; }
-    int Fd() const { return Fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
     bool Send(const std::string& bytes);
     void ShutdownWrite();
     // The next whole frame, or nothing when none came within `limit`.
@@ -61,7 +61,7 @@ public:
 
 private:
     bool ReadExact(size_t n, std::string& out, std::chrono::steady_clock::time_point deadline);
-    int Fd_ = -1;
+    int fd_ = -1;
 };
 
 // Answers each request with FunNo copied and the request's Value, through
@@ -69,13 +69,13 @@ private:
 class CEchoHandler : public Zorvik::INetRequestHandler {
 public:
     enum class Mode { WriterPool, ReplyNow };
-    explicit CEchoHandler(Mode mode = Mode::WriterPool) : Mode_(mode) {}
+    explicit CEchoHandler(Mode mode = Mode::WriterPool) : mode_(mode) {}
     void OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& packet) override;
     std::atomic<int> Requests{0};
     std::atomic<int> ReplyNowFailures{0};
 
 private:
-    Mode Mode_;
+    Mode mode_;
 };
 
 // A started server on a free port of 127.0.0.1.
