@@ -136,13 +136,17 @@ std::string GetTagValue(std::string_view tag, std::string_view line) { return st
 
 CPack::CPack() { Reset(); }
 
-void CPack::Reset() {
+void CPack::ForgetRecords() {
     names_.clear();
     values_.clear();
     pending_.clear();
     row_ = 1;
     closed_ = true;
     cached_ = false;
+}
+
+void CPack::Reset() {
+    ForgetRecords();
     funNo_.clear();
     errMsg_.clear();
     errNo_.assign("-1");
@@ -280,12 +284,7 @@ bool CPack::GetText(std::string& text) {
 
 bool CPack::LoadFromText(std::string_view text) {
     // A new text: nothing read from the previous one may answer for it.
-    names_.clear();
-    values_.clear();
-    pending_.clear();
-    row_ = 1;
-    closed_ = true;
-    cached_ = false;
+    ForgetRecords();
     ResizeLines(AssignPieces(lines_, text, '\n', [this] { lines_.push_back(TakeSpare()); }));
     return Parse();
 }

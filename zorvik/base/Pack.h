@@ -91,6 +91,8 @@ public:
     size_t Footprint() const;
 
 private:
+    // The field names, the record read or being built and the cache go.
+    void ForgetRecords();
     void RewriteFieldsLine();
     void SetHeaderLine(size_t line, std::string_view tag, const std::string& value);
     std::string_view LineAt(int64_t index) const;

@@ -206,17 +206,8 @@ TEST_F(LiveViewDialogsEndToEnd, GroupsAndScenesMadeInTheDialogsReachTheServiceAn
 }
 
 TEST_F(LiveViewDialogsEndToEnd, APresetACruiseRouteAndARecordingToTheServerReachTheServiceAndTheDevice) {
-    Zorvik::CPack server = Request("TSoftServer.Add", {{"SoftServerName", "录像服务器"},
-                                                       {"SoftServerKind", "1"},
-                                                       {"IPAddress", "127.0.0.1"},
-                                                       {"TCP_Port", "9300"},
-                                                       {"PluginsKind", "100"},
-                                                       {"WhetherUseVodService", "1"},
-                                                       {"StorageWhere", "D:\\\\"},
-                                                       {"StorageHow", "500_1_0"},
-                                                       {"FileSize", "30"}});
-    ASSERT_EQ(server.GetErrNo(), "1") << server.GetErrMsg();
-    const std::string vod = server.GetFieldValue("SoftServerID", 1);
+    const std::string vod = AddRecordingServer("录像服务器", "127.0.0.1");
+    ASSERT_FALSE(vod.empty());
     const std::string recorded = AddRecorder("北门录像机", 1, vod);
     StartClient();
     PlayIn(0, 2);

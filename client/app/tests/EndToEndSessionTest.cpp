@@ -204,17 +204,8 @@ TEST_F(SessionEndToEnd, TheSnapshotPopUpsLinkOpensThePicture) {
 TEST_F(SessionEndToEnd, AServerProgramAddedByAnotherClientAppearsWithoutARestart) {
     StartClient();
     Info().RemoteState->SetPeriod(std::chrono::milliseconds(300));
-    Zorvik::CPack added = Request("TSoftServer.Add", {{"SoftServerName", "新录像服务器"},
-                                                      {"SoftServerKind", "1"},
-                                                      {"IPAddress", "127.0.0.9"},
-                                                      {"TCP_Port", "9300"},
-                                                      {"PluginsKind", "100"},
-                                                      {"WhetherUseVodService", "1"},
-                                                      {"StorageWhere", "D:\\\\"},
-                                                      {"StorageHow", "500_1_0"},
-                                                      {"FileSize", "30"}});
-    ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
-    const std::string id = added.GetFieldValue("SoftServerID", 1);
+    const std::string id = AddRecordingServer("新录像服务器", "127.0.0.9");
+    ASSERT_FALSE(id.empty());
     ASSERT_TRUE(WaitFor([&] { return Info().SoftServerList.FindByID(id) != nullptr; }, 10000));
     QWidget* page = OpenPage(TMainLogic::Config, "Image_Config", "Image_SoftServer");
     ASSERT_NE(page, nullptr);

@@ -257,6 +257,20 @@ Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fie
     return answer;
 }
 
+std::string EndToEnd::AddRecordingServer(const std::string& name, const std::string& ip) {
+    Zorvik::CPack added = Request("TSoftServer.Add", {{"SoftServerName", name},
+                                                      {"SoftServerKind", "1"},
+                                                      {"IPAddress", ip},
+                                                      {"TCP_Port", "9300"},
+                                                      {"PluginsKind", "100"},
+                                                      {"WhetherUseVodService", "1"},
+                                                      {"StorageWhere", "D:\\\\"},
+                                                      {"StorageHow", "500_1_0"},
+                                                      {"FileSize", "30"}});
+    EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
+    return added.GetFieldValue("SoftServerID", 1);
+}
+
 std::string EndToEnd::AddRecorder(const std::string& name, int channels, const std::string& vodServer,
                                   const std::string& mediaServer) {
     Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
