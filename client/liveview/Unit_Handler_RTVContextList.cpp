@@ -220,6 +220,10 @@ void TRTVContextList::Layout(int n, int first) {
             panes_[first + k]->Play->Replay(codeType);
     }
     ResetZoom();
+    // The frames are native windows: what they leave uncovered (the rows and
+    // columns a layout does not fill) keeps their old border until the area
+    // paints itself again.
+    if (ParentPanel) ParentPanel->update();
 }
 
 void TRTVContextList::ApplyLayout() {

@@ -1,7 +1,8 @@
 // The client on a 1280x1024 operator screen: every module and page lies on
 // the screen and keeps the main window's size, idle and stopped video panes
-// show their background, every dialog button can be reached, and a screen
-// reader finds a name for every control and list.
+// show their background and so does the live area around them in every
+// layout, every dialog button can be reached, and a screen reader finds a
+// name for every control and list.
 //
 // The cases run on an X display of that size of their own (Xvfb, so that
 // what the device draws into the panes' native windows is on the screen as
@@ -232,24 +233,46 @@ protected:
     // that what another window left there counts and no native window is
     // made for the grab.
     static double ForeignShare(QWidget* video, QColor background) {
+        long all = 0;
+        const long foreign = ForeignPixels(video, background, QRegion(video->rect()), 2, &all);
+        return all ? double(foreign) / double(all) : 1;
+    }
+
+    // How many pixels of within (widget's coordinates) on the screen differ
+    // from background, looking at every step-th pixel of every step-th row;
+    // seen counts the pixels looked at. Every pixel when step is 1.
+    static long ForeignPixels(QWidget* widget, QColor background, const QRegion& within, int step,
+                              long* seen = nullptr) {
         QImage picture;
         if (QGuiApplication::platformName() == "xcb") {
-            const QPoint at = video->mapToGlobal(QPoint(0, 0));
-            picture = video->screen()->grabWindow(0, at.x(), at.y(), video->width(), video->height()).toImage();
+            const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+            picture = widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
         } else {
-            picture = video->grab().toImage();
+            picture = widget->grab().toImage();
         }
+        if (seen) *seen = 0;
         if (picture.isNull()) return 1;
-        long foreign = 0, all = 0;
-        for (int y = 0; y < picture.height(); y += 2)
-            for (int x = 0; x < picture.width(); x += 2, ++all) {
+        long foreign = 0;
+        for (int y = 0; y < picture.height(); y += step)
+            for (int x = 0; x < picture.width(); x += step) {
+                if (!within.contains(QPoint(x, y))) continue;
+                if (seen) ++*seen;
                 QColor c = picture.pixelColor(x, y);
                 if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
                         std::abs(c.blue() - background.blue()) >
                     24)
                     ++foreign;
             }
-        return all ? double(foreign) / double(all) : 1;
+        return foreign;
+    }
+
+    // The part of the live area no shown pane covers: what a layout leaves
+    // over when the area does not divide evenly.
+    static QRegion OutsidePanes(QWidget* area) {
+        QRegion rest(area->rect());
+        for (QWidget* child : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) rest -= child->geometry();
+        return rest;
     }
 };
 
@@ -410,6 +433,23 @@ TEST_F(ScreenEndToEnd, IdleAndStoppedLivePanesShowTheirBackground) {
     for (TRTVContext* idlePane : idle())
         EXPECT_TRUE(WaitFor([&] { return ForeignShare(idlePane->VideoPanel, background) < kTolerance; }, 3000))
             << "after a dialog: pane " << idlePane->WindowIndex;
+
+    // Each layout, shown over the last and in full screen, leaves the rows
+    // and columns its panes do not cover to the area's background: nothing
+    // of a larger pane (its border, the selected one's colour) stays there.
+    QWidget* area = Find(live, "RzPanel_RTV");
+    live->Panes().SelectPane(3);
+    for (bool fullScreen : {false, true}) {
+        if (fullScreen) Click(live, "Image_FullScreen");
+        for (int layout : {1, 4, 6, 8, 9, 13, 16, 25, 33, 36, 25, 16, 13, 9, 8, 6, 4}) {
+            Click(live, ("Image_Screen" + std::to_string(layout)).c_str());
+            auto stale = [&] { return ForeignPixels(area, background, OutsidePanes(area), 1); };
+            EXPECT_TRUE(WaitFor([&] { return stale() == 0; }, 2000))
+                << (fullScreen ? "full screen, " : "") << layout << " panes on " << area->width() << "x"
+                << area->height() << ": " << stale() << " pixels not background";
+        }
+    }
+    Click(live, "Image_FullScreen");
 }
 
 // The standard file dialog as the tool page's 数据导入 opens it.
