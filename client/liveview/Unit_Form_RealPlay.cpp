@@ -188,8 +188,6 @@ QTreeWidget* TForm_RealPlay::NewTree(QWidget* parent, const char* name, int whic
     view->setDragEnabled(true);
     view->setDragDropMode(QAbstractItemView::DragOnly);
     view->setStyleSheet("QTreeWidget{background-color:rgb(107,108,110); color:white;}");
-    view->viewport()->installEventFilter(this);
-    view->viewport()->setProperty("treeIndex", which);
     connect(view, &QTreeWidget::itemDoubleClicked, &trees_, &TRealPlayTrees::DoubleClick);
     trees_.Attach(which, view);
     return view;

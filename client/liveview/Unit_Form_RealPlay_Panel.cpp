@@ -1,5 +1,5 @@
 // The live-view window's control panel (the layout of its PTZ, picture and
-// cruise pages), its alarm strip, the tree hints and the window's event filter.
+// cruise pages), its alarm strip and the window's event filter.
 
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
@@ -8,18 +8,14 @@
 #include "client/widgets/Unit_Handler_PictureSliders.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <array>
@@ -216,29 +212,6 @@ void TForm_RealPlay::BuildAlarmStrip(QWidget* strip) {
 }
 
 bool TForm_RealPlay::eventFilter(QObject* watched, QEvent* event) {
-    QVariant treeIndex = watched->property("treeIndex");
-    if (treeIndex.isValid()) {
-        if (event->type() == QEvent::MouseButtonPress)
-            trees_.Press(treeIndex.toInt(), static_cast<QMouseEvent*>(event));
-        // The button still held after a double click must not drag the node.
-        if (event->type() == QEvent::MouseMove && trees_.HoldsDoubleClick(static_cast<QMouseEvent*>(event)))
-            return true;
-        if (event->type() == QEvent::Paint) {
-            QString hint = watched->property("hint").toString();
-            if (!hint.isEmpty()) {
-                auto* view = static_cast<QWidget*>(watched);
-                // The tree paints first; the hint goes on top.
-                view->removeEventFilter(this);
-                QCoreApplication::sendEvent(view, event);
-                view->installEventFilter(this);
-                QPainter paint(view);
-                paint.setPen(Qt::white);
-                paint.drawText(QPoint(10, 20), hint);
-                return true;
-            }
-        }
-        return false;
-    }
     if (watched == liveArea_ && event->type() == QEvent::Resize) {
         if (info_.LayoutEnabled && panes_->LayoutMode > 0) panes_->ApplyLayout();
         return false;

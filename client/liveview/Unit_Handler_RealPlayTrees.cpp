@@ -10,9 +10,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -49,6 +51,7 @@ TRealPlayTrees::~TRealPlayTrees() = default;
 void TRealPlayTrees::Attach(int which, QTreeWidget* view) {
     trees_[which] = std::make_unique<TMyTree>(info_);
     trees_[which]->TreeView = view;
+    view->viewport()->installEventFilter(this);
     trees_[which]->ChannelState = [this](const std::string& channelId) {
         TMyTree::TChannelState state;
         panes_.GetChannelState(channelId, state.Playing, state.Recording);
@@ -786,7 +789,13 @@ void TRealPlayTrees::AttachSearch(QComboBox* box, QCompleter* matches) {
 }
 
 bool TRealPlayTrees::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != search_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) return false;
+    if (watched == search_) return SearchKey(event);
+    int which = TreeOf(watched);
+    return which >= 0 && TreeEvent(which, event);
+}
+
+bool TRealPlayTrees::SearchKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // While the list is open the arrows go to it; the box's own stepping
     // would pass over matches and pick one without Enter.
@@ -802,6 +811,40 @@ void TRealPlayTrees::OpenMatches(bool first) {
     QAbstractItemView* list = matches_->popup();
     const int rows = list->model()->rowCount();
     if (rows > 0) list->setCurrentIndex(list->model()->index(first ? 0 : rows - 1, 0));
+}
+
+int TRealPlayTrees::TreeOf(const QObject* watched) const {
+    for (int which = 0; which < TreeCount; ++which)
+        if (trees_[which] && trees_[which]->TreeView->viewport() == watched) return which;
+    return -1;
+}
+
+bool TRealPlayTrees::TreeEvent(int which, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Press(which, static_cast<QMouseEvent*>(event));
+            return false;
+        case QEvent::MouseMove:
+            // The button still held after a double click must not drag the node.
+            return HoldsDoubleClick(static_cast<QMouseEvent*>(event));
+        case QEvent::Paint:
+            return PaintHint(trees_[which]->TreeView->viewport(), event);
+        default:
+            return false;
+    }
+}
+
+bool TRealPlayTrees::PaintHint(QWidget* viewport, QEvent* paint) {
+    QString hint = viewport->property("hint").toString();
+    if (hint.isEmpty()) return false;
+    // The tree paints first; the hint goes on top.
+    viewport->removeEventFilter(this);
+    QCoreApplication::sendEvent(viewport, paint);
+    viewport->installEventFilter(this);
+    QPainter painter(viewport);
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(10, 20), hint);
+    return true;
 }
 
 }  // namespace Client

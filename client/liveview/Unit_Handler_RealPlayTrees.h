@@ -52,7 +52,8 @@ public:
     // Sets the layout of n panes (the window marks its button). GUI thread.
     std::function<void(int n)> SetLayout;
 
-    // Takes view as tree which. GUI thread.
+    // Takes view as tree which; the handler watches its viewport for presses,
+    // drags after a double click and the hint of an empty tree. GUI thread.
     void Attach(int which, QTreeWidget* view);
     // The search box the window laid out and the list of its matches; the
     // handler watches the box's arrow keys. GUI thread.
@@ -83,12 +84,6 @@ public:
     // empty trees, the tours following the preview groups. GUI thread.
     void Tick(uint32_t now);
 
-    // A mouse press on tree which: selects the node, opens the menu on the
-    // right button. GUI thread.
-    void Press(int which, QMouseEvent* mouse);
-    // True while the button of a double click is still held: the node must
-    // not be dragged. GUI thread.
-    bool HoldsDoubleClick(QMouseEvent* mouse) const;
     // A double click on a tree node: a channel goes to the selected pane
     // (the next pane becomes selected), a host, custom group or scene opens
     // in several panes. GUI thread.
@@ -130,10 +125,23 @@ public:
     void SearchTextChanged(const QString& text);
 
 protected:
-    // Down or Up in the search box while its list is closed. GUI thread.
+    // Down or Up in the search box while its list is closed; presses, moves
+    // and painting on a tree's viewport. GUI thread.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool SearchKey(QEvent* event);
+    // The tree whose viewport watched is; -1 for none.
+    int TreeOf(const QObject* watched) const;
+    bool TreeEvent(int which, QEvent* event);
+    // A mouse press on tree which: selects the node, opens the menu on the
+    // right button.
+    void Press(int which, QMouseEvent* mouse);
+    // True while the button of a double click is still held: the node must
+    // not be dragged.
+    bool HoldsDoubleClick(QMouseEvent* mouse) const;
+    // Paints the hint over the tree; false when it has none.
+    bool PaintHint(QWidget* viewport, QEvent* paint);
     // Opens the list of matches with its first (or last) entry highlighted. GUI thread.
     void OpenMatches(bool first);
     void BuildDeviceMenu(QWidget* owner);

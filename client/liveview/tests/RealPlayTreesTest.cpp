@@ -1,5 +1,6 @@
 // The live view's trees without the window: playing nodes in the panes, the
-// layouts asked for, the menus' states and actions and the pinyin search.
+// layouts asked for, the menus' states and actions, presses, drags and hints
+// on the trees' viewports and the pinyin search.
 
 #include "client/liveview/tests/LiveTrees.h"
 
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QWidget>
@@ -37,6 +40,24 @@ protected:
         scene->SceneID = id;
         scene->SceneName = "场景" + id;
         f.Info->SceneList.Append(std::move(scene));
+    }
+
+    // Sends a mouse event of type at node's middle (the viewport's corner for
+    // nil) to tree which's viewport.
+    void Mouse(int which, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QTreeWidgetItem* node) {
+        QWidget* viewport = views[which]->viewport();
+        QPointF at = node ? QPointF(views[which]->visualItemRect(node).center()) : QPointF(2, 150);
+        QMouseEvent mouse(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &mouse);
+    }
+    // Pixels of colour in tree which, painted black with red nodes.
+    int Pixels(int which, const QColor& colour) {
+        views[which]->setStyleSheet("QTreeWidget{background-color:black; color:red;}");
+        QImage shot = views[which]->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) count += shot.pixelColor(x, y) == colour;
+        return count;
     }
 
     LiveFixture f;
@@ -143,6 +164,82 @@ TEST_F(RealPlayTreesTest, TickMarksTheEmptyTreesWithAHint) {
     AddScene("S1");
     trees.Tick(5500);
     EXPECT_TRUE(views[TRealPlayTrees::TreeScene]->viewport()->property("hint").toString().isEmpty());
+}
+
+TEST_F(RealPlayTreesTest, HintIsPaintedOverTheEmptyTreeOnly) {
+    const int scene = TRealPlayTrees::TreeScene;
+    views[scene]->resize(200, 200);
+    EXPECT_EQ(Pixels(scene, Qt::white), 0);
+    trees.Tick(5000);
+    EXPECT_GT(Pixels(scene, Qt::white), 0);
+    // The tree still paints beneath the hint.
+    new QTreeWidgetItem(views[scene], QStringList{"WWWW"});
+    EXPECT_GT(Pixels(scene, Qt::red), 0);
+    AddScene("S1");
+    trees.Tick(5500);
+    EXPECT_EQ(Pixels(scene, Qt::white), 0);
+}
+
+TEST_F(RealPlayTreesTest, PressSelectsTheNodeAndTheRightButtonOpensTheTreesMenu) {
+    AddScene("S1");
+    trees.Rebuild();
+    t.owner.show();
+    struct Case {
+        int which;
+        int kind;
+        const char* id;
+        Qt::MouseButton button;
+        bool menu;
+    } cases[] = {
+        {TRealPlayTrees::TreeScene, TMyTree::SceneNode, "S1", Qt::LeftButton, false},
+        {TRealPlayTrees::TreeScene, TMyTree::SceneNode, "S1", Qt::RightButton, true},
+        {TRealPlayTrees::TreeRemote, TMyTree::BranchNode, "", Qt::RightButton, true},
+        {TRealPlayTrees::TreeScene, -1, "", Qt::RightButton, true},
+        // The frequently used tree has no menu.
+        {TRealPlayTrees::TreeOftenUse, -1, "", Qt::RightButton, false},
+    };
+    for (const Case& c : cases) {
+        views[c.which]->resize(200, 200);
+        views[c.which]->setCurrentItem(nullptr);
+        QTreeWidgetItem* node = c.kind < 0 ? nullptr : views[c.which]->topLevelItem(0);
+        ASSERT_TRUE(!node || TMyTree::StateIndex(node) == c.kind) << c.which;
+        Mouse(c.which, QEvent::MouseButtonPress, c.button, c.button, node);
+        EXPECT_EQ(views[c.which]->currentItem(), node) << c.which << "/" << c.button;
+        QMenu* menu = trees.Menu(c.which);
+        EXPECT_EQ(menu && menu->isVisible(), c.menu) << c.which << "/" << c.button;
+        if (menu) menu->hide();
+    }
+    // The menu was prepared for the node pressed on.
+    Mouse(TRealPlayTrees::TreeScene, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton,
+          views[TRealPlayTrees::TreeScene]->topLevelItem(0));
+    EXPECT_TRUE(Item(TRealPlayTrees::TreeScene, "Menu_Scene_Del")->isVisible());
+    trees.Menu(TRealPlayTrees::TreeScene)->hide();
+}
+
+TEST_F(RealPlayTreesTest, ButtonHeldAfterADoubleClickDoesNotDragTheNode) {
+    QTreeWidget* view = views[TRealPlayTrees::TreeRemote];
+    view->resize(200, 300);
+    view->expandAll();
+    view->setMouseTracking(true);
+    t.owner.show();
+    QTreeWidgetItem* c1 = Node(TRealPlayTrees::TreeRemote, TMyTree::ChannelNode, "C1");
+    QTreeWidgetItem* c2 = Node(TRealPlayTrees::TreeRemote, TMyTree::ChannelNode, "C2");
+    ASSERT_TRUE(c1 && c2);
+    // A move the view sees reaches a new node.
+    std::vector<std::string> reached;
+    QObject::connect(view, &QTreeWidget::itemEntered, view,
+                     [&](QTreeWidgetItem* node) { reached.push_back(TMyTree::NodeID(node)); });
+    trees.DoubleClick(c1);
+    Mouse(TRealPlayTrees::TreeRemote, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, c2);
+    EXPECT_TRUE(reached.empty());
+    Mouse(TRealPlayTrees::TreeRemote, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c2);
+    EXPECT_EQ(reached, std::vector<std::string>{"C2"});
+    // A new press on a channel ends the hold.
+    Mouse(TRealPlayTrees::TreeRemote, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, c1);
+    Mouse(TRealPlayTrees::TreeRemote, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, nullptr);
+    Mouse(TRealPlayTrees::TreeRemote, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, c2);
+    EXPECT_EQ(reached, (std::vector<std::string>{"C2", "C2"}));
+    Mouse(TRealPlayTrees::TreeRemote, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c2);
 }
 
 }  // namespace
