@@ -212,6 +212,12 @@ void TForm_Map::BuildSidePanel(QWidget* side) {
     const char* pageNames[PageCount] = {"RzPanel_21", "RzPanel_22", "RzPanel_23"};
     for (int k = 0; k < PageCount; ++k) {
         Image_Tab[k] = Button(RzPanel8, tabNames[k], tabTexts[k]);
+        // One character fits across the strip: the caption runs top to bottom.
+        const QString caption = QString::fromUtf8(tabTexts[k]);
+        QString vertical;
+        for (QChar c : caption) vertical += QString(c) + "\n";
+        Image_Tab[k]->setText(vertical.trimmed());
+        Image_Tab[k]->setAccessibleName(caption);
         Image_Tab[k]->setFixedWidth(20);
         Image_Tab[k]->setCheckable(true);
         tabs->addWidget(Image_Tab[k]);

@@ -128,6 +128,12 @@ TEST_F(MapWindowTest, FirstShowingLoadsTheTopBranchMapInNinePanes) {
     EXPECT_EQ(form->RzPanel14->currentIndex(), TForm_Map::PTZPage);
     EXPECT_TRUE(form->Image_Tab[TForm_Map::PTZPage]->isChecked());
     EXPECT_EQ(form->RzComboBox_PreviewNode->count(), TMapPTZPanel::kPresetCount);
+    // The page tabs' captions fit their narrow strip whole.
+    for (QToolButton* tab : form->Image_Tab) {
+        const QSize text = tab->fontMetrics().size(0, tab->text());
+        EXPECT_LE(text.width(), tab->width()) << tab->accessibleName().toStdString();
+        EXPECT_LE(text.height(), tab->height()) << tab->accessibleName().toStdString();
+    }
 }
 
 TEST_F(MapWindowTest, ScreenModeButtonsAndTheFilledPane) {
