@@ -87,7 +87,8 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
         RzBmpButton[i]->setObjectName(QString("RzBmpButton%1").arg(i + 1));
         RzBmpButton[i]->setCheckable(true);
         // The captions carry leading blanks of their own; padding by what
-        // the blanks lack of the widest lead starts every caption at one indent.
+        // the blanks lack of the widest lead starts every caption at one indent;
+        // the same six pixels on the right keep the longest off the border.
         const QString caption = QString::fromUtf8(captions[i]);
         const QString lead = caption.left(caption.size() - caption.trimmed().size());
         QString widest;
@@ -98,7 +99,8 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
         }
         const QFontMetrics metrics(RzBmpButton[i]->font());
         const int indent = metrics.horizontalAdvance(widest) - metrics.horizontalAdvance(lead);
-        RzBmpButton[i]->setStyleSheet(QString("text-align: left; padding-left: %1px;").arg(6 + indent));
+        RzBmpButton[i]->setStyleSheet(
+            QString("text-align: left; padding-left: %1px; padding-right: 6px;").arg(6 + indent));
         connect(RzBmpButton[i], &QPushButton::clicked, this, [this, i] { ShowTab(i); });
         tabColumn->addWidget(RzBmpButton[i]);
         panels[i] = new QWidget(Tabs);

@@ -9,6 +9,9 @@
 #include "client/widgets/tests/RecordedPrompts.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +89,18 @@ TEST_F(LocalSettingsTest, PageTakesAChosenFolderAndSavesThePage) {
     EXPECT_EQ(prompts.Last(), "参数设置成功");
     EXPECT_EQ(info->IniFile.RePlay_SearchMode, 0);
     EXPECT_EQ(info->IniFile.RealPlay_AutoLockTime, 10);
+}
+
+// The longest captions (实播窗口配置, 回放窗口配置) end short of the border.
+TEST_F(LocalSettingsTest, PageButtonsShowTheirCaptionsClearOfTheirEdges) {
+    TForm_Config_Local local(*info);
+    local.show();
+    for (QPushButton* button : local.RzBmpButton) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int end = contents.left() + button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_LE(end + 4, button->width()) << button->text().toStdString();
+    }
 }
