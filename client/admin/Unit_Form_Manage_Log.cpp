@@ -67,8 +67,16 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
     for (int kind = 0; kind < 4; ++kind) {
         auto* panel = new QWidget(Panels);
         panel->setObjectName(QString("RzPanel_%1").arg(kind + 1));
-        auto* grid = new TCheckGrid(panel, "", TLogBrowser::Headers(kind), false);
+        const std::vector<std::string> headers = TLogBrowser::Headers(kind);
+        auto* grid = new TCheckGrid(panel, "", headers, false);
         grid->setObjectName(QString("ctGrid%1").arg(kind + 1));
+        // A time column shows its date and time whole; the index, a row
+        // number, gives up the room for it.
+        const int timeWidth = grid->fontMetrics().horizontalAdvance("0000-00-00 00:00:00") + 12;
+        grid->setColumnWidth(0, grid->fontMetrics().horizontalAdvance("000000") + 12);
+        for (size_t c = 0; c + 1 < headers.size(); ++c)
+            if (QString::fromStdString(headers[c]).endsWith(QString::fromUtf8("时间")))
+                grid->setColumnWidth(int(c), timeWidth);
         auto* l = new QVBoxLayout(panel);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(grid);

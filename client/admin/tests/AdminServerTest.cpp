@@ -334,6 +334,15 @@ TEST_F(ServerTest, LogPageRefillsUsersAndPrintsItsGrid) {
     users->hidePopup();
     EXPECT_EQ(Entries(users), QStringList({"全部", "op"}));
     page.Grid(0)->AddRow({"1", "op", "10.0.0.1", "2026-12-17 08:00:00", ""});
+    // Every time column but a last, filled one shows a whole time.
+    for (int kind = 0; kind < 4; ++kind) {
+        TCheckGrid* grid = page.Grid(kind);
+        const int whole = grid->fontMetrics().horizontalAdvance("2026-12-17 08:00:00") + 6;
+        for (int c = 0; c + 1 < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c)->text().endsWith(QString::fromUtf8("时间"))) {
+                EXPECT_GE(grid->columnWidth(c), whole) << kind << "/" << c;
+            }
+    }
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     std::string pdf = home.Path() + "log.pdf";
