@@ -66,8 +66,7 @@ void TVODFoundFiles::PlayTicked() {
         return;
     }
     if (ticked.size() == 1) {
-        grid_.SetChecked(ticked[0], false);
-        PlayRow(ticked[0], false);
+        PlayRow(ticked[0], true);
         return;
     }
     if (int(ticked.size()) + module_.Panes.PlayingCount() > kPlayablePanes) {
