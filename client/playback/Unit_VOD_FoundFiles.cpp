@@ -52,9 +52,7 @@ void TVODFoundFiles::PlayRow(int row, bool untick) {
     TVODContext* pane = module_.Panes.Current();
     if (!file || !pane) return;
     if (untick) grid_.SetChecked(row, false);
-    pane->StopPlay();
-    pane->PlayFile(*file);
-    pane->UpdateTag();
+    pane->PlayInstead(*file);
 }
 
 void TVODFoundFiles::PlayTicked() {
