@@ -39,9 +39,9 @@ bool TRealPlayKeys::Down(int key, Qt::KeyboardModifiers modifiers) {
         if (FullScreen) FullScreen();
         return true;
     }
-    static const int kDigitLayouts[] = {1, 4, 6, 8, 9, 13, 16};
+    // Ctrl+1..7: the layouts of up to 16 panes, in their order.
     if (ctrl && key >= Qt::Key_1 && key <= Qt::Key_7) {
-        if (SetLayout) SetLayout(kDigitLayouts[key - Qt::Key_1]);
+        if (SetLayout) SetLayout(TRTVContextList::kLayouts[key - Qt::Key_1]);
         return true;
     }
     return alt && AltKey(key);

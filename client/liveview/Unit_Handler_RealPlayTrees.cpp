@@ -150,9 +150,8 @@ bool TRealPlayTrees::HoldsDoubleClick(QMouseEvent* mouse) const {
 
 void TRealPlayTrees::ChooseLayoutFor(int k) {
     if (k <= panes_.LayoutMode || k > 16) return;
-    static const std::pair<int, int> kFits[] = {{1, 1}, {4, 4}, {6, 6}, {8, 8}, {9, 9}, {13, 13}, {16, 16}};
-    for (auto [most, layout] : kFits)
-        if (k <= most) {
+    for (int layout : TRTVContextList::kLayouts)
+        if (k <= layout) {
             SetLayout(layout);
             return;
         }
