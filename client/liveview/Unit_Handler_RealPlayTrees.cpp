@@ -63,8 +63,12 @@ void TRealPlayTrees::Attach(int which, QTreeWidget* view) {
 }
 
 void TRealPlayTrees::Load() {
-    trees_[TreeOftenUse]->LoadOftenUse();
     trees_[TreeRemote]->ShowAll = info_.IniFile.RealPlay_IsShowAll;
+    Fill();
+}
+
+void TRealPlayTrees::Fill() {
+    trees_[TreeOftenUse]->LoadOftenUse();
     trees_[TreeRemote]->LoadRemoteTree();
     trees_[TreeSelfDefine]->LoadFavorites();
     trees_[TreeScene]->LoadScenes();
@@ -73,11 +77,8 @@ void TRealPlayTrees::Load() {
 
 void TRealPlayTrees::Rebuild() {
     for (auto& tree : trees_) tree->Clear();
-    trees_[TreeOftenUse]->LoadOftenUse();
-    trees_[TreeRemote]->LoadRemoteTree();
-    trees_[TreeSelfDefine]->LoadFavorites();
-    trees_[TreeScene]->LoadScenes();
-    trees_[TreePreview]->LoadPreviewGroups();
+    // The device tree keeps the showing the operator chose from its menu.
+    Fill();
     ExpandFirstNodes();
     SyncTours();
     // A channel's pan-tilt head may have changed with the lists.

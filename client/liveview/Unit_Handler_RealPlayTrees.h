@@ -130,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fills the five trees from the lists.
+    void Fill();
     bool SearchKey(QEvent* event);
     // The tree whose viewport watched is; -1 for none.
     int TreeOf(const QObject* watched) const;
