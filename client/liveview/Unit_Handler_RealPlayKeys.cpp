@@ -27,7 +27,7 @@ int TRealPlayKeys::ArrowTurn(int key) {
 bool TRealPlayKeys::Turn(int kind, int state) {
     TRTVContext* pane = panes_.SelectedPane();
     if (!pane || !pane->Play->Playing) return true;
-    if (state == 0 && !trees_.CanChannel(TCompetenceList::PTZ, pane->Play->ChannelID)) return true;
+    if (state == 0 && !pane->Can(TCompetenceList::PTZ)) return true;
     pane->Play->PTZTurn(kind, state, ptz_.Speed);
     return true;
 }
@@ -50,7 +50,7 @@ bool TRealPlayKeys::Down(int key, Qt::KeyboardModifiers modifiers) {
 bool TRealPlayKeys::AltKey(int key) {
     TRTVContext* pane = panes_.SelectedPane();
     TRTVPlay* play = pane && pane->Play->Playing ? pane->Play.get() : nullptr;
-    auto can = [&](int right) { return play && trees_.CanChannel(right, play->ChannelID); };
+    auto can = [&](int right) { return play && pane->Can(right); };
     switch (key) {
         case Qt::Key_C:
             if (play) play->Stop();

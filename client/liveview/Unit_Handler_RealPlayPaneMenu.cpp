@@ -157,8 +157,8 @@ void TRealPlayPaneMenu::Prepare() {
             if (TRTVContext* shown = PlayingPane()) TRTVPaneMenu::ChangeResolution(*shown->Play, code);
         });
         Item("Menu_RecordToVOD")->setEnabled(TRTVPaneMenu::HasVodServer(info_, play));
-        Item("Menu_Picture")->setEnabled(trees_.CanChannel(TCompetenceList::Snapshot, play.ChannelID));
-        Item("Menu_RecordToLocal")->setEnabled(trees_.CanChannel(TCompetenceList::Record, play.ChannelID));
+        Item("Menu_Picture")->setEnabled(pane->Can(TCompetenceList::Snapshot));
+        Item("Menu_RecordToLocal")->setEnabled(pane->Can(TCompetenceList::Record));
     }
     Item("Menu_AllFullScreen")->setEnabled(true);
     caption("Menu_AllFullScreen", info_.FullScreen, "退出全屏", "全屏");
