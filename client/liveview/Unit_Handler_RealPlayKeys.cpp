@@ -25,8 +25,8 @@ int TRealPlayKeys::ArrowTurn(int key) {
 
 // state: 0 starts the turn, 1 ends it; starting it needs the pan-tilt right.
 bool TRealPlayKeys::Turn(int kind, int state) {
-    TRTVContext* pane = panes_.SelectedPane();
-    if (!pane || !pane->Play->Playing) return true;
+    TRTVContext* pane = panes_.PlayingPane();
+    if (!pane) return true;
     if (state == 0 && !pane->Can(TCompetenceList::PTZ)) return true;
     pane->Play->PTZTurn(kind, state, ptz_.Speed);
     return true;
@@ -48,9 +48,9 @@ bool TRealPlayKeys::Down(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TRealPlayKeys::AltKey(int key) {
-    TRTVContext* pane = panes_.SelectedPane();
-    TRTVPlay* play = pane && pane->Play->Playing ? pane->Play.get() : nullptr;
-    auto can = [&](int right) { return play && pane->Can(right); };
+    TRTVContext* pane = panes_.PlayingPane();
+    TRTVPlay* play = pane ? pane->Play.get() : nullptr;
+    auto can = [&](int right) { return pane && pane->Can(right); };
     switch (key) {
         case Qt::Key_C:
             if (play) play->Stop();
