@@ -5,6 +5,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/widgets/Unit_Form_PagingBar.h"
 #include "client/widgets/Unit_Form_Wait.h"
+#include "client/widgets/Unit_Handler_TimeColumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -72,11 +73,10 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
         grid->setObjectName(QString("ctGrid%1").arg(kind + 1));
         // A time column shows its date and time whole; the index, a row
         // number, gives up the room for it.
-        const int timeWidth = grid->fontMetrics().horizontalAdvance("0000-00-00 00:00:00") + 12;
         grid->setColumnWidth(0, grid->fontMetrics().horizontalAdvance("000000") + 12);
         for (size_t c = 0; c + 1 < headers.size(); ++c)
             if (QString::fromStdString(headers[c]).endsWith(QString::fromUtf8("时间")))
-                grid->setColumnWidth(int(c), timeWidth);
+                grid->setColumnWidth(int(c), TTimeColumn::Width(grid));
         auto* l = new QVBoxLayout(panel);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(grid);

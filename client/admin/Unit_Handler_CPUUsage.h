@@ -2,7 +2,7 @@
 // The client process's processor load: its user and system time over the
 // time since the last measurement, spread over two processors. A call less
 // than 700 ms after the measurement started answers 0 and keeps measuring.
-// GUI thread (the state page's timer).
+// GUI thread (the main window's gauge timer).
 
 #include <cstdint>
 #include <functional>

@@ -82,23 +82,20 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     auto* tabColumn = new QVBoxLayout;
     Tabs = Named(new QStackedWidget(body), "Tabs");
     QWidget* panels[6];
+    // The captions carry leading blanks of their own; padding by what the
+    // blanks lack of the widest lead starts every caption at one indent; the
+    // same six pixels on the right keep the longest off the border.
+    auto leadOf = [](const QString& text) { return text.left(text.size() - text.trimmed().size()); };
+    QString widest;
+    for (const char* caption : captions)
+        if (const QString lead = leadOf(QString::fromUtf8(caption)); lead.size() > widest.size()) widest = lead;
     for (int i = 0; i < 6; ++i) {
         RzBmpButton[i] = Named(new QPushButton(QString::fromUtf8(captions[i]), body), "");
         RzBmpButton[i]->setObjectName(QString("RzBmpButton%1").arg(i + 1));
         RzBmpButton[i]->setCheckable(true);
-        // The captions carry leading blanks of their own; padding by what
-        // the blanks lack of the widest lead starts every caption at one indent;
-        // the same six pixels on the right keep the longest off the border.
-        const QString caption = QString::fromUtf8(captions[i]);
-        const QString lead = caption.left(caption.size() - caption.trimmed().size());
-        QString widest;
-        for (const char* other : captions) {
-            const QString text = QString::fromUtf8(other);
-            if (text.size() - text.trimmed().size() > widest.size())
-                widest = text.left(text.size() - text.trimmed().size());
-        }
         const QFontMetrics metrics(RzBmpButton[i]->font());
-        const int indent = metrics.horizontalAdvance(widest) - metrics.horizontalAdvance(lead);
+        const int indent =
+            metrics.horizontalAdvance(widest) - metrics.horizontalAdvance(leadOf(QString::fromUtf8(captions[i])));
         RzBmpButton[i]->setStyleSheet(
             QString("text-align: left; padding-left: %1px; padding-right: 6px;").arg(6 + indent));
         connect(RzBmpButton[i], &QPushButton::clicked, this, [this, i] { ShowTab(i); });

@@ -42,7 +42,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace Client {
 
@@ -589,12 +588,8 @@ void TForm_Main::KeyToModule(QKeyEvent* event, bool down) {
 }
 
 void TForm_Main::UpdateGauges() {
-    int percent = 0;
-    try {
-        percent = std::clamp(cpu_.GetUsage(), 0, 100);
-    } catch (...) {
-        percent = 0;  // a failing sample shows 0 %
-    }
+    // An unreadable sample measures 0 %.
+    const int percent = std::clamp(cpu_.GetUsage(), 0, 100);
     info_.CpuPercent = percent;
     RzProgressBar_CPU->setValue(percent);
     RzLabel_CPU->setText(QString("%1%").arg(percent));

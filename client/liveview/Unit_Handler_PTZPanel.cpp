@@ -3,28 +3,18 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
+#include "client/widgets/Unit_Handler_PTZPictures.h"
 
-#include <cmath>
-#include <numbers>
+#include <utility>
 
 namespace Client {
 
 TPTZPanel::TPTZPanel(TPublicInfo& info, std::function<TRTVContext*()> selectedPane)
     : info_(info), selectedPane_(std::move(selectedPane)) {}
 
-int TPTZPanel::PadSector(int x, int y) {
-    double dx = x - 60, dy = y - 60;
-    double r = std::sqrt(dx * dx + dy * dy);
-    if (r > 50) return kPadOutside;
-    if (r < 26) return kPadCentre;
-    auto tanDeg = [](double deg) { return std::tan(deg * std::numbers::pi / 180.0); };
-    double a = dy - tanDeg(-22.5) * dx, b = dy - tanDeg(67.5) * dx;
-    double c = dy - tanDeg(-67.5) * dx, d = dy - tanDeg(22.5) * dx;
-    if (a > 0 && b > 0) return c > 0 ? 1 : 5;
-    if (a > 0) return d > 0 ? 7 : 3;
-    if (b > 0) return d > 0 ? 2 : 4;
-    return c > 0 ? 6 : 0;
-}
+static_assert(TPTZPanel::kPadCentre == TPTZPictures::kPadCentre && TPTZPanel::kPadOutside == TPTZPictures::kPadNone);
+
+int TPTZPanel::PadSector(int x, int y) { return TPTZPictures::Sector(x, y); }
 
 TRTVContext* TPTZPanel::PlayingPane() {
     TRTVContext* pane = selectedPane_ ? selectedPane_() : nullptr;

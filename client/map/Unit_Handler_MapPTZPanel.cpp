@@ -15,8 +15,7 @@
 #include <QSlider>
 #include <QTableWidget>
 
-#include <cmath>
-#include <numbers>
+#include <algorithm>
 
 namespace Client {
 
@@ -62,17 +61,9 @@ void TMapPTZPanel::FillLists() {
 }
 
 int TMapPTZPanel::PadDirectionAt(int x, int y) {
-    double u = x - 60, v = y - 60;
-    double distance = std::sqrt(u * u + v * v);
-    if (distance < 26 || distance > 50) return kPadNone;
-    auto above = [&](double angle) { return v - std::tan(angle) * u > 0; };
-    const double pi = std::numbers::pi;
-    if (above(-pi / 8)) {
-        if (above(3 * pi / 8)) return above(-3 * pi / 8) ? 1 : 5;
-        return above(pi / 8) ? 7 : 3;
-    }
-    if (above(3 * pi / 8)) return above(pi / 8) ? 2 : 4;
-    return above(-3 * pi / 8) ? 6 : 0;
+    // The centre of this pad does nothing.
+    int sector = TPTZPictures::Sector(x, y);
+    return sector < 0 ? kPadNone : sector;
 }
 
 void TMapPTZPanel::PadPress(int x, int y) {

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPointF>
 
+#include <cmath>
+#include <numbers>
+
 namespace Client {
 
 QPixmap TPTZPictures::Pad(int lit) {
@@ -28,6 +31,20 @@ QPixmap TPTZPictures::Pad(int lit) {
         paint.restore();
     }
     return picture;
+}
+
+int TPTZPictures::Sector(int x, int y) {
+    double dx = x - 60, dy = y - 60;
+    double r = std::sqrt(dx * dx + dy * dy);
+    if (r > 50) return kPadNone;
+    if (r < 26) return kPadCentre;
+    auto tanDeg = [](double deg) { return std::tan(deg * std::numbers::pi / 180.0); };
+    double a = dy - tanDeg(-22.5) * dx, b = dy - tanDeg(67.5) * dx;
+    double c = dy - tanDeg(-67.5) * dx, d = dy - tanDeg(22.5) * dx;
+    if (a > 0 && b > 0) return c > 0 ? 1 : 5;
+    if (a > 0) return d > 0 ? 7 : 3;
+    if (b > 0) return d > 0 ? 2 : 4;
+    return c > 0 ? 6 : 0;
 }
 
 const TPTZPictures::TLens& TPTZPictures::Lens(int kind) {

@@ -23,6 +23,9 @@ public:
 
     // The 120 x 120 pad with its eight direction arrows, lit as asked.
     static QPixmap Pad(int lit);
+    // What a press at (x, y) of the pad's picture hits: kPadNone off the
+    // ring, kPadCentre inside it, else the turn code of its 45-degree sector.
+    static int Sector(int x, int y);
     // The lens button that sends PTZ control kind (0 zoom in ... 5 iris close).
     static const TLens& Lens(int kind);
 };

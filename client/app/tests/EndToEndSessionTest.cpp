@@ -15,6 +15,7 @@
 #include "client/widgets/Unit_Form_CheckGrid.h"
 #include "client/widgets/Unit_Handler_MyTree.h"
 #include "client/widgets/Unit_Handler_TreePictures.h"
+#include "platform/HomeFolder.h"
 #include "platform/TextCodec.h"
 
 #include <QAction>
@@ -303,6 +304,9 @@ TEST_F(SessionEndToEnd, AChatLineOfAnyLengthMakesABoundedPopUp) {
 
 TEST_F(SessionEndToEnd, AtExitTaskendIsStartedFromBesideTheProgramNotFromTheHome) {
     StartClient();
+    // By default the folder of the running program, not the home folder.
+    EXPECT_EQ(Main()->TaskendFolder, Platform::ExecutableFolder());
+    EXPECT_NE(Main()->TaskendFolder, Home() + "/");
     const std::string program = Home() + "/program/";
     std::filesystem::create_directories(program);
     auto killer = [](const std::string& path, const std::string& out) {
