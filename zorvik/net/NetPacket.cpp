@@ -54,7 +54,6 @@ void CNetPacket::Release() {
     }
     running_ = false;
     pipelined_ = false;
-    pipelined_ = false;
     if (connection_) connection_->AnswerClosed();
     connection_.reset();
 }

@@ -79,7 +79,6 @@ public:
     // Bytes of answers not taken by their peers that all connections
     // together, and each connection, may hold (see CNetAnswerBudget).
     void SetAnswerBudget(size_t total, size_t perConnection);
-    CNetAnswerBudget& AnswerBudget() { return *budget_; }
     const std::shared_ptr<CNetAnswerBudget>& SharedAnswerBudget() const { return budget_; }
     // Connections one peer address may have open at once; 0: no limit.
     void SetMaxConnectionsPerAddress(int count) { maxPerAddress_ = count; }

@@ -162,8 +162,6 @@ bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
     return packet->queued_ && packet->queuedAs_ != PacketStatus::New;
 }
 
-// Pops packets until one still has `status` (moved to `to`); one whose
-// status changed since it was queued is filed again under its new status.
 bool CPacketList::DeferLocked(CNetPacket* packet) {
     const std::shared_ptr<CNetContext>& connection = packet->connection_;
     if (!connection || packet->GetStatus() != PacketStatus::New) return false;
@@ -184,6 +182,8 @@ bool CPacketList::DeferLocked(CNetPacket* packet) {
     return true;
 }
 
+// Pops packets until one still has `status` (moved to `to`); one whose
+// status changed since it was queued is filed again under its new status.
 CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
                                    std::vector<CNetPacket*>* dropped) {
     while (!queue.empty()) {

@@ -103,21 +103,6 @@ protected:
         EXPECT_TRUE(service_.Exchange(ask, answer)) << request;
         return answer;
     }
-    // A server program of the simulated kind serving media and recordings.
-    std::string AddServerProgram(const std::string& name, const std::string& ip) {
-        Pack added = Request("TSoftServer.Add", {{"SoftServerName", name},
-                                                 {"SoftServerKind", "1"},
-                                                 {"IPAddress", ip},
-                                                 {"TCP_Port", "9300"},
-                                                 {"PluginsKind", kSimKind},
-                                                 {"WhetherUseMediaService", "1"},
-                                                 {"WhetherUseVodService", "1"},
-                                                 {"StorageWhere", "D:\\\\"},
-                                                 {"StorageHow", "500_1_0"},
-                                                 {"FileSize", "30"}});
-        EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
-        return Field(added, "SoftServerID");
-    }
     Pack Recorders() { return Ask("TRemoteHost.Retrieve", {{"RemoteHostID", "-1"}}); }
     QWidget* ConfigPage(const char* button) { return OpenPage(TMainLogic::Config, "Image_Config", button); }
     QWidget* ManagePage(const char* button) { return OpenPage(TMainLogic::Manage, "Image_Manage", button); }
@@ -290,7 +275,7 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
 }
 
 TEST_F(AdminEndToEnd, ARecorderBoundToServerProgramsKeepsItsBindingsThroughAnEdit) {
-    const std::string server = AddServerProgram("综合一", "127.0.0.7");
+    const std::string server = AddRecordingServer("综合一", "127.0.0.7", true);
     const std::string host = AddRecorder("仓库", 4, server, server);
     StartClient();
     QWidget* page = ConfigPage("Image_Host");
@@ -554,7 +539,7 @@ TEST_F(AdminEndToEnd, AServerProgramIsTestedAddedAndRefusedTheSecondTime) {
 // ---- Schedules ----
 
 TEST_F(AdminEndToEnd, ATimeTemplateAndARecordServerScheduleReachTheRecordingServer) {
-    const std::string server = AddServerProgram("点播一", "127.0.0.8");
+    const std::string server = AddRecordingServer("点播一", "127.0.0.8", true);
     const std::string host = AddRecorder("仓库", 4, server);
     const std::vector<std::string> channels = Channels(host);
     ASSERT_EQ(channels.size(), 4u);

@@ -257,16 +257,12 @@ Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fie
     return answer;
 }
 
-std::string EndToEnd::AddRecordingServer(const std::string& name, const std::string& ip) {
-    Zorvik::CPack added = Request("TSoftServer.Add", {{"SoftServerName", name},
-                                                      {"SoftServerKind", "1"},
-                                                      {"IPAddress", ip},
-                                                      {"TCP_Port", "9300"},
-                                                      {"PluginsKind", "100"},
-                                                      {"WhetherUseVodService", "1"},
-                                                      {"StorageWhere", "D:\\\\"},
-                                                      {"StorageHow", "500_1_0"},
-                                                      {"FileSize", "30"}});
+std::string EndToEnd::AddRecordingServer(const std::string& name, const std::string& ip, bool media) {
+    Fields fields = {{"SoftServerName", name},   {"SoftServerKind", "1"},   {"IPAddress", ip},
+                     {"TCP_Port", "9300"},       {"PluginsKind", "100"},    {"WhetherUseVodService", "1"},
+                     {"StorageWhere", "D:\\\\"}, {"StorageHow", "500_1_0"}, {"FileSize", "30"}};
+    if (media) fields.insert(fields.begin() + 5, {"WhetherUseMediaService", "1"});
+    Zorvik::CPack added = Request("TSoftServer.Add", fields);
     EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
     return added.GetFieldValue("SoftServerID", 1);
 }

@@ -128,9 +128,10 @@ protected:
     // server when given; its RemoteHostID.
     std::string AddRecorder(const std::string& name, int channels, const std::string& vodServer = {},
                             const std::string& mediaServer = {});
-    // A recording server of the simulated kind at ip; its SoftServerID
-    // (empty, and the case fails, when the service refuses it).
-    std::string AddRecordingServer(const std::string& name, const std::string& ip);
+    // A recording server of the simulated kind at ip, with media serving too
+    // when media; its SoftServerID (empty, and the case fails, when the
+    // service refuses it).
+    std::string AddRecordingServer(const std::string& name, const std::string& ip, bool media = false);
     // The channel IDs of a recorder, by channel index from 1.
     std::vector<std::string> Channels(const std::string& hostId);
     // Gives the simulated device its own Sim.ini (call before StartClient):
