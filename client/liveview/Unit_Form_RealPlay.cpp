@@ -337,9 +337,9 @@ void TForm_RealPlay::FormShow() {
     trees_.Load();
     trees_.ExpandFirstNodes();
     layout()->activate();
-    static const int kStart[] = {1, 4, 6, 8, 9, 13, 16};
+    // The settings name one of the layouts of up to 16 panes by its place.
     int mode = info_.IniFile.RealPlay_FormMode;
-    SetLayout(mode >= 0 && mode <= 6 ? kStart[mode] : 4);
+    SetLayout(mode >= 0 && mode <= 6 ? TRTVContextList::kLayouts[mode] : 4);
     if (!info_.IniFile.RealPlay_IsShowTag)
         for (int i = 0; i < panes_->Count(); ++i) panes_->Items(i)->Arrange(false);
     // The device sub-tab first, so that the search box searches the page shown.

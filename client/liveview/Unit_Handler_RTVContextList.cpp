@@ -101,6 +101,11 @@ void TRTVContextList::SelectPane(int index) {
 
 TRTVContext* TRTVContextList::SelectedPane() { return Items(SelectedIndex); }
 
+TRTVContext* TRTVContextList::PlayingPane() {
+    TRTVContext* pane = SelectedPane();
+    return pane && pane->Play->Playing ? pane : nullptr;
+}
+
 void TRTVContextList::FullScreenPane() {
     TRTVContext* pane = SelectedPane();
     if (!pane || !pane->Frame || !ParentPanel) return;

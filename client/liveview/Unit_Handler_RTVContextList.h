@@ -49,6 +49,8 @@ public:
     bool FindByChannel(const std::string& channelId);
     void SelectPane(int index);
     TRTVContext* SelectedPane();
+    // The selected pane while it plays, else nil.
+    TRTVContext* PlayingPane();
     void FullScreenPane();
     // n one of the ten counts; anything else does nothing.
     void Layout(int n, int first = 0);

@@ -22,11 +22,6 @@ TRealPlayControlPages::TRealPlayControlPages(TPublicInfo& info, TRTVContextList&
                                              TRealPlayDialogs& dialogs)
     : info_(info), panes_(panes), ptz_(ptz), dialogs_(dialogs) {}
 
-TRTVContext* TRealPlayControlPages::PlayingPane() {
-    TRTVContext* pane = panes_.SelectedPane();
-    return pane && pane->Play->Playing ? pane : nullptr;
-}
-
 void TRealPlayControlPages::SetWidgets(const TRealPlayPageWidgets& widgets) {
     widgets_ = widgets;
     widgets_.Sliders->Pressed = [this] { ptz_.SliderDragging = true; };
@@ -67,7 +62,7 @@ bool TRealPlayControlPages::PadMouse(QEvent* event) {
 }
 
 void TRealPlayControlPages::ShowPresetNames() {
-    TRTVContext* pane = PlayingPane();
+    TRTVContext* pane = panes_.PlayingPane();
     for (int n = 1; n <= TPTZPanel::kPresetCount; ++n) {
         TPreset* preset = pane ? info_.PresetList.Find(pane->Play->ChannelID, n) : nullptr;
         widgets_.Presets->setItemText(n - 1, preset ? QString::fromStdString(preset->PresetName) : QString::number(n));
@@ -80,7 +75,7 @@ void TRealPlayControlPages::PresetClick(int kind) {
         Lib::ShowMsnMessage("请选择一个预置点", 2);
         return;
     }
-    TRTVContext* pane = PlayingPane();
+    TRTVContext* pane = panes_.PlayingPane();
     if (kind != 0 || !pane) {
         ptz_.Preset(kind, n);
         return;
@@ -102,7 +97,7 @@ void TRealPlayControlPages::SetPreset(TRTVContext& pane, int n) {
 }
 
 void TRealPlayControlPages::DefaultPicture() {
-    if (!PlayingPane()) return;
+    if (!panes_.PlayingPane()) return;
     widgets_.Sliders->ShowPosition(kDefaultPosition);
     int bright = 0, contrast = 0, saturation = 0, hue = 0;
     widgets_.Sliders->PictureValues(bright, contrast, saturation, hue);
@@ -118,7 +113,7 @@ void TRealPlayControlPages::SyncSliders(uint32_t now, bool picturePageShown) {
 void TRealPlayControlPages::CruiseCall() { ptz_.CruiseCall(widgets_.Cruise->currentRow()); }
 
 void TRealPlayControlPages::CruiseConfig() {
-    TRTVContext* pane = PlayingPane();
+    TRTVContext* pane = panes_.PlayingPane();
     if (!pane || !dialogs_.CruiseConfig) return;
     dialogs_.CruiseConfig(std::max(0, widgets_.Cruise->currentRow()), *pane->Play);
 }

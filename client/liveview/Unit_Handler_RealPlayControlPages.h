@@ -62,7 +62,6 @@ public:
     void CruiseConfig();
 
 private:
-    TRTVContext* PlayingPane();
     // Names preset n through the service, then sets it on the device.
     void SetPreset(TRTVContext& pane, int n);
 

@@ -25,9 +25,9 @@ int TRealPlayKeys::ArrowTurn(int key) {
 
 // state: 0 starts the turn, 1 ends it; starting it needs the pan-tilt right.
 bool TRealPlayKeys::Turn(int kind, int state) {
-    TRTVContext* pane = panes_.SelectedPane();
-    if (!pane || !pane->Play->Playing) return true;
-    if (state == 0 && !trees_.CanChannel(TCompetenceList::PTZ, pane->Play->ChannelID)) return true;
+    TRTVContext* pane = panes_.PlayingPane();
+    if (!pane) return true;
+    if (state == 0 && !pane->Can(TCompetenceList::PTZ)) return true;
     pane->Play->PTZTurn(kind, state, ptz_.Speed);
     return true;
 }
@@ -39,18 +39,18 @@ bool TRealPlayKeys::Down(int key, Qt::KeyboardModifiers modifiers) {
         if (FullScreen) FullScreen();
         return true;
     }
-    static const int kDigitLayouts[] = {1, 4, 6, 8, 9, 13, 16};
+    // Ctrl+1..7: the layouts of up to 16 panes, in their order.
     if (ctrl && key >= Qt::Key_1 && key <= Qt::Key_7) {
-        if (SetLayout) SetLayout(kDigitLayouts[key - Qt::Key_1]);
+        if (SetLayout) SetLayout(TRTVContextList::kLayouts[key - Qt::Key_1]);
         return true;
     }
     return alt && AltKey(key);
 }
 
 bool TRealPlayKeys::AltKey(int key) {
-    TRTVContext* pane = panes_.SelectedPane();
-    TRTVPlay* play = pane && pane->Play->Playing ? pane->Play.get() : nullptr;
-    auto can = [&](int right) { return play && trees_.CanChannel(right, play->ChannelID); };
+    TRTVContext* pane = panes_.PlayingPane();
+    TRTVPlay* play = pane ? pane->Play.get() : nullptr;
+    auto can = [&](int right) { return pane && pane->Can(right); };
     switch (key) {
         case Qt::Key_C:
             if (play) play->Stop();

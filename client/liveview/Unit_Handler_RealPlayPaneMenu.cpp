@@ -50,11 +50,6 @@ QAction* TRealPlayPaneMenu::Item(const char* name) { return menu_->findChild<QAc
 
 TRTVContext* TRealPlayPaneMenu::Pane() { return panes_.SelectedPane(); }
 
-TRTVContext* TRealPlayPaneMenu::PlayingPane() {
-    TRTVContext* pane = Pane();
-    return pane && pane->Play->Playing ? pane : nullptr;
-}
-
 QAction* TRealPlayPaneMenu::Add(QMenu* menu, const char* name, const char* caption, std::function<void()> action) {
     QAction* item = menu->addAction(QString::fromUtf8(caption));
     item->setObjectName(name);
@@ -87,10 +82,10 @@ void TRealPlayPaneMenu::Build(QWidget* owner) {
 
 void TRealPlayPaneMenu::AddPlayItems() {
     Add(menu_, "Menu_Picture", "抓图", [this] {
-        if (TRTVContext* pane = PlayingPane()) pane->Play->Picture();
+        if (TRTVContext* pane = panes_.PlayingPane()) pane->Play->Picture();
     });
     Add(menu_, "Menu_RecordToLocal", "录像到本地", [this] {
-        if (TRTVContext* pane = PlayingPane())
+        if (TRTVContext* pane = panes_.PlayingPane())
             pane->Play->Recording ? pane->Play->StopRecord() : pane->Play->Record(std::string());
     });
     Add(menu_, "Menu_RecordToVOD", "录像到点播", [this] { RecordToVOD(); });
@@ -104,20 +99,22 @@ void TRealPlayPaneMenu::AddPlayItems() {
 
 void TRealPlayPaneMenu::AddExtraItems(QMenu* extra) {
     Add(extra, "Menu_Sound", "监听开", [this] {
-        if (TRTVContext* pane = PlayingPane()) pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
+        if (TRTVContext* pane = panes_.PlayingPane())
+            pane->Play->SoundOn ? pane->Play->CloseSound() : pane->Play->OpenSound();
     });
     Add(extra, "Menu_Talk", "对讲开", [this] {
-        if (TRTVContext* pane = PlayingPane()) pane->Play->Talking ? pane->Play->StopTalk() : pane->Play->Talk();
+        if (TRTVContext* pane = panes_.PlayingPane()) pane->Play->Talking ? pane->Play->StopTalk() : pane->Play->Talk();
     })->setVisible(false);
     Add(extra, "Menu_Rain", "雨刷开", [this] {
-        if (TRTVContext* pane = PlayingPane()) pane->Play->WiperOn ? pane->Play->StopRain() : pane->Play->Rain();
+        if (TRTVContext* pane = panes_.PlayingPane()) pane->Play->WiperOn ? pane->Play->StopRain() : pane->Play->Rain();
     });
     Add(extra, "Menu_Light", "灯光开", [this] {
-        if (TRTVContext* pane = PlayingPane()) pane->Play->LightOn ? pane->Play->StopLight() : pane->Play->Light();
+        if (TRTVContext* pane = panes_.PlayingPane())
+            pane->Play->LightOn ? pane->Play->StopLight() : pane->Play->Light();
     });
     Add(extra, "Menu_Alarm", "手动报警", [this] { ManualAlarm(); });
     Add(extra, "Menu_Zoom", "电子放大", [this] {
-        if (TRTVContext* pane = PlayingPane()) pane->ZoomMode ? pane->ZoomOff() : pane->ZoomOn();
+        if (TRTVContext* pane = panes_.PlayingPane()) pane->ZoomMode ? pane->ZoomOff() : pane->ZoomOn();
     });
 }
 
@@ -130,7 +127,7 @@ void TRealPlayPaneMenu::AddPaneItems() {
     Add(menu_, "Menu_TagAll", "显示所有标题框", [this] { ToggleAllTags(); });
     menu_->addSeparator();
     Add(menu_, "Menu_Attribute", "属性", [this] {
-        if (TRTVContext* pane = PlayingPane(); pane && dialogs_.Attribute) dialogs_.Attribute(*pane);
+        if (TRTVContext* pane = panes_.PlayingPane(); pane && dialogs_.Attribute) dialogs_.Attribute(*pane);
     });
     Add(menu_, "Menu_AllFullScreen", "全屏", [this] {
         if (FullScreen) FullScreen();
@@ -154,11 +151,11 @@ void TRealPlayPaneMenu::Prepare() {
     FillGroups(play.Playing);
     if (play.Playing) {
         TRTVPaneMenu::FillResolutions(Item("Menu_Resolution")->menu(), info_, play, [this](const std::string& code) {
-            if (TRTVContext* shown = PlayingPane()) TRTVPaneMenu::ChangeResolution(*shown->Play, code);
+            if (TRTVContext* shown = panes_.PlayingPane()) TRTVPaneMenu::ChangeResolution(*shown->Play, code);
         });
         Item("Menu_RecordToVOD")->setEnabled(TRTVPaneMenu::HasVodServer(info_, play));
-        Item("Menu_Picture")->setEnabled(trees_.CanChannel(TCompetenceList::Snapshot, play.ChannelID));
-        Item("Menu_RecordToLocal")->setEnabled(trees_.CanChannel(TCompetenceList::Record, play.ChannelID));
+        Item("Menu_Picture")->setEnabled(pane->Can(TCompetenceList::Snapshot));
+        Item("Menu_RecordToLocal")->setEnabled(pane->Can(TCompetenceList::Record));
     }
     Item("Menu_AllFullScreen")->setEnabled(true);
     caption("Menu_AllFullScreen", info_.FullScreen, "退出全屏", "全屏");
@@ -186,7 +183,7 @@ void TRealPlayPaneMenu::FillGroups(bool playing) {
 }
 
 void TRealPlayPaneMenu::RecordToVOD() {
-    TRTVContext* pane = PlayingPane();
+    TRTVContext* pane = panes_.PlayingPane();
     if (!pane) return;
     if (pane->Play->RecordingToVOD) {
         pane->StopRecordToVOD();
@@ -198,14 +195,14 @@ void TRealPlayPaneMenu::RecordToVOD() {
 }
 
 void TRealPlayPaneMenu::CloseSelected() {
-    TRTVContext* pane = PlayingPane();
+    TRTVContext* pane = panes_.PlayingPane();
     if (!pane) return;
     if (pane->Play->Recording && !ask_("", "通道正在录像，关闭播放将关闭录像")) return;
     pane->StopPlay();
 }
 
 void TRealPlayPaneMenu::ChangeCodeType() {
-    TRTVContext* pane = PlayingPane();
+    TRTVContext* pane = panes_.PlayingPane();
     if (!pane) return;
     if (pane->Play->Recording && !ask_("码流切换", "此操作会关闭录像，\r\n是否继续？")) return;
     pane->Play->Replay(pane->Play->CodeType == 1 ? 0 : 1);

@@ -48,7 +48,6 @@ public:
 private:
     QAction* Item(const char* name);
     TRTVContext* Pane();
-    TRTVContext* PlayingPane();
     QAction* Add(QMenu* menu, const char* name, const char* caption, std::function<void()> action);
     QMenu* Sub(const char* name, const char* caption);
     void AddPlayItems();

@@ -63,8 +63,12 @@ void TRealPlayTrees::Attach(int which, QTreeWidget* view) {
 }
 
 void TRealPlayTrees::Load() {
-    trees_[TreeOftenUse]->LoadOftenUse();
     trees_[TreeRemote]->ShowAll = info_.IniFile.RealPlay_IsShowAll;
+    Fill();
+}
+
+void TRealPlayTrees::Fill() {
+    trees_[TreeOftenUse]->LoadOftenUse();
     trees_[TreeRemote]->LoadRemoteTree();
     trees_[TreeSelfDefine]->LoadFavorites();
     trees_[TreeScene]->LoadScenes();
@@ -73,11 +77,8 @@ void TRealPlayTrees::Load() {
 
 void TRealPlayTrees::Rebuild() {
     for (auto& tree : trees_) tree->Clear();
-    trees_[TreeOftenUse]->LoadOftenUse();
-    trees_[TreeRemote]->LoadRemoteTree();
-    trees_[TreeSelfDefine]->LoadFavorites();
-    trees_[TreeScene]->LoadScenes();
-    trees_[TreePreview]->LoadPreviewGroups();
+    // The device tree keeps the showing the operator chose from its menu.
+    Fill();
     ExpandFirstNodes();
     SyncTours();
     // A channel's pan-tilt head may have changed with the lists.
@@ -150,9 +151,8 @@ bool TRealPlayTrees::HoldsDoubleClick(QMouseEvent* mouse) const {
 
 void TRealPlayTrees::ChooseLayoutFor(int k) {
     if (k <= panes_.LayoutMode || k > 16) return;
-    static const std::pair<int, int> kFits[] = {{1, 1}, {4, 4}, {6, 6}, {8, 8}, {9, 9}, {13, 13}, {16, 16}};
-    for (auto [most, layout] : kFits)
-        if (k <= most) {
+    for (int layout : TRTVContextList::kLayouts)
+        if (k <= layout) {
             SetLayout(layout);
             return;
         }

@@ -110,10 +110,6 @@ public:
     void AddPaneToPreviewGroup(const std::string& groupId);
     void SaveScene();
 
-    // Whether the operator holds right (a TCompetenceList right) on the
-    // channel. GUI thread.
-    bool CanChannel(int right, const std::string& channelId);
-
     // Fills the search box with the current tree's nodes whose pinyin
     // initials contain text; returns the number of entries. GUI thread.
     int Search(const QString& text);
@@ -130,6 +126,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fills the five trees from the lists.
+    void Fill();
+    // Whether the operator holds right (a TCompetenceList right) on a
+    // channel of a tree node, which no pane may show yet.
+    bool CanChannel(int right, const std::string& channelId);
     bool SearchKey(QEvent* event);
     // The tree whose viewport watched is; -1 for none.
     int TreeOf(const QObject* watched) const;

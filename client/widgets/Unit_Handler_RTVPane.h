@@ -83,6 +83,9 @@ public:
     static QRect AspectRect(QSize area, int aspectMode);
     // The native window id sent as PlayWnd.
     long long VideoWindow() const;
+    // Whether the operator holds right (a TCompetenceList right) on the
+    // pane's channel.
+    bool Can(int right) const;
 
     std::unique_ptr<TRTVPlay> Play;
     // The pane's position in its list.
@@ -122,7 +125,6 @@ protected:
     void BuildFrame(QWidget* parent, const QString& frameName, QMenu* popupMenu);
     // The video panel inside host, its background and the event dispatch.
     void BuildVideo(QWidget* host);
-    bool Can(int right) const;
     // Whether a pane of this pane's list plays the channel.
     virtual bool PlaysElsewhere(const std::string& channelId) = 0;
     // Plays a channel dropped from the tree.
