@@ -12,4 +12,9 @@ int FreeLoopbackPort();
 // listener answering on a port picked as free may be another test's).
 bool ProcessListensOn(int pid, int port);
 
+// A socket connected to 127.0.0.1:port; receiveBuffer > 0 sets SO_RCVBUF
+// before connecting (a peer that means to leave answers unread). -1 when the
+// connection fails.
+int ConnectLoopback(int port, int receiveBuffer = 0);
+
 }  // namespace Marlune::Test

@@ -4,6 +4,7 @@
 // users.
 
 #include "service/tests/RawPeer.h"
+#include "testsupport/Ports.h"
 #include "service/tests/ServiceTestClient.h"
 #include "zorvik/net/NetWire.h"
 
@@ -317,7 +318,7 @@ TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounde
     std::vector<int> fds;
     const std::string slow = Frame("TUser.Retrieve", {{"Code", "-1"}});
     for (int i = 0; i < 60; ++i) {
-        fds.push_back(RawConnection(service_.Port(), 0));
+        fds.push_back(Marlune::Test::ConnectLoopback(service_.Port(), 0));
         ASSERT_GE(fds.back(), 0);
         ASSERT_EQ(send(fds.back(), slow.data(), 10, MSG_NOSIGNAL), 10);
     }
@@ -327,7 +328,7 @@ TEST_F(HostileRequests, SlowSendersAndNonReadersLeaveOthersServedAndMemoryBounde
     std::atomic<int> stopped{0};
     std::vector<std::thread> senders;
     for (int i = 0; i < 20; ++i) {
-        int fd = RawConnection(service_.Port(), 4096);
+        int fd = Marlune::Test::ConnectLoopback(service_.Port(), 4096);
         ASSERT_GE(fd, 0);
         fds.push_back(fd);
         senders.emplace_back([fd, &flood, &stopped] {

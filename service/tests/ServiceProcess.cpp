@@ -117,14 +117,9 @@ int CServiceProcess::WaitExit(pid_t pid, int waitMs) {
 }
 
 bool CServiceProcess::Listening() const {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port_));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    close(fd);
-    return ok;
+    const int fd = Marlune::Test::ConnectLoopback(port_);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
 }
 
 bool CServiceProcess::Start(int waitMs) {
@@ -201,15 +196,8 @@ void CServiceProcess::Disconnect() {
 bool CServiceProcess::Exchange(Zorvik::CPack& request, Zorvik::CPack& answer, int64_t frameNumber,
                                int64_t* answerNumber) {
     if (fd_ < 0) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port_));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            Disconnect();
-            return false;
-        }
+        fd_ = Marlune::Test::ConnectLoopback(port_);
+        if (fd_ < 0) return false;
     }
     request.EndRecord();
     std::string body;

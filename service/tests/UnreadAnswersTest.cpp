@@ -3,6 +3,7 @@
 // ask for big answers and never read them.
 
 #include "service/tests/RawPeer.h"
+#include "testsupport/Ports.h"
 #include "service/tests/ServiceTestClient.h"
 #include "testsupport/Wait.h"
 #include "zorvik/net/NetWire.h"
@@ -87,7 +88,7 @@ TEST_F(UnreadAnswers, HalfClosedPeerGetsEveryAnswerThenANormalClose) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         const int requests = 20 + 10 * round;
-        int fd = RawConnection(service_.Port(), 4096);
+        int fd = Marlune::Test::ConnectLoopback(service_.Port(), 4096);
         ASSERT_GE(fd, 0);
         const std::string burst = RetrieveFrames(1, requests);
         ASSERT_EQ(send(fd, burst.data(), burst.size(), MSG_NOSIGNAL), static_cast<ssize_t>(burst.size()));
@@ -130,7 +131,7 @@ TEST_F(BigAnswerNonReaders, MemoryStaysWithinTheBudgetAndOthersAreAnswered) {
     const std::string burst = RetrieveFrames(1, 7);
     std::vector<int> fds;
     for (int i = 0; i < 100; ++i) {
-        int fd = RawConnection(service_.Port(), 4096);
+        int fd = Marlune::Test::ConnectLoopback(service_.Port(), 4096);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(send(fd, burst.data(), burst.size(), MSG_NOSIGNAL), static_cast<ssize_t>(burst.size()));
         fds.push_back(fd);
@@ -163,7 +164,7 @@ protected:
 TEST_F(ConnectionsPerAddress, TheConnectionOverTheLimitIsClosedAtOnce) {
     // The administrator's connection is the first of 127.0.0.1.
     std::vector<int> fds;
-    for (int i = 0; i < 2; ++i) fds.push_back(RawConnection(service_.Port(), 0));
+    for (int i = 0; i < 2; ++i) fds.push_back(Marlune::Test::ConnectLoopback(service_.Port(), 0));
     const std::string request = RetrieveFrames(1, 1);
     auto answered = [&](int fd) {
         std::string errNo;
@@ -171,7 +172,7 @@ TEST_F(ConnectionsPerAddress, TheConnectionOverTheLimitIsClosedAtOnce) {
                NextAnswer(fd, errNo) == 1;
     };
     for (int fd : fds) EXPECT_TRUE(answered(fd));
-    int over = RawConnection(service_.Port(), 0);
+    int over = Marlune::Test::ConnectLoopback(service_.Port(), 0);
     ASSERT_GE(over, 0);
     EXPECT_FALSE(answered(over)) << "the connection over the limit was not closed";
     close(over);
@@ -183,7 +184,7 @@ TEST_F(ConnectionsPerAddress, TheConnectionOverTheLimitIsClosedAtOnce) {
     close(fds.back());
     fds.pop_back();
     EXPECT_TRUE(Marlune::Test::WaitUntil([&] {
-        int again = RawConnection(service_.Port(), 0);
+        int again = Marlune::Test::ConnectLoopback(service_.Port(), 0);
         const bool admitted = answered(again);
         close(again);
         return admitted;
