@@ -67,8 +67,6 @@ void TRTVContext_Alarm::BuildPanels(QWidget* parentPanel, QMenu*) {
         button->setToolTip(QString::fromUtf8(defs[b].hint));
         button->setText(QString::fromUtf8(defs[b].glyph));
         button->setAutoRaise(true);
-        // Hidden ones too: the full-screen button's width spaces the others.
-        button->resize(kButtonWidth, kButtonHeight);
         connect(button, &QToolButton::clicked, this, [this, b] { Click(Button(b)); });
         Buttons[b] = button;
         SetImage(Button(b), kIdleImages[b]);
@@ -113,9 +111,8 @@ void TRTVContext_Alarm::Arrange(bool showTag) {
     TagImage->setGeometry(TagBar->rect());
     if (TagShown) {
         NameLabel->move(NameLabel->x(), (t - NameLabel->height()) / 2 + 1);
-        int w = Buttons[FullScreen]->width();
         for (int k = Snapshot; k <= Sound; ++k)
-            Buttons[k]->setGeometry(TagBar->width() - (4 - k) * w, (t - kButtonHeight) / 2, kButtonWidth,
+            Buttons[k]->setGeometry(TagBar->width() - (4 - k) * kButtonWidth, (t - kButtonHeight) / 2, kButtonWidth,
                                     kButtonHeight);
     }
     if (info_.IniFile.RealPlay_Is4X3Y == 0) {
