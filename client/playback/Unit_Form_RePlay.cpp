@@ -493,11 +493,7 @@ void TForm_RePlay::BuildBottom() {
     timeAxis_ = new TForm_RePlay_TimeAxis(module_.Files, timePanel);
     timeAxis_->UserFolder = [this] { return module_.Env.UserFolder(); };
     timeAxis_->PlayRequested = [this](std::unique_ptr<TVODPlayFile> file) {
-        if (TVODContext* pane = module_.Panes.Current()) {
-            pane->StopPlay();
-            pane->PlayFile(*file);
-            pane->UpdateTag();
-        }
+        if (TVODContext* pane = module_.Panes.Current()) pane->PlayInstead(*file);
     };
     timeLayout->addWidget(timeAxis_);
     auto* listPanel = Panel("RzPanel_32", tabWidgets_.Views, "#222222");

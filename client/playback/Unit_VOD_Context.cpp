@@ -118,6 +118,12 @@ bool TVODContext::PlayFile(const TVODPlayFile& file) {
     return result == 1;
 }
 
+void TVODContext::PlayInstead(const TVODPlayFile& file) {
+    StopPlay();
+    PlayFile(file);
+    UpdateTag();
+}
+
 void TVODContext::StopPlay() {
     Play.Stop();
     TVideoWindow::Clear(video_);

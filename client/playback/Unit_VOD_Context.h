@@ -39,6 +39,8 @@ public:
 
     void BuildPanels(QWidget* host, QMenu* menu, int aspect);
     bool PlayFile(const TVODPlayFile& file);
+    // Stops what the pane plays and plays file instead, its title bar updated.
+    void PlayInstead(const TVODPlayFile& file);
     void StopPlay();
     void Arrange(bool showTag);
     void UpdateTag();

@@ -52,9 +52,7 @@ void TVODFoundFiles::PlayRow(int row, bool untick) {
     TVODContext* pane = module_.Panes.Current();
     if (!file || !pane) return;
     if (untick) grid_.SetChecked(row, false);
-    pane->StopPlay();
-    pane->PlayFile(*file);
-    pane->UpdateTag();
+    pane->PlayInstead(*file);
 }
 
 void TVODFoundFiles::PlayTicked() {
@@ -66,8 +64,7 @@ void TVODFoundFiles::PlayTicked() {
         return;
     }
     if (ticked.size() == 1) {
-        grid_.SetChecked(ticked[0], false);
-        PlayRow(ticked[0], false);
+        PlayRow(ticked[0], true);
         return;
     }
     if (int(ticked.size()) + module_.Panes.PlayingCount() > kPlayablePanes) {

@@ -12,17 +12,18 @@ namespace Client {
 
 namespace {
 
-constexpr int kKeyLayouts[] = {1, 4, 6, 8, 9, 13, 16};
-// Ctrl+Shift+digit arrives as the shifted character on some keyboards.
+// Ctrl+1 to Ctrl+7 pick the first seven layouts; Ctrl+Shift+digit arrives
+// as the shifted character on some keyboards.
 constexpr int kShiftedDigits[] = {Qt::Key_Exclam,  Qt::Key_At,          Qt::Key_NumberSign, Qt::Key_Dollar,
                                   Qt::Key_Percent, Qt::Key_AsciiCircum, Qt::Key_Ampersand};
-static_assert(std::size(kKeyLayouts) == std::size(kShiftedDigits));
+constexpr int kKeyLayoutCount = int(std::size(kShiftedDigits));
+static_assert(kKeyLayoutCount <= int(std::size(TVODLayout::kLayouts)));
 
 // The layout of a Ctrl key; 0 for none.
 int LayoutOfKey(int key) {
-    if (key >= Qt::Key_1 && key < Qt::Key_1 + int(std::size(kKeyLayouts))) return kKeyLayouts[key - Qt::Key_1];
-    for (size_t i = 0; i < std::size(kShiftedDigits); ++i)
-        if (key == kShiftedDigits[i]) return kKeyLayouts[i];
+    if (key >= Qt::Key_1 && key < Qt::Key_1 + kKeyLayoutCount) return TVODLayout::kLayouts[key - Qt::Key_1];
+    for (int i = 0; i < kKeyLayoutCount; ++i)
+        if (key == kShiftedDigits[i]) return TVODLayout::kLayouts[i];
     return 0;
 }
 

@@ -128,10 +128,7 @@ void TVODQuickStrip::OpenViewer(const TVODPlayFile& picture) {
             // From the picture's moment, in the current pane.
             auto file = TVODQuickPicture::PlayRecord(record, module_.Env.UserFolder());
             TVODContext* pane = module_.Panes.Current();
-            if (!file || !pane) return;
-            pane->StopPlay();
-            pane->PlayFile(*file);
-            pane->UpdateTag();
+            if (file && pane) pane->PlayInstead(*file);
         };
     }
     viewer_->ShowFile(picture);

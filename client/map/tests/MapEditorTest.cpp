@@ -165,17 +165,19 @@ TEST_F(MapEditorTest, DeletingTheMapAsksAndKeepsItOnFailure) {
 }
 
 TEST_F(MapEditorTest, TheBarsMapButtonsActOnlyInEditMode) {
-    int opened = 0;
+    int opened = 0, asked = 0;
     runDialog = [&](QDialog&) { return ++opened, false; };
+    prompts.Ask = [&](const QString&, const QString&) { return ++asked, false; };
     editor.AddMapButton();
     editor.DeleteMapButton();
     EXPECT_EQ(opened, 0);
+    EXPECT_EQ(asked, 0);
     EXPECT_TRUE(service.Requests("TMap.RemoveDitMap").empty());
     editor.Toggle();
     editor.AddMapButton();
     EXPECT_EQ(opened, 1);
-    answer = false;
     editor.DeleteMapButton();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(images.CurrentMap, floor);
 }
 

@@ -123,6 +123,13 @@ TEST_F(MapPaneMenuTest, AspectChangesOnlyWhenDifferent) {
     paneMenu.SetAspect(1);
     EXPECT_EQ(pane->AspectMode, 1);
     EXPECT_EQ(pane->VideoPanel->geometry(), QRect(16, 21, 168, 126));
+    // The same mode again lays nothing out anew.
+    pane->VideoPanel->setGeometry(0, 0, 1, 1);
+    paneMenu.SetAspect(1);
+    EXPECT_EQ(pane->VideoPanel->geometry(), QRect(0, 0, 1, 1));
+    paneMenu.SetAspect(2);
+    EXPECT_EQ(pane->AspectMode, 2);
+    EXPECT_NE(pane->VideoPanel->geometry(), QRect(0, 0, 1, 1));
 }
 
 }  // namespace
