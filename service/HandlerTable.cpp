@@ -23,7 +23,8 @@ bool CHandlerTable::RegisterHandlers() {
 bool CHandlerTable::Set(std::string_view name, RequestHandler handler) {
     auto it = entries_.find(name);
     if (it == entries_.end() || handler == nullptr) {
-        std::fprintf(stderr, "CHandlerTable::Set: no request named \"%.*s\"\n", static_cast<int>(name.size()),
+        std::fprintf(stderr, "CHandlerTable::Set: %s \"%.*s\"\n",
+                     it == entries_.end() ? "no request named" : "no handler given for", static_cast<int>(name.size()),
                      name.data());
         areaError_ = true;
         return false;

@@ -5,7 +5,6 @@
 
 #include "service/RequestNames.h"
 #include "service/tests/ServiceTestClient.h"
-#include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +77,8 @@ TEST_F(AccessClassWire, EveryRequestIsRefusedToExactlyTheSendersItsClassLeavesOu
     }
     ASSERT_FALSE(lastRefusal.empty());
     // The log is written in order: once the last refusal is there, all are.
-    std::string log;
-    ASSERT_TRUE(Marlune::Test::WaitUntil([&] {
-        return (log = service_.Process().LogText("AccessCheck")).find(lastRefusal) != std::string::npos;
-    })) << lastRefusal;
+    ASSERT_TRUE(service_.Process().WaitForLog(lastRefusal, "AccessCheck")) << lastRefusal;
+    const std::string log = service_.Process().LogText("AccessCheck");
     std::set<std::string> strangerPasses;
     for (const Sender& sender : senders) {
         for (const Service::RequestName& name : Service::RequestNames()) {

@@ -1,6 +1,5 @@
 #include "service/tests/AreaServiceTest.h"
 
-#include "testsupport/Wait.h"
 #include "zorvik/net/FrameIo.h"
 
 #include <arpa/inet.h>
@@ -84,10 +83,7 @@ std::string AreaServiceTest::One(const std::string& sql) {
     return value;
 }
 
-bool AreaServiceTest::LogShows(const std::string& text, int waitMs) {
-    return Marlune::Test::WaitUntil([&] { return service_.LogText().find(text) != std::string::npos; },
-                                    std::chrono::milliseconds(waitMs));
-}
+bool AreaServiceTest::LogShows(const std::string& text, int waitMs) { return service_.WaitForLog(text, "", waitMs); }
 
 std::string AreaServiceTest::Code(const Zorvik::CPack& answer) { return answer.GetErrNo() + "|" + answer.GetErrMsg(); }
 

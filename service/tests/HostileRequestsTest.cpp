@@ -5,7 +5,6 @@
 
 #include "service/tests/RawPeer.h"
 #include "service/tests/ServiceTestClient.h"
-#include "testsupport/Wait.h"
 #include "zorvik/net/NetWire.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +42,7 @@ protected:
         return client;
     }
     // Waits until the service's log `name` holds text.
-    bool Logged(const std::string& name, const std::string& text) {
-        return Marlune::Test::WaitUntil(
-            [&] { return service_.Process().LogText(name).find(text) != std::string::npos; });
-    }
+    bool Logged(const std::string& name, const std::string& text) { return service_.Process().WaitForLog(text, name); }
     std::string AddServer(CTestClient& client, const std::string& code, const std::string& address) {
         return client.Call("TSoftServer.Add", {Join(client.Operator(code), SoftServerRow("s-" + address, address))})
             .GetErrNo();

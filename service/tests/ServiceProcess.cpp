@@ -249,6 +249,11 @@ bool CServiceProcess::WaitForOutput(const std::string& text, int waitMs) {
                                     std::chrono::milliseconds(waitMs));
 }
 
+bool CServiceProcess::WaitForLog(const std::string& text, const std::string& name, int waitMs) const {
+    return Marlune::Test::WaitUntil([&] { return LogText(name).find(text) != std::string::npos; },
+                                    std::chrono::milliseconds(waitMs));
+}
+
 std::string CServiceProcess::LogText(const std::string& name) const {
     std::string text;
     std::error_code ec;

@@ -67,6 +67,8 @@ public:
     // Every log file under <home>/log joined; with a name, only the files
     // of that log name (<day>/<name>.log).
     std::string LogText(const std::string& name = "") const;
+    // Waits until LogText(name) holds text; false when it did not in waitMs.
+    bool WaitForLog(const std::string& text, const std::string& name = "", int waitMs = 10000) const;
 
     const std::string& Home() const { return home_; }
     int Port() const { return port_; }
