@@ -21,11 +21,6 @@ TRTVContext* TPTZPanel::PlayingPane() {
     return pane && pane->Play->Playing ? pane : nullptr;
 }
 
-bool TPTZPanel::Can(TRTVContext& pane, int right) {
-    std::string code = info_.CurrentUser ? info_.CurrentUser->Code : std::string();
-    return info_.CompetenceList.Can(right, code, 2, pane.Play->ChannelID);
-}
-
 void TPTZPanel::PadPress(int x, int y) {
     int sector = PadSector(x, y);
     if (sector == kPadOutside) return;
@@ -35,7 +30,7 @@ void TPTZPanel::PadPress(int x, int y) {
         return;
     }
     PadDirection = sector;
-    if (pane && Can(*pane, TCompetenceList::PTZ)) pane->Play->PTZTurn(sector, 0, Speed);
+    if (pane && pane->Can(TCompetenceList::PTZ)) pane->Play->PTZTurn(sector, 0, Speed);
 }
 
 void TPTZPanel::PadRelease() {
@@ -64,7 +59,7 @@ void TPTZPanel::Preset(int kind, int n) {
 void TPTZPanel::PictureRelease(int bright, int contrast, int saturation, int hue) {
     SliderDragging = false;
     TRTVContext* pane = PlayingPane();
-    if (pane && Can(*pane, TCompetenceList::VideoParam)) pane->Play->SetVideoEffect(bright, contrast, saturation, hue);
+    if (pane && pane->Can(TCompetenceList::VideoParam)) pane->Play->SetVideoEffect(bright, contrast, saturation, hue);
 }
 
 void TPTZPanel::VolumeRelease(int volume) {

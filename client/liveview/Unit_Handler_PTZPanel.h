@@ -44,7 +44,6 @@ public:
 
 private:
     TRTVContext* PlayingPane();
-    bool Can(TRTVContext& pane, int right);
 
     TPublicInfo& info_;
     std::function<TRTVContext*()> selectedPane_;

@@ -9,6 +9,7 @@
 //
 // GUI thread only.
 
+#include "client/core/Unit_Handler_ChatServer.h"
 #include "client/liveview/Unit_Handler_RealPlayTrees.h"
 
 #include <QObject>
@@ -36,7 +37,7 @@ public:
     // Full screen on and off (the "全屏" item). GUI thread.
     std::function<void()> FullScreen;
     // The chat port of the service host. GUI thread.
-    int ChatPort = 43434;
+    int ChatPort = TChatServer::kDefaultPort;
 
     // Builds the menu, owned by owner; it prepares itself before it opens. GUI thread.
     void Build(QWidget* owner);

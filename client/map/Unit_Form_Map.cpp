@@ -520,7 +520,8 @@ bool TForm_Map::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             navigator_->BranchPress(RzTreeView_Remote->itemAt(mouse->position().toPoint()));
-            navigator_->DoubleClicked = false;
+        } else if (event->type() == QEvent::MouseMove && navigator_->HoldsDoubleClick(mouse->buttons())) {
+            return true;
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             navigator_->ChannelDoubleClick(RzTreeView_Remote->itemAt(mouse->position().toPoint()));
         }

@@ -84,6 +84,7 @@ void TMapNavigator::Reload() {
 }
 
 void TMapNavigator::BranchPress(QTreeWidgetItem* node) {
+    doubleClicked_ = false;
     if (!node || TMyTree::StateIndex(node) != TMyTree::BranchNode) return;
     TMapInfo* map = info_.MapInfoList.FindByBranch(TMyTree::NodeID(node));
     if (!map) {
@@ -94,7 +95,7 @@ void TMapNavigator::BranchPress(QTreeWidgetItem* node) {
 }
 
 void TMapNavigator::ChannelDoubleClick(QTreeWidgetItem* node) {
-    DoubleClicked = true;
+    doubleClicked_ = true;
     if (!node || TMyTree::StateIndex(node) != TMyTree::ChannelNode) return;
     TRemoteChannel* channel = info_.RemoteChannelList.FindByID(TMyTree::NodeID(node));
     if (!channel) return;

@@ -9,6 +9,8 @@
 //
 // GUI thread only.
 
+#include <Qt>
+
 #include <cstdint>
 
 class QTreeWidgetItem;
@@ -37,6 +39,7 @@ public:
     // Fills the tree again and reloads the map shown, or clears it when
     // the list dropped it.
     void Reload();
+    // A left press on the tree; it also ends the hold of a double click.
     void BranchPress(QTreeWidgetItem* node);
     void ChannelDoubleClick(QTreeWidgetItem* node);
     // False when no pane was idle for the channel.
@@ -44,10 +47,13 @@ public:
     // The tree's states at the timer's tick now.
     void RefreshStates(uint32_t now);
 
-    bool DoubleClicked = false;
+    // True while the button of a double click is still held: moving then
+    // must not start a drag of the node.
+    bool HoldsDoubleClick(Qt::MouseButtons buttons) const { return doubleClicked_ && (buttons & Qt::LeftButton); }
     uint32_t LastStateRefresh = 0;
 
 private:
+    bool doubleClicked_ = false;
     // What the map picture asks of the panes.
     void LinkPictureToPanes();
     void ExpandedLoad();

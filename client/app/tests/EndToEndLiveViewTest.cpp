@@ -294,12 +294,7 @@ void Keystroke(QWidget* fallback, int key, const QString& text = QString()) {
 }
 
 TEST_F(LiveViewEndToEnd, ASearchTypedKeyByKeyKeepsEveryLetterAndSelectsTheBranch) {
-    std::string root;
-    Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
-    for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
-        if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
-    Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", "杭州分站"}, {"ParentID", root}, {"Comment", ""}});
-    ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
+    ASSERT_FALSE(AddBranch("杭州分站").empty());
     StartClient();
     const QString branch = QString::fromUtf8("杭州分站");
     ASSERT_TRUE(WaitFor([&] { return FindNode(Tree("RzTreeView_Remote"), branch) != nullptr; }));

@@ -531,14 +531,7 @@ private:
 // arrows and Enter pick a match whether the list is open or was closed.
 TEST_F(ScreenEndToEnd, ASearchTypedOnTheKeyboardKeepsEveryLetterAndPicksWithTheArrows) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    std::string root;
-    Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
-    for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
-        if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
-    for (const char* name : {"杭州分站", "杭州分组"}) {
-        Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", name}, {"ParentID", root}, {"Comment", ""}});
-        ASSERT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
-    }
+    for (const char* name : {"杭州分站", "杭州分组"}) ASSERT_FALSE(AddBranch(name).empty()) << name;
     StartClient();
     QWidget* live = Module(TMainLogic::RealPlay);
     auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");

@@ -257,6 +257,16 @@ Zorvik::CPack EndToEnd::Requests(const std::string& funNo, const std::vector<Fie
     return answer;
 }
 
+std::string EndToEnd::AddBranch(const std::string& name) {
+    Zorvik::CPack branches = Request("TBranch.Retrieve", {{"BranchID", "-1"}});
+    std::string root;
+    for (int rec = 1; rec <= branches.GetRecordCount(); ++rec)
+        if (branches.GetFieldValue("ParentID", rec) == "-1") root = branches.GetFieldValue("BranchID", rec);
+    Zorvik::CPack added = Request("TBranch.Add", {{"BranchName", name}, {"ParentID", root}, {"Comment", ""}});
+    EXPECT_EQ(added.GetErrNo(), "1") << added.GetErrMsg();
+    return added.GetFieldValue("BranchID", 1);
+}
+
 std::string EndToEnd::AddRecordingServer(const std::string& name, const std::string& ip, bool media) {
     Fields fields = {{"SoftServerName", name},   {"SoftServerKind", "1"},   {"IPAddress", ip},
                      {"TCP_Port", "9300"},       {"PluginsKind", "100"},    {"WhetherUseVodService", "1"},

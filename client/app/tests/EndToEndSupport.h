@@ -128,6 +128,9 @@ protected:
     // server when given; its RemoteHostID.
     std::string AddRecorder(const std::string& name, int channels, const std::string& vodServer = {},
                             const std::string& mediaServer = {});
+    // A branch under the top branch; its BranchID (empty, and the case
+    // fails, when the service refuses it).
+    std::string AddBranch(const std::string& name);
     // A recording server of the simulated kind at ip, with media serving too
     // when media; its SoftServerID (empty, and the case fails, when the
     // service refuses it).

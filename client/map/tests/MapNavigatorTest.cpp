@@ -72,7 +72,7 @@ TEST_F(MapNavigatorTest, ChannelDoubleClicksPlayInTheSelectedPane) {
     // Double clicks on branch or recorder nodes play nothing.
     navigator.ChannelDoubleClick(Node(TMyTree::BranchNode, "B2"));
     navigator.ChannelDoubleClick(Node(TMyTree::HostNode, "H1"));
-    EXPECT_TRUE(navigator.DoubleClicked);
+    EXPECT_TRUE(navigator.HoldsDoubleClick(Qt::LeftButton));
     EXPECT_EQ(Count("RTV_Play"), 0);
     panes->Select(3);
     navigator.ChannelDoubleClick(Node(TMyTree::ChannelNode, "C2"));

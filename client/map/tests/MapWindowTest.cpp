@@ -17,10 +17,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -241,6 +243,27 @@ TEST_F(MapWindowTest, ATreeChannelPlayingInOnePaneIsRefusedByAnother) {
     form->Panes().Items(5)->DropChannel("C2");
     EXPECT_EQ(form->Panes().SelectedIndex, 5);
     EXPECT_EQ(Count("RTV_Play"), 1);
+}
+
+// The button of a double click on the tree, still held, drags nothing; the
+// next press ends that.
+TEST_F(MapWindowTest, AMoveHeldAfterADoubleClickOnTheTreeStartsNoDrag) {
+    QWidget* viewport = form->findChild<QTreeWidget*>("RzTreeView_Remote")->viewport();
+    const QPointF at(5, 5), away(40, 5);
+    auto event = [&](QEvent::Type type, QPointF where, Qt::MouseButton button) {
+        return QMouseEvent(type, where, viewport->mapToGlobal(where), button, Qt::LeftButton, Qt::NoModifier);
+    };
+    // The window's filter of the tree, as the viewport's events pass it.
+    QObject* window = &*form;
+    auto filter = [&](QEvent* e) { return window->eventFilter(viewport, e); };
+    QMouseEvent held = event(QEvent::MouseMove, away, Qt::NoButton);
+    QMouseEvent doubleClick = event(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    QMouseEvent press = event(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    EXPECT_FALSE(filter(&held));
+    filter(&doubleClick);
+    EXPECT_TRUE(filter(&held));
+    filter(&press);
+    EXPECT_FALSE(filter(&held));
 }
 
 TEST_F(MapWindowTest, DraggingAPaneOntoAnotherSwapsThem) {
