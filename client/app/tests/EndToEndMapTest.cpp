@@ -294,7 +294,8 @@ TEST_F(MapEndToEnd, ZoomedIconsStayUnderThePanesTitleStrips) {
             (p->FramePanel->y() == pane->FramePanel->y() && p->FramePanel->x() > pane->FramePanel->x()))
             pane = p;
     }
-    const QRect strip(pane->TagPanel->mapTo(area, QPoint(0, 0)), pane->TagPanel->size());
+    auto stripNow = [&] { return QRect(pane->TagPanel->mapTo(area, QPoint(0, 0)), pane->TagPanel->size()); };
+    QRect strip = stripNow();
     ASSERT_FALSE(strip.isEmpty());
     // Two steps of zoom make the picture 2.25 times as large, from the area's corner.
     constexpr double kZoom = 1.5 * 1.5;
@@ -308,6 +309,10 @@ TEST_F(MapEndToEnd, ZoomedIconsStayUnderThePanesTitleStrips) {
     ASSERT_DOUBLE_EQ(Map()->Images().Zoom, kZoom);
     TMapImage* icon = IconOf(1, channels_[0]);
     ASSERT_NE(icon, nullptr);
+    // Where the strip lies now, should the panes have been laid out again
+    // meanwhile on a busy machine.
+    QCoreApplication::processEvents();
+    strip = stripNow();
     ASSERT_TRUE(icon->Image->geometry().intersects(strip)) << "the icon never reached the strip";
     Shoot(Main(), "map-zoomed");
     const QRect over = icon->Image->geometry().intersected(strip);
