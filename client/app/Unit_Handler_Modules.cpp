@@ -134,6 +134,9 @@ TModuleEntry Configuration(TPublicInfo& info) {
 
 void RegisterModules(TPublicInfo& info) {
     TRePlayModule::Install(info);
+    TRePlayModule::Installed()->LiveChannelState = [](const std::string& channelId) {
+        return LiveForm() ? LiveForm()->Panes().ChannelState(channelId) : TMyTree::TChannelState{};
+    };
     TForm_Main::SetModule(TMainLogic::RealPlay, LiveView(info));
     TForm_Main::SetModule(TMainLogic::RePlay, Playback());
     TForm_Main::SetModule(TMainLogic::Map, Map(info));
