@@ -499,8 +499,9 @@ public:
 
     bool Open() const { return display_ != nullptr; }
     // A left click at the middle of widget.
-    void Click(QWidget* widget) {
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
+    void Click(QWidget* widget) { ClickAt(widget->mapToGlobal(widget->rect().center())); }
+    // A left click at a point of the screen.
+    void ClickAt(QPoint at) {
         XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
@@ -508,13 +509,15 @@ public:
     }
     // Presses and releases the key of sym (with Ctrl held when ctrl), at
     // the pace of a person typing.
-    void Press(KeySym sym, bool ctrl = false) {
-        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    void Press(KeySym sym, bool ctrl = false) { PressWith(sym, ctrl ? XK_Control_L : NoSymbol); }
+    // The same with the modifier key held (NoSymbol: none).
+    void PressWith(KeySym sym, KeySym modifier) {
+        const KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(display_, modifier);
         const KeyCode code = XKeysymToKeycode(display_, sym);
-        if (ctrl) XTestFakeKeyEvent(display_, control, True, CurrentTime);
+        if (held) XTestFakeKeyEvent(display_, held, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        if (ctrl) XTestFakeKeyEvent(display_, control, False, CurrentTime);
+        if (held) XTestFakeKeyEvent(display_, held, False, CurrentTime);
         Pace();
     }
     void Type(const std::vector<KeySym>& keys) {
@@ -617,6 +620,85 @@ TEST_F(ScreenEndToEnd, AClickOnThePresetCallUnderAPopUpReachesTheDevice) {
     input.Click(call);
     EXPECT_TRUE(SimSent("RTV_PTZPreset", {"PTZKind=2", "Preset=3"})) << SimLog();
     EXPECT_FALSE(popUp.isNull());
+}
+
+// What the simulated device turned since the journal held before lines of
+// "RTV_PTZTurn": "<PTZKind>:<PTZState>" each.
+std::vector<std::string> TurnsSince(const std::vector<std::string>& calls, size_t before) {
+    std::vector<std::string> turns;
+    auto field = [](const std::string& line, const std::string& name) {
+        size_t at = line.find(" " + name + "=");
+        if (at == std::string::npos) return std::string("?");
+        at += name.size() + 2;
+        return line.substr(at, line.find(' ', at) - at);
+    };
+    for (size_t i = before; i < calls.size(); ++i)
+        turns.push_back(field(calls[i], "PTZKind") + ":" + field(calls[i], "PTZState"));
+    return turns;
+}
+
+// The keyboard in the device tree: each arrow turns the selected pane's
+// camera while it is held, its start on the press and its stop on the
+// release. In the search box the letters still type, Down and Enter still
+// choose a match, and Left and Alt+P reach the pane from there too.
+TEST_F(ScreenEndToEnd, ArrowKeysFromTheDeviceTreeStartAndStopTheSelectedPanesTurn) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    const std::string host = AddRecorder("机房录像机", 2);
+    StartClient();
+    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
+    ASSERT_NE(live, nullptr);
+    Main()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    XInput input;
+    ASSERT_TRUE(input.Open());
+    TRTVContext* pane = live->Panes().Items(0);
+    pane->PlayChannel(host, Channels(host)[0]);
+    ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
+    input.Click(pane->VideoPanel);
+    ASSERT_EQ(live->Panes().PlayingPane(), pane);
+
+    auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");
+    QTreeWidgetItem* node = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (node = FindNode(tree, QString::fromUtf8("通道2"))) != nullptr; }));
+    tree->scrollToItem(node);
+    Settle();
+    input.ClickAt(tree->viewport()->mapToGlobal(tree->visualItemRect(node).center()));
+    ASSERT_TRUE(WaitFor([&] { return tree->hasFocus(); }, 3000));
+    const struct {
+        KeySym key;
+        const char* name;
+        std::vector<std::string> turns;
+    } arrows[] = {{XK_Up, "Up", {"0:0", "0:1"}},
+                  {XK_Down, "Down", {"1:0", "1:1"}},
+                  {XK_Left, "Left", {"2:0", "2:1"}},
+                  {XK_Right, "Right", {"3:0", "3:1"}}};
+    for (const auto& arrow : arrows) {
+        const size_t before = SimCalls("RTV_PTZTurn").size();
+        input.Press(arrow.key);
+        WaitFor([&] { return SimCalls("RTV_PTZTurn").size() >= before + 2; }, 3000);
+        EXPECT_EQ(TurnsSince(SimCalls("RTV_PTZTurn"), before), arrow.turns) << arrow.name;
+        EXPECT_TRUE(tree->hasFocus()) << arrow.name;
+    }
+
+    auto* search = Find<QComboBox>(live, "RzComboBox_Search");
+    input.Click(search);
+    ASSERT_TRUE(WaitFor([&] { return search->hasFocus(); }, 3000));
+    // 通道 reads TD.
+    input.Type({XK_t, XK_d});
+    EXPECT_EQ(search->currentText(), "td");
+    ASSERT_EQ(search->count(), 2);
+    const QString first = search->itemText(0);
+    input.Type({XK_Down, XK_Return});
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), first);
+    ASSERT_TRUE(search->hasFocus());
+    const QString chosen = search->currentText();
+    const size_t before = SimCalls("RTV_PTZTurn").size();
+    input.Press(XK_Left);
+    WaitFor([&] { return SimCalls("RTV_PTZTurn").size() >= before + 2; }, 3000);
+    EXPECT_EQ(TurnsSince(SimCalls("RTV_PTZTurn"), before), (std::vector<std::string>{"2:0", "2:1"}));
+    input.PressWith(XK_p, XK_Alt_L);
+    EXPECT_TRUE(SimSent("RTV_Picture", {})) << SimLog();
+    EXPECT_EQ(search->currentText(), chosen);
 }
 
 // The pixels of within (widget's coordinates) on the screen, read from the
