@@ -809,7 +809,7 @@ TEST_F(ScreenEndToEnd, MapEditModeShowsTheMapWhereThePanesStood) {
     };
     EXPECT_TRUE(WaitFor([&] { return left() == 0; }, 3000)) << left() << " pixels of panes left over the map";
     EXPECT_TRUE(pane->Play->Playing) << "the collapsed pane stopped playing";
-    Shoot(Main(), "map-edit-mode");
+    Shoot(Main(), "map-edit-mode-pane-playing");
     Click(map, "RzBmpButton_Edit");
 }
 
