@@ -178,7 +178,7 @@ struct Frames {
     static constexpr int kShown = 64;
     static constexpr int kMax = kShown + 16;
     uintptr_t pc[kMax];
-    uintptr_t frame[kMax];  // the canonical frame address
+    uintptr_t frame[kMax];  // the frame's stack pointer at the fault or call
     int count = 0;
 };
 
@@ -190,6 +190,8 @@ _Unwind_Reason_Code AddFrame(_Unwind_Context* context, void* data) {
     // A return address: the call before it is what the frame runs.
     if (beforeInstruction == 0) --pc;
     frames->pc[frames->count] = pc;
+    // Here, before the step outwards, the unwinder's frame address is the
+    // stack pointer this frame had at the call (at the fault, the first).
     frames->frame[frames->count] = _Unwind_GetCFA(context);
     ++frames->count;
     return frames->count == Frames::kMax ? _URC_END_OF_STACK : _URC_NO_REASON;
@@ -318,7 +320,7 @@ void PutCallStack(int fd, uintptr_t faultPc) {
 // A fault a little below or above the stack pointer, handled on the signal
 // stack: the thread's stack has run out.
 bool IsStackOverflow(int signo, const siginfo_t* info, const ucontext_t* uc) {
-    if (signo != SIGSEGV || info == nullptr || uc == nullptr) return false;
+    if (signo != SIGSEGV || info == nullptr || info->si_code <= 0 || uc == nullptr) return false;
     stack_t current{};
     if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_ONSTACK) == 0) return false;
     constexpr uintptr_t kNear = 64 * 1024;
@@ -335,7 +337,9 @@ void WriteReport(int fd, int signo, const siginfo_t* info, const ucontext_t* uc,
     Put(fd, "//=====================================================\r\n");
     Put(fd, "//RPTFile 异常产生时间=%s\r\n\r\n", when);
     Put(fd, "Exception code: %08X %s\r\n", cn.code, name ? name : "");
-    if (info != nullptr && (signo == SIGSEGV || signo == SIGBUS))
+    // Only a fault the kernel raised has an address (a signal sent by a
+    // process carries the sender's id there).
+    if (info != nullptr && info->si_code > 0 && (signo == SIGSEGV || signo == SIGBUS))
         Put(fd, "Bad memory address: %016lX\r\n", reinterpret_cast<unsigned long>(info->si_addr));
     const uintptr_t faultPc = uc != nullptr ? static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]) : 0;
     if (uc != nullptr) {

@@ -173,14 +173,12 @@ def crash_frames():
 
 
 def frame_address(frame):
-    """Where the frame's caller's stack resumes (the canonical frame address)."""
+    """The frame's stack pointer (where the faulting instruction or the call
+    to the next frame left it), as the report's first call stack shows it."""
     try:
-        frame.select()
-        text = gdb.execute("info frame", to_string=True)
-    except gdb.error:
+        return unsigned(int(frame.read_register("sp")), 8)
+    except (gdb.error, ValueError):
         return 0
-    found = re.search(r"frame at (0x[0-9a-fA-F]+)", text)
-    return int(found.group(1), 16) if found else 0
 
 
 def function_text(frame, pc):
