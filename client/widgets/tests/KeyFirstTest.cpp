@@ -66,7 +66,6 @@ TEST(KeyFirst, EachKeyTakesItsRouteByTheWidgetWithTheKeyboard) {
 class KeyFirstWindow : public ::testing::Test {
 protected:
     KeyFirstWindow() {
-        ClientTest::EnsureApp();
         auto* column = new QVBoxLayout(&window);
         tree = new QTreeWidget(&window);
         for (const char* text : {"一", "二", "三"})
@@ -87,6 +86,8 @@ protected:
         QApplication::sendEvent(target, &press);
     }
 
+    // The application comes before the window.
+    bool appReady = (ClientTest::EnsureApp(), true);
     QWidget window;
     QTreeWidget* tree = nullptr;
     QLineEdit* box = nullptr;
