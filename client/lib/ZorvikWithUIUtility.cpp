@@ -40,7 +40,8 @@ void KeepOwnColours(QWidget* window) {
             ? QString(
                   "QMessageBox { background-color: %1; } QMessageBox QLabel { color: %2; background: transparent; }")
                   .arg(face, text)
-            : QString("QLabel, QCheckBox, QRadioButton, QGroupBox { color: %1; background: transparent; }").arg(text);
+            : QString("QLabel, QCheckBox, QRadioButton, QGroupBox { color: %1; } QLabel { background: transparent; }")
+                  .arg(text);
     window->setStyleSheet(sheet);
 }
 

@@ -56,14 +56,12 @@ TEST_F(MessageBoxEndToEnd, QuestionsFromTheLivePlaybackAndMapWindowsAreReadableW
     struct Window {
         const char* button;
         int module;
-    } windows[] = {{"Image_RealPlay", TMainLogic::RealPlay},
-                   {"Image_RePlay", TMainLogic::RePlay},
-                   {"Image_Map", TMainLogic::Map}};
+    } windows[] = {
+        {"Image_RealPlay", TMainLogic::RealPlay}, {"Image_RePlay", TMainLogic::RePlay}, {"Image_Map", TMainLogic::Map}};
     for (const Window& w : windows) {
         SCOPED_TRACE(w.button);
         // The map offers its help while it has no map.
-        if (w.module == TMainLogic::Map)
-            OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
+        if (w.module == TMainLogic::Map) OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
         Click(Main(), w.button);
         QWidget* window = Module(w.module);
         ASSERT_NE(window, nullptr);
