@@ -37,9 +37,9 @@ struct BatchKind {
 
 // Live-view log rows: one statement a record.
 Record PlayLogRecord(const std::string& batch, int i) {
-    return {{"Code", "admin"},     {"RemoteHostID", "H" + std::to_string(i)},
-            {"ChannelID", "C"},    {"OperateDatetime", "2026-01-02 03:04:05"},
-            {"Context", batch},    {"Kind", "0"}};
+    return {{"Code", "admin"},  {"RemoteHostID", "H" + std::to_string(i)},
+            {"ChannelID", "C"}, {"OperateDatetime", "2026-01-02 03:04:05"},
+            {"Context", batch}, {"Kind", "0"}};
 }
 
 // Presets of a channel: a look-up and an insert a record, each record in a
@@ -61,8 +61,8 @@ std::vector<Record> Batch(const BatchKind& kind, const std::string& name) {
 
 // Sends batches on one connection until the service goes; the names of the
 // batches answered "1" go into answered.
-void SendUntilGone(const BatchKind& kind, int port, const std::string& prefix, std::mutex& lock, std::set<std::string>& answered,
-                   std::atomic<int>& sent) {
+void SendUntilGone(const BatchKind& kind, int port, const std::string& prefix, std::mutex& lock,
+                   std::set<std::string>& answered, std::atomic<int>& sent) {
     CTestClient client(port);
     for (int n = 0; client.Connected(); ++n) {
         const std::string name = prefix + "-" + std::to_string(n);
@@ -95,8 +95,9 @@ TEST_P(KillDuringBatches, EveryBatchIsStoredWholeOrNotAtAll) {
         std::atomic<int> sent{0};
         std::vector<std::thread> senders;
         for (int s = 0; s < kSenders; ++s)
-            senders.emplace_back(SendUntilGone, std::cref(kind), service.Port(), "r" + std::to_string(round) + "s" + std::to_string(s),
-                                 std::ref(lock), std::ref(answered), std::ref(sent));
+            senders.emplace_back(SendUntilGone, std::cref(kind), service.Port(),
+                                 "r" + std::to_string(round) + "s" + std::to_string(s), std::ref(lock),
+                                 std::ref(answered), std::ref(sent));
         // Kill only once batches are flowing, at a random point among them.
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (sent.load() == 0 && std::chrono::steady_clock::now() < until)
@@ -121,8 +122,6 @@ TEST_P(KillDuringBatches, EveryBatchIsStoredWholeOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, KillDuringBatches, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<BatchKind>& info) {
-                             return std::string(info.param.table);
-                         });
+                         [](const ::testing::TestParamInfo<BatchKind>& info) { return std::string(info.param.table); });
 
 }  // namespace
