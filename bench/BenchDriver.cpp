@@ -128,7 +128,8 @@ void CBareServer::Serve(int fd) {
     ::close(fd);
 }
 
-Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request, ThreadCounter threads) {
+Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request, ThreadCounter threads,
+               int burst) {
     std::atomic<bool> measuring{false}, done{false};
     std::atomic<long> failures{0};
     std::vector<std::vector<float>> latencies(connections);
@@ -144,11 +145,14 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
             std::string scratch;
             auto& mine = latencies[c];
             mine.reserve(1 << 20);
-            for (int32_t n = 1; !done; ++n) {
-                std::string frame = Zorvik::NetWire::BuildFrame(n, own);
+            for (int32_t n = 1; !done; n += burst) {
+                std::string frames;
+                for (int i = 0; i < burst; ++i) frames += Zorvik::NetWire::BuildFrame(n + i, own);
                 auto start = Clock::now();
                 int32_t answered = 0;
-                if (!WriteAll(fd, frame) || !ReadFrame(fd, scratch, answered)) {
+                bool whole = WriteAll(fd, frames);
+                for (int i = 0; whole && i < burst; ++i) whole = ReadFrame(fd, scratch, answered);
+                if (!whole) {
                     ++failures;
                     break;
                 }
@@ -179,8 +183,9 @@ Result Measure(int port, int connections, double seconds, const Zorvik::CPack& r
     result.threadsStarted = started;
     if (all.empty()) return result;
     std::sort(all.begin(), all.end());
-    result.perSecond = static_cast<double>(all.size()) / elapsed;
-    result.cpuPerRequest = cpu * 1e6 / static_cast<double>(all.size());
+    const double requests = static_cast<double>(all.size()) * burst;
+    result.perSecond = requests / elapsed;
+    result.cpuPerRequest = cpu * 1e6 / requests;
     result.p50 = all[all.size() / 2];
     result.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
     return result;

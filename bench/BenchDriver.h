@@ -54,8 +54,11 @@ int Connect(int port, int waitSeconds = 0);
 int FreePort();
 
 // connections clients send request for seconds after a one-second warm-up.
-Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request,
-               ThreadCounter threads = nullptr);
+// burst > 1: each client sends that many requests in one write (pipelined)
+// and then reads their answers; a latency is then the time of a whole burst,
+// and requests/s counts every request of it.
+Result Measure(int port, int connections, double seconds, const Zorvik::CPack& request, ThreadCounter threads = nullptr,
+               int burst = 1);
 // CPU time of this process, in seconds.
 double CpuSeconds();
 void Print(const char* what, int connections, const Result& r);

@@ -3,10 +3,13 @@
 // this process in a temporary home folder; N client connections on 127.0.0.1
 // send a request that needs no database (an unknown request name, answered
 // "13") one after the other, each waiting for its answer. Prints requests per
-// second and p50/p99 latency, beside the floor of the same run: a bare server
-// (one blocking thread per connection) that answers each frame with a fixed
-// frame; also the threads the service started after the first second of each
-// run, and its CPU while idle at the end.
+// second and p50/p99 latency, beside the floors of the same run: a bare server
+// (one blocking thread per connection) and a minimal epoll server (one
+// thread), both answering each frame with a fixed frame, with the service's
+// share of the epoll server's figures; then one connection sending three
+// requests in one write (pipelined) against one request at a time; also the
+// threads the service started after the first second of each run, and its
+// CPU while idle at the end.
 //
 //   ServiceBench [--seconds S] [--no-floor] [N ...]   (default: 1, 16 and 64 connections, 2 s)
 //
@@ -41,6 +44,7 @@
 #include "zorvik/base/Thread.h"
 #include "BenchDriver.h"
 #include "BurstNonReaders.h"
+#include "EpollServer.h"
 #include "HostilePeers.h"
 #include "RetrieveLoad.h"
 #include "SoakLoad.h"
@@ -189,6 +193,35 @@ int RunHostile(int port, double seconds, const Service::CServiceConfig& config) 
     return RunBigNonReaders(port, seconds, config, calm);
 }
 
+// The service beside the two references of the same run at each count,
+// then pipelined bursts of three requests against one request at a time.
+void RunSpeed(int port, const std::vector<int>& counts, double seconds, bool floor) {
+    for (int n : counts) {
+        Bench::Result reference;
+        if (floor) {
+            {
+                Bench::CBareServer bare(FloorAnswer());
+                Bench::Print("floor", n, Bench::Measure(bare.Port(), n, seconds, Request()));
+            }
+            Bench::CEpollServer epoll(FloorAnswer());
+            reference = Bench::Measure(epoll.Port(), n, seconds, Request());
+            Bench::Print("epoll", n, reference);
+        }
+        Bench::Result service = Bench::Measure(port, n, seconds, Request(), &Zorvik::CThread::StartedCount);
+        Bench::Print("service", n, service);
+        if (reference.perSecond > 0 && reference.p50 > 0)
+            std::printf("service/epoll at %d connections: requests/s %.2f x, p50 %.2f x\n", n,
+                        service.perSecond / reference.perSecond, service.p50 / reference.p50);
+    }
+    Bench::Result single = Bench::Measure(port, 1, seconds, Request());
+    Bench::Print("single", 1, single);
+    Bench::Result burst = Bench::Measure(port, 1, seconds, Request(), nullptr, 3);
+    Bench::Print("burst3", 1, burst);
+    std::printf("pipelined burst of 3: p50 %.1f us, %.2f x one request's p50 of %.1f us\n", burst.p50,
+                single.p50 > 0 ? burst.p50 / single.p50 : 0.0, single.p50);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,13 +294,7 @@ int main(int argc, char** argv) {
         } else if (hostile) {
             status = RunHostile(port, seconds, service.Config());
         } else {
-            for (int n : counts) {
-                if (floor) {
-                    Bench::CBareServer bare(FloorAnswer());
-                    Bench::Print("floor", n, Bench::Measure(bare.Port(), n, seconds, Request()));
-                }
-                Bench::Print("service", n, Bench::Measure(port, n, seconds, Request(), &Zorvik::CThread::StartedCount));
-            }
+            RunSpeed(port, counts, seconds, floor);
             PrintIdleCpu();
         }
         service.Shutdown();

@@ -8,3 +8,14 @@ function(marlune_strict_warnings)
         target_compile_options(${target} PRIVATE -Wshadow -Wold-style-cast)
     endforeach()
 endfunction()
+
+# marlune_full_debug_info(<targets...>)
+# Full debug information (every variable and parameter, not only line
+# tables) for the code that runs in the service: its crash reports list each
+# frame's parameters and locals and the program's globals, which the
+# debugger reads from it. Independent of the build type.
+function(marlune_full_debug_info)
+    foreach(target ${ARGN})
+        target_compile_options(${target} PRIVATE -g2)
+    endforeach()
+endfunction()

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@ constexpr std::chrono::milliseconds kFullPoolPause{200};
 void ReuseAddress(int socket) {
     const int on = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
+
+// Replies leave at once instead of waiting for the peer's acknowledgement of
+// the previous one (only slower without it).
+void NoDelay(int socket) {
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 }  // namespace
@@ -92,6 +100,7 @@ void CListener::AcceptOne() {
         return;
     }
     ReuseAddress(connection);
+    NoDelay(connection);
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
     CSession* session = nullptr;

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -40,6 +41,10 @@ bool TZorvikTCPClientSocket::Connect(const std::string& host, int port, int seco
     }
     Close();
     if (!Reopen()) return false;
+    // Requests sent one after the other leave at once instead of waiting for
+    // the acknowledgement of the previous one (only slower without).
+    const int on = 1;
+    ::setsockopt(Handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(uint16_t(port));

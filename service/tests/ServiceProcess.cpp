@@ -99,6 +99,8 @@ pid_t CServiceProcess::Spawn(const std::vector<std::string>& args, const std::ma
     if (pid == 0) {
         Marlune::Test::EndWithParent(parent);
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        // In its home folder, as systemd runs it: crash dumps land there.
+        if (chdir(home_.c_str()) != 0) _exit(127);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);

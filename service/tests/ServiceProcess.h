@@ -1,7 +1,8 @@
 #pragma once
-// Starts the real MarluneService for a test: a fresh temporary home folder,
-// MarluneServiceConfig.ini with a free port on 127.0.0.1 (and whatever the
-// test sets), standard output and error into <home>/out.log. Stops it with
+// Starts the real MarluneService for a test: a fresh temporary home folder
+// (also its working folder), MarluneServiceConfig.ini with a free port on
+// 127.0.0.1 (and whatever the test sets), standard output and error into
+// <home>/out.log. Stops it with
 // SIGTERM and removes the home folder at the end; when the test program is
 // killed first, the kernel kills the program with it (start it from the test
 // thread: see Marlune::Test::EndWithParent).

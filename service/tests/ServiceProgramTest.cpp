@@ -222,7 +222,8 @@ TEST(ServiceProgram, EndsWhenTheTestProgramThatStartedItIsKilled) {
 TEST(ServiceProgram, CrashAppendsReportBlock) {
     CServiceProcess service;
     service.WriteSettings();
-    pid_t pid = service.Spawn({}, {{"MARLUNE_TEST_CRASH", "segv"}});
+    // The text report alone: the debugger's part has tests of its own.
+    pid_t pid = service.Spawn({}, {{"MARLUNE_TEST_CRASH", "segv"}, {"MARLUNE_CRASH_DEBUGGER", "/nonexistent/gdb"}});
     int rc = CServiceProcess::WaitExit(pid, 20000);
     EXPECT_EQ(rc, 128 + SIGSEGV) << service.Output();
     std::ifstream report(service.Home() + "/MarluneService.RPT");

@@ -6,11 +6,20 @@
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <unwind.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -20,6 +29,10 @@
 #include <libiberty/demangle.h>
 
 namespace Zorvik {
+
+// The debugger's part of the report (CrashVariables.py, built in).
+extern const char kCrashVariablesScript[];
+
 namespace {
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -28,6 +41,8 @@ constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 struct sigaction g_previous[kSignalCount];
 bool g_installed = false;
 char g_reportPath[4096];
+// The program's full path, for addresses in the program itself.
+char g_programPath[4096];
 // Own stack for the handler, so a stack overflow can still be reported; it
 // also holds what reading the debug information and demangling need.
 alignas(16) char g_altStack[256 * 1024];
@@ -133,7 +148,7 @@ void PutFaultAddress(int fd, uintptr_t pc) {
     SegmentSearch search{pc, 0, 0, nullptr};
     dl_iterate_phdr(FindSegment, &search);
     const char* path = search.path;
-    if (path == nullptr || *path == '\0') path = "/proc/self/exe";
+    if (path == nullptr || *path == '\0') path = g_programPath;
     Put(fd, "Fault address:  %016lX %02X:%016lX %s\r\n", static_cast<unsigned long>(pc), search.segment,
         static_cast<unsigned long>(search.offset), path);
 }
@@ -157,18 +172,29 @@ void PutRegisters(int fd, const ucontext_t* uc) {
     Put(fd, "Flags:%016llX\r\n", Bits(r[REG_EFL]));
 }
 
-// The frames of the crashing thread, innermost first.
+// The frames of the crashing thread, innermost first: the handler's own,
+// the signal's, then up to kShown from the faulting one outwards.
 struct Frames {
-    static constexpr int kMax = 64;
+    static constexpr int kShown = 64;
+    static constexpr int kMax = kShown + 16;
     uintptr_t pc[kMax];
+    uintptr_t frame[kMax];  // the frame's stack pointer at the fault or call
     int count = 0;
 };
 
-int AddFrame(void* data, uintptr_t pc) {
+_Unwind_Reason_Code AddFrame(_Unwind_Context* context, void* data) {
     auto* frames = static_cast<Frames*>(data);
-    if (pc == ~uintptr_t{0}) return 1;  // the unwinder's end of the stack
-    frames->pc[frames->count++] = pc;
-    return frames->count == Frames::kMax ? 1 : 0;
+    int beforeInstruction = 0;
+    uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
+    if (pc == 0) return _URC_END_OF_STACK;
+    // A return address: the call before it is what the frame runs.
+    if (beforeInstruction == 0) --pc;
+    frames->pc[frames->count] = pc;
+    // Here, before the step outwards, the unwinder's frame address is the
+    // stack pointer this frame had at the call (at the fault, the first).
+    frames->frame[frames->count] = _Unwind_GetCFA(context);
+    ++frames->count;
+    return frames->count == Frames::kMax ? _URC_END_OF_STACK : _URC_NO_REASON;
 }
 
 void IgnoreError(void*, const char*, int) {}
@@ -237,7 +263,7 @@ int TakeSourcePlace(void* data, uintptr_t, const char* file, int line, const cha
     return 0;
 }
 
-void PutFrame(int fd, uintptr_t pc) {
+void PutFrame(int fd, uintptr_t pc, uintptr_t frame) {
     Symbol symbol;
     symbol.name[0] = '\0';
     SourcePlaces places;
@@ -251,7 +277,7 @@ void PutFrame(int fd, uintptr_t pc) {
         // The symbol table names the function the address lies in in full
         // (namespaces, parameters); the debug information may not.
         MakeReadable(outermost && symbol.name[0] != '\0' ? symbol.name : places.place[i].function, readable);
-        Put(fd, "%016lX  %s", static_cast<unsigned long>(pc), readable.text);
+        Put(fd, "%016lX  %016lX  %s", static_cast<unsigned long>(pc), static_cast<unsigned long>(frame), readable.text);
         if (!outermost)
             Put(fd, " (inlined)");
         else if (symbol.name[0] != '\0')
@@ -263,21 +289,22 @@ void PutFrame(int fd, uintptr_t pc) {
     if (symbol.name[0] != '\0') {
         // No debug information for it: the symbol alone.
         MakeReadable(symbol.name, readable);
-        Put(fd, "%016lX  %s+%lX\r\n", static_cast<unsigned long>(pc), readable.text,
-            static_cast<unsigned long>(pc - symbol.start));
+        Put(fd, "%016lX  %016lX  %s+%lX\r\n", static_cast<unsigned long>(pc), static_cast<unsigned long>(frame),
+            readable.text, static_cast<unsigned long>(pc - symbol.start));
         return;
     }
     SegmentSearch search{pc, 0, 0, nullptr};
     dl_iterate_phdr(FindSegment, &search);
-    Put(fd, "%016lX  %04X:%016lX %s\r\n", static_cast<unsigned long>(pc), search.segment,
-        static_cast<unsigned long>(search.offset), search.path && *search.path ? search.path : "/proc/self/exe");
+    Put(fd, "%016lX  %016lX  %04X:%016lX %s\r\n", static_cast<unsigned long>(pc), static_cast<unsigned long>(frame),
+        search.segment, static_cast<unsigned long>(search.offset),
+        search.path && *search.path ? search.path : g_programPath);
 }
 
 // From the faulting instruction outwards: the handler's own frames and the
 // signal's are left out when the fault address is among the frames.
 void PutCallStack(int fd, uintptr_t faultPc) {
     Frames frames;
-    if (g_symbols != nullptr) backtrace_simple(g_symbols, 0, AddFrame, IgnoreError, &frames);
+    _Unwind_Backtrace(AddFrame, &frames);
     int first = 0;
     for (int i = 0; i < frames.count; ++i)
         if (frames.pc[i] == faultPc) {
@@ -285,21 +312,34 @@ void PutCallStack(int fd, uintptr_t faultPc) {
             break;
         }
     Put(fd, "\r\nCall stack:\r\n");
-    Put(fd, "Address           Function            SourceFile\r\n");
-    for (int i = first; i < frames.count; ++i) PutFrame(fd, frames.pc[i]);
+    Put(fd, "Address           Frame             Function            SourceFile\r\n");
+    const int end = first + Frames::kShown < frames.count ? first + Frames::kShown : frames.count;
+    for (int i = first; i < end; ++i) PutFrame(fd, frames.pc[i], frames.frame[i]);
 }
 
-void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc) {
-    int fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    char when[128];
-    TimeText(when, sizeof when);
-    CodeName cn = Lookup(signo, info ? info->si_code : 0);
+// A fault a little below or above the stack pointer, handled on the signal
+// stack: the thread's stack has run out.
+bool IsStackOverflow(int signo, const siginfo_t* info, const ucontext_t* uc) {
+    if (signo != SIGSEGV || info == nullptr || info->si_code <= 0 || uc == nullptr) return false;
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_ONSTACK) == 0) return false;
+    constexpr uintptr_t kNear = 64 * 1024;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
+    const uintptr_t sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+    return address + kNear >= sp && address <= sp + kNear;
+}
+
+// The report up to the call stack; the debugger appends the rest.
+void WriteReport(int fd, int signo, const siginfo_t* info, const ucontext_t* uc, const char* when) {
+    CodeName cn = IsStackOverflow(signo, info, uc) ? CodeName{0xC00000FDu, "STACK_OVERFLOW"}
+                                                   : Lookup(signo, info ? info->si_code : 0);
     const char* name = cn.name ? cn.name : strsignal(signo);
     Put(fd, "//=====================================================\r\n");
     Put(fd, "//RPTFile 异常产生时间=%s\r\n\r\n", when);
     Put(fd, "Exception code: %08X %s\r\n", cn.code, name ? name : "");
-    if (info != nullptr && (signo == SIGSEGV || signo == SIGBUS))
+    // Only a fault the kernel raised has an address (a signal sent by a
+    // process carries the sender's id there).
+    if (info != nullptr && info->si_code > 0 && (signo == SIGSEGV || signo == SIGBUS))
         Put(fd, "Bad memory address: %016lX\r\n", reinterpret_cast<unsigned long>(info->si_addr));
     const uintptr_t faultPc = uc != nullptr ? static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]) : 0;
     if (uc != nullptr) {
@@ -307,8 +347,310 @@ void WriteReport(int signo, const siginfo_t* info, const ucontext_t* uc) {
         PutRegisters(fd, uc);
     }
     PutCallStack(fd, faultPc);
-    Put(fd, "\r\n");
+}
+
+// ---- the debugger ----------------------------------------------------------
+//
+// Everything it is started with is made when the handler is installed, or
+// formatted into fixed buffers in the handler: no heap there. It is started
+// by a watchdog process that bounds its time from outside, since the
+// debugger stops every thread of this process (the waiting one too) while
+// it works.
+
+constexpr int kDefaultDebuggerWait = 60;  // seconds
+// Exit statuses of the debugger and the watchdog beside gdb's own (0, 1).
+constexpr int kDebuggerDone = 0;
+constexpr int kDebuggerWroteWhy = 3;  // the script said in the report why not
+constexpr int kExecFailed = 127;
+constexpr int kWatchdogTimedOut = 200;
+constexpr int kWatchdogNoFork = 201;
+constexpr int kWatchdogDebuggerKilled = 202;
+
+char g_debuggerName[4096] = "gdb";
+char g_debuggerPath[4096];  // empty: not found
+int g_debuggerWait = kDefaultDebuggerWait;
+std::string* g_debuggerEnvironment = nullptr;  // fixed entries, NUL-separated
+
+char g_envPid[48];
+char g_envThread[48];
+char g_envSignal[64];
+char g_envDump[512];
+char g_envReport[sizeof g_reportPath + 32];
+constexpr int kMaxEnvironment = 16;
+char* g_environment[kMaxEnvironment];
+char* g_arguments[12];
+
+std::atomic<pid_t> g_crashingThread{0};
+
+void Copy(char* out, size_t size, const char* text) { snprintf(out, size, "%s", text); }
+
+// Resolves the debugger's name now (the handler cannot search PATH freely).
+void FindDebugger() {
+    g_debuggerPath[0] = '\0';
+    if (g_debuggerName[0] == '\0') return;
+    if (strchr(g_debuggerName, '/') != nullptr) {
+        if (access(g_debuggerName, X_OK) == 0) Copy(g_debuggerPath, sizeof g_debuggerPath, g_debuggerName);
+        return;
+    }
+    const char* path = getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t from = 0;
+    for (;;) {
+        size_t colon = folders.find(':', from);
+        std::string folder = folders.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+        std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + g_debuggerName;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            Copy(g_debuggerPath, sizeof g_debuggerPath, candidate.c_str());
+            return;
+        }
+        if (colon == std::string::npos) return;
+        from = colon + 1;
+    }
+}
+
+// The fixed part of the debugger's environment and command line.
+void PrepareDebugger() {
+    if (g_debuggerEnvironment == nullptr) {
+        // Kept for the process's lifetime: the handler may need it at its end.
+        auto* environment = new std::string;
+        auto add = [environment](const std::string& entry) { environment->append(entry).push_back('\0'); };
+        const char* path = getenv("PATH");
+        add(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
+        if (const char* home = getenv("HOME")) add(std::string("HOME=") + home);
+        // The report and the dump file's name are UTF-8.
+        add("LC_ALL=C.UTF-8");
+        add(std::string("MARLUNE_CRASH_SCRIPT=") + kCrashVariablesScript);
+        g_debuggerEnvironment = environment;
+    }
+    int n = 0;
+    for (size_t at = 0; at < g_debuggerEnvironment->size(); at += strlen(g_debuggerEnvironment->data() + at) + 1)
+        g_environment[n++] = g_debuggerEnvironment->data() + at;
+    for (char* entry : {g_envPid, g_envThread, g_envSignal, g_envDump, g_envReport}) g_environment[n++] = entry;
+    g_environment[n] = nullptr;
+
+    static char noInit[] = "-nx";
+    static char batch[] = "-batch";
+    static char early[] = "-iex";
+    static char noDownloads[] = "set debuginfod enabled off";
+    static char command[] = "-ex";
+    static char script[] = "python import os; exec(os.environ['MARLUNE_CRASH_SCRIPT'])";
+    char* arguments[] = {g_debuggerPath, noInit, batch, early, noDownloads, command, script, nullptr};
+    static_assert(sizeof arguments <= sizeof g_arguments);
+    memcpy(g_arguments, arguments, sizeof arguments);
+}
+
+// fork() without the C library's fork handlers, which may wait for locks
+// that the crashed thread or another one holds.
+pid_t RawFork() { return static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0)); }
+
+void Pause(long ms) {
+    timespec pause{ms / 1000, (ms % 1000) * 1000000};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+void SetDefaultAction(int signo) {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    sigaction(signo, &defaults, nullptr);
+}
+
+// ---- what the dump file leaves out ------------------------------------------
+//
+// The debugger writes every private anonymous mapping whole, also address
+// space that was only reserved (each malloc arena reserves 64 MB it cannot
+// read) and the untouched bulk of every thread's 8 MB stack: hundreds of
+// megabytes of zeros. Memory that cannot be read, and pages that were never
+// touched (or were given back), hold nothing to diagnose: they are marked
+// to be left out, which the debugger heeds as the kernel does.
+
+// Pages looked at per mincore call.
+constexpr size_t kResidencyPages = 4096;
+
+void LeaveOutUntouched(uintptr_t start, uintptr_t end, size_t page) {
+    unsigned char resident[kResidencyPages];
+    uintptr_t runStart = 0;  // 0: not in a run of untouched pages
+    for (uintptr_t chunk = start; chunk < end; chunk += kResidencyPages * page) {
+        const size_t length = end - chunk < kResidencyPages * page ? end - chunk : kResidencyPages * page;
+        if (mincore(reinterpret_cast<void*>(chunk), length, resident) != 0) return;
+        for (size_t i = 0; i < length / page; ++i) {
+            const uintptr_t at = chunk + i * page;
+            if ((resident[i] & 1) == 0) {
+                if (runStart == 0) runStart = at;
+            } else if (runStart != 0) {
+                madvise(reinterpret_cast<void*>(runStart), at - runStart, MADV_DONTDUMP);
+                runStart = 0;
+            }
+        }
+    }
+    if (runStart != 0) madvise(reinterpret_cast<void*>(runStart), end - runStart, MADV_DONTDUMP);
+}
+
+// One line of /proc/self/maps: "start-end perms offset dev inode [path]".
+void LeaveOutOfDump(const char* line, size_t page) {
+    char* rest = nullptr;
+    const uintptr_t start = strtoul(line, &rest, 16);
+    if (*rest != '-') return;
+    const uintptr_t end = strtoul(rest + 1, &rest, 16);
+    const char* perms = rest + 1;
+    if (strlen(perms) < 4 || perms[3] != 'p') return;  // shared mappings are not dumped
+    // The path, when there is one, is the sixth field.
+    const char* path = perms;
+    for (int field = 0; field < 4 && path != nullptr; ++field) {
+        path = strchr(path, ' ');
+        if (path != nullptr)
+            while (*path == ' ') ++path;
+    }
+    if (path != nullptr && *path != '\0' && strcmp(path, "[heap]") != 0 && strncmp(path, "[stack", 6) != 0)
+        return;  // files and the kernel's own pages
+    // No access, or an address-space reservation far beyond any data (a
+    // sanitizer's shadow memory): no data; looking at each page would take long.
+    constexpr uintptr_t kReservation = uintptr_t{64} << 30;
+    if ((perms[0] == '-' && perms[1] == '-' && perms[2] == '-') || end - start >= kReservation)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTDUMP);
+    else if (perms[0] == 'r')
+        LeaveOutUntouched(start, end, page);
+}
+
+void LeaveEmptyMemoryOutOfDump() {
+    const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    char buffer[8192];
+    size_t held = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buffer + held, sizeof buffer - 1 - held);
+        if (n <= 0) break;
+        held += static_cast<size_t>(n);
+        buffer[held] = '\0';
+        char* line = buffer;
+        for (char* newline = strchr(line, '\n'); newline != nullptr; newline = strchr(line, '\n')) {
+            *newline = '\0';
+            LeaveOutOfDump(line, page);
+            line = newline + 1;
+        }
+        held = static_cast<size_t>(buffer + held - line);
+        memmove(buffer, line, held);
+        if (held == sizeof buffer - 1) held = 0;  // a line longer than the buffer: skipped
+    }
     close(fd);
+}
+
+[[noreturn]] void ExecDebugger() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The dump holds whatever the program held, passwords too.
+    umask(077);
+    // Its chatter stays out of the program's output; what matters goes into
+    // the report.
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+    }
+    execve(g_debuggerPath, g_arguments, g_environment);
+    _exit(kExecFailed);
+}
+
+// The watchdog: starts the debugger, ends it when it overruns the wait and
+// then wakes the program, which the debugger may have left stopped.
+[[noreturn]] void RunWatchdog(pid_t program) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    SetDefaultAction(SIGCHLD);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const pid_t debugger = RawFork();
+    if (debugger == 0) ExecDebugger();
+    if (debugger < 0) _exit(kWatchdogNoFork);
+    const long deadline = NowMs() + g_debuggerWait * 1000L;
+    int status = 0;
+    for (;;) {
+        pid_t ended = waitpid(debugger, &status, WNOHANG);
+        if (ended == debugger) break;
+        if (ended < 0 && errno != EINTR) _exit(kWatchdogDebuggerKilled);
+        if (NowMs() >= deadline) {
+            kill(debugger, SIGKILL);
+            while (waitpid(debugger, &status, 0) < 0 && errno == EINTR) {
+            }
+            kill(program, SIGCONT);
+            _exit(kWatchdogTimedOut);
+        }
+        Pause(20);
+    }
+    if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+    kill(program, SIGCONT);
+    _exit(kWatchdogDebuggerKilled);
+}
+
+// Runs the debugger against this process; the reason it did not write the
+// variables and the dump, or null when it did (or said why itself).
+const char* RunDebugger(int signo, const char* when, char* why, size_t whySize) {
+    if (g_debuggerPath[0] == '\0') {
+        snprintf(why, whySize, "the debugger \"%.900s\" was not found", g_debuggerName);
+        return why;
+    }
+    const pid_t self = getpid();
+    snprintf(g_envPid, sizeof g_envPid, "MARLUNE_CRASH_PID=%d", static_cast<int>(self));
+    snprintf(g_envThread, sizeof g_envThread, "MARLUNE_CRASH_THREAD=%d", static_cast<int>(gettid()));
+    const char* abbreviation = sigabbrev_np(signo);
+    snprintf(g_envSignal, sizeof g_envSignal, "MARLUNE_CRASH_SIGNAL=SIG%s", abbreviation ? abbreviation : "SEGV");
+    snprintf(g_envDump, sizeof g_envDump, "MARLUNE_CRASH_DUMP=DumpFile %s.dmp", when);
+    snprintf(g_envReport, sizeof g_envReport, "MARLUNE_CRASH_REPORT=%s", g_reportPath);
+    LeaveEmptyMemoryOutOfDump();
+    // The debugger is a descendant of this process; where the system lets
+    // only a process's ancestors trace it, this lets them.
+    prctl(PR_SET_PTRACER, self, 0, 0, 0);
+    struct sigaction child {};
+    sigaction(SIGCHLD, nullptr, &child);
+    if (child.sa_handler == SIG_IGN) SetDefaultAction(SIGCHLD);  // else no exit status to wait for
+
+    const pid_t watchdog = RawFork();
+    if (watchdog == 0) RunWatchdog(self);
+    if (watchdog < 0) {
+        snprintf(why, whySize, "the debugger could not be started (clone: %s)", strerrordesc_np(errno));
+        return why;
+    }
+    // The watchdog bounds the debugger; this bound only covers a watchdog
+    // that cannot run.
+    const long deadline = NowMs() + (g_debuggerWait + 30) * 1000L;
+    int status = 0;
+    for (;;) {
+        pid_t ended = waitpid(watchdog, &status, WNOHANG);
+        if (ended == watchdog) break;
+        if ((ended < 0 && errno != EINTR) || NowMs() >= deadline) {
+            kill(watchdog, SIGKILL);
+            waitpid(watchdog, &status, 0);
+            status = kWatchdogTimedOut << 8;
+            break;
+        }
+        Pause(20);
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : kWatchdogDebuggerKilled;
+    switch (code) {
+        case kDebuggerDone:
+        case kDebuggerWroteWhy:
+            return nullptr;
+        case kExecFailed:
+            snprintf(why, whySize, "the debugger %.900s could not be started", g_debuggerPath);
+            return why;
+        case kWatchdogTimedOut:
+            snprintf(why, whySize, "the debugger did not finish within %d s and was ended", g_debuggerWait);
+            return why;
+        case kWatchdogNoFork:
+            snprintf(why, whySize, "the debugger could not be started (clone failed)");
+            return why;
+        default:
+            snprintf(why, whySize, "the debugger %.900s ended (status %d) before it wrote them", g_debuggerPath, code);
+            return why;
+    }
 }
 
 int IndexOf(int signo) {
@@ -317,15 +659,49 @@ int IndexOf(int signo) {
     return -1;
 }
 
-void OnFatalSignal(int signo, siginfo_t* info, void* context) {
-    WriteReport(signo, info, static_cast<const ucontext_t*>(context));
-    // Hand the signal on: the earlier action, or the default one (core dump).
+// One crash is reported at a time: another thread that crashes meanwhile
+// waits for the process to end; the reporting thread itself faulting again
+// ends it at once.
+bool TakeTurn() {
+    const pid_t self = gettid();
+    pid_t none = 0;
+    if (g_crashingThread.compare_exchange_strong(none, self)) return true;
+    if (none == self) return false;
+    for (;;) pause();
+}
+
+void HandOn(int signo) {
+    // The earlier action, or the default one.
     int i = IndexOf(signo);
     if (i >= 0)
         sigaction(signo, &g_previous[i], nullptr);
     else
-        signal(signo, SIG_DFL);
+        SetDefaultAction(signo);
     raise(signo);
+}
+
+void OnFatalSignal(int signo, siginfo_t* info, void* context) {
+    if (!TakeTurn()) {
+        SetDefaultAction(signo);
+        raise(signo);
+        return;
+    }
+    char when[128];
+    TimeText(when, sizeof when);
+    int fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        WriteReport(fd, signo, info, static_cast<const ucontext_t*>(context), when);
+        close(fd);
+    }
+    char why[1024];
+    const char* reason = RunDebugger(signo, when, why, sizeof why);
+    fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (reason != nullptr) Put(fd, "No variables and no dump file: %s\r\n\r\n", reason);
+        close(fd);
+    }
+    g_crashingThread.store(0);
+    HandOn(signo);
 }
 
 }  // namespace
@@ -339,6 +715,13 @@ CCrashHandler::CCrashHandler() {
         name = name.substr(name.rfind('/') + 1);
         SetReportPath(ReportPathFor(Platform::HomeFolder() + name));
     }
+    if (g_programPath[0] == '\0') {
+        ssize_t n = readlink("/proc/self/exe", g_programPath, sizeof g_programPath - 1);
+        g_programPath[n > 0 ? n : 0] = '\0';
+    }
+    const char* debugger = getenv("MARLUNE_CRASH_DEBUGGER");
+    const char* wait = getenv("MARLUNE_CRASH_DEBUGGER_WAIT");
+    SetDebugger(debugger != nullptr ? debugger : "gdb", wait != nullptr ? atoi(wait) : kDefaultDebuggerWait);
     // Made once for the process (it cannot be freed), here rather than in
     // the handler: making it takes the heap.
     if (g_symbols == nullptr) g_symbols = backtrace_create_state(nullptr, 1, IgnoreError, nullptr);
@@ -367,6 +750,15 @@ void CCrashHandler::SetReportPath(const std::string& path) {
 }
 
 std::string CCrashHandler::ReportPath() { return g_reportPath; }
+
+void CCrashHandler::SetDebugger(const std::string& program, int waitSeconds) {
+    Copy(g_debuggerName, sizeof g_debuggerName, program.c_str());
+    g_debuggerWait = waitSeconds > 0 ? waitSeconds : kDefaultDebuggerWait;
+    FindDebugger();
+    PrepareDebugger();
+}
+
+std::string CCrashHandler::DebuggerPath() { return g_debuggerPath; }
 
 const char* CCrashHandler::ExceptionCodeName(int signo, int code) {
     CodeName cn = Lookup(signo, code);

@@ -1,10 +1,20 @@
 #pragma once
 // Writes a text report when the process dies of a fatal signal (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), then lets the signal's
-// default action run, so the system still writes its core dump. The report's
-// call stack starts at the faulting instruction and names each frame's
-// function (inlined ones too), source file and line from the program's
-// debug information.
+// earlier or default action run. The report's call stack starts at the
+// faulting instruction and names each frame's function (inlined ones too),
+// source file and line from the program's debug information.
+//
+// Then the handler starts the debugger (gdb, in batch mode) against the
+// process, which writes the dump file "DumpFile <time>.dmp" into the current
+// folder and appends each frame's parameters and locals and the program's
+// globals to the report. The handler waits for it at most the debugger wait
+// (60 s), then ends it. Without the debugger (not found, cannot attach, too
+// slow) the report says why in one line.
+//
+// MARLUNE_CRASH_DEBUGGER names another debugger program (a path, or a name
+// looked up on PATH); MARLUNE_CRASH_DEBUGGER_WAIT another wait in seconds.
+// Both are read when the handler is installed.
 
 #include <string>
 
@@ -26,6 +36,12 @@ public:
     // the signal handler itself never allocates.
     static void SetReportPath(const std::string& path);
     static std::string ReportPath();
+
+    // The debugger program (a path, or a name looked up on PATH now) and how
+    // many seconds a crash waits for it. Any thread, before a crash.
+    static void SetDebugger(const std::string& program, int waitSeconds);
+    // The debugger's full path, empty when it was not found.
+    static std::string DebuggerPath();
 
     // The name of a signal and its code in the terms the reports use
     // ("ACCESS_VIOLATION", "INT_DIVIDE_BY_ZERO", ...), and the exception

@@ -1,5 +1,6 @@
 #include "zorvik/base/Service.h"
 
+#include "zorvik/base/SignalStack.h"
 #include "platform/HomeFolder.h"
 
 #include <fcntl.h>
@@ -230,7 +231,10 @@ bool CService::InstallStopSignals() {
         ReportError("sigaction");
         return false;
     }
-    signalWatcher_ = std::thread([this] { WatchSignals(); });
+    signalWatcher_ = std::thread([this] {
+        CSignalStack signalStack;  // its crashes are reported too
+        WatchSignals();
+    });
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "zorvik/base/ErrorText.h"
 
 #include "zorvik/base/Console.h"
+#include "zorvik/base/SignalStack.h"
 #include "zorvik/base/TimeUtils.h"
 
 #include <pthread.h>
@@ -171,6 +172,8 @@ void CThread::SetName(const std::string& name) {
 }
 
 void CThread::ThreadProc() {
+    // A stack overflow in Run still gets its crash report.
+    CSignalStack signalStack;
     ownId_.store(std::this_thread::get_id());
     threadId_.store(gettid());
     // The kernel keeps 15 bytes of a thread's name (what top -H and perf show).

@@ -88,6 +88,7 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
     CFrameReader& incoming = IncomingOf(server, context);
 
     int result = 0;
+    bool peerClosed = false;
     size_t budget = kReadBudget;
     while (result == 0 && budget > 0) {
         const auto now = CFrameReader::Clock::now();
@@ -98,8 +99,10 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
         ssize_t got = ::recv(context->GetSocket(), buffer.data(), want, MSG_DONTWAIT);
         if (got == 0) {
             // The peer's close, which its worker sees: a frame it left
-            // partly sent can never be completed.
+            // partly sent can never be completed. Dropping it frees
+            // `incoming`, so nothing below may look at it again.
             context->DropPartialFrame();
+            peerClosed = true;
             break;
         }
         if (got < 0) {
@@ -113,7 +116,7 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
         if (frames == CSocket::kConnectionFailure) return frames;
         if (frames > 0) result = 1;
     }
-    context->SetReadDeadline(incoming.Deadline());
+    context->SetReadDeadline(peerClosed ? std::nullopt : incoming.Deadline());
     if (buffer.capacity() > CSocket::kChunk) std::string().swap(buffer);
     return result;
 }

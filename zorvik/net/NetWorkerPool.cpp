@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -126,6 +127,10 @@ void CNetWorkerPool::AcceptStep() {
         server_->ConnectionRefused(*context);
         return;
     }
+    // Only slower without it: the connection is served all the same.
+    if (!context->SetNoDelay())
+        server_->Log("NetTcpServer", "SetNoDelay Failed. client ip_addr = " + address +
+                                         " setsockopt(TCP_NODELAY): " + std::strerror(context->GetLastError()));
     context->SetBudget(server_->SharedAnswerBudget());
 
     bool placed = false;

@@ -103,6 +103,15 @@ bool CSocket::SetKeepAlive() {
     return true;
 }
 
+bool CSocket::SetNoDelay() {
+    int on = 1;
+    if (!IsValid() || ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
 bool CSocket::SetLingerReset() {
     linger l{1, 0};
     if (!IsValid() || ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &l, sizeof l) < 0) {

@@ -48,6 +48,10 @@ public:
     bool SetReuseAddr();
     // Keep-alive probes after 5 s idle, then every 5 s.
     bool SetKeepAlive();
+    // Small frames leave at once instead of waiting for the acknowledgement
+    // of the previous one (Nagle's delay): the answers to pipelined requests
+    // would otherwise wait for the peer's delayed acknowledgement.
+    bool SetNoDelay();
     // Closing resets the connection at once, discarding unsent data.
     bool SetLingerReset();
 

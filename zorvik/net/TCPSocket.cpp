@@ -56,6 +56,8 @@ bool CTCPSocket::Connect(const std::string& host, int port, int limitMs) {
         Disconnect();
         return false;
     }
+    // Requests sent one after the other leave at once (only slower without).
+    SetNoDelay();
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +39,8 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string report = std::string(dir) + "/MarluneService.RPT";
     CCrashHandler::SetReportPath(report);
+    // The debugger's part is tested with the service; here it is missing.
+    setenv("MARLUNE_CRASH_DEBUGGER", "/nonexistent/gdb", 1);
 
     EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EXIT(CrashWithNullWrite(), testing::KilledBySignal(SIGSEGV), "");
@@ -49,7 +52,7 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
     EXPECT_NE(text.find("Fault address:  "), std::string::npos);
     EXPECT_NE(text.find("Registers:\r\nRAX:"), std::string::npos);
     // The stack starts at the faulting function, named with its source line.
-    const std::string header = "Address           Function            SourceFile\r\n";
+    const std::string header = "Address           Frame             Function            SourceFile\r\n";
     const size_t stack = text.find("Call stack:\r\n" + header);
     ASSERT_NE(stack, std::string::npos) << text;
     const size_t first = stack + std::string("Call stack:\r\n").size() + header.size();
@@ -60,6 +63,11 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("：", text.find("RPTFile")), std::string::npos);  // full-width colons in the time
+    // After each stack, why there are no variables; then the report's end.
+    EXPECT_EQ(Count(text, "\r\nNo variables and no dump file: the debugger \"/nonexistent/gdb\" was not found\r\n\r\n"),
+              2)
+        << text;
+    unsetenv("MARLUNE_CRASH_DEBUGGER");
     unlink(report.c_str());
     rmdir(dir);
 }

@@ -162,3 +162,42 @@ TEST(HostilePeers, AnswerOverTheFrameLimitIsAnsweredWithAnError) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->text, EchoAnswer("TTest.Small", "s"));
 }
+
+// Many peers that each leave a frame partly sent and then close: the part
+// goes with its connection (its reader meets the close after it has been
+// read once), every connection is closed and forgotten, and the server
+// still answers. Run under the address sanitizer this catches the reader
+// touching the partial frame it has just dropped.
+TEST(HostilePeers, PeersClosingMidFrameAreForgotten) {
+    CEchoHandler handler;
+    auto server = StartServer(&handler);
+    ASSERT_TRUE(server);
+    const int peersPerRound = 200;
+    const std::string frame = RequestFrame(1, "TTest.Cut", std::string(300, 'c'));
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<CRawPeer>> peers;
+        for (int i = 0; i < peersPerRound; ++i) {
+            peers.push_back(std::make_unique<CRawPeer>(server->GetBoundPort()));
+            ASSERT_TRUE(peers.back()->Send(frame.substr(0, 100))) << "round " << round << " peer " << i;
+        }
+        // Each part read and kept, its connection idle again: the close
+        // then reaches the reader that goes on with the part.
+        const auto partKept = [&] {
+            int kept = 0;
+            const auto later = CNetContext::Clock::now() + std::chrono::hours(1);
+            server->Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) {
+                if (context->GetState() == CNetContext::State::Idle && context->ReadIsLate(later)) ++kept;
+            });
+            return kept == peersPerRound;
+        };
+        ASSERT_TRUE(WaitFor(partKept)) << "round " << round;
+        peers.clear();
+        ASSERT_TRUE(WaitFor([&] { return server->Contexts().Count() == 0; })) << "round " << round;
+    }
+    CRawPeer good(server->GetBoundPort());
+    ASSERT_TRUE(good.Send(RequestFrame(7, "TTest.Good", "g")));
+    auto answer = good.ReadFrame(2000ms);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->number, 7);
+    EXPECT_EQ(handler.Requests.load(), 1);
+}

@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace TcpTest;
+using Zorvik::CNetContext;
 using Zorvik::CNetPacket;
 using Zorvik::CPack;
 using Zorvik::CTCPClient;
@@ -216,6 +218,27 @@ TEST(NetTCPServer, HalfClosedPeerGetsEveryAnswerThenANormalClose) {
 
 // 1,000 connections opened and closed leave no connection, packet, socket
 // or thread behind; Stop joins every thread of the server.
+// Answers to requests sent together, and requests sent one after the other,
+// must not wait for the peer's delayed acknowledgement of the previous
+// segment: both ends of the library's connections send small frames at once.
+TEST(NetTCPServer, BothEndsSendWithoutNaglesDelay) {
+    CEchoHandler handler;
+    auto server = StartServer(&handler);
+    ASSERT_TRUE(server);
+    auto client = Zorvik::CTCPClient::CreateWithSocket();
+    ASSERT_TRUE(client->Connect("127.0.0.1", server->GetBoundPort()));
+    ASSERT_TRUE(WaitFor([&] { return server->Contexts().Count() == 1; }));
+    std::vector<std::pair<std::string, int>> ends{{"client", client->GetSocket()}};
+    server->Contexts().ForEach(
+        [&](const std::shared_ptr<CNetContext>& context) { ends.emplace_back("accepted", context->GetSocket()); });
+    for (const auto& [end, socket] : ends) {
+        int on = 0;
+        socklen_t length = sizeof on;
+        ASSERT_EQ(::getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, &length), 0) << end;
+        EXPECT_NE(on, 0) << end;
+    }
+}
+
 TEST(NetTCPServer, ThousandConnectionsLeaveNothingBehind) {
     const int threadsBefore = CountThreads();
     const int filesBefore = CountOpenFiles();
