@@ -34,6 +34,11 @@ QPointer<TForm_RealPlay>& LiveForm() {
     return form;
 }
 
+// What the live panes do with a channel, for the other modules' trees.
+TMyTree::TChannelState LiveChannelState(const std::string& channelId) {
+    return LiveForm() ? LiveForm()->Panes().ChannelState(channelId) : TMyTree::TChannelState{};
+}
+
 std::vector<std::pair<bool, std::string>> PaneRates() {
     std::vector<std::pair<bool, std::string>> rates;
     if (!LiveForm()) return rates;
@@ -99,7 +104,11 @@ TModuleEntry Playback() {
 
 TModuleEntry Map(TPublicInfo& info) {
     TModuleEntry entry;
-    entry.Create = [&info] { return new TForm_Map(info); };
+    entry.Create = [&info] {
+        auto* map = new TForm_Map(info);
+        map->Navigator().LiveChannelState = &LiveChannelState;
+        return map;
+    };
     entry.StopTimers = [](QWidget* form) { As<TForm_Map>(form).StopTimers(); };
     entry.StopPanes = [](QWidget* form) { As<TForm_Map>(form).Panes().StopAll(); };
     entry.Key = [](QWidget* form, QKeyEvent* key, bool) { return As<TForm_Map>(form).PTZ().HotKey(key); };
@@ -128,9 +137,7 @@ TModuleEntry Configuration(TPublicInfo& info) {
 
 void RegisterModules(TPublicInfo& info) {
     TRePlayModule::Install(info);
-    TRePlayModule::Installed()->LiveChannelState = [](const std::string& channelId) {
-        return LiveForm() ? LiveForm()->Panes().ChannelState(channelId) : TMyTree::TChannelState{};
-    };
+    TRePlayModule::Installed()->LiveChannelState = &LiveChannelState;
     TForm_Main::SetModule(TMainLogic::RealPlay, LiveView(info));
     TForm_Main::SetModule(TMainLogic::RePlay, Playback());
     TForm_Main::SetModule(TMainLogic::Map, Map(info));

@@ -16,11 +16,11 @@ TMapNavigator::TMapNavigator(TPublicInfo& info, TMapPrompts& prompts, TMyTree& t
                              TMapEditor& editor, TRTVContextList_Map& panes)
     : info_(info), prompts_(prompts), tree_(tree), images_(images), editor_(editor), panes_(panes) {
     tree_.ChannelState = [this](const std::string& channelId) {
-        TMyTree::TChannelState state;
+        TMyTree::TChannelState state = LiveChannelState ? LiveChannelState(channelId) : TMyTree::TChannelState{};
         if (TRTVContext_Map* pane = panes_.FindByChannelID(channelId)) {
             state.Playing = true;
-            state.Recording = pane->Play->Recording;
-            state.PTZ = pane->Play->HasPTZ != 0;
+            state.Recording = state.Recording || pane->Play->Recording;
+            state.PTZ = state.PTZ || pane->Play->HasPTZ != 0;
         }
         return state;
     };

@@ -9,16 +9,19 @@
 //
 // GUI thread only.
 
+#include "client/widgets/Unit_Handler_MyTree.h"
+
 #include <Qt>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class QTreeWidgetItem;
 
 namespace Client {
 
 class TPublicInfo;
-class TMyTree;
 class TMapEditor;
 class TMapImageList;
 class TRTVContextList_Map;
@@ -51,6 +54,9 @@ public:
     // must not start a drag of the node.
     bool HoldsDoubleClick(Qt::MouseButtons buttons) const { return doubleClicked_ && (buttons & Qt::LeftButton); }
     uint32_t LastStateRefresh = 0;
+    // What the live panes do with a channel: the tree shows it besides what
+    // the map's own panes do. The application links it to the live view.
+    std::function<TMyTree::TChannelState(const std::string& channelId)> LiveChannelState;
 
 private:
     bool doubleClicked_ = false;

@@ -677,25 +677,35 @@ TEST_F(LiveViewEndToEnd, AUserWithoutAChannelsRightsIsRefusedWhatTheyCover) {
     for (const std::string& line : SimCalls("RTV_PTZTurn")) EXPECT_FALSE(Has(line, "PTZState=0")) << line;
 }
 
-// The playback window's tree shows what the live panes do with a channel,
-// with the picture the live device tree shows.
-TEST_F(LiveViewEndToEnd, ThePlaybackTreeShowsTheChannelsTheLivePanesPlay) {
+// The playback and map windows' trees show what the live panes do with a
+// channel, with the picture the live device tree shows.
+TEST_F(LiveViewEndToEnd, TheOtherModulesTreesShowTheChannelsTheLivePanesPlay) {
     StartClient();
     PlayThroughTree(0, 1);
-    Click(Main(), "Image_RePlay");
-    auto* tree = Find<QTreeWidget>(Module(TMainLogic::RePlay), "RzTreeView_Remote");
-    ASSERT_NE(tree, nullptr);
     auto picture = [](QTreeWidget* in, int n) {
         QTreeWidgetItem* node = FindNode(in, QString::fromUtf8("通道%1").arg(n));
         return node ? TMyTree::ImageIndex(node) : -1;
     };
     auto playing = [](int shown) { return shown >= TMyTree::PicPlaying && shown <= TMyTree::PicPTZ; };
-    EXPECT_TRUE(WaitFor([&] { return playing(picture(tree, 1)); })) << picture(tree, 1);
-    EXPECT_TRUE(WaitFor([&] { return picture(tree, 1) == picture(Tree("RzTreeView_Remote"), 1); }))
-        << picture(tree, 1) << " " << picture(Tree("RzTreeView_Remote"), 1);
-    EXPECT_FALSE(playing(picture(tree, 2))) << picture(tree, 2);
+    const struct {
+        int module;
+        const char* button;
+    } modules[] = {{TMainLogic::RePlay, "Image_RePlay"}, {TMainLogic::Map, "Image_Map"}};
+    std::vector<QTreeWidget*> trees;
+    for (const auto& m : modules) {
+        if (m.module == TMainLogic::Map) OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
+        Click(Main(), m.button);
+        auto* tree = Find<QTreeWidget>(Module(m.module), "RzTreeView_Remote");
+        ASSERT_NE(tree, nullptr) << m.button;
+        trees.push_back(tree);
+        EXPECT_TRUE(WaitFor([&] { return playing(picture(tree, 1)); })) << m.button << " " << picture(tree, 1);
+        EXPECT_TRUE(WaitFor([&] { return picture(tree, 1) == picture(Tree("RzTreeView_Remote"), 1); }))
+            << m.button << " " << picture(tree, 1) << " " << picture(Tree("RzTreeView_Remote"), 1);
+        EXPECT_FALSE(playing(picture(tree, 2))) << m.button << " " << picture(tree, 2);
+    }
     Live()->Panes().StopAll();
-    EXPECT_TRUE(WaitFor([&] { return !playing(picture(tree, 1)); })) << picture(tree, 1);
+    for (QTreeWidget* tree : trees)
+        EXPECT_TRUE(WaitFor([&] { return !playing(picture(tree, 1)); })) << picture(tree, 1);
 }
 
 }  // namespace
