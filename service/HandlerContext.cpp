@@ -57,6 +57,29 @@ void CHandlerContext::ExecuteUnchecked(const std::string& sql, const Zorvik::DBV
     if (pool_ != nullptr) pool_->Execute(sql, values);
 }
 
+bool CHandlerContext::EachRecord(const std::function<bool(int row)>& record) {
+    const int records = RecordCount();
+    bool done = true;
+    // The work commits also after a failing record: the records before it
+    // stay stored, as they would without the transaction.
+    bool committed = pool_ != nullptr && pool_->Transaction([&](Zorvik::CDBLinker&) {
+        for (int row = 1; row <= records && done; ++row) done = RecordWhole(record, row);
+        return true;
+    });
+    return committed ? done : FailExecute();
+}
+
+bool CHandlerContext::RecordWhole(const std::function<bool(int row)>& record, int row) {
+    bool answered = false;
+    bool applied = pool_->Transaction([&](Zorvik::CDBLinker&) {
+        answered = !record(row);
+        return !answered;
+    });
+    if (applied) return true;
+    // Not answered by record: the savepoint itself could not be made or kept.
+    return answered ? false : FailExecute();
+}
+
 int CHandlerContext::ParsePage(const std::string& offset) {
     if (offset.empty() || offset.size() > 9) return 0;
     char* end = nullptr;

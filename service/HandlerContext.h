@@ -23,6 +23,7 @@
 #include "zorvik/db/DBLinker.h"
 #include "zorvik/base/ErrorCodes.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,16 @@ public:
     bool FailParameter() { return Fail(family_.Parameter); }
     bool FailExecute() { return Fail(family_.Execute); }
 
+    // Runs record(row) for the rows 1 to RecordCount in order, all inside one
+    // transaction, so that a request cut short by a crash stores none of its
+    // records. Each record runs in a savepoint of its own: the first record
+    // that fails (record answers it and returns false) is undone whole and
+    // ends the loop, and the records before it are committed. Statements of
+    // this context and of its pool made by this thread meanwhile run in the
+    // transaction. True when every record succeeded and the commit did; a
+    // commit that fails answers the execute code and stores nothing.
+    bool EachRecord(const std::function<bool(int row)>& record);
+
     // One operation-log row for a change that succeeded, with UCode, UIP and
     // UMac of record 1 and the connection's peer address. The answer does not
     // depend on it.
@@ -113,6 +124,8 @@ public:
     Zorvik::CDBLinkerPool& Pool() { return *pool_; }
 
 private:
+    bool RecordWhole(const std::function<bool(int row)>& record, int row);
+
     Zorvik::CNetPacket* packet_;
     CodeFamily family_;
     Zorvik::CDBLinkerPool* pool_;

@@ -64,6 +64,8 @@ TForm_Config_Host_Search::TForm_Config_Host_Search(TPublicInfo& info, std::strin
     grid->addWidget(RzButton_Search, 0, 2);
     ctGrid1 =
         new TCheckGrid(RzPanel_Main, "ctGrid1", {"主机名", "IP", "端口", "用户名", "密码", "通道个数", "序列号"}, true);
+    // The name shared by the log page's first grid does not fit here.
+    ctGrid1->setAccessibleName(QString::fromUtf8("搜索结果"));
     ctGrid1->setItemDelegateForColumn(Password, new TPasswordDelegate(ctGrid1));
     grid->addWidget(ctGrid1, 1, 0, 1, 6);
     RzButton_Add = Button(RzPanel_Main, "RzButton_Add", "添加");

@@ -22,6 +22,9 @@ namespace {
 const int kFileSizes[] = {15, 30, 45, 60, 75, 90, 120, 150};
 constexpr int kDefaultFileSizeEntry = 1;
 const char* Flag(bool checked) { return checked ? "-1" : "0"; }
+// The drive grid's columns: the check, then the drive's root.
+constexpr int kCheckColumn = 0;
+constexpr int kDriveColumn = 1;
 }  // namespace
 
 TForm_Config_Record::TForm_Config_Record(TPublicInfo& info, QWidget* parent)
@@ -76,7 +79,9 @@ void TForm_Config_Record::LoadLocalSettings() {
         const int row = ctGrid_Record->AddRow(
             {drive.Root, THealthText::DriveSizeText(drive.Total), THealthText::DriveSizeText(drive.Free), drive.Kind});
         ctGrid_Record->SetChecked(row, TLocalDrives::HasPath(ini.Record_Path, drive.Root));
+        ctGrid_Record->item(row, kDriveColumn)->setToolTip(QString::fromStdString(drive.Root));
     }
+    FitDriveColumns();
     loading_ = false;
 }
 
@@ -84,7 +89,7 @@ void TForm_Config_Record::ctGrid_RecordClick(int row) {
     if (row < 0 || row >= ctGrid_Record->rowCount()) return;
     const bool checked = !ctGrid_Record->Checked(row);
     ctGrid_Record->SetChecked(row, checked);
-    const std::string root = ctGrid_Record->Cell(row, 1);
+    const std::string root = ctGrid_Record->Cell(row, kDriveColumn);
     const std::string& paths = info_.IniFile.Record_Path;
     const std::string changed = checked ? TLocalDrives::AddPath(paths, root) : TLocalDrives::RemovePath(paths, root);
     if (changed.empty()) {
@@ -116,12 +121,22 @@ void TForm_Config_Record::RzCheckBox_IsAlarmClick() {
 }
 
 bool TForm_Config_Record::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ctGrid_Record && event->type() == QEvent::Resize) {
-        const int q = ctGrid_Record->width() / 4;
-        const int widths[] = {20, q - 20, q + 20, q + 20, q - 60};
-        for (int c = 0; c < 5; ++c) ctGrid_Record->setColumnWidth(c, std::max(widths[c], 10));
-    }
+    if (watched == ctGrid_Record && event->type() == QEvent::Resize) FitDriveColumns();
     return TForm_RecordSchedule::eventFilter(watched, event);
+}
+
+void TForm_Config_Record::FitDriveColumns() {
+    constexpr int kCheckWidth = 20;
+    constexpr int kLeastDriveWidth = 60;
+    ctGrid_Record->setColumnWidth(kCheckColumn, kCheckWidth);
+    // The header may keep a column wider than asked for.
+    int rest = ctGrid_Record->viewport()->width() - ctGrid_Record->columnWidth(kCheckColumn);
+    for (int c = kDriveColumn + 1; c < ctGrid_Record->columnCount(); ++c) {
+        const int width = ctGrid_Record->TextWidth(c);
+        ctGrid_Record->setColumnWidth(c, width);
+        rest -= width;
+    }
+    ctGrid_Record->setColumnWidth(kDriveColumn, std::max(rest, kLeastDriveWidth));
 }
 
 }  // namespace Client

@@ -38,11 +38,15 @@ public slots:
 
 protected:
     void FirstShow() override { LoadLocalSettings(); }
-    // The drive grid divides its width by quarters whenever it takes a new
-    // size, its first show included.
+    // The drive grid fits its columns whenever it takes a new size, its
+    // first show included.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sizes, type and check take what their texts need; the drive takes the
+    // rest, and its whole path is the cell's tool tip.
+    void FitDriveColumns();
+
     bool loading_ = false;
 };
 

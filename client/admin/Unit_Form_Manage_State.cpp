@@ -157,11 +157,20 @@ void TForm_Manage_State::RefreshLocalDisks() {
         std::string root = volume.rootPath().toStdString();
         int row = 0;
         while (row < ctGrid_Record->rowCount() && ctGrid_Record->Cell(row, 0) != root) ++row;
-        if (row == ctGrid_Record->rowCount()) ctGrid_Record->AddRow({root, "", "", ""});
+        if (row == ctGrid_Record->rowCount()) AddDriveRow(root);
         ctGrid_Record->SetCell(row, 1, THealthText::DriveSizeText(volume.bytesTotal()));
         ctGrid_Record->SetCell(row, 2, THealthText::DriveSizeText(volume.bytesAvailable()));
         ctGrid_Record->SetCell(row, 3, DriveType(fs));
     }
+}
+
+void TForm_Manage_State::AddDriveRow(const std::string& root) {
+    const int row = ctGrid_Record->AddRow({root, "", "", ""});
+    // A mount path can be long: the column takes up to half the grid for
+    // it, and the whole path is the cell's tool tip.
+    ctGrid_Record->item(row, 0)->setToolTip(QString::fromStdString(root));
+    ctGrid_Record->WidenToText(0, ctGrid_Record->width() / 2);
+    ctGrid_Record->FitLastColumn();
 }
 
 void TForm_Manage_State::RefreshHosts() {
@@ -193,6 +202,9 @@ void TForm_Manage_State::RzBmpButton1Click() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter("*.xlsx");
     dialog.setDefaultSuffix("xlsx");
+    // The export asks before it replaces a file, under the name it really
+    // writes (an older format's name becomes a workbook's): one question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     std::string name = WorkbookName(dialog.selectedFiles().front().toStdString());
     if (ExportToExcel(name))

@@ -65,6 +65,8 @@ public slots:
     void RzBmpButton1Click();
 
 private:
+    void AddDriveRow(const std::string& root);
+
     TPublicInfo& info_;
     bool running_ = false;
 };

@@ -126,7 +126,12 @@ void TForm_WeekList::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     setColumnWidth(0, 75);
     setColumnWidth(kTemplateColumn, 120);
-    const int period = std::max((viewport()->width() - 195) / 4, 0);
+    // A period shows whole ("00:00-00:00"), in whatever font the system
+    // falls back to; a list too narrow for four scrolls sideways instead.
+    ensurePolished();
+    const int whole =
+        std::max(sizeHintForColumn(kFirstPeriodColumn), horizontalHeader()->sectionSizeHint(kFirstPeriodColumn));
+    const int period = std::max((viewport()->width() - 195) / 4, whole);
     for (int p = 0; p < 4; ++p) setColumnWidth(kFirstPeriodColumn + p, period);
 }
 

@@ -310,7 +310,6 @@ void TForm_Main::BuildTopBar() {
         button->setObjectName(kModules[m].button);
         button->setText(QString::fromUtf8(kModules[m].caption));
         button->setCheckable(true);
-        button->setShortcut(QKeySequence(Qt::Key_F4 + m));
         connect(button, &QToolButton::pressed, this, [this, m] {
             SwitchModule(m);
             if (info_.IniFile.Main_IsFormMove && !mainEx_->Shown()) ModuleButtons[m]->setCursor(Qt::PointingHandCursor);
@@ -403,7 +402,14 @@ void TForm_Main::LoadAllResources() {
 
 QWidget* TForm_Main::CreateModuleForm(int module) {
     const TModuleEntry& entry = Entry(module);
-    return entry.Create ? entry.Create() : new TModuleUnavailable(module);
+    QWidget* form = entry.Create ? entry.Create() : new TModuleUnavailable(module);
+    // The filter installed last runs first: the main window's key preview
+    // and its idle clock come before the keys a module's window takes first.
+    if (shown_) {
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+    return form;
 }
 
 void TForm_Main::DockForm(QWidget* form) {
@@ -517,6 +523,12 @@ bool TForm_Main::ShowPicture(const std::string& file) {
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
+            lastInputTick_ = Tick();
+            if (PreviewKey(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::KeyRelease:
+            if (PreviewKey(qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event))) return true;
+            break;
         case QEvent::MouseMove:
             lastInputTick_ = Tick();
             break;
@@ -562,29 +574,30 @@ void TForm_Main::SetFullScreen(bool on) {
     RzPanel_Main_BK->layout()->setContentsMargins(QMargins() + (on ? 0 : 5));
 }
 
-void TForm_Main::keyPressEvent(QKeyEvent* event) {
-    if (!info_.IniFile.HotKey_IsEnable) return;
+bool TForm_Main::PreviewKey(QWidget* target, QKeyEvent* event) {
+    if (!info_.IniFile.HotKey_IsEnable || !target || (target != this && !isAncestorOf(target))) return false;
+    const bool down = event->type() == QEvent::KeyPress;
     // Only the module on show is in full screen: the other one must not take
     // the shared flag back and leave this one's panels collapsed.
-    if (event->key() == Qt::Key_Escape && info_.FullScreen) {
+    if (down && event->key() == Qt::Key_Escape && info_.FullScreen) {
         const int module = CurrentModule();
         QWidget* form = ModuleForm(module);
         if (form && Entry(module).LeaveFullScreen) Entry(module).LeaveFullScreen(form);
     }
-    if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9) SwitchModule(event->key() - Qt::Key_F4);
-    KeyToModule(event, true);
+    if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9) {
+        if (down) SwitchModule(event->key() - Qt::Key_F4);
+        return true;
+    }
+    QWidget* form = ModuleForm(currentModule_);
+    if (form && (form == target || form->isAncestorOf(target))) return false;
+    return KeyToModule(event, down);
 }
 
-void TForm_Main::keyReleaseEvent(QKeyEvent* event) {
-    if (!info_.IniFile.HotKey_IsEnable) return;
-    KeyToModule(event, false);
-}
-
-void TForm_Main::KeyToModule(QKeyEvent* event, bool down) {
-    if (currentModule_ < TMainLogic::RealPlay || currentModule_ > TMainLogic::Map) return;
+bool TForm_Main::KeyToModule(QKeyEvent* event, bool down) {
+    if (currentModule_ < TMainLogic::RealPlay || currentModule_ > TMainLogic::Map) return false;
     QWidget* form = ModuleForm(currentModule_);
     const TModuleEntry& entry = Entry(currentModule_);
-    if (form && entry.Key) entry.Key(form, event, down);
+    return form && entry.Key && entry.Key(form, event, down);
 }
 
 void TForm_Main::UpdateGauges() {

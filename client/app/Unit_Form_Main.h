@@ -47,8 +47,10 @@ struct TModuleEntry {
     std::function<void(QWidget*)> SaveCurrentPlay;
     // Escape in full screen.
     std::function<void(QWidget*)> LeaveFullScreen;
-    // A key the main window passes on (down or up); the module's hot keys.
-    std::function<void(QWidget*, QKeyEvent*, bool down)> Key;
+    // A key of the main window's own controls that it passes on (down or
+    // up); true when it was one of the module's hot keys. Keys aimed inside
+    // the module's window are that window's to take.
+    std::function<bool(QWidget*, QKeyEvent*, bool down)> Key;
     // The map module: whether the client holds a map (the help prompt otherwise).
     std::function<bool()> HasContent;
 };
@@ -107,8 +109,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void BuildTitleStrip();
@@ -124,7 +124,10 @@ private:
     void StopModulePanes(int module);
     void ForEachModule(void (*run)(const TModuleEntry&, QWidget*));
     void ModuleButtonReleased(int module);
-    void KeyToModule(QKeyEvent* event, bool down);
+    // Key preview: the main window sees every key aimed at it or a widget
+    // inside it first; true when it took the key.
+    bool PreviewKey(QWidget* target, QKeyEvent* event);
+    bool KeyToModule(QKeyEvent* event, bool down);
 
     TPublicInfo& info_;
     Lib::TZorvikDynamicFormList dynamicForms_;

@@ -77,10 +77,7 @@ TModuleEntry LiveView(TPublicInfo& info) {
     entry.StopPanes = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().StopAll(); };
     entry.SaveCurrentPlay = [](QWidget* form) { As<TForm_RealPlay>(form).Panes().SaveCurrentPlay(); };
     entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RealPlay>(form).FullScreen().Set(false); };
-    entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
-        auto& live = As<TForm_RealPlay>(form);
-        down ? live.Keys().Down(key->key(), key->modifiers()) : live.Keys().Up(key->key());
-    };
+    entry.Key = [](QWidget* form, QKeyEvent* key, bool) { return As<TForm_RealPlay>(form).Keys().Take(*key); };
     if (info.AlarmActorPool)
         info.AlarmActorPool->Actions.PlayInLivePane = [&info](const TRemoteChannel& channel) {
             return PlayAlarmInLivePane(info, LiveForm().data(), channel);
@@ -95,7 +92,7 @@ TModuleEntry Playback() {
     entry.StopPanes = [](QWidget*) { TRePlayModule::Installed()->Panes.StopAll(); };
     entry.LeaveFullScreen = [](QWidget* form) { As<TForm_RePlay>(form).LeaveFullScreen(); };
     entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
-        if (down) As<TForm_RePlay>(form).FormKeyDown(key->key(), key->modifiers());
+        return down && As<TForm_RePlay>(form).FormKeyDown(key->key(), key->modifiers());
     };
     return entry;
 }
@@ -105,10 +102,7 @@ TModuleEntry Map(TPublicInfo& info) {
     entry.Create = [&info] { return new TForm_Map(info); };
     entry.StopTimers = [](QWidget* form) { As<TForm_Map>(form).StopTimers(); };
     entry.StopPanes = [](QWidget* form) { As<TForm_Map>(form).Panes().StopAll(); };
-    entry.Key = [](QWidget* form, QKeyEvent* key, bool down) {
-        auto& map = As<TForm_Map>(form);
-        down ? map.PTZ().KeyDown(key->key(), key->modifiers()) : map.PTZ().KeyUp(key->key());
-    };
+    entry.Key = [](QWidget* form, QKeyEvent* key, bool) { return As<TForm_Map>(form).PTZ().HotKey(key); };
     entry.HasContent = [&info] { return info.MapInfoList.Count() > 0; };
     if (info.AlarmActorPool)
         info.AlarmActorPool->Actions.PlayInMapPane = [&info](const TRemoteChannel& channel) {
@@ -134,6 +128,9 @@ TModuleEntry Configuration(TPublicInfo& info) {
 
 void RegisterModules(TPublicInfo& info) {
     TRePlayModule::Install(info);
+    TRePlayModule::Installed()->LiveChannelState = [](const std::string& channelId) {
+        return LiveForm() ? LiveForm()->Panes().ChannelState(channelId) : TMyTree::TChannelState{};
+    };
     TForm_Main::SetModule(TMainLogic::RealPlay, LiveView(info));
     TForm_Main::SetModule(TMainLogic::RePlay, Playback());
     TForm_Main::SetModule(TMainLogic::Map, Map(info));

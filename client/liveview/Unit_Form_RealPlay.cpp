@@ -4,6 +4,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/widgets/Unit_Form_CommonDialog.h"
+#include "client/widgets/Unit_Handler_KeyFirst.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -111,6 +112,9 @@ TForm_RealPlay::TForm_RealPlay(TPublicInfo& info, QWidget* parent)
     keys_.SetLayout = trees_.SetLayout;
     paneMenu_.FullScreen = keys_.FullScreen = [this] { fullScreen_.Toggle(); };
     fullScreen_.ShowFullScreenLayout = [this](bool on) { SetFullScreenLayout(on); };
+    // A tree node or button with the keyboard would keep the arrows' press
+    // and leave the window only their release: the turn's stop without its start.
+    new TKeyFirst(this, [this](QKeyEvent* key) { return keys_.Take(*key); });
 
     panes_->Init(liveArea_, paneMenu_.Menu());
     panes_->HookReports();
@@ -394,14 +398,6 @@ void TForm_RealPlay::StopTimers() {
 }
 
 void TForm_RealPlay::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
-
-void TForm_RealPlay::keyPressEvent(QKeyEvent* event) {
-    if (!keys_.Press(*event)) QWidget::keyPressEvent(event);
-}
-
-void TForm_RealPlay::keyReleaseEvent(QKeyEvent* event) {
-    if (!keys_.Release(*event)) QWidget::keyReleaseEvent(event);
-}
 
 bool TForm_RealPlay::event(QEvent* event) {
     switch (TWindowMessage::NumberOf(event)) {

@@ -22,9 +22,6 @@ void TRTVContext::BuildPanels(QWidget* parentPanel, QMenu* popupMenu) {
     Frame->setStyleSheet(QString("QWidget#Frame{background-color:#202020; border:%1px solid %2;}")
                              .arg(kBorder)
                              .arg(TRTVContextList::kBorderIdle));
-    // No picture yet: the first UpdateTag styles every button, idle ones too.
-    for (QToolButton* button : {PictureButton, RecordButton, SoundButton, FullScreenButton, CloseButton})
-        button->setProperty("Picture", -1);
     VideoArea = new QWidget(Frame);
     VideoArea->setObjectName("VideoArea");
     VideoArea->setAutoFillBackground(true);
@@ -98,18 +95,6 @@ void TRTVContext::Arrange(bool showTag) {
     VideoPanel->setGeometry(AspectRect(VideoArea->size(), AspectMode));
     Background->setGeometry(VideoPanel->rect());
     Frame->update();
-}
-
-int TRTVContext::PictureOf(const QToolButton* button) { return button ? button->property("Picture").toInt() : -1; }
-
-// Pictures: idle 0/3/6/12/15, playing 1/4/7/13/16, recording 5, sound on 8.
-void TRTVContext::SetPicture(QToolButton* button, int picture) {
-    if (PictureOf(button) == picture) return;
-    button->setProperty("Picture", picture);
-    static const char* const kStyles[] = {"color:#6B6C6E;", "color:#48BFDF;", "color:#FF4040; font-weight:bold;",
-                                          "color:#40FF40; font-weight:bold;"};
-    int style = picture == 5 ? 2 : picture == 8 ? 3 : picture % 3 == 1 ? 1 : 0;
-    button->setStyleSheet(QString("QToolButton{background:transparent; border:0px; %1}").arg(kStyles[style]));
 }
 
 void TRTVContext::UpdateTag() {

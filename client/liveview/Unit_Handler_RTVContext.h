@@ -49,8 +49,6 @@ public:
     void Pan(int dx, int dy);
     // The digital zoom level of the slider (0: the picture at frame size).
     void ApplyZoomLevel(int position);
-    // The picture index a tag-bar button shows (0 picture ... 15 close idle).
-    static int PictureOf(const QToolButton* button);
 
     QWidget* VideoArea = nullptr;
     // "正在连接视频。。。" while the stream is asked for and nothing is drawn.
@@ -65,8 +63,6 @@ protected:
     const char* PaneMime() const override { return kPaneMime; }
 
 private:
-    void SetPicture(QToolButton* button, int picture);
-
     TRTVContextList& list_;
 };
 

@@ -74,6 +74,15 @@ void TRTVContextList::GetChannelState(const std::string& channelId, bool& playin
     }
 }
 
+TMyTree::TChannelState TRTVContextList::ChannelState(const std::string& channelId) {
+    std::lock_guard guard(lock_);
+    TMyTree::TChannelState state;
+    GetChannelState(channelId, state.Playing, state.Recording);
+    for (auto& pane : panes_)
+        if (pane->Play->Playing && pane->Play->ChannelID == channelId) state.PTZ = state.PTZ || pane->Play->HasPTZ != 0;
+    return state;
+}
+
 bool TRTVContextList::FindByChannel(const std::string& channelId) {
     std::lock_guard guard(lock_);
     for (auto& pane : panes_)

@@ -5,8 +5,11 @@
 // answers which channels play, and saves the live view (config.ini,
 // section CurrentPlay: PlayMode and RemoteChannelID0..15).
 //
-// GUI thread, except FindByWindow, GetChannelState and FindByChannel, which
-// any thread may call (the control's report handlers) under the list's lock.
+// GUI thread, except FindByWindow, GetChannelState, ChannelState and
+// FindByChannel, which any thread may call (the control's report handlers)
+// under the list's lock.
+
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QRect>
 
@@ -46,6 +49,9 @@ public:
 
     TRTVContext* FindByWindow(long long handle);
     void GetChannelState(const std::string& channelId, bool& playing, bool& recording);
+    // What the panes do with a channel, for the state pictures of every
+    // organisation tree: plays it, records it, shows it with a pan-tilt head.
+    TMyTree::TChannelState ChannelState(const std::string& channelId);
     bool FindByChannel(const std::string& channelId);
     void SelectPane(int index);
     TRTVContext* SelectedPane();

@@ -85,4 +85,9 @@ bool TRealPlayKeys::Release(const QKeyEvent& event) {
     return info_.IniFile.HotKey_IsEnable && !event.isAutoRepeat() && Up(event.key());
 }
 
+bool TRealPlayKeys::Take(const QKeyEvent& event) {
+    if (info_.IniFile.HotKey_IsEnable && event.isAutoRepeat() && ArrowTurn(event.key()) >= 0) return true;
+    return event.type() == QEvent::KeyPress ? Press(event) : Release(event);
+}
+
 }  // namespace Client

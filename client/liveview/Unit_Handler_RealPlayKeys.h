@@ -33,6 +33,10 @@ public:
     // The window's key events, while the settings enable hot keys; true when taken. GUI thread.
     bool Press(const QKeyEvent& event);
     bool Release(const QKeyEvent& event);
+    // A press or release the window takes before the focused widget (and
+    // the main window passes on): a held arrow turns once, its repeats are
+    // taken and send nothing more. GUI thread.
+    bool Take(const QKeyEvent& event);
 
 private:
     // The pan-tilt turn of an arrow key; -1 for another key.

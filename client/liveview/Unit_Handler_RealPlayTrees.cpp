@@ -52,14 +52,7 @@ void TRealPlayTrees::Attach(int which, QTreeWidget* view) {
     trees_[which] = std::make_unique<TMyTree>(info_);
     trees_[which]->TreeView = view;
     view->viewport()->installEventFilter(this);
-    trees_[which]->ChannelState = [this](const std::string& channelId) {
-        TMyTree::TChannelState state;
-        panes_.GetChannelState(channelId, state.Playing, state.Recording);
-        for (int i = 0; i < panes_.Count(); ++i)
-            if (panes_.Items(i)->Play->Playing && panes_.Items(i)->Play->ChannelID == channelId)
-                state.PTZ = state.PTZ || panes_.Items(i)->Play->HasPTZ != 0;
-        return state;
-    };
+    trees_[which]->ChannelState = [this](const std::string& channelId) { return panes_.ChannelState(channelId); };
 }
 
 void TRealPlayTrees::Load() {

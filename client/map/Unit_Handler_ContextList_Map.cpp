@@ -40,6 +40,9 @@ void TRTVContextList_Map::AddPanes(int n) {
 void TRTVContextList_Map::HideAll() {
     for (auto& pane : panes_)
         if (pane->FramePanel) pane->FramePanel->resize(pane->FramePanel->width(), 0);
+    // The frames are native windows: where one stood, the display keeps its
+    // last picture until the map area paints there again.
+    if (MapArea) MapArea->update();
 }
 
 void TRTVContextList_Map::Begin(int screenCount) {
@@ -52,8 +55,7 @@ void TRTVContextList_Map::Begin(int screenCount) {
 
 void TRTVContextList_Map::End() {
     for (auto& pane : panes_) pane->Movable = ScreenCount == 0;
-    // The frames are native windows: where one stood, the display would
-    // keep its last picture until the map area paints there again.
+    // A frame placed anew leaves the place it collapsed from to the area.
     if (MapArea) MapArea->update();
     lock_.unlock();
 }

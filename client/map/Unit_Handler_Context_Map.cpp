@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace Client {
 
@@ -88,6 +89,8 @@ void TRTVContext_Map::UpdateState() {
         if (!connected || !Can(TCompetenceList::Snapshot)) PictureButton->setEnabled(false);
         if (!connected || !Can(TCompetenceList::Record)) RecordButton->setEnabled(false);
         if (!connected) SoundButton->setEnabled(false);
+        ShowPictures({PictureButton->isEnabled() ? 1 : 0, RecordButton->isEnabled() ? 4 : 3,
+                      SoundButton->isEnabled() ? 7 : 6, 13, 16});
         VideoPanel->setToolTip(QString::fromUtf8("正在连接视频。。。"));
         if (TRemoteChannel* channel = info_.RemoteChannelList.FindByID(Play->ChannelID))
             NameLabel->setText(QString::fromStdString(channel->ChannelName));
@@ -95,6 +98,7 @@ void TRTVContext_Map::UpdateState() {
         NameLabel->move(10, NameLabel->y());
     } else {
         for (auto* button : buttons) button->setEnabled(false);
+        ShowPictures({0, 3, 6, 12, 15});
         VideoPanel->setToolTip(QString());
         NameLabel->clear();
         RateLabel->clear();
@@ -103,6 +107,13 @@ void TRTVContext_Map::UpdateState() {
     }
     RecordButton->setChecked(Play->Recording);
     SoundButton->setChecked(Play->SoundOn);
+    if (Play->Recording) SetPicture(RecordButton, 5);
+    if (Play->SoundOn) SetPicture(SoundButton, 8);
+}
+
+void TRTVContext_Map::ShowPictures(const std::array<int, 5>& pictures) {
+    QToolButton* buttons[] = {PictureButton, RecordButton, SoundButton, FullScreenButton, CloseButton};
+    for (size_t k = 0; k < pictures.size(); ++k) SetPicture(buttons[k], pictures[k]);
 }
 
 void TRTVContext_Map::DropPane() {

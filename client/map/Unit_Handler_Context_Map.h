@@ -9,6 +9,7 @@
 
 #include "client/widgets/Unit_Handler_RTVPane.h"
 
+#include <array>
 #include <string>
 
 namespace Client {
@@ -63,6 +64,9 @@ protected:
     const char* PaneMime() const override { return kPaneMime; }
 
 private:
+    // The five tag-bar buttons' pictures, left to right.
+    void ShowPictures(const std::array<int, 5>& pictures);
+
     TRTVContextList_Map& list_;
 };
 

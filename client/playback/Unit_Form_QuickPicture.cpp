@@ -39,6 +39,7 @@ TForm_QuickPicture::TForm_QuickPicture(QWidget* owner)
     close_->setText(QString::fromUtf8("×"));
     close_->setToolTip(QString::fromUtf8("关闭"));
     close_->setGeometry(kWidth - 24, 2, 20, 19);
+    close_->setStyleSheet("color: #d0d4da; background: #3a3f46; border: 1px solid #4f535c;");
     connect(close_, &QToolButton::clicked, this, &QWidget::hide);
     image_ = new QLabel(this);
     image_->setObjectName("Image1");

@@ -45,6 +45,12 @@ namespace {
 
 constexpr int kTrackLeft = 4;
 
+const char* const kLook =
+    "QWidget { font-family: '宋体'; font-size: 9pt; }"
+    "QToolButton { color: #d0d4da; background: #3a3f46; border: 1px solid #4f535c; padding: 2px; }"
+    "QToolButton:checked { background: #1f6f8b; color: white; }"
+    "QLabel { color: #d0d4da; }";
+
 QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33") {
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
@@ -58,11 +64,6 @@ QWidget* Panel(const char* name, QWidget* parent, const char* colour = "#2b2e33"
 TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(parent), module_(module) {
     setObjectName("TForm_RePlay");
     resize(1063, 575);
-    setStyleSheet(
-        "QWidget { font-family: '宋体'; font-size: 9pt; }"
-        "QToolButton { color: #d0d4da; background: #3a3f46; border: 1px solid #4f535c; padding: 2px; }"
-        "QToolButton:checked { background: #1f6f8b; color: white; }"
-        "QLabel { color: #d0d4da; }");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -74,6 +75,11 @@ TForm_RePlay::TForm_RePlay(TRePlayModule& module, QWidget* parent) : QWidget(par
     BuildPicturePage();
     BuildRightColumn();
     layout->addWidget(rightColumn_);
+    // The look of the window's own controls goes on its two halves, not on
+    // the window: dialogs and message boxes hang from the window and must
+    // keep their own light face and dark text.
+    for (QWidget* half : {static_cast<QWidget*>(tabWidgets_.Pages), rightColumn_})
+        half->setStyleSheet(half->styleSheet() + kLook);
     ApplyPictures();
     RouteSearch();
     RouteFoundFiles();

@@ -340,7 +340,7 @@ void TForm_RePlay_Picture::PrintSetup() {
         return;
     }
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPageSetupDialog dialog(printer_.get(), this);
+    QPageSetupDialog dialog(printer_.get(), window());
     dialog.exec();
 }
 
@@ -351,7 +351,7 @@ void TForm_RePlay_Picture::Print() {
         return;
     }
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer_.get(), this);
+    QPrintDialog dialog(printer_.get(), window());
     if (dialog.exec() != QDialog::Accepted) return;
     const QRect page = printer_->pageLayout().paintRectPixels(printer_->resolution());
     QPainter painter;

@@ -151,7 +151,9 @@ void TVODContext::Arrange(bool showTag) {
             video_->setGeometry(rect.Left - kBorder, rect.Top - kBorder - tagHeight, rect.Width, rect.Height);
         else
             video_->setGeometry(0, 0, container_->width(), container_->height());
-        if (background_->isVisible()) background_->setGeometry(0, 0, video_->width(), video_->height());
+        // Shown, not visible: while another module is in front the window is
+        // hidden, and the pane still takes its new size then.
+        if (!background_->isHidden()) background_->setGeometry(0, 0, video_->width(), video_->height());
     }
     outer_->update();
 }

@@ -13,6 +13,12 @@
 
 namespace Client {
 
+namespace {
+// The grid's 开始时间 and 结束时间 columns (after the tick column).
+constexpr int kStartColumn = 6;
+constexpr int kEndColumn = 7;
+}  // namespace
+
 TVODFoundFiles::TVODFoundFiles(TRePlayModule& module, TCheckGrid& grid) : module_(module), grid_(grid) {
     // An argument vector, no shell.
     OpenFolder = [](const QString& folder) { QProcess::startDetached("xdg-open", {folder}); };
@@ -39,6 +45,9 @@ void TVODFoundFiles::Fill(TVODPlayFileList& list) {
                       TVODFileText::LocationText(file.Location), file.StartTime, file.EndTime, duration});
         rows_.push_back(file);
     }
+    // Dates and times show whole, whatever font the system falls back to.
+    for (int column : {kStartColumn, kEndColumn}) grid_.WidenToText(column);
+    grid_.FitLastColumn();
 }
 
 const TVODPlayFile* TVODFoundFiles::File(int row) const {

@@ -1,11 +1,11 @@
 #include "client/playback/Unit_VOD_PaneControls.h"
 
+#include "client/lib/ZorvikWithUIUtility.h"
 #include "client/playback/Unit_VOD_FoundFiles.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace Client {
 
@@ -18,8 +18,7 @@ constexpr const char* kHideAllTags = "隐藏所有标题框";
 TVODPaneControls::TVODPaneControls(TRePlayModule& module, TVODFoundFiles& files, QWidget& owner)
     : module_(module), files_(files) {
     ConfirmCloseRecording = [&owner] {
-        return QMessageBox::question(&owner, QString(), QString::fromUtf8("通道正在录像，关闭播放将关闭录像"),
-                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        return Lib::AskOkCancel(&owner, QString(), QString::fromUtf8("通道正在录像，关闭播放将关闭录像"));
     };
 }
 

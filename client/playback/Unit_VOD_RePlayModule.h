@@ -11,9 +11,12 @@
 #include "client/playback/Unit_VOD_DownloadContextPool.h"
 #include "client/playback/Unit_VOD_Env.h"
 #include "client/playback/Unit_VOD_PlayFile.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace Client {
 
@@ -44,6 +47,9 @@ public:
     // The window's search mode and time row, stored when it changes (any thread reads).
     std::atomic<int> SearchMode{0};
     std::atomic<int> TimeRow{-1};
+    // What the live panes do with a channel: the tree's state pictures show
+    // it. The application links it to the live view; none: nothing plays. GUI thread.
+    std::function<TMyTree::TChannelState(const std::string& channelId)> LiveChannelState;
 };
 
 }  // namespace Client

@@ -16,6 +16,9 @@ namespace Client {
 TVODSearchConditions::TVODSearchConditions(TRePlayModule& module, const TVODSearchWidgets& widgets)
     : module_(module), w_(widgets), search_(module.Env), tree_(module.Info) {
     tree_.TreeView = w_.Tree;
+    tree_.ChannelState = [this](const std::string& channelId) {
+        return module_.LiveChannelState ? module_.LiveChannelState(channelId) : TMyTree::TChannelState{};
+    };
 }
 
 void TVODSearchConditions::LoadTree() {

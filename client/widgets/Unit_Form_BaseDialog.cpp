@@ -1,6 +1,7 @@
 #include "client/widgets/Unit_Form_BaseDialog.h"
 
 #include "client/lib/ZorvikWithUIPictures.h"
+#include "client/lib/ZorvikWithUIUtility.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -52,6 +53,8 @@ TForm_BaseDialog::TForm_BaseDialog(QWidget* owner) : QDialog(owner, Qt::Dialog |
     QFont dialogFont(QString::fromUtf8("宋体"));
     dialogFont.setPixelSize(12);
     setFont(dialogFont);
+    // The body is light whatever window opens the dialog.
+    Lib::KeepOwnColours(this);
 
     RzPanel1 = new QFrame(this);
     RzPanel1->setObjectName("RzPanel1");

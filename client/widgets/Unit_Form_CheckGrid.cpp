@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace Client {
 
 namespace {
@@ -99,6 +101,17 @@ void TCheckGrid::KeepLastColumnFilled() {
 void TCheckGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     if (keepFilled_) FitLastColumn();
+}
+
+int TCheckGrid::TextWidth(int column) {
+    // The font of a style sheet comes with the polish.
+    ensurePolished();
+    return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+}
+
+void TCheckGrid::WidenToText(int column, int most) {
+    const int text = std::min(TextWidth(column), most);
+    if (text > columnWidth(column)) setColumnWidth(column, text);
 }
 
 void TCheckGrid::FitLastColumn() {

@@ -6,6 +6,7 @@
 
 #include <QTableWidget>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
     void ToggleCell(int row, int column);
     // The ids of the checked rows, in grid order.
     std::vector<std::string> CheckedIDs() const;
+    // The width that shows column's texts and header whole, in the font the
+    // grid is drawn with.
+    int TextWidth(int column);
+    // Widens column to its text width, to at most most pixels; a column
+    // wide enough keeps its width.
+    void WidenToText(int column, int most = std::numeric_limits<int>::max());
     // The last column takes the grid width less 18 and the other columns
     // (when that is positive).
     void FitLastColumn();

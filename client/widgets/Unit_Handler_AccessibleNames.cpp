@@ -24,7 +24,7 @@ const std::map<std::string, const char*>& NamesByObject() {
         {"ctGrid_RemoteChannel", "通道列表"},
         {"ctGrid_SoftServer", "服务器列表"},
         {"ctGrid_User", "用户列表"},
-        {"ctGrid_Record", "录像计划列表"},
+        {"ctGrid_Record", "磁盘列表"},
         {"ctGrid_FileList", "文件列表"},
         {"ctGrid_Alarm", "报警列表"},
         {"ctList_RecordPlan", "周计划"},

@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,22 @@
 #include <QWidget>
 
 namespace Client {
+
+namespace {
+
+bool IsTextBox(const QWidget* w) {
+    if (auto* box = qobject_cast<const QComboBox*>(w)) return box->isEditable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// Whether Up and Down step through the box's entries or lines.
+bool StepsWithArrows(const QWidget* w) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->completer() != nullptr;
+    return true;
+}
+
+}  // namespace
 
 TKeyFirst::TKeyFirst(QWidget* window, std::function<bool(QKeyEvent*)> handle)
     : QObject(window), window_(window), handle_(std::move(handle)) {
@@ -19,16 +36,38 @@ TKeyFirst::~TKeyFirst() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
+TKeyFirst::Route TKeyFirst::RouteOf(const QWidget* target, const QKeyEvent& key) {
+    if (!IsTextBox(target)) return Route::Window;
+    switch (key.key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            return Route::Shared;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return StepsWithArrows(target) ? Route::Widget : Route::Window;
+        default:
+            // Typing needs neither Ctrl nor Alt; the box's own Ctrl keys are
+            // none of the window's and come back to it.
+            return key.modifiers() & (Qt::ControlModifier | Qt::AltModifier) ? Route::Window : Route::Widget;
+    }
+}
+
 bool TKeyFirst::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || !window_->isVisible()) return false;
     if (target != window_ && !window_->isAncestorOf(target)) return false;
-    // Text boxes keep their arrows for the cursor.
-    if (qobject_cast<QLineEdit*>(target) || qobject_cast<QAbstractSpinBox*>(target) ||
-        qobject_cast<QTextEdit*>(target) || qobject_cast<QPlainTextEdit*>(target))
-        return false;
-    return handle_(static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (RouteOf(target, *key)) {
+        case Route::Window:
+            return handle_(key);
+        case Route::Shared:
+            handle_(key);
+            return false;
+        case Route::Widget:
+            return false;
+    }
+    return false;
 }
 
 }  // namespace Client

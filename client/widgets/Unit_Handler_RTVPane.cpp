@@ -81,6 +81,8 @@ void TRTVPane::BuildFrame(QWidget* parent, const QString& frameName, QMenu* popu
         button->setAutoRaise(true);
         auto click = def.click;
         connect(button, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
+        // No picture yet: the first state refresh styles every button, idle ones too.
+        button->setProperty("Picture", -1);
         *def.button = button;
     }
     VODTimer = new QTimer(this);
@@ -101,6 +103,17 @@ void TRTVPane::BuildVideo(QWidget* host) {
     Background->setStyleSheet("background-color:#202020;");
     Background->setAttribute(Qt::WA_TransparentForMouseEvents);
     TVideoWindow::Prepare(VideoPanel, QColor(0x20, 0x20, 0x20));
+}
+
+int TRTVPane::PictureOf(const QToolButton* button) { return button ? button->property("Picture").toInt() : -1; }
+
+void TRTVPane::SetPicture(QToolButton* button, int picture) {
+    if (PictureOf(button) == picture) return;
+    button->setProperty("Picture", picture);
+    static const char* const kStyles[] = {"color:#6B6C6E;", "color:#48BFDF;", "color:#FF4040; font-weight:bold;",
+                                          "color:#40FF40; font-weight:bold;"};
+    int style = picture == 5 ? 2 : picture == 8 ? 3 : picture % 3 == 1 ? 1 : 0;
+    button->setStyleSheet(QString("QToolButton{background:transparent; border:0px; %1}").arg(kStyles[style]));
 }
 
 long long TRTVPane::VideoWindow() const { return VideoPanel ? (long long)VideoPanel->winId() : 0; }

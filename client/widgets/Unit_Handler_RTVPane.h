@@ -86,6 +86,10 @@ public:
     // Whether the operator holds right (a TCompetenceList right) on the
     // pane's channel.
     bool Can(int right) const;
+    // The picture a tag-bar button shows: idle 0/3/6/12/15, usable
+    // 1/4/7/13/16 (snapshot, recording, sound, full screen, close), recording
+    // 5, sound on 8; -1 before the first.
+    static int PictureOf(const QToolButton* button);
 
     std::unique_ptr<TRTVPlay> Play;
     // The pane's position in its list.
@@ -125,6 +129,7 @@ protected:
     void BuildFrame(QWidget* parent, const QString& frameName, QMenu* popupMenu);
     // The video panel inside host, its background and the event dispatch.
     void BuildVideo(QWidget* host);
+    void SetPicture(QToolButton* button, int picture);
     // Whether a pane of this pane's list plays the channel.
     virtual bool PlaysElsewhere(const std::string& channelId) = 0;
     // Plays a channel dropped from the tree.

@@ -38,11 +38,12 @@ bool TAlarmUpdateAlarmInfo(Zorvik::CNetPacket* packet) {
             return false;
         if (rows.rows.empty()) return h.Fail(Zorvik::ErrNotFound);
     }
-    for (int r = 1; r <= records; ++r)
-        if (!h.Execute("UPDATE log_dvralarminfo SET DealMan = ?, Comment = ?, Status = ? WHERE AlarmInfoID = ?",
-                       {h.Field("DealMan", r), h.Field("Comment", r), h.Field("Status", r), h.Field("AlarmInfoID", r)}))
-            return false;
-    return h.Ok();
+    bool updated = h.EachRecord([&h](int r) {
+        return h.Execute(
+            "UPDATE log_dvralarminfo SET DealMan = ?, Comment = ?, Status = ? WHERE AlarmInfoID = ?",
+            {h.Field("DealMan", r), h.Field("Comment", r), h.Field("Status", r), h.Field("AlarmInfoID", r)});
+    });
+    return updated && h.Ok();
 }
 
 bool TAlarmRetrieveAlarmInfo(Zorvik::CNetPacket* packet) {

@@ -82,11 +82,7 @@ bool TAlarmConfig_RetrieveItems(Zorvik::CNetPacket* packet) {
 bool TAlarmConfig_UpdateItems(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     if (!h.RequireRecords()) return false;
-    int count = h.RecordCount();
-    for (int row = 1; row <= count; ++row) {
-        if (!UpdateOnePlan(h, row)) return false;
-    }
-    return h.Ok();
+    return h.EachRecord([&h](int row) { return UpdateOnePlan(h, row); }) && h.Ok();
 }
 
 bool TAlarmConfig_RetrieveTemplate(Zorvik::CNetPacket* packet) {
@@ -98,20 +94,19 @@ bool TAlarmConfig_RetrieveTemplate(Zorvik::CNetPacket* packet) {
 bool TAlarmConfig_UpdateTemplate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     if (!h.RequireRecords()) return false;
-    int count = h.RecordCount();
-    for (int row = 1; row <= count; ++row) {
+    bool updated = h.EachRecord([&h](int row) {
         std::string id = h.Field("TemplateID", row);
         if (id.empty()) return h.FailCount();
         Zorvik::DBValues values{h.Field("TemplateName", row)};
         for (int i = 1; i <= 7; ++i) values.push_back(h.Field("TaskStr" + std::to_string(i), row));
         values.push_back(h.Field("Comment", row));
         values.push_back(id);
-        if (!h.Execute("UPDATE AlarmTimeTemplate SET TemplateName = ?, TaskStr1 = ?, TaskStr2 = ?, TaskStr3 = ?, "
-                       "TaskStr4 = ?, TaskStr5 = ?, TaskStr6 = ?, TaskStr7 = ?, Comment = ? WHERE TemplateID = ?",
-                       values))
-            return false;
-    }
-    return h.Ok();
+        return h.Execute(
+            "UPDATE AlarmTimeTemplate SET TemplateName = ?, TaskStr1 = ?, TaskStr2 = ?, TaskStr3 = ?, "
+            "TaskStr4 = ?, TaskStr5 = ?, TaskStr6 = ?, TaskStr7 = ?, Comment = ? WHERE TemplateID = ?",
+            values);
+    });
+    return updated && h.Ok();
 }
 
 // The link columns after the plan's ID.
@@ -166,15 +161,12 @@ bool TAlarmConfigRetrieveLinkObject(Zorvik::CNetPacket* packet) {
 bool TAlarmConfigUpdateLinkObject(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         bool remove = Zorvik::StrToInt(h.Field("PackKind", r)) == 1;
         CRecordTransaction t(h, r);
-        bool done =
-            t.Run([&](CRecordTransaction& db) { return remove ? DeleteOneLink(db, h, r) : StoreLink(db, h, r); });
-        if (!done) return false;
-    }
-    return h.Ok();
+        return t.Run([&](CRecordTransaction& db) { return remove ? DeleteOneLink(db, h, r) : StoreLink(db, h, r); });
+    });
+    return done && h.Ok();
 }
 
 }  // namespace

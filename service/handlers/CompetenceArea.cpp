@@ -22,7 +22,7 @@ bool TCompetenceUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    for (int i = 1, n = h.RecordCount(); i <= n; ++i) {
+    bool done = h.EachRecord([&h](int i) {
         std::string code = h.Field("Code", i);
         std::string kind = h.Field("ObjectKind", i);
         std::string object = h.Field("ObjectID", i);
@@ -39,9 +39,9 @@ bool TCompetenceUpdate(Zorvik::CNetPacket* packet) {
                 "INSERT INTO Competence (Code, ObjectKind, ObjectID, CompetenceString) VALUES (?, ?, ?, ?)",
                 {code, kind, object, rights});
         });
-        if (!replaced) return h.Fail(SixDigitCodes.Execute.Code, failedStep);
-    }
-    return h.Ok();
+        return replaced || h.Fail(SixDigitCodes.Execute.Code, failedStep);
+    });
+    return done && h.Ok();
 }
 
 }  // namespace

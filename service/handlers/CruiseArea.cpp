@@ -26,8 +26,7 @@ bool TCruiseRetrieve(Zorvik::CNetPacket* packet) {
 bool TCruiseUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         std::string channelId, cruise, point;
         if (!h.RequireField("ChannelID", channelId, r) || !h.RequireField("CruiseIndex", cruise, r) ||
             !h.RequireField("PresetIndex", point, r))
@@ -43,9 +42,9 @@ bool TCruiseUpdate(Zorvik::CNetPacket* packet) {
                 "VALUES (?, ?, ?, ?, ?, ?)",
                 {channelId, cruise, point, h.Field("Preset", r), h.Field("StopSecond", r), h.Field("Speed", r)});
         });
-        if (!stored) return false;
-    }
-    return h.Ok();
+        return stored;
+    });
+    return done && h.Ok();
 }
 
 }  // namespace

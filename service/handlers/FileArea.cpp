@@ -114,8 +114,7 @@ bool ApplyFileReport(Zorvik::CDBLinkerPool& pool, const FileReport& r, RowOutcom
 bool TFile_AddRecord(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    int rows = h.RecordCount();
-    for (int row = 1; row <= rows; ++row) {
+    bool done = h.EachRecord([&h](int row) {
         FileReport report = FileReport::Read(h, row);
         RowOutcome outcome;
         if (!ApplyFileReport(h.Pool(), report, outcome)) {
@@ -130,8 +129,9 @@ bool TFile_AddRecord(Zorvik::CNetPacket* packet) {
         for (const std::string& id : outcome.foundIDs) h.Answer().AddFieldValue("FileID", record++, id);
         if (!outcome.newID.empty()) h.Answer().AddFieldValue("FileID", record, outcome.newID);
         h.Answer().EndRecord();
-    }
-    return h.Ok();
+        return true;
+    });
+    return done && h.Ok();
 }
 
 bool TFile_RemoveRecord(Zorvik::CNetPacket* packet) {
@@ -141,14 +141,12 @@ bool TFile_RemoveRecord(Zorvik::CNetPacket* packet) {
     h.Request().GetText(body);
     WriteLog("RemoveRecord", body);
     const std::string sql = "DELETE FROM VideoFile WHERE FileID = ?";
-    int rows = h.RecordCount();
-    for (int row = 1; row <= rows; ++row) {
-        if (!h.Pool().Execute(sql, {h.Field("FileID", row)})) {
-            WriteLog("RemoveRecord", "remove faided:" + sql);
-            return h.FailExecute();
-        }
-    }
-    return h.Ok();
+    bool done = h.EachRecord([&h, &sql](int row) {
+        if (h.Pool().Execute(sql, {h.Field("FileID", row)})) return true;
+        WriteLog("RemoveRecord", "remove faided:" + sql);
+        return h.FailExecute();
+    });
+    return done && h.Ok();
 }
 
 // Answers a filter that could not be formed: a missing time bound is a

@@ -55,8 +55,7 @@ bool ReplaceItems(Zorvik::CNetPacket* packet, const ItemList& list) {
     const std::string insert = "INSERT INTO " + list.ItemsTable + " (" + columns + ") VALUES (" + marks + ")";
     const std::string clear = "DELETE FROM " + list.ItemsTable + " WHERE " + list.Key + " = ?";
 
-    int records = h.RecordCount();
-    for (int row = 1; row <= records; ++row) {
+    bool done = h.EachRecord([&](int row) {
         Zorvik::DBValues item;
         for (const std::string& column : list.ItemColumns) item.push_back(h.Field(column, row));
         for (const std::string& column : list.Required) {
@@ -69,9 +68,9 @@ bool ReplaceItems(Zorvik::CNetPacket* packet, const ItemList& list) {
             clearing = false;
             return db.Execute(insert, item);
         });
-        if (!stored) return h.Fail(SixDigitCodes.Execute.Code, clearing ? list.DeleteFailure : list.InsertFailure);
-    }
-    return h.Ok();
+        return stored || h.Fail(SixDigitCodes.Execute.Code, clearing ? list.DeleteFailure : list.InsertFailure);
+    });
+    return done && h.Ok();
 }
 
 }  // namespace Service

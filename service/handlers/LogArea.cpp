@@ -192,16 +192,15 @@ bool TLogAddRealVideoPlayLog(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    int records = h.RecordCount();
-    for (int row = 1; row <= records; ++row) {
-        if (!h.Execute("INSERT INTO Log_RealPlay_Video (Code, RemoteHostID, ChannelID, OperateDatetime, Context, Kind)"
-                       " VALUES (?, ?, ?, ?, ?, ?)",
-                       {h.Field("Code", row), h.Field("RemoteHostID", row), h.Field("ChannelID", row),
-                        DateText::NormaliseOrKeep(h.Field("OperateDatetime", row)), h.Field("Context", row),
-                        h.Field("Kind", row)}))
-            return false;
-    }
-    return h.Ok();
+    bool stored = h.EachRecord([&h](int row) {
+        return h.Execute(
+            "INSERT INTO Log_RealPlay_Video (Code, RemoteHostID, ChannelID, OperateDatetime, Context, Kind)"
+            " VALUES (?, ?, ?, ?, ?, ?)",
+            {h.Field("Code", row), h.Field("RemoteHostID", row), h.Field("ChannelID", row),
+             DateText::NormaliseOrKeep(h.Field("OperateDatetime", row)), h.Field("Context", row),
+             h.Field("Kind", row)});
+    });
+    return stored && h.Ok();
 }
 
 // Only rows whose recorder still exists are found; Kind always compared.

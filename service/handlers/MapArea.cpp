@@ -209,14 +209,15 @@ bool TMapRelateDit(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    int records = h.RecordCount();
-    for (int row = 1; row <= records; ++row) {
+    bool cleared = false;
+    bool done = h.EachRecord([&h, &cleared](int row) {
+        if (cleared) return true;
         std::string mapId, kind;
         if (!h.RequireField("MapID", mapId, row) || !h.RequireField("Kind", kind, row)) return false;
         bool first = row == 1;
         if (kind == "0") {
-            if (first && !h.Execute("DELETE FROM Map_Dit WHERE MapID = ?", {mapId})) return false;
-            return h.Ok();
+            cleared = true;
+            return !first || h.Execute("DELETE FROM Map_Dit WHERE MapID = ?", {mapId});
         }
         std::string objectKind = h.Field("ObjectKind", row);
         std::string objectId = h.Field("ObjectID", row);
@@ -235,8 +236,9 @@ bool TMapRelateDit(Zorvik::CNetPacket* packet) {
         if (!stored) return h.FailExecute();
         WriteOperateLog(h.Pool(), h.Field("UCode", row), h.Field("UIP", row), h.Field("UMac", row),
                         "关联地图点位,地图ID = " + mapId, h.PeerAddress());
-    }
-    return h.Ok();
+        return true;
+    });
+    return done && h.Ok();
 }
 
 bool TMapRetrieveDit(Zorvik::CNetPacket* packet) {

@@ -38,15 +38,14 @@ bool TPresetRetrieve(Zorvik::CNetPacket* packet) {
 bool TPresetUpdate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         std::string channelId, presetId;
         if (!h.RequireField("ChannelID", channelId, r) || !h.RequireField("PresetID", presetId, r)) return false;
         std::string name = h.Field("PresetName", r);
         CRecordTransaction t(h, r);
-        if (!t.Run([&](CRecordTransaction& db) { return StorePreset(db, h, channelId, presetId, name); })) return false;
-    }
-    return h.Ok();
+        return t.Run([&](CRecordTransaction& db) { return StorePreset(db, h, channelId, presetId, name); });
+    });
+    return done && h.Ok();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // One request record applied whole or not at all: its statements run in one
 // write transaction on one linker. Operation-log rows noted while the record
 // is applied are written once it is committed, signed with the UCode, UIP and
-// UMac of that record; a record that is rolled back leaves no row.
+// UMac of that record; a record that is rolled back leaves no row. Inside a
+// request's EachRecord the record is a savepoint of the request's transaction
+// and its log rows are committed with the request.
 //
 //   CRecordTransaction t(h, row);
 //   bool ok = t.Run([&](CRecordTransaction& db) {

@@ -83,8 +83,7 @@ bool TRemoteChannelUpdate(Zorvik::CNetPacket* packet) {
 bool TRemoteChannelRemove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         std::string id;
         if (!h.RequireField("ChannelID", id, r)) return false;
         CRecordTransaction t(h, r);
@@ -95,9 +94,9 @@ bool TRemoteChannelRemove(Zorvik::CNetPacket* packet) {
             db.Log("删除通道,通道ID = " + id);
             return true;
         });
-        if (!removed) return false;
-    }
-    return h.Ok();
+        return removed;
+    });
+    return done && h.Ok();
 }
 
 bool TRemoteChannelSetIsLocked(Zorvik::CNetPacket* packet) {

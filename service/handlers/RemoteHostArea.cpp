@@ -172,8 +172,7 @@ std::string LogText(Zorvik::CPack& pack) {
 bool TRemoteHostAdd(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         HostValues host = ReadHost(h, r);
         if (host["BranchID"].empty() || host["RemoteHostName"].empty()) return h.FailParameter();
         int count = 0;
@@ -190,9 +189,10 @@ bool TRemoteHostAdd(Zorvik::CNetPacket* packet) {
         });
         if (!added) return false;
         h.Answer().AddFieldValue("RemoteHostID", r, id);
-    }
+        return true;
+    });
     h.Answer().EndRecord();
-    return h.Ok();
+    return done && h.Ok();
 }
 
 bool TRemoteHostUpdate(Zorvik::CNetPacket* packet) {
@@ -237,21 +237,19 @@ bool TRemoteHostRetrieveForServer(Zorvik::CNetPacket* packet) {
 bool TRemoteHostRemove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         std::string id;
         if (!h.RequireField("RemoteHostID", id, r)) return false;
         CRecordTransaction t(h, r);
-        if (!t.Run([&](CRecordTransaction& db) { return RemoveHost(db, id); })) return false;
-    }
-    return h.Ok();
+        return t.Run([&](CRecordTransaction& db) { return RemoveHost(db, id); });
+    });
+    return done && h.Ok();
 }
 
 bool TRemoteHostSetIsLocked(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         std::string id, locked;
         if (!h.RequireField("RemoteHostID", id, r) || !h.RequireField("IsLocked", locked, r)) return false;
         CRecordTransaction t(h, r);
@@ -259,9 +257,9 @@ bool TRemoteHostSetIsLocked(Zorvik::CNetPacket* packet) {
             return db.Execute("UPDATE RemoteHost SET IsLocked = ? WHERE RemoteHostID = ?", {locked, id}) &&
                    db.Execute("UPDATE Channel SET IsLocked = ? WHERE RemoteHostID = ?", {locked, id});
         });
-        if (!set) return false;
-    }
-    return h.Ok();
+        return set;
+    });
+    return done && h.Ok();
 }
 
 bool TRemoteHostSetDeviceState(Zorvik::CNetPacket* packet) {
@@ -269,8 +267,7 @@ bool TRemoteHostSetDeviceState(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     if (!h.RequireRecords()) return false;
     WriteLog("DeviceState", "设备状态 = \r\n" + LogText(h.Request()));
-    const int records = h.RecordCount();
-    for (int r = 1; r <= records; ++r) {
+    bool done = h.EachRecord([&h](int r) {
         std::string id = h.Field("RemoteHostID", r);
         std::string status = h.Field("Status", r);
         std::string disk = h.Field("DiskInfo", r);
@@ -281,9 +278,9 @@ bool TRemoteHostSetDeviceState(Zorvik::CNetPacket* packet) {
                             "UPDATE RemoteHost SET LastReportDateTime = datetime('now', 'localtime'), "
                             "Status = ?, DiskInfo = ? WHERE RemoteHostID = ?",
                             {status, disk, id});
-        if (!ok) return h.Fail(ErrStateNotStored);
-    }
-    return h.Ok();
+        return ok || h.Fail(ErrStateNotStored);
+    });
+    return done && h.Ok();
 }
 
 }  // namespace

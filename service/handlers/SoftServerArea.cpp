@@ -160,8 +160,7 @@ bool TSoftServer_Remove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    int rows = h.RecordCount();
-    for (int row = 1; row <= rows; ++row) {
+    bool done = h.EachRecord([&h](int row) {
         std::string code = h.Field("UCode", row), ip = h.Field("UIP", row), mac = h.Field("UMac", row);
         std::string id = h.Field("SoftServerID", row), name = h.Field("SoftServerName", row);
         if (code.empty() || ip.empty() || mac.empty() || id.empty() || name.empty())
@@ -169,8 +168,9 @@ bool TSoftServer_Remove(Zorvik::CNetPacket* packet) {
         if (!h.Execute("DELETE FROM SoftServer WHERE SoftServerID = ?", {id})) return false;
         WriteOperateLog(h.Pool(), code, ip, mac, "修改服务器,服务器ID = " + id + ",服务器名称\t\t\t= " + name,
                         h.PeerAddress());
-    }
-    return h.Ok();
+        return true;
+    });
+    return done && h.Ok();
 }
 
 // One registration step; a failure is logged with the step's text.

@@ -91,8 +91,7 @@ bool TTask_UpdateItems(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    int rows = h.RecordCount();
-    for (int row = 1; row <= rows; ++row) {
+    bool done = h.EachRecord([&h](int row) {
         std::string channel = h.Field("ChannelID", row), kind = h.Field("Kind", row);
         std::string storeType = h.Field("StoreType", row);
         if (channel.empty() || kind.empty() || storeType.empty())
@@ -115,9 +114,9 @@ bool TTask_UpdateItems(Zorvik::CNetPacket* packet) {
                 "Time_Saturday, Time_Sunday, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 values);
         });
-        if (!ok) return h.Fail("000003", failed);
-    }
-    return h.Ok();
+        return ok || h.Fail("000003", failed);
+    });
+    return done && h.Ok();
 }
 
 bool TTask_RetrieveTemplate(Zorvik::CNetPacket* packet) {
@@ -131,20 +130,19 @@ bool TTask_UpdateTemplate(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, SixDigitCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    int rows = h.RecordCount();
-    for (int row = 1; row <= rows; ++row) {
+    bool done = h.EachRecord([&h](int row) {
         std::string id = h.Field("TemplateID", row);
         if (id.empty()) return h.FailCount();  // the records before stay saved
         Zorvik::DBValues values{h.Field("TemplateName", row)};
         for (int i = 1; i <= 7; ++i) values.push_back(h.Field("TaskStr" + std::to_string(i), row));
         values.push_back(h.Field("Comment", row));
         values.push_back(id);
-        if (!h.Execute("UPDATE TaskTemplate SET TemplateName = ?, TaskStr1 = ?, TaskStr2 = ?, TaskStr3 = ?, "
-                       "TaskStr4 = ?, TaskStr5 = ?, TaskStr6 = ?, TaskStr7 = ?, Comment = ? WHERE TemplateID = ?",
-                       values))
-            return false;
-    }
-    return h.Ok();
+        return h.Execute(
+            "UPDATE TaskTemplate SET TemplateName = ?, TaskStr1 = ?, TaskStr2 = ?, TaskStr3 = ?, "
+            "TaskStr4 = ?, TaskStr5 = ?, TaskStr6 = ?, TaskStr7 = ?, Comment = ? WHERE TemplateID = ?",
+            values);
+    });
+    return done && h.Ok();
 }
 
 }  // namespace

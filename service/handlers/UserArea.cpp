@@ -165,7 +165,7 @@ bool TUserRemove(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    for (int i = 1, n = h.RecordCount(); i <= n; ++i) {
+    bool done = h.EachRecord([&h](int i) {
         std::string code;
         if (!h.RequireField("Code", code, i)) return false;
         // The rights go with the row or not at all: a user left without
@@ -176,8 +176,9 @@ bool TUserRemove(Zorvik::CNetPacket* packet) {
         });
         if (!removed) return h.FailExecute();
         WriteRecordLog(h, i, "删除用户,用户账号 = " + code);
-    }
-    return h.Ok();
+        return true;
+    });
+    return done && h.Ok();
 }
 
 bool TUserLogin(Zorvik::CNetPacket* packet) {
@@ -286,12 +287,13 @@ bool TUserSetIsLocked(Zorvik::CNetPacket* packet) {
     CHandlerContext h(packet, CommonCodes);
     h.Answer().Reset();
     if (!h.RequireRecords()) return false;
-    for (int i = 1, n = h.RecordCount(); i <= n; ++i) {
+    bool done = h.EachRecord([&h](int i) {
         std::string code = h.Field("Code", i);
         if (!h.Execute("UPDATE Employee SET IsLocked = ? WHERE Code = ?", {h.Field("IsLocked", i), code})) return false;
         WriteRecordLog(h, i, "锁定用户,用户账号 = " + code);
-    }
-    return h.Ok();
+        return true;
+    });
+    return done && h.Ok();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ struct DebuggerCase {
     bool stackInDump;       // open the dump and look at its stack (not
                             // for thousands of frames of recursion)
 };
+
+// Test names show the crash's mode rather than the row's bytes.
+void PrintTo(const DebuggerCase& c, std::ostream* out) { *out << c.mode; }
 
 class ServiceCrashWithDebugger : public testing::TestWithParam<DebuggerCase> {};
 

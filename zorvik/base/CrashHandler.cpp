@@ -510,7 +510,10 @@ void LeaveOutOfDump(const char* line, size_t page) {
     }
     if (path != nullptr && *path != '\0' && strcmp(path, "[heap]") != 0 && strncmp(path, "[stack", 6) != 0)
         return;  // files and the kernel's own pages
-    if (perms[0] == '-' && perms[1] == '-' && perms[2] == '-')
+    // No access, or an address-space reservation far beyond any data (a
+    // sanitizer's shadow memory): no data; looking at each page would take long.
+    constexpr uintptr_t kReservation = uintptr_t{64} << 30;
+    if ((perms[0] == '-' && perms[1] == '-' && perms[2] == '-') || end - start >= kReservation)
         madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTDUMP);
     else if (perms[0] == 'r')
         LeaveOutUntouched(start, end, page);

@@ -192,8 +192,7 @@ def function_text(frame, pc):
     found = re.match(r"^(.*?)(?: \+ (\d+))? in section \S+", text)
     if found:
         return "%s+%X" % (found.group(1), int(found.group(2) or 0))
-    solib = gdb.solib_name(pc) or gdb.current_progspace().filename or ""
-    return "%016X %s" % (pc, solib)
+    return segment_text(pc)
 
 
 def put_frame_line(report, frame, pc):
@@ -276,12 +275,51 @@ def data_symbols(path):
 def load_address(path):
     """Where the program file is mapped in the process (position-independent
     programs are placed anew at every start)."""
+    real = os.path.realpath(path)
     with open("/proc/%d/maps" % gdb.selected_inferior().pid) as maps:
         for line in maps:
             fields = line.split()
-            if len(fields) > 5 and fields[5] == path and int(fields[2], 16) == 0:
+            if len(fields) > 5 and fields[5] in (path, real) and int(fields[2], 16) == 0:
                 return int(fields[0].split("-")[0], 16)
     return 0
+
+
+ELF_LOADABLE = 1
+
+
+def load_segments(path):
+    """(start, size) of each loadable segment of the ELF file, as linked."""
+    with open(path, "rb") as elf:
+        data = elf.read()
+    if data[:4] != b"\x7fELF" or data[4] != 2:
+        return []
+    (header_offset,) = struct.unpack_from("<Q", data, 0x20)
+    entry_size, count = struct.unpack_from("<HH", data, 0x36)
+    segments = []
+    for i in range(count):
+        kind, _, _, address, _, file_size, memory_size, _ = struct.unpack_from(
+            "<IIQQQQQQ", data, header_offset + i * entry_size
+        )
+        if kind == ELF_LOADABLE:
+            segments.append((address, max(file_size, memory_size)))
+    return segments
+
+
+def segment_text(pc):
+    """Where an address without a symbol lies: the loadable segment of its
+    module (counted from 1), the offset in it and the module's path."""
+    path = gdb.solib_name(pc) or gdb.current_progspace().filename or ""
+    try:
+        segments = load_segments(path)
+        base = load_address(path)
+    except OSError:
+        segments, base = [], 0
+    if segments and base:
+        bias = base - (segments[0][0] & ~0xFFF)
+        for number, (start, size) in enumerate(segments, 1):
+            if bias + start <= pc < bias + start + size:
+                return "%04X:%016X %s" % (number, pc - bias - start, path)
+    return "%016X %s" % (pc, path)
 
 
 def global_at(address):

@@ -8,6 +8,38 @@
 #include <utility>
 
 namespace Zorvik {
+namespace {
+
+// The transaction the calling thread has open, if any: the pool it belongs
+// to and the linker it runs on.
+struct OpenTransaction {
+    const CDBLinkerPool* pool = nullptr;
+    CDBLinker* linker = nullptr;
+};
+thread_local OpenTransaction openTransaction;
+
+// Marks the thread's transaction open for its lifetime.
+class CTransactionMark {
+public:
+    CTransactionMark(const CDBLinkerPool* pool, CDBLinker* linker) { openTransaction = {pool, linker}; }
+    ~CTransactionMark() { openTransaction = {}; }
+    CTransactionMark(const CTransactionMark&) = delete;
+    CTransactionMark& operator=(const CTransactionMark&) = delete;
+};
+
+// work's result; an exception counts as a failure.
+bool RunWork(const std::function<bool(CDBLinker&)>& work, CDBLinker& linker) {
+    try {
+        return work(linker);
+    } catch (const std::exception& e) {
+        DBLog("CDBLinkerPool", std::string("Transaction: the work threw: ") + e.what() + "; rolled back");
+    } catch (...) {
+        DBLog("CDBLinkerPool", "Transaction: the work threw; rolled back");
+    }
+    return false;
+}
+
+}  // namespace
 
 CDBLease::CDBLease(CDBLease&& other) noexcept : pool_(other.pool_), linker_(other.linker_) {
     other.pool_ = nullptr;
@@ -25,8 +57,12 @@ CDBLease& CDBLease::operator=(CDBLease&& other) noexcept {
 
 void CDBLease::Reset() {
     if (linker_ == nullptr) return;
-    linker_->held_ = false;
-    pool_->Release(linker_);
+    // A lease without pool lends the thread's transaction linker, which the
+    // transaction itself gives back.
+    if (pool_ != nullptr) {
+        linker_->held_ = false;
+        pool_->Release(linker_);
+    }
     linker_ = nullptr;
     pool_ = nullptr;
 }
@@ -133,6 +169,7 @@ int CDBLinkerPool::OpenCount() const {
 }
 
 CDBLease CDBLinkerPool::Lease() {
+    if (openTransaction.pool == this) return CDBLease(nullptr, openTransaction.linker);
     std::unique_lock<std::mutex> hold(lock_);
     CDBLinker* found = nullptr;
     auto take = [this, &found] {
@@ -178,23 +215,29 @@ bool CDBLinkerPool::Execute(const std::string& sql, const DBValues& values) {
 }
 
 bool CDBLinkerPool::Transaction(const std::function<bool(CDBLinker&)>& work) {
+    if (openTransaction.pool == this) return Savepoint(*openTransaction.linker, work);
     CDBLease linker = Lease();
     if (!linker) return false;
     // IMMEDIATE takes the write lock at once, so two transactions never
     // deadlock trying to upgrade a read lock.
-    bool ok = linker->Execute("BEGIN IMMEDIATE", {});
-    if (ok) {
-        try {
-            ok = work(*linker);
-        } catch (const std::exception& e) {
-            DBLog("CDBLinkerPool", std::string("Transaction: the work threw: ") + e.what() + "; rolled back");
-            ok = false;
-        } catch (...) {
-            DBLog("CDBLinkerPool", "Transaction: the work threw; rolled back");
-            ok = false;
-        }
-        if (ok) ok = linker->Execute("COMMIT", {});
-        if (!ok) linker->Execute("ROLLBACK", {});
+    if (!linker->Execute("BEGIN IMMEDIATE", {})) return false;
+    bool ok = false;
+    {
+        CTransactionMark mark(this, linker.Get());
+        ok = RunWork(work, *linker);
+    }
+    if (ok) ok = linker->Execute("COMMIT", {});
+    if (!ok) linker->Execute("ROLLBACK", {});
+    return ok;
+}
+
+bool CDBLinkerPool::Savepoint(CDBLinker& linker, const std::function<bool(CDBLinker&)>& work) {
+    // Savepoints of one name nest: each statement names the innermost.
+    if (!linker.Execute("SAVEPOINT nested", {})) return false;
+    bool ok = RunWork(work, linker) && linker.Execute("RELEASE nested", {});
+    if (!ok) {
+        linker.Execute("ROLLBACK TO nested", {});
+        linker.Execute("RELEASE nested", {});
     }
     return ok;
 }

@@ -90,8 +90,13 @@ public:
     bool Execute(const std::string& sql, const DBValues& values);
 
     // Any thread. Runs work on one linker inside one transaction: committed
-    // when work returns true, rolled back otherwise. Statements of work run
-    // on the linker it is given.
+    // when work returns true, rolled back otherwise. While work runs, every
+    // statement the calling thread sends through this pool (Query, Select,
+    // Execute, Lease) runs on that linker too, so helpers called from work
+    // take part in the transaction instead of waiting for its write lock. A
+    // Transaction called from inside work is a savepoint of the open one: it
+    // undoes only its own statements when its work fails, and its changes
+    // become lasting only with the outer commit.
     bool Transaction(const std::function<bool(CDBLinker&)>& work);
 
     // Any thread.
@@ -106,6 +111,7 @@ private:
     friend class CDBLinker;
     friend class CDBLease;
     void Release(CDBLinker* linker);
+    bool Savepoint(CDBLinker& linker, const std::function<bool(CDBLinker&)>& work);
 
     std::vector<CDBLinker*> linkers_;  // owned
     int kind_ = 0;

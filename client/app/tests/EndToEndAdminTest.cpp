@@ -12,6 +12,7 @@
 #include "client/admin/Unit_Form_AdminContainer.h"
 #include "client/admin/Unit_Form_Config_Host_Search.h"
 #include "client/admin/Unit_Form_Manage_State.h"
+#include "client/admin/Unit_Form_WeekList.h"
 #include "client/admin/Unit_Handler_HeatPanel.h"
 #include "client/lib/ZorvikFormUIWithMsnMsg.h"
 #include "client/lib/ZorvikWithStringUtility.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -110,8 +112,27 @@ protected:
 
 // ---- Containers and rights ----
 
+// The periods of a page's week list show whole, and so does the root of a
+// drive of its drive grid or, when too long for the column, its tool tip.
+void ExpectWholeTexts(QWidget* page) {
+    for (auto* week : page->findChildren<TForm_WeekList*>())
+        for (int day = 0; day < week->rowCount(); ++day)
+            for (int period = 2; period < week->columnCount(); ++period)
+                EXPECT_TRUE(ShowsWhole(week, day, period)) << week->item(day, period)->text().toStdString();
+    auto* drives = Find<TCheckGrid>(page, "ctGrid_Record");
+    if (!drives) return;
+    // The state page lists the drives at its first refresh.
+    WaitFor([&] { return drives->rowCount() > 0; }, 3000);
+    EXPECT_GT(drives->rowCount(), 0);
+    const int root = drives->horizontalHeaderItem(0)->text().isEmpty() ? 1 : 0;
+    for (int row = 0; row < drives->rowCount(); ++row)
+        EXPECT_TRUE(ShowsWhole(drives, row, root) ||
+                    drives->item(row, root)->toolTip() == drives->item(row, root)->text())
+            << drives->Cell(row, root);
+}
+
 // How a page sizes the columns of its grids.
-enum class Columns { Free, FillLast, Quarters };
+enum class Columns { Free, FillLast, DrivesWhole };
 
 struct PageCase {
     int module;
@@ -128,7 +149,7 @@ const PageCase kPages[] = {
     {TMainLogic::Config, "Image_Config", "Image_SoftServer", "TForm_Config_SoftServer", "admin-config-servers",
      Columns::FillLast},
     {TMainLogic::Config, "Image_Config", "Image_Record", "TForm_Config_Record", "admin-config-record",
-     Columns::Quarters},
+     Columns::DrivesWhole},
     {TMainLogic::Config, "Image_Config", "Image_Record_Server", "TForm_Config_Record_Server", nullptr,
      Columns::FillLast},
     {TMainLogic::Config, "Image_Config", "Image_Alarm", "TForm_Config_Alarm", nullptr, Columns::Free},
@@ -153,10 +174,14 @@ TEST_F(AdminEndToEnd, EveryButtonOfBothContainersShowsItsPage) {
             if (!grid->isVisible()) continue;
             if (c.columns == Columns::FillLast) {
                 EXPECT_TRUE(FillsItsWidth(grid)) << c.form;
-            } else if (c.columns == Columns::Quarters) {
-                EXPECT_EQ(grid->columnWidth(4), grid->width() / 4 - 60) << c.form;
+            } else if (c.columns == Columns::DrivesWhole) {
+                // The drives' sizes and types show whole; the root gets the rest.
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    for (int column = 2; column < grid->columnCount(); ++column)
+                        EXPECT_TRUE(ShowsWhole(grid, row, column)) << grid->Cell(row, column);
             }
         }
+        ExpectWholeTexts(page);
         if (c.shot) Shoot(page, c.shot);
     }
     // Pressing the shown page's button again keeps the very same page.
@@ -227,6 +252,8 @@ TEST_F(AdminEndToEnd, DeviceSearchAddsFoundRecordersInOneGoMarksThemAndTheirCloc
         Choose(search->RzComboBox_Product, 0);
         Click(dialog, "RzButton_Search");  // returns once the device answered
         auto* grid = search->ctGrid1;
+        // A screen reader names the grid for what it holds.
+        EXPECT_EQ(grid->accessibleName(), QString::fromUtf8("搜索结果"));
         // What Plug-Ins/Sim/Sim.ini lists.
         EXPECT_EQ(grid->rowCount(), 3);
         if (grid->rowCount() != 3) return search->reject();
@@ -701,6 +728,32 @@ TEST_F(AdminEndToEnd, TheStatePageShowsTheProcessorAndTheTrafficWhilePanesPlay) 
     QWidget* told = PopUp(QString::fromUtf8("已导出到文件"), true);
     ASSERT_NE(told, nullptr);
     EXPECT_TRUE(told->findChild<QLabel*>("lblMsg")->text().endsWith(QString::fromUtf8("/设备状态.xlsx")));
+
+    // Exporting over that workbook asks once, with the page's own question;
+    // No keeps the file as it was.
+    const std::string workbook = Home() + "/设备状态.xlsx";
+    const std::string before = ReadFile(workbook);
+    int questions = 0;
+    OnModal("RzSaveDialog1", [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        files->setDirectory(QString::fromStdString(Home()));
+        Type(dialog, "fileNameEdit", "设备状态.xlsx");
+        OnModal(
+            "AskYesNo",
+            [&](QWidget* box) {
+                ++questions;
+                ExpectReadable(box, QString::fromUtf8("文件已存在，是否覆盖？"));
+                qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+            },
+            10000, true);
+        static_cast<QDialog*>(files)->accept();
+        // A question of the file dialog's own, turned down, leaves it open.
+        if (files->isVisible()) files->reject();
+    });
+    Click(page, "RzBmpButton1");
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(PopsUp("导出文件失败"));
+    EXPECT_EQ(ReadFile(workbook), before);
 }
 
 // ---- Log browser ----

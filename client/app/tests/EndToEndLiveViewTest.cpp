@@ -7,6 +7,7 @@
 #include "client/lib/ZorvikWithStringUtility.h"
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
+#include "client/widgets/Unit_Handler_MyTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -674,6 +675,27 @@ TEST_F(LiveViewEndToEnd, AUserWithoutAChannelsRightsIsRefusedWhatTheyCover) {
     EXPECT_EQ(Count("RTV_Picture"), 0u);
     EXPECT_EQ(Count("RTV_Record"), 0u);
     for (const std::string& line : SimCalls("RTV_PTZTurn")) EXPECT_FALSE(Has(line, "PTZState=0")) << line;
+}
+
+// The playback window's tree shows what the live panes do with a channel,
+// with the picture the live device tree shows.
+TEST_F(LiveViewEndToEnd, ThePlaybackTreeShowsTheChannelsTheLivePanesPlay) {
+    StartClient();
+    PlayThroughTree(0, 1);
+    Click(Main(), "Image_RePlay");
+    auto* tree = Find<QTreeWidget>(Module(TMainLogic::RePlay), "RzTreeView_Remote");
+    ASSERT_NE(tree, nullptr);
+    auto picture = [](QTreeWidget* in, int n) {
+        QTreeWidgetItem* node = FindNode(in, QString::fromUtf8("通道%1").arg(n));
+        return node ? TMyTree::ImageIndex(node) : -1;
+    };
+    auto playing = [](int shown) { return shown >= TMyTree::PicPlaying && shown <= TMyTree::PicPTZ; };
+    EXPECT_TRUE(WaitFor([&] { return playing(picture(tree, 1)); })) << picture(tree, 1);
+    EXPECT_TRUE(WaitFor([&] { return picture(tree, 1) == picture(Tree("RzTreeView_Remote"), 1); }))
+        << picture(tree, 1) << " " << picture(Tree("RzTreeView_Remote"), 1);
+    EXPECT_FALSE(playing(picture(tree, 2))) << picture(tree, 2);
+    Live()->Panes().StopAll();
+    EXPECT_TRUE(WaitFor([&] { return !playing(picture(tree, 1)); })) << picture(tree, 1);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -210,6 +211,11 @@ TEST_F(EndToEndPlayback, EveryLocationFindsTheChannelsDayWithItsKinds) {
         }
         EXPECT_EQ(texts, (std::set<std::string>{"计划录像", "报警录像"}));
     }
+    // The found recordings' dates and times show whole in their cells.
+    for (int column : {6, 7}) {
+        ASSERT_EQ(grid->Cell(0, column).size(), 19u) << column;
+        EXPECT_TRUE(ShowsWhole(grid, 0, column)) << column;
+    }
     // The search's dates and times show whole in the column.
     for (const char* name : {"RzDateTimePicker_StartDate", "RzDateTimePicker_StartTime", "RzDateTimePicker_EndDate",
                              "RzDateTimePicker_EndTime"}) {
@@ -289,6 +295,57 @@ TEST_F(EndToEndPlayback, PlayPauseSpeedAndSeekDriveTheDevice) {
     Click(form_, "Image_Stop");
     EXPECT_FALSE(Pane()->Play.Playing);
     EXPECT_TRUE(Journals("CallFuction VOD_StopPlay"));
+}
+
+// Closing a pane that records asks first, in a box that reads well over
+// the dark window; Cancel keeps the pane playing and recording.
+TEST_F(EndToEndPlayback, ClosingARecordingPaneAsksInAReadableBox) {
+    StartWithRecorder();
+    ASSERT_NO_FATAL_FAILURE(ListTheRecordersDay());
+    ASSERT_NO_FATAL_FAILURE(PlayRow(0));
+    PressKey(Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(Pane()->Play.Recording);
+    auto* menu = Find<QMenu>(form_, "PopupMenu_IN");
+    QAction* close = menu->findChild<QAction*>("Menu_Close");
+    const QString question = QString::fromUtf8("通道正在录像，关闭播放将关闭录像");
+    OnModal(
+        "AskOkCancel",
+        [&](QWidget* box) {
+            ExpectReadable(box, question);
+            ShootScreen("playback-close-recording-question");
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click();
+        },
+        10000, true);
+    emit menu->aboutToShow();
+    close->trigger();
+    EXPECT_TRUE(Pane()->Play.Playing && Pane()->Play.Recording);
+    OnModal(
+        "AskOkCancel", [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); }, 10000,
+        true);
+    close->trigger();
+    EXPECT_FALSE(Pane()->Play.Playing);
+    EXPECT_TRUE(Journals("CallFuction VOD_StopRecord"));
+}
+
+// The idle panes' picture stays centred in them when the window shrinks
+// while another module is in front.
+TEST_F(EndToEndPlayback, IdlePanesCentreTheirPictureAfterTheWindowShrinksBehindAnotherModule) {
+    StartWithRecorder();
+    auto placed = [&](const char* when) {
+        for (int i = 0; i < module_->Panes.LayoutCount(); ++i) {
+            QWidget* video = Find<QWidget>(module_->Panes.Items(i)->Outer(), "VideoWindow");
+            QWidget* picture = Find<QWidget>(video, "Background");
+            ASSERT_TRUE(picture->isVisible()) << when << " pane " << i;
+            EXPECT_EQ(picture->geometry(), video->rect()) << when << " pane " << i;
+        }
+    };
+    Main()->resize(1280, 1000);
+    ASSERT_NO_FATAL_FAILURE(placed("large"));
+    Click(Main(), "Image_RealPlay");
+    Main()->resize(1014, 704);
+    Click(Main(), "Image_RePlay");
+    ASSERT_NO_FATAL_FAILURE(placed("shrunk"));
+    Shoot(form_, "playback-idle-panes");
 }
 
 // Full screen is entered and left by the button, the pane menu and Escape.

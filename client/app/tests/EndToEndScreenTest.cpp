@@ -15,6 +15,10 @@
 #include "client/liveview/Unit_Form_RealPlay.h"
 #include "client/liveview/Unit_Handler_RTVContext.h"
 #include "client/liveview/Unit_Handler_RTVContextList.h"
+#include "client/map/Unit_Form_Map.h"
+#include "client/map/Unit_Handler_ContextList_Map.h"
+#include "client/map/Unit_Handler_Context_Map.h"
+#include "client/map/Unit_Handler_MapImageList.h"
 #include "client/playback/Unit_Form_RePlay.h"
 #include "client/playback/Unit_VOD_RePlayModule.h"
 
@@ -495,8 +499,9 @@ public:
 
     bool Open() const { return display_ != nullptr; }
     // A left click at the middle of widget.
-    void Click(QWidget* widget) {
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
+    void Click(QWidget* widget) { ClickAt(widget->mapToGlobal(widget->rect().center())); }
+    // A left click at a point of the screen.
+    void ClickAt(QPoint at) {
         XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
@@ -504,13 +509,15 @@ public:
     }
     // Presses and releases the key of sym (with Ctrl held when ctrl), at
     // the pace of a person typing.
-    void Press(KeySym sym, bool ctrl = false) {
-        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    void Press(KeySym sym, bool ctrl = false) { PressWith(sym, ctrl ? XK_Control_L : NoSymbol); }
+    // The same with the modifier key held (NoSymbol: none).
+    void PressWith(KeySym sym, KeySym modifier) {
+        const KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(display_, modifier);
         const KeyCode code = XKeysymToKeycode(display_, sym);
-        if (ctrl) XTestFakeKeyEvent(display_, control, True, CurrentTime);
+        if (held) XTestFakeKeyEvent(display_, held, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        if (ctrl) XTestFakeKeyEvent(display_, control, False, CurrentTime);
+        if (held) XTestFakeKeyEvent(display_, held, False, CurrentTime);
         Pace();
     }
     void Type(const std::vector<KeySym>& keys) {
@@ -613,6 +620,197 @@ TEST_F(ScreenEndToEnd, AClickOnThePresetCallUnderAPopUpReachesTheDevice) {
     input.Click(call);
     EXPECT_TRUE(SimSent("RTV_PTZPreset", {"PTZKind=2", "Preset=3"})) << SimLog();
     EXPECT_FALSE(popUp.isNull());
+}
+
+// What the simulated device turned since the journal held before lines of
+// "RTV_PTZTurn": "<PTZKind>:<PTZState>" each.
+std::vector<std::string> TurnsSince(const std::vector<std::string>& calls, size_t before) {
+    std::vector<std::string> turns;
+    auto field = [](const std::string& line, const std::string& name) {
+        size_t at = line.find(" " + name + "=");
+        if (at == std::string::npos) return std::string("?");
+        at += name.size() + 2;
+        return line.substr(at, line.find(' ', at) - at);
+    };
+    for (size_t i = before; i < calls.size(); ++i)
+        turns.push_back(field(calls[i], "PTZKind") + ":" + field(calls[i], "PTZState"));
+    return turns;
+}
+
+// The keyboard in the device tree: each arrow turns the selected pane's
+// camera while it is held, its start on the press and its stop on the
+// release. In the search box the letters still type, Down and Enter still
+// choose a match, and Left and Alt+P reach the pane from there too.
+TEST_F(ScreenEndToEnd, ArrowKeysFromTheDeviceTreeStartAndStopTheSelectedPanesTurn) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    const std::string host = AddRecorder("机房录像机", 2);
+    StartClient();
+    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
+    ASSERT_NE(live, nullptr);
+    Main()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    XInput input;
+    ASSERT_TRUE(input.Open());
+    TRTVContext* pane = live->Panes().Items(0);
+    pane->PlayChannel(host, Channels(host)[0]);
+    ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
+    input.Click(pane->VideoPanel);
+    ASSERT_EQ(live->Panes().PlayingPane(), pane);
+
+    auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");
+    QTreeWidgetItem* node = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (node = FindNode(tree, QString::fromUtf8("通道2"))) != nullptr; }));
+    tree->scrollToItem(node);
+    Settle();
+    input.ClickAt(tree->viewport()->mapToGlobal(tree->visualItemRect(node).center()));
+    ASSERT_TRUE(WaitFor([&] { return tree->hasFocus(); }, 3000));
+    const struct {
+        KeySym key;
+        const char* name;
+        std::vector<std::string> turns;
+    } arrows[] = {{XK_Up, "Up", {"0:0", "0:1"}},
+                  {XK_Down, "Down", {"1:0", "1:1"}},
+                  {XK_Left, "Left", {"2:0", "2:1"}},
+                  {XK_Right, "Right", {"3:0", "3:1"}}};
+    for (const auto& arrow : arrows) {
+        const size_t before = SimCalls("RTV_PTZTurn").size();
+        input.Press(arrow.key);
+        WaitFor([&] { return SimCalls("RTV_PTZTurn").size() >= before + 2; }, 3000);
+        EXPECT_EQ(TurnsSince(SimCalls("RTV_PTZTurn"), before), arrow.turns) << arrow.name;
+        EXPECT_TRUE(tree->hasFocus()) << arrow.name;
+    }
+
+    auto* search = Find<QComboBox>(live, "RzComboBox_Search");
+    input.Click(search);
+    ASSERT_TRUE(WaitFor([&] { return search->hasFocus(); }, 3000));
+    // 通道 reads TD.
+    input.Type({XK_t, XK_d});
+    EXPECT_EQ(search->currentText(), "td");
+    ASSERT_EQ(search->count(), 2);
+    const QString first = search->itemText(0);
+    input.Type({XK_Down, XK_Return});
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), first);
+    ASSERT_TRUE(search->hasFocus());
+    const QString chosen = search->currentText();
+    const size_t before = SimCalls("RTV_PTZTurn").size();
+    input.Press(XK_Left);
+    WaitFor([&] { return SimCalls("RTV_PTZTurn").size() >= before + 2; }, 3000);
+    EXPECT_EQ(TurnsSince(SimCalls("RTV_PTZTurn"), before), (std::vector<std::string>{"2:0", "2:1"}));
+    input.PressWith(XK_p, XK_Alt_L);
+    EXPECT_TRUE(SimSent("RTV_Picture", {})) << SimLog();
+    EXPECT_EQ(search->currentText(), chosen);
+}
+
+// The pixels of within (widget's coordinates) on the screen, read from the
+// root window, that are colour give or take a little.
+long PixelsOf(QWidget* widget, QColor colour, const QRegion& within) {
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const QImage picture = widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
+    long found = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!within.contains(QPoint(x, y))) continue;
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <=
+                24)
+                ++found;
+        }
+    return found;
+}
+
+// The map module, answering the help it offers while no map exists.
+TForm_Map* OpenMap(QWidget* main, TPublicInfo& info) {
+    if (info.MapInfoList.Count() == 0) OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
+    Click(main, "Image_Map");
+    return static_cast<TForm_Map*>(static_cast<TForm_Main*>(main)->ModuleForm(TMainLogic::Map));
+}
+
+// Idle map panes draw their tag-bar buttons as idle ones: none in the
+// colour of a button that can be used.
+TEST_F(ScreenEndToEnd, IdleMapPanesShowTheirTagButtonsIdle) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    StartClient();
+    Main()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    TForm_Map* map = OpenMap(Main(), Info());
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->Panes().ScreenCount, 9);
+    const QColor usable("#48BFDF");
+    auto litButtons = [&] {
+        std::vector<std::string> lit;
+        for (int i = 0; i < map->Panes().Count(); ++i) {
+            TRTVContext_Map* pane = map->Panes().Items(i);
+            for (QToolButton* button : {pane->PictureButton, pane->RecordButton, pane->SoundButton,
+                                        pane->FullScreenButton, pane->CloseButton})
+                if (PixelsOf(button, usable, QRegion(button->rect())) > 0)
+                    lit.push_back(std::to_string(i) + "/" + button->objectName().toStdString());
+        }
+        return lit;
+    };
+    EXPECT_TRUE(WaitFor([&] { return litButtons().empty(); }, 3000))
+        << litButtons().size() << " lit, first " << (litButtons().empty() ? "" : litButtons()[0]);
+    for (int i = 0; i < map->Panes().Count(); ++i) {
+        TRTVContext_Map* pane = map->Panes().Items(i);
+        std::vector<int> pictures;
+        for (QToolButton* button :
+             {pane->PictureButton, pane->RecordButton, pane->SoundButton, pane->FullScreenButton, pane->CloseButton})
+            pictures.push_back(TRTVPane::PictureOf(button));
+        EXPECT_EQ(pictures, (std::vector<int>{0, 3, 6, 12, 15})) << "pane " << i;
+    }
+    Shoot(Main(), "map-idle-panes");
+}
+
+// 地图编辑 with a pane playing: the panes collapse and the map shows where
+// they stood, with no pixel of a frame, a title or a video left there.
+TEST_F(ScreenEndToEnd, MapEditModeShowsTheMapWhereThePanesStood) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    const std::string host = AddRecorder("机房录像机", 1);
+    ASSERT_FALSE(AddBranch("东区").empty());
+    // Of one colour that no pane shows; smaller than the map area, so that
+    // the panes stand over the picture and over the area around it.
+    const QColor paper("#C8B478");
+    QImage plan(800, 700, QImage::Format_RGB32);
+    plan.fill(paper);
+    const std::string file = Home() + "/plan.png";
+    ASSERT_TRUE(plan.save(QString::fromStdString(file)));
+    StartClient();
+    Main()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    TForm_Map* map = OpenMap(Main(), Info());
+    ASSERT_NE(map, nullptr);
+    Click(map, "RzBmpButton_Edit");
+    OnModal("TForm_Map_AddMap", [&](QWidget* dialog) {
+        Type(dialog, "RzEdit_FileName", file);
+        auto* branches = Find<QComboBox>(dialog, "RzComboBox_Branch");
+        branches->setCurrentIndex(branches->findText(QString::fromUtf8("东区")));
+        Click(dialog, "RzBmpButton_OK");
+    });
+    Click(map, "RzBmpButton_AddMap");
+    ASSERT_NE(map->Images().CurrentMap, nullptr);
+    Click(map, "RzBmpButton_Edit");
+    ASSERT_FALSE(map->EditMode());
+    TRTVContext_Map* pane = map->Panes().Items(0);
+    pane->PlayChannel(host, Channels(host)[0], 0);
+    ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
+    ASSERT_TRUE(WaitFor([&] { return ForeignShare(pane->VideoPanel, QColor("#202020")) > 0.2; }, 10000))
+        << "the device's picture never showed";
+    QWidget* area = Find(map, "RzPanel_RTV");
+    QRegion stood;
+    for (int i = 0; i < map->Panes().Count(); ++i) stood += map->Panes().Items(i)->FramePanel->geometry();
+    ASSERT_FALSE(stood.isEmpty());
+
+    Click(map, "RzBmpButton_Edit");
+    ASSERT_TRUE(map->EditMode());
+    const QRegion onPicture = stood & QRect(map->Images().Picture()->geometry()) & area->rect();
+    const QRegion aside = (stood & area->rect()) - onPicture;
+    ASSERT_FALSE(onPicture.isEmpty());
+    ASSERT_FALSE(aside.isEmpty());
+    auto left = [&] {
+        return ForeignPixels(area, paper, onPicture, 1) + ForeignPixels(area, QColor("#808080"), aside, 1);
+    };
+    EXPECT_TRUE(WaitFor([&] { return left() == 0; }, 3000)) << left() << " pixels of panes left over the map";
+    EXPECT_TRUE(pane->Play->Playing) << "the collapsed pane stopped playing";
+    Shoot(Main(), "map-edit-mode-pane-playing");
+    Click(map, "RzBmpButton_Edit");
 }
 
 }  // namespace

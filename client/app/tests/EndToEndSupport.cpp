@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,12 +21,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <fstream>
@@ -149,6 +154,52 @@ QWidget* PopUp(const QString& text, bool startsOnly) {
                 label && (startsOnly ? label->text().startsWith(text) : label->text() == text))
                 return top;
     return nullptr;
+}
+
+namespace {
+
+double Luminance(QColor colour) {
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+}  // namespace
+
+double TextContrast(QLabel* label) {
+    QWidget* window = label->window();
+    label->ensurePolished();
+    const QColor ink = label->palette().color(label->foregroundRole());
+    const QImage picture = window->grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    const QRect area =
+        QRect(label->mapTo(window, QPoint(0, 0)) * scale, label->size() * scale).intersected(picture.rect());
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[picture.pixel(x, y)];
+    if (counts.empty()) return 1;
+    const QRgb face =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const double a = Luminance(ink), b = Luminance(QColor(face));
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+void ExpectReadable(QWidget* window, const QString& text) {
+    QLabel* shown = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible()) shown = label;
+    ASSERT_NE(shown, nullptr) << window->objectName().toStdString() << " shows no " << text.toStdString();
+    EXPECT_GE(TextContrast(shown), 4.5) << window->objectName().toStdString() << ": " << text.toStdString() << " in "
+                                        << shown->palette().color(shown->foregroundRole()).name().toStdString();
+}
+
+bool ShowsWhole(QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* cell = grid->item(row, column);
+    if (!cell) return true;
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    return grid->fontMetrics().horizontalAdvance(cell->text()) + margins <= grid->columnWidth(column);
 }
 
 namespace {

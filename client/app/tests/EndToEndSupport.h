@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -100,6 +102,19 @@ void Shoot(QWidget* widget, const std::string& name);
 // The same picture of the whole screen (under X11; of the main windows
 // elsewhere), for what lies beside the main window, as the pop-ups do.
 void ShootScreen(const std::string& name);
+
+// The contrast ratio (1 to 21, as for the web's text) between the colour
+// label draws its text in, after its style sheets, and the face behind it
+// as its window shows it now (the colour most of the label's pixels have).
+double TextContrast(QLabel* label);
+
+// Expects the label of the shown window that reads text to be readable: a
+// contrast of at least 4.5, what normal text needs.
+void ExpectReadable(QWidget* window, const QString& text);
+
+// Whether the text of grid's cell shows whole within its column, with the
+// margins the cell keeps on both sides (an empty or missing cell does).
+bool ShowsWhole(QTableWidget* grid, int row, int column);
 
 class EndToEnd : public ::testing::Test {
 protected:

@@ -1,8 +1,11 @@
 #include "zorvik/base/Thread.h"
+#include "zorvik/base/SignalStack.h"
 
 #include "testsupport/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <atomic>
 #include <functional>
@@ -111,6 +114,33 @@ TEST(Thread, LifeCycleBeginPassesEnd) {
     int runs = probe.runs;
     EXPECT_TRUE(probe.Stop());  // again, on a finished thread
     EXPECT_EQ(probe.runs, runs);
+}
+
+// Each body runs with a signal stack of its own: a crash handler can still
+// report a thread whose stack has run out.
+TEST(Thread, EachThreadHasItsOwnSignalStack) {
+    std::atomic<uintptr_t> stacks[2] = {0, 0};
+    std::atomic<size_t> sizes[2] = {0, 0};
+    auto record = [&](int i) {
+        return [&, i](Probe&) {
+            stack_t current{};
+            if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) {
+                sizes[i] = current.ss_size;
+                stacks[i] = reinterpret_cast<uintptr_t>(current.ss_sp);
+            }
+        };
+    };
+    Probe first(record(0));
+    Probe second(record(1));
+    ASSERT_TRUE(first.Resume());
+    ASSERT_TRUE(second.Resume());
+    ASSERT_TRUE(WaitUntil([&] { return first.runs > 0 && second.runs > 0; }));
+    EXPECT_TRUE(first.Stop());
+    EXPECT_TRUE(second.Stop());
+    ASSERT_NE(stacks[0], 0u);
+    ASSERT_NE(stacks[1], 0u);
+    EXPECT_NE(stacks[0], stacks[1]);
+    EXPECT_GE(sizes[0], CSignalStack::kSize);
 }
 
 TEST(Thread, ParkedUntilResumedAndResumeKeepsThePass) {

@@ -239,6 +239,50 @@ TEST_F(DBPoolTest, TransactionAppliesAllOrNothing) {
     EXPECT_EQ(rows.rows[0][0], "three");
 }
 
+// Inside a transaction the thread's pool statements run on its linker (a
+// second linker would wait for the write lock the transaction holds), and a
+// transaction opened inside is a savepoint: it undoes only itself, and lasts
+// only with the outer commit.
+TEST_F(DBPoolTest, TransactionInsideTransactionIsASavepoint) {
+    struct Case {
+        const char* name;
+        bool innerOk;
+        bool outerOk;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"both succeed", true, true, {"inner", "outer", "pooled"}},
+        {"inner fails", false, true, {"outer", "pooled"}},
+        {"outer fails", true, false, {}},
+    };
+    pool_.SetWaitLimit(std::chrono::milliseconds(200));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pool_.Execute("DELETE FROM T", {}));
+        bool inner = false;
+        bool outer = pool_.Transaction([&](CDBLinker& linker) {
+            if (!linker.Execute("INSERT INTO T (K) VALUES ('outer')", {})) return false;
+            if (!pool_.Execute("INSERT INTO T (K) VALUES ('pooled')", {})) return false;
+            inner = pool_.Transaction([&](CDBLinker& nested) {
+                EXPECT_EQ(&nested, &linker);
+                return nested.Execute("INSERT INTO T (K) VALUES ('inner')", {}) && c.innerOk;
+            });
+            return c.outerOk;
+        });
+        EXPECT_EQ(inner, c.innerOk);
+        EXPECT_EQ(outer, c.outerOk);
+        CDBRows rows;
+        ASSERT_TRUE(pool_.Select("SELECT K FROM T ORDER BY K", {}, rows));
+        std::vector<std::string> kept;
+        for (const auto& row : rows.rows) kept.push_back(row[0]);
+        EXPECT_EQ(kept, c.kept);
+    }
+    // The transaction's linker went back to the pool: all nine lease again.
+    std::vector<CDBLease> all;
+    for (CDBLease linker = pool_.Lease(); linker; linker = pool_.Lease()) all.push_back(std::move(linker));
+    EXPECT_EQ(all.size(), 9u);
+}
+
 }  // namespace
 
 // A linker keeps its statements prepared: one kept across a change of the
