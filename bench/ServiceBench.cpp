@@ -213,6 +213,12 @@ void RunSpeed(int port, const std::vector<int>& counts, double seconds, bool flo
             std::printf("service/epoll at %d connections: requests/s %.2f x, p50 %.2f x\n", n,
                         service.perSecond / reference.perSecond, service.p50 / reference.p50);
     }
+    if (floor) {
+        // What three requests in one write cost where nothing waits between them.
+        Bench::CEpollServer epoll(FloorAnswer());
+        Bench::Print("epoll-1", 1, Bench::Measure(epoll.Port(), 1, seconds, Request()));
+        Bench::Print("epoll-b3", 1, Bench::Measure(epoll.Port(), 1, seconds, Request(), nullptr, 3));
+    }
     Bench::Result single = Bench::Measure(port, 1, seconds, Request());
     Bench::Print("single", 1, single);
     Bench::Result burst = Bench::Measure(port, 1, seconds, Request(), nullptr, 3);
