@@ -1,6 +1,6 @@
-#include "ProcessList.h"
+#include "taskend/ProcessList.h"
 
-#include "TempDir.h"
+#include "taskend/tests/TempDir.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Runs the built Taskend against copies of a sleeping program. Tests run in
 // parallel, so every test but one gives its copies a name of its own.
-#include "TempDir.h"
+#include "taskend/tests/TempDir.h"
 
 #include <fcntl.h>
 #include <poll.h>
