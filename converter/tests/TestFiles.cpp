@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "converter/tests/TestFiles.h"
 
 #include "testsupport/Programs.h"
 
