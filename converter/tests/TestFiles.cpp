@@ -50,17 +50,6 @@ std::string GeneratedInput(const std::string& name, int seconds, const std::vect
     return file;
 }
 
-CTempDir::CTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "convexa-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-CTempDir::~CTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string RunProgram(const std::vector<std::string>& argv, int* status) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
