@@ -27,7 +27,7 @@ constexpr size_t kKeptBody = 16 * 1024;
 // earlier request left, so the request path allocates nothing.
 void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, Frame& frame, CNetPacket** taken) {
     if (NetTrace::IsOn()) NetTrace::Line("Normal XML: \n" + frame.Body);
-    CNetPacket* packet = server.Packets().NewPacket(context, static_cast<int32_t>(frame.Number));
+    std::unique_ptr<CNetPacket> packet = server.Packets().NewPacket(context, static_cast<int32_t>(frame.Number));
     packet->SetClientIP(context->GetPeerIP());
     packet->GetRequest().LoadFromText(frame.Body);
     if (frame.Body.capacity() > kKeptBody) {
@@ -37,12 +37,11 @@ void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& conte
     packet->GetRequestPart2().swap(frame.Part2);
     packet->GetRequestPart3().swap(frame.Part3);
     if (taken == nullptr) {
-        server.QueueRequest(packet);
+        server.QueueRequest(std::move(packet));
         return;
     }
     // Taken by the reading thread: in the list, but never handed out.
-    server.Packets().PushTaken(packet);
-    *taken = packet;
+    *taken = server.Packets().PushTaken(std::move(packet));
 }
 
 // Feeds what was received to the connection's frame reader. Every frame

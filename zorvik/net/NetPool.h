@@ -192,7 +192,7 @@ protected:
     // The liveness line's text, written under "SVRRuning"; the pool's alive
     // stamp set to now.
     virtual std::string LivenessLine(uint32_t now) = 0;
-    // Before each hand-out round (the writers delete discarded packets).
+    // Before each hand-out round (the writer pool drops discarded packets).
     virtual void BeforeDispatch() {}
     // Under lock_: a job waits and no worker is parked.
     virtual void NoneParked() {}

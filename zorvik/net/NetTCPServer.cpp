@@ -202,9 +202,9 @@ void CNetTCPServer::ConnectionClosed(const std::shared_ptr<CNetContext>& context
     Wake();
 }
 
-void CNetTCPServer::QueueRequest(CNetPacket* packet) {
-    packets_.Push(packet);
-    if (handler_ != nullptr) handler_->OnRequest(*this, *packet);
+void CNetTCPServer::QueueRequest(std::unique_ptr<CNetPacket> packet) {
+    CNetPacket* queued = packets_.Push(std::move(packet));
+    if (queued != nullptr && handler_ != nullptr) handler_->OnRequest(*this, *queued);
 }
 
 }  // namespace Zorvik

@@ -95,8 +95,9 @@ public:
     bool Listen();
     // Owner's thread (any thread but the server's own): stops accepting,
     // shuts every connection down and joins every thread of the server;
-    // then deletes every packet and connection. The request handler must not
-    // hold packets any more (stop its threads first). Idempotent.
+    // then the packets and connections go with it. Packets are the server's:
+    // the request handler only borrows them (CNetPacket&, or a pointer taken
+    // from the list), so its threads stop first. Idempotent.
     void Stop();
 
     // The port actually listened on (useful with port 0); 0 before Start.
@@ -119,8 +120,9 @@ public:
     // ConnectionClosed, or ConnectionRefused when it never joined.
     bool AdmitConnection(CNetContext& context);
     void ConnectionRefused(CNetContext& context);
-    // Reader thread: queues the request (status New) and hands it to the handler.
-    void QueueRequest(CNetPacket* packet);
+    // Reader thread: queues the request (status New), which the packet list
+    // owns from now on, and hands it to the handler.
+    void QueueRequest(std::unique_ptr<CNetPacket> packet);
     // Logs `text` under `name` when a log is set.
     void Log(const std::string& name, const std::string& text);
 

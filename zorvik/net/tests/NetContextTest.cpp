@@ -77,10 +77,8 @@ TEST(NetContextList, KeepsAClosedConnectionWhileAReaderHoldsIt) {
 
 TEST(PacketList, FindsTheOlderOfTwoAndIgnoresStrangers) {
     CPacketList list;
-    auto* first = new CNetPacket(nullptr, 1);
-    auto* second = new CNetPacket(nullptr, 2);
-    list.Push(first);
-    list.Push(second);
+    CNetPacket* first = list.Push(std::make_unique<CNetPacket>(nullptr, 1));
+    CNetPacket* second = list.Push(std::make_unique<CNetPacket>(nullptr, 2));
     EXPECT_EQ(list.FindByStatus(PacketStatus::New), first);
     EXPECT_EQ(list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor), first);
     EXPECT_EQ(list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor), second);
@@ -97,7 +95,8 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     SocketPair busyPair, freshPair;
     Zorvik::CNetTCPServer server;  // never started: its writers take nothing
     auto busy = std::make_shared<CNetContext>(busyPair.ours, "10.0.0.1");
-    CNetPacket* packet = server.Packets().NewPacket(busy, 41);
+    std::unique_ptr<CNetPacket> owned = server.Packets().NewPacket(busy, 41);
+    CNetPacket* packet = owned.get();
     packet->SetClientIP(busy->GetPeerIP());
     Zorvik::CPack request;
     request.SetFunNo("TUser.Login");
@@ -110,7 +109,7 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     packet->GetAnswer().AddFieldValue("EmployeeName", 1, "管理员");
     packet->GetAnswerPart2() = "a2";
     packet->GetAnswerPart3() = "a3";
-    server.Packets().Push(packet);
+    server.Packets().Push(std::move(owned));
     ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
     // Busy once the request runs (a busy connection's requests wait).
     ASSERT_GT(busy->SendFrame(std::string(4u << 20, 'x')), 0);
@@ -125,7 +124,8 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     EXPECT_EQ(busy.use_count(), 1);
 
     auto fresh = std::make_shared<CNetContext>(freshPair.ours, "10.0.0.2");
-    CNetPacket* renewed = server.Packets().NewPacket(fresh, 7);
+    std::unique_ptr<CNetPacket> renewedOwned = server.Packets().NewPacket(fresh, 7);
+    CNetPacket* renewed = renewedOwned.get();
     ASSERT_EQ(renewed, packet);
     EXPECT_EQ(renewed->GetConnection(), fresh);
     EXPECT_EQ(renewed->GetSocket(), freshPair.ours);
@@ -149,7 +149,7 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
 
     // Answered on a thread that holds nothing, it goes to the writers, which
     // send a frame built for this request.
-    server.Packets().Push(renewed);
+    server.Packets().Push(std::move(renewedOwned));
     ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), renewed);
     renewed->SetReplyError("13", "none");
     ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter), renewed);
@@ -216,9 +216,9 @@ TEST(PacketList, KeepsAnsweredPacketsUpToItsBoundAndNoBigOnes) {
         CPacketList list;
         std::vector<CNetPacket*> packets;
         for (size_t i = 0; i < c.packets; ++i) {
-            packets.push_back(list.NewPacket(nullptr, static_cast<int32_t>(i)));
-            packets.back()->GetAnswerPart2().assign(c.answerBytes, 'x');
-            list.Push(packets.back());
+            std::unique_ptr<CNetPacket> packet = list.NewPacket(nullptr, static_cast<int32_t>(i));
+            packet->GetAnswerPart2().assign(c.answerBytes, 'x');
+            packets.push_back(list.Push(std::move(packet)));
         }
         for (CNetPacket* packet : packets) list.Remove(packet);
         EXPECT_EQ(list.Count(), 0) << c.name;
@@ -272,8 +272,7 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
         SocketPair pair;
         Zorvik::CNetTCPServer server;  // never started: its writers take nothing
         auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
-        auto* packet = new CNetPacket(context, 9);
-        server.Packets().Push(packet);
+        CNetPacket* packet = server.Packets().Push(std::make_unique<CNetPacket>(context, 9));
         ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
         if (busy) {
             // More than the socket pair takes while nobody reads (once the
