@@ -11,6 +11,7 @@
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/PacketList.h"
 #include "zorvik/net/TCPClient.h"
+#include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,9 +151,9 @@ void Hold() {
 TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
     Hold();
     Zorvik::CNetTCPServer server;  // never started: only its packet list is used
-    Zorvik::CPacketList& packets = server.Packets();
+    Zorvik::CPacketList& packets = Zorvik::CNetTCPServerProbe(server).Packets();
     Service::CActorPool pool(table, nullptr);
-    pool.SetPacketList(&packets);
+    pool.SetServer(&server);
     pool.SetRetireIdle(300);
     ASSERT_TRUE(pool.Start());
     EXPECT_EQ(pool.ActorCount(), 3);
@@ -184,9 +185,9 @@ TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
 TEST_F(ActorPoolTest, ParksEachActorOnce) {
     Hold();
     Zorvik::CNetTCPServer server;
-    Zorvik::CPacketList& packets = server.Packets();
+    Zorvik::CPacketList& packets = Zorvik::CNetTCPServerProbe(server).Packets();
     Service::CActorPool pool(table, nullptr);
-    pool.SetPacketList(&packets);
+    pool.SetServer(&server);
     ASSERT_TRUE(pool.Start());
     pool.Resume();
     const int burst = 5;  // two more than the actors made at start
@@ -233,7 +234,6 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
     pool.Resume();
     std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&handler);
     ASSERT_TRUE(server);
-    pool.SetPacketList(&server->Packets());
     pool.SetServer(server.get());
 
     auto request = [&](Zorvik::CTCPClient& client, int value) {
@@ -285,7 +285,6 @@ TEST_F(ActorPoolTest, RunsTheRequestsOfABurstOneAtATimeInOrder) {
     pool.Resume();
     std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&pool);
     ASSERT_TRUE(server);
-    pool.SetPacketList(&server->Packets());
     pool.SetServer(server.get());
 
     TcpTest::CRawPeer peer(server->GetBoundPort());

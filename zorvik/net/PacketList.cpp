@@ -2,7 +2,7 @@
 
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetPacket.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/net/Socket.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 namespace Zorvik {
 
-CPacketList::CPacketList(CNetTCPServer* server) : server_(server) {}
+CPacketList::CPacketList(CNetServerCore* server) : server_(server) {}
 
 CPacketList::~CPacketList() { RemoveAll(); }
 

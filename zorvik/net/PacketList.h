@@ -24,13 +24,13 @@ namespace Zorvik {
 
 class CNetContext;
 class CNetPacket;
-class CNetTCPServer;
+class CNetServerCore;
 
 class CPacketList {
 public:
     using Owned = std::unique_ptr<CNetPacket>;
 
-    explicit CPacketList(CNetTCPServer* server = nullptr);
+    explicit CPacketList(CNetServerCore* server = nullptr);
     ~CPacketList();
 
     CPacketList(const CPacketList&) = delete;
@@ -86,7 +86,7 @@ public:
     // Called by a packet whose answer became ready (ReplyOK, ReplyError or Discard):
     // queues it for the writers and wakes them.
     void AnswerReady(CNetPacket* packet);
-    CNetTCPServer* GetServer() const { return server_; }
+    CNetServerCore* GetServer() const { return server_; }
 
     // Packets kept at most, and the bytes of buffers a packet may keep.
     static constexpr size_t kMaxKept = 256;
@@ -96,7 +96,7 @@ private:
     // The packet, out of the list, kept or freed.
     void Recycle(Owned packet);
 
-    CNetTCPServer* server_;
+    CNetServerCore* server_;
     CShortLock lock_;
     // Under lock_: files a packet in the queue of its status (if any).
     void QueueLocked(CNetPacket* packet);

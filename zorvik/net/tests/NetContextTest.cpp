@@ -3,6 +3,7 @@
 #include "zorvik/net/tests/TcpTestSupport.h"
 
 #include "zorvik/net/NetContext.h"
+#include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/NetContextList.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
@@ -95,7 +96,7 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     SocketPair busyPair, freshPair;
     Zorvik::CNetTCPServer server;  // never started: its writers take nothing
     auto busy = std::make_shared<CNetContext>(busyPair.ours, "10.0.0.1");
-    std::unique_ptr<CNetPacket> owned = server.Packets().NewPacket(busy, 41);
+    std::unique_ptr<CNetPacket> owned = Zorvik::CNetTCPServerProbe(server).Packets().NewPacket(busy, 41);
     CNetPacket* packet = owned.get();
     packet->SetClientIP(busy->GetPeerIP());
     Zorvik::CPack request;
@@ -109,22 +110,24 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     packet->GetAnswer().AddFieldValue("EmployeeName", 1, "管理员");
     packet->GetAnswerPart2() = "a2";
     packet->GetAnswerPart3() = "a3";
-    server.Packets().Push(std::move(owned));
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
+    Zorvik::CNetTCPServerProbe(server).Packets().Push(std::move(owned));
+    ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor),
+              packet);
     // Busy once the request runs (a busy connection's requests wait).
     ASSERT_GT(busy->SendFrame(std::string(4u << 20, 'x')), 0);
     packet->ActorId = 3;
     packet->HoldAnswer();
     packet->SetReplyOK("1", "OK");
     packet->DeliverAnswer();  // busy: the frame is built and left for a writer
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), packet);
+    ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter),
+              packet);
     packet->WriterId = 2;
     packet->HoldAnswer();
-    server.Packets().Remove(packet);
+    Zorvik::CNetTCPServerProbe(server).Packets().Remove(packet);
     EXPECT_EQ(busy.use_count(), 1);
 
     auto fresh = std::make_shared<CNetContext>(freshPair.ours, "10.0.0.2");
-    std::unique_ptr<CNetPacket> renewedOwned = server.Packets().NewPacket(fresh, 7);
+    std::unique_ptr<CNetPacket> renewedOwned = Zorvik::CNetTCPServerProbe(server).Packets().NewPacket(fresh, 7);
     CNetPacket* renewed = renewedOwned.get();
     ASSERT_EQ(renewed, packet);
     EXPECT_EQ(renewed->GetConnection(), fresh);
@@ -149,12 +152,15 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
 
     // Answered on a thread that holds nothing, it goes to the writers, which
     // send a frame built for this request.
-    server.Packets().Push(std::move(renewedOwned));
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), renewed);
+    Zorvik::CNetTCPServerProbe(server).Packets().Push(std::move(renewedOwned));
+    ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor),
+              renewed);
     renewed->SetReplyError("13", "none");
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter), renewed);
+    ASSERT_EQ(
+        Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter),
+        renewed);
     ASSERT_GT(renewed->SendAnswer(), 0);
-    server.Packets().Remove(renewed);
+    Zorvik::CNetTCPServerProbe(server).Packets().Remove(renewed);
     CRawPeer peer(freshPair.theirs, true);
     freshPair.theirs = -1;
     std::optional<RawFrame> frame = peer.ReadFrame();
@@ -272,8 +278,10 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
         SocketPair pair;
         Zorvik::CNetTCPServer server;  // never started: its writers take nothing
         auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
-        CNetPacket* packet = server.Packets().Push(std::make_unique<CNetPacket>(context, 9));
-        ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
+        CNetPacket* packet =
+            Zorvik::CNetTCPServerProbe(server).Packets().Push(std::make_unique<CNetPacket>(context, 9));
+        ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor),
+                  packet);
         if (busy) {
             // More than the socket pair takes while nobody reads (once the
             // request runs: a busy connection's requests wait).
@@ -282,14 +290,19 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
         }
         packet->HoldAnswer();
         packet->SetReplyOK("1", "OK");
-        EXPECT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), nullptr) << busy;
+        EXPECT_EQ(
+            Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter),
+            nullptr)
+            << busy;
         packet->DeliverAnswer();
         if (busy) {
-            EXPECT_EQ(server.Packets().Count(), 1);
-            EXPECT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), packet);
+            EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().Count(), 1);
+            EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyOK,
+                                                                                PacketStatus::AtWriter),
+                      packet);
             continue;
         }
-        EXPECT_EQ(server.Packets().Count(), 0);
+        EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().Count(), 0);
         char header[64];
         ASSERT_EQ(::recv(pair.theirs, header, sizeof header, MSG_WAITALL), 64);
         EXPECT_EQ(std::string(header + 10, 8), "00000009");
