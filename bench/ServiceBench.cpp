@@ -48,6 +48,7 @@
 #include "HostilePeers.h"
 #include "RetrieveLoad.h"
 #include "SoakLoad.h"
+#include "testsupport/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -65,6 +66,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,12 +274,14 @@ int main(int argc, char** argv) {
     if (counts.empty()) counts = {1, 16, 64};
     if (soak && soakSettings.port != 0) return Bench::RunSoak(soakSettings) == 0 ? 0 : 1;
 
-    char pattern[] = "/tmp/marlune-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("ServiceBench: mkdtemp");
+    std::optional<Marlune::Test::TempFolder> folder;
+    try {
+        folder.emplace("marlune-bench");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ServiceBench: %s\n", error.what());
         return 1;
     }
-    std::string home = pattern;
+    const std::string home = folder->Path();
     setenv("MARLUNE_HOME", home.c_str(), 1);
     int port = Bench::FreePort();
     // The soak keeps the default settings (the trace too); speed runs turn
@@ -305,7 +310,5 @@ int main(int argc, char** argv) {
         }
         service.Shutdown();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
     return status;
 }

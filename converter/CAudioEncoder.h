@@ -3,7 +3,7 @@
 // another, and cuts them into the encoder's frames.
 #pragma once
 
-#include "CVideoEncoder.h"
+#include "converter/CVideoEncoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "CDecodeStage.h"
+#include "converter/CDecodeStage.h"
 
-#include "COutputStage.h"
-#include "ResultCodes.h"
-#include "StreamDecoder.h"
+#include "converter/COutputStage.h"
+#include "converter/ResultCodes.h"
+#include "converter/StreamDecoder.h"
 
 namespace Convexa {
 

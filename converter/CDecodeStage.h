@@ -4,8 +4,8 @@
 // host's thread in stream mode.
 #pragma once
 
-#include "CEvent.h"
-#include "Convexa.h"
+#include "converter/CEvent.h"
+#include "converter/Convexa.h"
 
 #include <cstdint>
 

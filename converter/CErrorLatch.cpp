@@ -1,6 +1,6 @@
-#include "CErrorLatch.h"
+#include "converter/CErrorLatch.h"
 
-#include "ResultCodes.h"
+#include "converter/ResultCodes.h"
 
 namespace Convexa {
 

@@ -1,4 +1,4 @@
-#include "CEvent.h"
+#include "converter/CEvent.h"
 
 namespace Convexa {
 

@@ -1,7 +1,7 @@
-#include "CFileAnalyzer.h"
+#include "converter/CFileAnalyzer.h"
 
-#include "CLog.h"
-#include "ResultCodes.h"
+#include "converter/CLog.h"
+#include "converter/ResultCodes.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,8 +3,8 @@
 // so a damaged or cut-off recording is refused before any conversion starts.
 #pragma once
 
-#include "FileAnalyzer.h"
-#include "StreamFileFormat.h"
+#include "converter/FileAnalyzer.h"
+#include "converter/StreamFileFormat.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "CFormatConverter.h"
+#include "converter/CFormatConverter.h"
 
-#include "ResultCodes.h"
+#include "converter/ResultCodes.h"
 
 #include <cstring>
 #include <new>

@@ -2,11 +2,11 @@
 // stage (-> muxer), the two file names and the first error of a conversion.
 #pragma once
 
-#include "CDecodeStage.h"
-#include "CErrorLatch.h"
-#include "COutputStage.h"
-#include "CStreamFileSource.h"
-#include "Convexa.h"
+#include "converter/CDecodeStage.h"
+#include "converter/CErrorLatch.h"
+#include "converter/COutputStage.h"
+#include "converter/CStreamFileSource.h"
+#include "converter/Convexa.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CFramePool.h"
+#include "converter/CFramePool.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,4 +1,4 @@
-#include "CLog.h"
+#include "converter/CLog.h"
 
 #include <cstdarg>
 #include <cstdio>

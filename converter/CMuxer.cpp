@@ -1,8 +1,8 @@
-#include "CMuxer.h"
+#include "converter/CMuxer.h"
 
-#include "CErrorLatch.h"
-#include "CLog.h"
-#include "ResultCodes.h"
+#include "converter/CErrorLatch.h"
+#include "converter/CLog.h"
+#include "converter/ResultCodes.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

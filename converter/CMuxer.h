@@ -6,11 +6,11 @@
 // before the trailer is written, so a conversion keeps its tail.
 #pragma once
 
-#include "CAudioEncoder.h"
-#include "CFramePool.h"
-#include "CRingBuffer.h"
-#include "CVideoEncoder.h"
-#include "OutputRecords.h"
+#include "converter/CAudioEncoder.h"
+#include "converter/CFramePool.h"
+#include "converter/CRingBuffer.h"
+#include "converter/CVideoEncoder.h"
+#include "converter/OutputRecords.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "COutputStage.h"
+#include "converter/COutputStage.h"
 
-#include "CErrorLatch.h"
-#include "FmtMux.h"
-#include "ResultCodes.h"
+#include "converter/CErrorLatch.h"
+#include "converter/FmtMux.h"
+#include "converter/ResultCodes.h"
 
 #include <new>
 

@@ -6,10 +6,10 @@
 // start of a recording is not lost and sound and pictures start together.
 #pragma once
 
-#include "CEvent.h"
-#include "Convexa.h"
-#include "OutputRecords.h"
-#include "StreamDecoder.h"
+#include "converter/CEvent.h"
+#include "converter/Convexa.h"
+#include "converter/OutputRecords.h"
+#include "converter/StreamDecoder.h"
 
 #include <memory>
 #include <string>

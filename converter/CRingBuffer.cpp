@@ -1,4 +1,4 @@
-#include "CRingBuffer.h"
+#include "converter/CRingBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "CStreamDecoder.h"
+#include "converter/CStreamDecoder.h"
 
-#include "CLog.h"
+#include "converter/CLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -3,8 +3,8 @@
 // at a time as frames are asked for, so at most one decoded picture is held.
 #pragma once
 
-#include "StreamDecoder.h"
-#include "StreamFileFormat.h"
+#include "converter/StreamDecoder.h"
+#include "converter/StreamFileFormat.h"
 
 #include <deque>
 #include <vector>

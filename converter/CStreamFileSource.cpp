@@ -1,11 +1,11 @@
-#include "CStreamFileSource.h"
+#include "converter/CStreamFileSource.h"
 
-#include "CDecodeStage.h"
-#include "CErrorLatch.h"
-#include "CLog.h"
-#include "FileAnalyzer.h"
-#include "OutputRecords.h"
-#include "ResultCodes.h"
+#include "converter/CDecodeStage.h"
+#include "converter/CErrorLatch.h"
+#include "converter/CLog.h"
+#include "converter/FileAnalyzer.h"
+#include "converter/OutputRecords.h"
+#include "converter/ResultCodes.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,8 +4,8 @@
 // the host's data on. Counts the bytes handed on for the progress.
 #pragma once
 
-#include "CEvent.h"
-#include "Convexa.h"
+#include "converter/CEvent.h"
+#include "converter/Convexa.h"
 
 #include <atomic>
 #include <cstdint>

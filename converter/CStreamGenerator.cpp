@@ -1,4 +1,4 @@
-#include "CStreamGenerator.h"
+#include "converter/CStreamGenerator.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Writes a whole recorded stream file of the test pattern and the test tone.
 #pragma once
 
-#include "CStreamWriter.h"
+#include "converter/CStreamWriter.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CStreamWriter.h"
+#include "converter/CStreamWriter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

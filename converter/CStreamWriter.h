@@ -4,8 +4,8 @@
 // simulated device writes its recordings with it while they run.
 #pragma once
 
-#include "CTestPattern.h"
-#include "StreamFileFormat.h"
+#include "converter/CTestPattern.h"
+#include "converter/StreamFileFormat.h"
 
 #include <cstdint>
 #include <cstdio>

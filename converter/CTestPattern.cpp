@@ -1,4 +1,4 @@
-#include "CTestPattern.h"
+#include "converter/CTestPattern.h"
 
 #include <cmath>
 

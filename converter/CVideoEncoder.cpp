@@ -1,7 +1,7 @@
-#include "CVideoEncoder.h"
+#include "converter/CVideoEncoder.h"
 
-#include "CLog.h"
-#include "ResultCodes.h"
+#include "converter/CLog.h"
+#include "converter/ResultCodes.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -2,7 +2,7 @@
 // through a sink.
 #pragma once
 
-#include "CodecChoice.h"
+#include "converter/CodecChoice.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 // The exported functions of libConvexa.so. Each one but FMTCVT_Create first
 // looks its handle up among the live converters; anything else gets -1.
-#include "Convexa.h"
+#include "converter/Convexa.h"
 
-#include "CFormatConverter.h"
-#include "CHandleRegistry.h"
-#include "ResultCodes.h"
+#include "converter/CFormatConverter.h"
+#include "converter/CHandleRegistry.h"
+#include "converter/ResultCodes.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
-#include "FileAnalyzer.h"
+#include "converter/FileAnalyzer.h"
 
-#include "CFileAnalyzer.h"
-#include "CHandleRegistry.h"
-#include "ResultCodes.h"
+#include "converter/CFileAnalyzer.h"
+#include "converter/CHandleRegistry.h"
+#include "converter/ResultCodes.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
-#include "FmtMux.h"
+#include "converter/FmtMux.h"
 
-#include "CHandleRegistry.h"
-#include "CMuxer.h"
-#include "ResultCodes.h"
+#include "converter/CHandleRegistry.h"
+#include "converter/CMuxer.h"
+#include "converter/ResultCodes.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 // handle that names no live muxer gets -1 (FMTMUX_Destroy: 100, nothing done).
 #pragma once
 
-#include "OutputRecords.h"
+#include "converter/OutputRecords.h"
 
 #include <chrono>
 #include <cstddef>

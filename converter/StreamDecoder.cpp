@@ -1,7 +1,7 @@
-#include "StreamDecoder.h"
+#include "converter/StreamDecoder.h"
 
-#include "CHandleRegistry.h"
-#include "CStreamDecoder.h"
+#include "converter/CHandleRegistry.h"
+#include "converter/CStreamDecoder.h"
 
 #include <memory>
 #include <new>

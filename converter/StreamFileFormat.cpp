@@ -1,4 +1,4 @@
-#include "StreamFileFormat.h"
+#include "converter/StreamFileFormat.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // streamgen OUT SECONDS [--video-only|--audio-only] [--size WxH] [--fps N]
 // Makes a recorded stream file of the test pattern and the test tone.
-#include "CStreamGenerator.h"
+#include "converter/CStreamGenerator.h"
 
 extern "C" {
 #include <libavutil/log.h>

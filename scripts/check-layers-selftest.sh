@@ -35,6 +35,19 @@ plant client/liveview/H.cpp zorvik/net/I.h
 plant zorvik/net/J.cpp zorvik/base/K.h
 plant zorvik/db/tests/L.cpp zorvik/base/M.h
 plant client/map/N.cpp client/map/tests/O.h
+plant platform/tests/A.cpp testsupport/B.h
+plant zorvik/base/C.cpp platform/D.h
+plant control/zorvik/E.cpp zorvik/base/F.h
+plant plugins/sim/G.cpp converter/H.h
+plant plugins/sim/tests/I.cpp converter/tests/J.h
+plant service/handlers/K.cpp zorvik/db/L.h
+plant service/tests/M.cpp control/N.h
+plant client/app/tests/O.h service/tests/P.h
+plant converter/tests/Q.cpp testsupport/R.h
+plant converter/S.cpp libavcodec/T.h
+plant wayhub/U.cpp zorvik/base/V.h
+plant taskend/tests/W.cpp taskend/X.h
+plant bench/Y.cpp service/Z.h
 expect pass "includes of lower modules and of the module itself"
 
 while read -r planted target; do
@@ -53,6 +66,28 @@ zorvik/base/P.cpp client/lib/Q.h
 client/core/P.cpp zorvik/db/Q.h
 client/newmodule/P.cpp client/lib/Q.h
 client/core/P.cpp ../app/Q.h
+testsupport/P.cpp platform/Q.h
+platform/P.cpp zorvik/base/Q.h
+platform/tests/P.cpp converter/Q.h
+zorvik/net/P.cpp control/Q.h
+control/P.cpp plugins/sim/Q.h
+control/tests/P.cpp wayhub/Q.h
+plugins/sim/P.cpp service/Q.h
+plugins/sim/P.cpp zorvik/db/Q.h
+service/P.cpp client/lib/Q.h
+service/handlers/P.cpp bench/Q.h
+service/tests/P.cpp client/core/tests/Q.h
+client/app/P.cpp bench/Q.h
+converter/P.cpp zorvik/base/Q.h
+converter/tests/P.cpp service/tests/Q.h
+converter/P.cpp platform/Q.h
+converter/P.cpp taskend/Q.h
+wayhub/P.cpp service/Q.h
+wayhub/tests/P.cpp control/Q.h
+wayhub/P.cpp converter/Q.h
+taskend/P.cpp zorvik/base/Q.h
+bench/P.cpp zorvik/db/Q.h
+newfolder/P.cpp platform/Q.h
 EOF
 
 [ "$failed" -eq 0 ] && echo "check-layers.sh: every planted include judged as expected"

@@ -1,37 +1,73 @@
 #!/bin/sh
-# Fails when a source of the client or of zorvik/ (tests included) includes a
-# module above its own or beside it. The client's modules, lowest first:
-#   lib, model, core, widgets, dialogs, then liveview, playback, map and admin
-#   (which never include each other), alarm, app.
-# zorvik/: base, then net and db (which never include each other); nothing in
-# zorvik/ includes the client, and the client never includes zorvik/db. A module the order does not know fails too,
-# so that a new folder is placed in it (here and in the README).
+# Fails when a source (tests included) includes a module above its own or
+# beside it. The top-level folders, lowest first:
+#   testsupport;
+#   platform, converter and taskend (which include nothing of each other);
+#   zorvik;
+#   control and wayhub (which never include each other);
+#   plugins; service; client; bench.
+# The converter, Wayhub and Taskend include nothing of each other either.
+# Within client/, lowest first: lib, model, core, widgets, dialogs, then
+# liveview, playback, map and admin (which never include each other), alarm,
+# app. Within zorvik/: base, then net and db (which never include each other);
+# only the service uses zorvik/db. A folder or module the order does not know
+# fails too, so that a new one is placed in it (here and in the README).
 #
 # Usage: check-layers.sh [tree]   (the tree this script belongs to by default)
 set -eu
 tree=${1:-"$(dirname "$0")/.."}
 cd "$tree"
-files=$(find client zorvik \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -type f 2>/dev/null | sort)
+# Every top-level folder but hidden ones and build folders (those holding a
+# CMakeCache.txt), whose generated sources are no module's.
+folders=$(for d in */; do
+    d=${d%/}
+    [ -d "$d" ] && [ ! -f "$d/CMakeCache.txt" ] && echo "$d"
+done)
+[ -z "$folders" ] && exit 0
+# shellcheck disable=SC2086
+files=$(find $folders \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -type f 2>/dev/null | sort)
 [ -z "$files" ] && exit 0
 # shellcheck disable=SC2086
-awk '
+awk -v folders="$folders" '
 BEGIN {
-    rank["client/lib"] = 0;      rank["client/model"] = 1;    rank["client/core"] = 2
-    rank["client/widgets"] = 3;  rank["client/dialogs"] = 4;  rank["client/liveview"] = 5
-    rank["client/playback"] = 5; rank["client/map"] = 5;      rank["client/admin"] = 5
-    rank["client/alarm"] = 6;    rank["client/app"] = 7
-    rank["zorvik/base"] = 0;     rank["zorvik/net"] = 1;      rank["zorvik/db"] = 1
+    top["testsupport"] = 0
+    top["platform"] = 1;         top["converter"] = 1;       top["taskend"] = 1
+    top["zorvik"] = 2
+    top["control"] = 3;          top["wayhub"] = 3
+    top["plugins"] = 4;          top["service"] = 5;         top["client"] = 6
+    top["bench"] = 7
+    inner["client/lib"] = 0;      inner["client/model"] = 1;   inner["client/core"] = 2
+    inner["client/widgets"] = 3;  inner["client/dialogs"] = 4; inner["client/liveview"] = 5
+    inner["client/playback"] = 5; inner["client/map"] = 5;     inner["client/admin"] = 5
+    inner["client/alarm"] = 6;    inner["client/app"] = 7
+    inner["zorvik/base"] = 0;     inner["zorvik/net"] = 1;     inner["zorvik/db"] = 1
+    deliverable["converter"] = 1; deliverable["wayhub"] = 1;  deliverable["taskend"] = 1
+    split(folders, list, "\n")
+    for (i in list) present[list[i]] = 1
     bad = 0
 }
-# "client/<module>" or "zorvik/<module>" from a path.
+# The folders with an order of their own modules inside.
+function fine(folder) { return folder == "client" || folder == "zorvik" }
+function folderOf(path,    parts) {
+    split(path, parts, "/")
+    return parts[1]
+}
+# "client/<module>", "zorvik/<module>" or the top-level folder from a path.
 function moduleOf(path,    parts) {
     split(path, parts, "/")
-    return parts[1] "/" parts[2]
+    return fine(parts[1]) ? parts[1] "/" parts[2] : parts[1]
 }
-function family(module) { return substr(module, 1, index(module, "/") - 1) }
+function known(module) {
+    return fine(folderOf(module)) ? (module in inner) : (module in top)
+}
+# The rank that orders two modules: within one folder its own order, else
+# the folders order.
+function rankOf(module, other) {
+    return folderOf(module) == folderOf(other) ? inner[module] : top[folderOf(module)]
+}
 FNR == 1 {
     from = moduleOf(FILENAME)
-    if (!(from in rank)) {
+    if (!known(from)) {
         printf "%s: module %s is not in the module order (scripts/check-layers.sh, README)\n", FILENAME, from
         bad = 1
     }
@@ -45,26 +81,24 @@ FNR == 1 {
         bad = 1
         next
     }
-    if (target !~ /^(client|zorvik)\//) next
+    if (index(target, "/") == 0) next
+    folder = folderOf(target)
+    if (!(folder in top) && !(folder in present)) next
     to = moduleOf(target)
-    if (to == from || !(from in rank)) next
-    if (family(to) != family(from)) {
-        if (family(from) == "zorvik") {
-            printf "%s:%d: includes %s: zorvik/ never includes the client\n", FILENAME, FNR, target
-            bad = 1
-        } else if (to == "zorvik/db") {
-            printf "%s:%d: includes %s: only the service uses zorvik/db\n", FILENAME, FNR, target
-            bad = 1
-        }
-        next
-    }
-    if (!(to in rank)) {
+    if (to == from || !known(from)) next
+    if (!known(to)) {
         printf "%s:%d: includes %s: module %s is not in the module order\n", FILENAME, FNR, target, to
         bad = 1
-    } else if (rank[to] > rank[from]) {
+    } else if (folderOf(to) in deliverable && folderOf(from) in deliverable) {
+        printf "%s:%d: includes %s: the converter, Wayhub and Taskend include nothing of each other\n", FILENAME, FNR, target
+        bad = 1
+    } else if (to == "zorvik/db" && folderOf(from) != "zorvik" && from != "service") {
+        printf "%s:%d: includes %s: only the service uses zorvik/db\n", FILENAME, FNR, target
+        bad = 1
+    } else if (rankOf(to, from) > rankOf(from, to)) {
         printf "%s:%d: includes %s: %s is above %s\n", FILENAME, FNR, target, to, from
         bad = 1
-    } else if (rank[to] == rank[from]) {
+    } else if (rankOf(to, from) == rankOf(from, to)) {
         printf "%s:%d: includes %s: %s and %s stand beside each other\n", FILENAME, FNR, target, to, from
         bad = 1
     }

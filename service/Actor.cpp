@@ -15,14 +15,21 @@ CActor::~CActor() { Stop(); }
 // One pass lasts as long as requests keep coming: serve every waiting
 // request, park, and go on when handed work. Leaving Run only to stop or
 // retire keeps the 10 ms pass interval out of every request's way.
+// A request waiting when one is done is taken before the connection is
+// followed: this thread is awake, a parked one would first have to wake up.
 void CActor::Run() {
+    std::shared_ptr<Zorvik::CNetContext> last;
     for (;;) {
         if (IsStopRequested()) return;
         if (Zorvik::CNetPacket* packet = pool_->TakeWaiting(this)) {
             // Kept: the packet is gone once answered.
-            std::shared_ptr<Zorvik::CNetContext> connection = packet->GetConnection();
+            last = packet->GetConnection();
             pool_->Serve(packet, Index());
-            pool_->Follow(this, connection);
+            continue;
+        }
+        if (last) {
+            pool_->Follow(this, last);
+            last.reset();
             continue;
         }
         if (!pool_->Park(this)) {

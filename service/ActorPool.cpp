@@ -6,6 +6,7 @@
 #include "service/ServiceLog.h"
 #include "zorvik/base/ErrorCodes.h"
 #include "zorvik/base/ErrorText.h"
+#include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetFollower.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/PacketList.h"
@@ -39,6 +40,21 @@ std::vector<std::string> Operators(Zorvik::CPack& request) {
 void Answer(Zorvik::CNetPacket* packet, const Zorvik::AnswerCode& code) {
     packet->SetReplyError(code.Code, code.Message);
 }
+
+// While an actor delivers an answer, requests of the connection that the
+// answer lets run again wake no other actor for one of them: this thread
+// takes a waiting request next, with no wake-up between the two.
+thread_local bool t_delivering = false;
+thread_local bool t_owesRequest = false;
+// While an actor follows a connection: requests read behind the one it
+// takes wait for that one's answer, and this thread takes them after it.
+thread_local bool t_following = false;
+
+struct ThreadFlag {
+    explicit ThreadFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ThreadFlag() { flag_ = false; }
+    bool& flag_;
+};
 
 }  // namespace
 
@@ -106,6 +122,7 @@ void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& pa
     // it is not touched here: a parked actor is told to go and take it.
     (void)server;
     (void)packet;
+    if (t_following) return;
     if (stopping_.load() || HandOut()) return;
     // No actor parked: one that follows a connection comes to take it (when
     // it is not running a request of that connection meanwhile).
@@ -118,6 +135,10 @@ void CActorPool::OnRequest(Zorvik::CNetTCPServer& server, Zorvik::CNetPacket& pa
 
 void CActorPool::OnRequestsResumed(Zorvik::CNetTCPServer& server, int count) {
     (void)server;
+    if (t_delivering && count > 0 && !t_owesRequest) {
+        t_owesRequest = true;
+        --count;
+    }
     // Woken as for that many new requests; busy actors take the rest.
     while (count-- > 0 && !stopping_.load() && HandOut()) {
     }
@@ -196,6 +217,7 @@ bool CActorPool::Park(CActor* actor) {
 }
 
 Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
+    t_owesRequest = false;
     {
         std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         if (actor->coming_) {
@@ -228,8 +250,16 @@ void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext
     }
     if (!otherWork()) {
         Zorvik::CNetFollower follower(*server, connection);
-        while (Zorvik::CNetPacket* packet = follower.Next(followSpin_, followWatch_, otherWork, &actor->nudge_))
+        auto next = [&] {
+            ThreadFlag following(t_following);
+            return follower.Next(followSpin_, followWatch_, otherWork, &actor->nudge_);
+        };
+        while (Zorvik::CNetPacket* packet = next()) {
             Serve(packet, actor->Index());
+            // Requests read behind it wait in the list: taken from there
+            // by this thread, in their order.
+            if (t_owesRequest || connection->PendingAnswers() > 0) break;
+        }
     }
     std::lock_guard<Zorvik::CShortLock> lock(mutex_);
     following_.erase(std::remove(following_.begin(), following_.end(), actor), following_.end());
@@ -240,7 +270,10 @@ void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
     // its connection is busy (then a writer sends it).
     struct Delivery {
         Zorvik::CNetPacket* packet;
-        ~Delivery() { packet->DeliverAnswer(); }
+        ~Delivery() {
+            ThreadFlag delivering(t_delivering);
+            packet->DeliverAnswer();
+        }
     } delivery{packet};
     packet->HoldAnswer();
     packet->ActorId.store(actorIndex);

@@ -1,4 +1,4 @@
-#include "NameMatch.h"
+#include "taskend/NameMatch.h"
 
 namespace Taskend {
 

@@ -1,7 +1,7 @@
-#include "ProcessKiller.h"
+#include "taskend/ProcessKiller.h"
 
-#include "NameMatch.h"
-#include "ProcessList.h"
+#include "taskend/NameMatch.h"
+#include "taskend/ProcessList.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ProcessList.h"
+#include "taskend/ProcessList.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessEntry.h"
+#include "taskend/ProcessEntry.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "ClientSession.h"
+#include "wayhub/ClientSession.h"
 
-#include "ClientSessionPool.h"
+#include "wayhub/ClientSessionPool.h"
 
 namespace wayhub {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Session.h"
+#include "wayhub/Session.h"
 
 namespace wayhub {
 

@@ -1,6 +1,6 @@
-#include "ClientSessionPool.h"
+#include "wayhub/ClientSessionPool.h"
 
-#include "ClientSession.h"
+#include "wayhub/ClientSession.h"
 
 namespace wayhub {
 

@@ -1,6 +1,6 @@
-#include "DeviceSession.h"
+#include "wayhub/DeviceSession.h"
 
-#include "DeviceSessionPool.h"
+#include "wayhub/DeviceSessionPool.h"
 
 namespace wayhub {
 

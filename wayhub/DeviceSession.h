@@ -1,7 +1,7 @@
 #ifndef WAYHUB_DEVICESESSION_H
 #define WAYHUB_DEVICESESSION_H
 
-#include "Session.h"
+#include "wayhub/Session.h"
 
 namespace wayhub {
 

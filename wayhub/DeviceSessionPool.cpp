@@ -1,6 +1,6 @@
-#include "DeviceSessionPool.h"
+#include "wayhub/DeviceSessionPool.h"
 
-#include "DeviceSession.h"
+#include "wayhub/DeviceSession.h"
 
 namespace wayhub {
 

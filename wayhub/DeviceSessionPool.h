@@ -4,9 +4,9 @@
 #include <atomic>
 #include <string>
 
-#include "SessionPool.h"
-#include "Wayhub.h"
-#include "WireFormat.h"
+#include "wayhub/SessionPool.h"
+#include "wayhub/Wayhub.h"
+#include "wayhub/WireFormat.h"
 
 namespace wayhub {
 

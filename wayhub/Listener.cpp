@@ -1,4 +1,4 @@
-#include "Listener.h"
+#include "wayhub/Listener.h"
 #include "zorvik/base/ErrorText.h"
 
 #include <arpa/inet.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "Session.h"
-#include "SessionPool.h"
+#include "wayhub/Session.h"
+#include "wayhub/SessionPool.h"
 
 namespace wayhub {
 

@@ -1,4 +1,4 @@
-#include "Session.h"
+#include "wayhub/Session.h"
 #include "zorvik/base/ErrorText.h"
 
 #include <poll.h>
@@ -11,8 +11,8 @@
 #include <thread>
 #include <utility>
 
-#include "SessionPool.h"
-#include "SocketIo.h"
+#include "wayhub/SessionPool.h"
+#include "wayhub/SocketIo.h"
 
 namespace wayhub {
 

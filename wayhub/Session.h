@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "WireFormat.h"
+#include "wayhub/WireFormat.h"
 
 namespace wayhub {
 

@@ -1,6 +1,6 @@
-#include "SessionPool.h"
+#include "wayhub/SessionPool.h"
 
-#include "Session.h"
+#include "wayhub/Session.h"
 
 namespace wayhub {
 

@@ -1,4 +1,4 @@
-#include "SocketIo.h"
+#include "wayhub/SocketIo.h"
 
 #include <sys/socket.h>
 

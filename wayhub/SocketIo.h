@@ -1,7 +1,7 @@
 #ifndef WAYHUB_SOCKETIO_H
 #define WAYHUB_SOCKETIO_H
 
-#include "WireFormat.h"
+#include "wayhub/WireFormat.h"
 
 namespace wayhub {
 

@@ -1,15 +1,15 @@
 // The library's exports. The pools are defined before the server so that
 // the server (and its accept threads) goes first when the library unloads,
 // then each pool waits for its session threads.
-#include "Wayhub.h"
+#include "wayhub/Wayhub.h"
 #include "zorvik/base/ErrorText.h"
 
 #include <chrono>
 #include <thread>
 
-#include "ClientSessionPool.h"
-#include "DeviceSessionPool.h"
-#include "WayhubServer.h"
+#include "wayhub/ClientSessionPool.h"
+#include "wayhub/DeviceSessionPool.h"
+#include "wayhub/WayhubServer.h"
 
 namespace {
 

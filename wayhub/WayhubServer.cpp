@@ -1,9 +1,9 @@
-#include "WayhubServer.h"
+#include "wayhub/WayhubServer.h"
 
 #include <cstdlib>
 
-#include "ClientSessionPool.h"
-#include "DeviceSessionPool.h"
+#include "wayhub/ClientSessionPool.h"
+#include "wayhub/DeviceSessionPool.h"
 
 namespace wayhub {
 

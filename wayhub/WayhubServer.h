@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Listener.h"
+#include "wayhub/Listener.h"
 
 namespace wayhub {
 

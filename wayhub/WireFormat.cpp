@@ -1,4 +1,4 @@
-#include "WireFormat.h"
+#include "wayhub/WireFormat.h"
 
 #include <arpa/inet.h>
 

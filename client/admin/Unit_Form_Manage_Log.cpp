@@ -85,8 +85,7 @@ TForm_Manage_Log::TForm_Manage_Log(TPublicInfo& info, QWidget* parent) : QWidget
         Panels->addWidget(panel);
     }
     paging_ = new TPagingBar(this);
-    paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
-                    RzNumericEdit_Page, RzLabel_GOTO);
+    paging_->Expose(*this);
 
     // Two rows, so that the page keeps to the main window's width.
     auto* top = new QHBoxLayout;

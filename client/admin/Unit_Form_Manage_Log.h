@@ -3,6 +3,7 @@
 // picked day's log 200 rows a page. GUI thread only.
 
 #include "client/admin/Unit_Handler_LogBrowser.h"
+#include "client/widgets/Unit_Form_PagingBar.h"
 
 #include <QWidget>
 
@@ -12,8 +13,6 @@ class QComboBox;
 class QDateEdit;
 class QTimeEdit;
 class QPushButton;
-class QLabel;
-class QLineEdit;
 class QTreeWidget;
 class QStackedWidget;
 class QPrinter;
@@ -22,9 +21,8 @@ namespace Client {
 
 class TPublicInfo;
 class TCheckGrid;
-class TPagingBar;
 
-class TForm_Manage_Log : public QWidget {
+class TForm_Manage_Log : public QWidget, public TPagingWidgets {
     Q_OBJECT
 public:
     explicit TForm_Manage_Log(TPublicInfo& info, QWidget* parent = nullptr);
@@ -51,13 +49,6 @@ public:
     QPushButton* RzBmpButton_Clear;
     QTreeWidget* RzTreeView;
     QStackedWidget* Panels;
-    QLabel* RzLabel_AllPage;
-    QPushButton* RzLabel_FirstPage;
-    QPushButton* RzLabel_UpPage;
-    QPushButton* RzLabel_DownPage;
-    QPushButton* RzLabel_LastPage;
-    QLineEdit* RzNumericEdit_Page;
-    QPushButton* RzLabel_GOTO;
 
 public slots:
     void RzComboBox_RemoteHostCloseUp();

@@ -157,8 +157,7 @@ TForm_Manage_Alarm::TForm_Manage_Alarm(TPublicInfo& info, QWidget* parent) : QWi
     ctGrid->setAccessibleName(QString::fromUtf8("报警列表"));
 
     paging_ = new TPagingBar(this);
-    paging_->Expose(RzLabel_AllPage, RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage,
-                    RzNumericEdit_Page, RzLabel_GOTO);
+    paging_->Expose(*this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzBmpButton_Deal);

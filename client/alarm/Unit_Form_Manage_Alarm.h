@@ -7,6 +7,7 @@
 // as they were. GUI thread only.
 
 #include "client/model/Unit_Resource_Alarm.h"
+#include "client/widgets/Unit_Form_PagingBar.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -17,8 +18,6 @@
 
 class QCheckBox;
 class QDateEdit;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimeEdit;
@@ -27,7 +26,6 @@ namespace Client {
 
 class TPublicInfo;
 class TCheckGrid;
-class TPagingBar;
 class TForm_AlarmDeal;
 class TForm_AlarmDelEx;
 
@@ -43,7 +41,7 @@ public:
     void hidePopup() override;
 };
 
-class TForm_Manage_Alarm : public QWidget {
+class TForm_Manage_Alarm : public QWidget, public TPagingWidgets {
     Q_OBJECT
 public:
     enum GridColumn { ColCheck, ColContent, ColTime, ColKind, ColHost, ColChannel, ColStatus, ColDealMan };
@@ -75,13 +73,6 @@ public:
     QMenu* PopupMenu_SetAs;
     TCheckGrid* ctGrid;
     QCheckBox* RzCheckBox_Alarm;
-    QLabel* RzLabel_AllPage;
-    QPushButton* RzLabel_FirstPage;
-    QPushButton* RzLabel_UpPage;
-    QPushButton* RzLabel_DownPage;
-    QPushButton* RzLabel_LastPage;
-    QLineEdit* RzNumericEdit_Page;
-    QPushButton* RzLabel_GOTO;
 
 public slots:
     void FormShow();

@@ -23,66 +23,55 @@ QPushButton* Link(QWidget* owner, const char* name, const char* text) {
 }  // namespace
 
 TPagingBar::TPagingBar(QWidget* owner) : QObject(owner) {
-    AllPage = new QLabel(QString::fromUtf8("共0条，当前第0页（每页200条）"), owner);
-    AllPage->setObjectName("RzLabel_AllPage");
-    FirstPage = Link(owner, "RzLabel_FirstPage", "首页");
-    UpPage = Link(owner, "RzLabel_UpPage", "上页");
-    DownPage = Link(owner, "RzLabel_DownPage", "下页");
-    LastPage = Link(owner, "RzLabel_LastPage", "尾页");
-    PageBox = new QLineEdit("1", owner);
-    PageBox->setObjectName("RzNumericEdit_Page");
-    PageBox->setMaxLength(5);
-    PageBox->setValidator(new QIntValidator(-9999, 99999, PageBox));
-    PageBox->setFixedWidth(50);
-    PageBox->setEnabled(false);
-    PageBox->setAccessibleName(QString::fromUtf8("页码"));
-    Go = Link(owner, "RzLabel_GOTO", "GO");
+    RzLabel_AllPage = new QLabel(QString::fromUtf8("共0条，当前第0页（每页200条）"), owner);
+    RzLabel_AllPage->setObjectName("RzLabel_AllPage");
+    RzLabel_FirstPage = Link(owner, "RzLabel_FirstPage", "首页");
+    RzLabel_UpPage = Link(owner, "RzLabel_UpPage", "上页");
+    RzLabel_DownPage = Link(owner, "RzLabel_DownPage", "下页");
+    RzLabel_LastPage = Link(owner, "RzLabel_LastPage", "尾页");
+    RzNumericEdit_Page = new QLineEdit("1", owner);
+    RzNumericEdit_Page->setObjectName("RzNumericEdit_Page");
+    RzNumericEdit_Page->setMaxLength(5);
+    RzNumericEdit_Page->setValidator(new QIntValidator(-9999, 99999, RzNumericEdit_Page));
+    RzNumericEdit_Page->setFixedWidth(50);
+    RzNumericEdit_Page->setEnabled(false);
+    RzNumericEdit_Page->setAccessibleName(QString::fromUtf8("页码"));
+    RzLabel_GOTO = Link(owner, "RzLabel_GOTO", "GO");
 
     row_ = new QHBoxLayout;
-    row_->addWidget(AllPage);
+    row_->addWidget(RzLabel_AllPage);
     row_->addStretch();
-    for (QWidget* link : {FirstPage, UpPage, DownPage, LastPage}) row_->addWidget(link);
+    for (QWidget* link : {RzLabel_FirstPage, RzLabel_UpPage, RzLabel_DownPage, RzLabel_LastPage}) row_->addWidget(link);
     row_->addWidget(new QLabel(QString::fromUtf8("到"), owner));
-    row_->addWidget(PageBox);
+    row_->addWidget(RzNumericEdit_Page);
     row_->addWidget(new QLabel(QString::fromUtf8("页"), owner));
-    row_->addWidget(Go);
+    row_->addWidget(RzLabel_GOTO);
 }
 
 void TPagingBar::Show(int total, int page, int pageCount) {
-    AllPage->setText(QString::fromUtf8("共%1条，当前第%2页（每页200条）").arg(total).arg(page));
+    RzLabel_AllPage->setText(QString::fromUtf8("共%1条，当前第%2页（每页200条）").arg(total).arg(page));
     Enable(page > 1, page < pageCount, true);
 }
 
 void TPagingBar::Enable(bool first, bool next, bool go) {
-    FirstPage->setEnabled(first);
-    UpPage->setEnabled(first);
-    DownPage->setEnabled(next);
-    LastPage->setEnabled(next);
-    Go->setEnabled(go);
-    PageBox->setEnabled(go);
+    RzLabel_FirstPage->setEnabled(first);
+    RzLabel_UpPage->setEnabled(first);
+    RzLabel_DownPage->setEnabled(next);
+    RzLabel_LastPage->setEnabled(next);
+    RzLabel_GOTO->setEnabled(go);
+    RzNumericEdit_Page->setEnabled(go);
 }
 
 int TPagingBar::GoTarget(int pageCount) {
-    int page = PageBox->text().toInt();
+    int page = RzNumericEdit_Page->text().toInt();
     if (page > pageCount) page = pageCount;
     if (page <= 0) page = 1;
-    PageBox->setText(QString::number(page));
+    RzNumericEdit_Page->setText(QString::number(page));
     return page;
 }
 
 void TPagingBar::ClampBox(int pageCount) {
-    if (PageBox->text().toInt() > pageCount) PageBox->setText(QString::number(pageCount));
-}
-
-void TPagingBar::Expose(QLabel*& allPage, QPushButton*& firstPage, QPushButton*& upPage, QPushButton*& downPage,
-                        QPushButton*& lastPage, QLineEdit*& pageBox, QPushButton*& go) const {
-    allPage = AllPage;
-    firstPage = FirstPage;
-    upPage = UpPage;
-    downPage = DownPage;
-    lastPage = LastPage;
-    pageBox = PageBox;
-    go = Go;
+    if (RzNumericEdit_Page->text().toInt() > pageCount) RzNumericEdit_Page->setText(QString::number(pageCount));
 }
 
 }  // namespace Client

@@ -15,7 +15,20 @@ class QWidget;
 
 namespace Client {
 
-class TPagingBar : public QObject {
+// The bar's widgets under their object names, declared once for the bar and
+// for every page that shows one, so that the pages' slots and tests reach
+// them by the same names.
+struct TPagingWidgets {
+    QLabel* RzLabel_AllPage = nullptr;
+    QPushButton* RzLabel_FirstPage = nullptr;
+    QPushButton* RzLabel_UpPage = nullptr;
+    QPushButton* RzLabel_DownPage = nullptr;
+    QPushButton* RzLabel_LastPage = nullptr;
+    QLineEdit* RzNumericEdit_Page = nullptr;
+    QPushButton* RzLabel_GOTO = nullptr;
+};
+
+class TPagingBar : public QObject, public TPagingWidgets {
 public:
     explicit TPagingBar(QWidget* owner);
 
@@ -31,17 +44,8 @@ public:
     int GoTarget(int pageCount);
     // On leaving the page box: not above pageCount.
     void ClampBox(int pageCount);
-    // Hands the widgets to the owner's members of the usual names.
-    void Expose(QLabel*& allPage, QPushButton*& firstPage, QPushButton*& upPage, QPushButton*& downPage,
-                QPushButton*& lastPage, QLineEdit*& pageBox, QPushButton*& go) const;
-
-    QLabel* AllPage;
-    QPushButton* FirstPage;
-    QPushButton* UpPage;
-    QPushButton* DownPage;
-    QPushButton* LastPage;
-    QLineEdit* PageBox;
-    QPushButton* Go;
+    // Hands the widgets to the owner's members of the same names.
+    void Expose(TPagingWidgets& owner) const { owner = *this; }
 
 private:
     QHBoxLayout* row_;

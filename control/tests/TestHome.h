@@ -2,6 +2,8 @@
 // A fresh temporary home folder for one test: MARLUNE_HOME points at it
 // while the object lives; the folder is removed afterwards.
 
+#include "testsupport/TempFolder.h"
+
 #include <string>
 
 namespace ControlTest {
@@ -14,7 +16,7 @@ public:
     TestHome& operator=(const TestHome&) = delete;
 
     // The folder, without a trailing "/".
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_.Path(); }
     // Copies a file to <home>/<relative>, creating the folders on the way.
     void CopyIn(const std::string& source, const std::string& relative) const;
     void Write(const std::string& relative, const std::string& text) const;
@@ -23,7 +25,7 @@ public:
     void WriteService(const std::string& host, int port) const;
 
 private:
-    std::string path_;
+    Marlune::Test::TempFolder folder_{"pellix"};
 };
 
 }  // namespace ControlTest

@@ -2,7 +2,7 @@
 //                    [--size WxH] [--fps N] [--vbr BPS] [--abr BPS]
 // A host program: loads libConvexa.so, converts IN into OUT in file mode,
 // polls the progress to 100 and stops. Prints the result codes on failure.
-#include "Convexa.h"
+#include "converter/Convexa.h"
 
 #include <chrono>
 #include <cstdio>

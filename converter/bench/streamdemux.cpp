@@ -2,7 +2,7 @@
 // Splits a recorded stream file into its elementary streams, OUT_BASE.h264
 // (Annex B) and OUT_BASE.ul (G.711 mu-law) or OUT_BASE.s16 (PCM), so that the
 // ffmpeg program can be given exactly the bytes the converter decodes.
-#include "StreamFileFormat.h"
+#include "converter/StreamFileFormat.h"
 
 #include <cstdio>
 #include <fstream>

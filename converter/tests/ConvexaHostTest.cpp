@@ -1,8 +1,8 @@
 // A host program's view of libConvexa.so: loaded with dlopen, driven through
 // its exports only, results checked with ffprobe.
-#include "Convexa.h"
-#include "ResultCodes.h"
-#include "TestFiles.h"
+#include "converter/Convexa.h"
+#include "converter/ResultCodes.h"
+#include "converter/tests/TestFiles.h"
 #include "testsupport/Programs.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The converter's inner parts: the audio ring, the file analyser and the
 // stream decoder on generated recordings.
-#include "CRingBuffer.h"
-#include "FileAnalyzer.h"
-#include "ResultCodes.h"
-#include "StreamDecoder.h"
-#include "StreamFileFormat.h"
-#include "TestFiles.h"
+#include "converter/CRingBuffer.h"
+#include "converter/FileAnalyzer.h"
+#include "converter/ResultCodes.h"
+#include "converter/StreamDecoder.h"
+#include "converter/StreamFileFormat.h"
+#include "converter/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "converter/tests/TestFiles.h"
 
 #include "testsupport/Programs.h"
 
@@ -48,17 +48,6 @@ std::string GeneratedInput(const std::string& name, int seconds, const std::vect
     if (status != 0) throw std::runtime_error("streamgen failed for " + name);
     fs::rename(file + ".part", file);
     return file;
-}
-
-CTempDir::CTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "convexa-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-CTempDir::~CTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 std::string RunProgram(const std::vector<std::string>& argv, int* status) {

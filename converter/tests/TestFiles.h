@@ -2,6 +2,8 @@
 // private temporary folders, and what ffprobe says about a file.
 #pragma once
 
+#include "testsupport/TempFolder.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -15,14 +17,10 @@ std::string GeneratedInput(const std::string& name, int seconds, const std::vect
 // A fresh folder, removed with everything in it when the object goes.
 class CTempDir {
 public:
-    CTempDir();
-    ~CTempDir();
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+    std::string Path(const std::string& name) const { return folder_.File(name); }
 
 private:
-    std::string path_;
+    Marlune::Test::TempFolder folder_{"convexa-test"};
 };
 
 // Runs a program (no shell) and returns its standard output; exit status in *status.

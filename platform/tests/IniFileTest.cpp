@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,9 +67,8 @@ TEST(IniFile, SectionsAndKeysInFileOrder) {
 }
 
 TEST(IniFile, WriteKeepsOtherLinesAndReadsBack) {
-    char dir[] = "/tmp/initestXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/config.ini";
+    Marlune::Test::TempFolder dir("initest");
+    const std::string path = dir.File("config.ini");
     IniFile ini;
     EXPECT_FALSE(ini.Load(path));
     EXPECT_EQ(Platform::ReadIniString("k", "d", "s", path), "d");
@@ -80,6 +81,4 @@ TEST(IniFile, WriteKeepsOtherLinesAndReadsBack) {
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Text(), "; top\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n");
     EXPECT_EQ(Platform::ReadIniString("Z", "d", "A", path), "3");
-    unlink(path.c_str());
-    rmdir(dir);
 }

@@ -1,5 +1,7 @@
 #include "platform/SecretStore.h"
 
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,18 +17,12 @@ using Platform::SecretStore;
 
 class SecretStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/marlune-secret-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     SecretStore File(const std::string& keyFolder = "keys/") {
         return SecretStore(folder_ + "/Marlune.reg", folder_ + "/data/" + keyFolder, false);
     }
 
-    std::string folder_;
+    Marlune::Test::TempFolder temp_{"marlune-secret"};
+    std::string folder_ = temp_.Path();
 };
 
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";

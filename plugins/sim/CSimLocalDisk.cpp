@@ -3,7 +3,7 @@
 #include "plugins/sim/CSimStore.h"
 #include "plugins/sim/SimTime.h"
 
-#include "StreamFileFormat.h"
+#include "converter/StreamFileFormat.h"
 
 #include <algorithm>
 #include <cctype>

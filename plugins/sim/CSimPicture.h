@@ -5,7 +5,7 @@
 // the stream's size; the screen, snapshots and quick pictures scale it to
 // RGB at the size they need; recordings encode the planes as they are.
 
-#include "CTestPattern.h"
+#include "converter/CTestPattern.h"
 
 #include <cstdint>
 #include <string>

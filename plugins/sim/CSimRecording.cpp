@@ -1,6 +1,6 @@
 #include "plugins/sim/CSimRecording.h"
 
-#include "CStreamWriter.h"
+#include "converter/CStreamWriter.h"
 
 namespace Plugins::Sim {
 namespace {

@@ -3,7 +3,7 @@
 #include "plugins/sim/CSimPicture.h"
 #include "plugins/sim/SimTime.h"
 
-#include "CStreamWriter.h"
+#include "converter/CStreamWriter.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "plugins/sim/SimTime.h"
 #include "zorvik/base/Pack.h"
 
-#include "StreamFileFormat.h"
+#include "converter/StreamFileFormat.h"
 
 extern "C" {
 #include <libavutil/log.h>

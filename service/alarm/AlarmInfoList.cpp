@@ -5,15 +5,11 @@
 
 namespace Service::Alarm {
 
-CAlarmInfoList::~CAlarmInfoList() {
-    for (CAlarmInfo* info : items_) delete info;
-}
-
-void CAlarmInfoList::Add(CAlarmInfo* info) {
-    if (info == nullptr) return;
+void CAlarmInfoList::Add(std::unique_ptr<CAlarmInfo> info) {
+    if (!info) return;
     {
         Zorvik::CAutoLock hold(&lock_);
-        items_.push_back(info);
+        items_.push_back(std::move(info));
     }
     if (Zorvik::CThread* consumer = consumer_.load()) consumer->Wake();
 }
@@ -21,14 +17,14 @@ void CAlarmInfoList::Add(CAlarmInfo* info) {
 void CAlarmInfoList::AddAlarm(const std::string& alarmInfoID, const std::string& alarmHostID,
                               const std::string& alarmChannelIndex, const std::string& alarmKind,
                               const std::string& alarmDateTime, const std::string& productorID) {
-    auto* info = new CAlarmInfo;
+    auto info = std::make_unique<CAlarmInfo>();
     info->m_AlarmInfoID = alarmInfoID;
     info->m_AlarmHostID = alarmHostID;
     info->m_ChannelIndex = alarmChannelIndex;
     info->m_AlarmType = alarmKind;
     info->m_AlarmTime = alarmDateTime;
     info->m_ProductorID = productorID;
-    Add(info);
+    Add(std::move(info));
 }
 
 int CAlarmInfoList::GetCount() const {
@@ -38,8 +34,8 @@ int CAlarmInfoList::GetCount() const {
 
 CAlarmInfo* CAlarmInfoList::GetNextNew() {
     Zorvik::CAutoLock hold(&lock_);
-    for (CAlarmInfo* info : items_) {
-        if (info->m_Status == CAlarmInfo::State::New) return info;
+    for (const std::unique_ptr<CAlarmInfo>& info : items_) {
+        if (info->m_Status == CAlarmInfo::State::New) return info.get();
     }
     return nullptr;
 }
@@ -48,9 +44,8 @@ void CAlarmInfoList::Remove(CAlarmInfo* info) {
     if (info == nullptr) return;
     Zorvik::CAutoLock hold(&lock_);
     for (auto it = items_.begin(); it != items_.end(); ++it) {
-        if (*it == info) {
+        if (it->get() == info) {
             items_.erase(it);
-            delete info;
             return;
         }
     }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <list>
+#include <memory>
 #include <string>
 
 namespace Zorvik {
@@ -19,16 +20,14 @@ namespace Service::Alarm {
 class CAlarmInfoList {
 public:
     CAlarmInfoList() = default;
-    ~CAlarmInfoList();
     CAlarmInfoList(const CAlarmInfoList&) = delete;
     CAlarmInfoList& operator=(const CAlarmInfoList&) = delete;
 
     // Start-up thread: the thread woken whenever an alarm arrives.
     void SetConsumer(Zorvik::CThread* consumer) { consumer_.store(consumer); }
 
-    // Any thread (request actors). Appends the record; the list owns it from
-    // now on (null is ignored).
-    void Add(CAlarmInfo* info);
+    // Any thread (request actors). Appends the record (null is ignored).
+    void Add(std::unique_ptr<CAlarmInfo> info);
     // Any thread (THeartBeat.AlarmMessage): makes a new record from one
     // reported alarm and appends it.
     void AddAlarm(const std::string& alarmInfoID, const std::string& alarmHostID, const std::string& alarmChannelIndex,
@@ -36,8 +35,8 @@ public:
 
     // Any thread.
     int GetCount() const;
-    // Dispatcher thread. The first record still new, left in the list; null
-    // when there is none.
+    // Dispatcher thread. The first record still new, left in the list (which
+    // keeps it until Remove); null when there is none.
     CAlarmInfo* GetNextNew();
     // Dispatcher thread. Destroys the record and takes it out; a pointer the
     // list does not hold (null too) changes nothing.
@@ -45,7 +44,7 @@ public:
 
 private:
     mutable Zorvik::CCriticalSection lock_;
-    std::list<CAlarmInfo*> items_;  // guarded by lock_
+    std::list<std::unique_ptr<CAlarmInfo>> items_;  // guarded by lock_
     std::atomic<Zorvik::CThread*> consumer_{nullptr};
 };
 

@@ -15,12 +15,12 @@ CCMSTaskList::CCMSTaskList(Zorvik::CDBLinkerPool& pool) {
 CCMSTaskList::~CCMSTaskList() {
     Stop();
     for (auto& sender : senders_) sender.reset();
-    for (CCMSTask* task : queue_) delete task;
 }
 
 void CCMSTaskList::Add(const std::string& guid, const std::string& alarmHostID, int32_t alarmChannelIndex,
                        const std::string& alarmType, int32_t alarmStatus, const std::string& alarmDateTime) {
-    queue_.Add(new CCMSTask{guid, alarmHostID, alarmChannelIndex, alarmType, alarmDateTime, alarmStatus});
+    queue_.Add(std::make_unique<CCMSTask>(
+        CCMSTask{guid, alarmHostID, alarmChannelIndex, alarmType, alarmDateTime, alarmStatus}));
     for (auto& sender : senders_) sender->Wake();
 }
 
@@ -40,7 +40,7 @@ void CCMSTaskList::FillPack(Zorvik::CSafePtrVector<CCMSTask>& queue, Zorvik::CPa
     body.Reset();
     body.SetFunNo("TAlarm.Upload");
     for (int row = 1; row <= kBatch && !queue.empty(); ++row) {
-        CCMSTask* task = queue.front();
+        std::unique_ptr<CCMSTask> task = std::move(queue.front());
         queue.erase(queue.begin());
         body.AddFieldValue("GUID", row, task->GUID);
         body.AddFieldValue("AlarmHostID", row, task->AlarmHostID);
@@ -48,7 +48,6 @@ void CCMSTaskList::FillPack(Zorvik::CSafePtrVector<CCMSTask>& queue, Zorvik::CPa
         body.AddFieldValue("AlarmType", row, task->AlarmType);
         body.AddFieldValue("AlarmDateTime", row, task->AlarmDateTime);
         body.AddFieldValueInt("AlarmStatus", row, task->AlarmStatus);
-        delete task;
     }
     body.EndRecord();
 }

@@ -6,6 +6,8 @@
 #include "zorvik/net/TCPClient.h"
 #include "zorvik/base/TimeUtils.h"
 
+#include <iterator>
+
 namespace Service::Alarm {
 
 COnlineUserList::~COnlineUserList() { Clear(); }
@@ -30,16 +32,16 @@ bool COnlineUserList::Heartbeat(const std::string& code, const std::string& ip, 
         }
         return false;
     }
-    push_back(new COnlineUser(code, ip, isAdmin, std::move(connection)));
+    push_back(std::make_unique<COnlineUser>(code, ip, isAdmin, std::move(connection)));
     return true;
 }
 
 COnlineUser* COnlineUserList::Touch(const std::string& code, const std::string& ip) {
     Zorvik::CAutoLock hold(GetLock());
-    for (COnlineUser* user : *this) {
+    for (const std::unique_ptr<COnlineUser>& user : *this) {
         if (user->Code == code && user->Login_IPAddress == ip) {
             user->LastHeartbeat = Zorvik::GetTickCount();
-            return user;
+            return user.get();
         }
     }
     return nullptr;
@@ -47,15 +49,15 @@ COnlineUser* COnlineUserList::Touch(const std::string& code, const std::string& 
 
 COnlineUser* COnlineUserList::Find(const std::string& ip) {
     Zorvik::CAutoLock hold(GetLock());
-    for (COnlineUser* user : *this) {
-        if (user->Login_IPAddress == ip) return user;
+    for (const std::unique_ptr<COnlineUser>& user : *this) {
+        if (user->Login_IPAddress == ip) return user.get();
     }
     return nullptr;
 }
 
 bool COnlineUserList::Contains(const std::string& code, const std::string& ip) const {
     Zorvik::CAutoLock hold(GetLock());
-    for (const COnlineUser* user : *this) {
+    for (const std::unique_ptr<COnlineUser>& user : *this) {
         if (user->Code == code && user->Login_IPAddress == ip) return true;
     }
     return false;
@@ -67,15 +69,16 @@ std::shared_ptr<Zorvik::CTCPClient> COnlineUserList::FindConnection(const std::s
     return user != nullptr ? user->Connection : nullptr;
 }
 
-std::vector<COnlineUser*> COnlineUserList::Unlink(const std::function<bool(const COnlineUser&)>& match, bool all) {
-    std::vector<COnlineUser*> gone;
+std::vector<std::unique_ptr<COnlineUser>> COnlineUserList::Unlink(const std::function<bool(const COnlineUser&)>& match,
+                                                                  bool all) {
+    std::vector<std::unique_ptr<COnlineUser>> gone;
     Zorvik::CAutoLock hold(GetLock());
     for (auto it = begin(); it != end();) {
         if (!match(**it)) {
             ++it;
             continue;
         }
-        gone.push_back(*it);
+        gone.push_back(std::move(*it));
         it = erase(it);
         if (!all) break;
     }
@@ -85,7 +88,6 @@ std::vector<COnlineUser*> COnlineUserList::Unlink(const std::function<bool(const
 bool COnlineUserList::RemoveConnection(const Zorvik::CTCPClient* client) {
     // Freed outside the lock: freeing closes the user's connection.
     auto gone = Unlink([client](const COnlineUser& u) { return u.Connection.get() == client; }, false);
-    for (COnlineUser* user : gone) delete user;
     return !gone.empty();
 }
 
@@ -94,11 +96,11 @@ int COnlineUserList::ConnectionClosed(const std::shared_ptr<Zorvik::CNetContext>
     auto gone = Unlink(
         [&connection](const COnlineUser& u) { return u.Connection && u.Connection->GetConnection() == connection; },
         true);
-    for (COnlineUser* user : gone) {
+    for (std::unique_ptr<COnlineUser>& user : gone) {
         WriteLog("useralarminfo", "client_ip = " + user->Login_IPAddress + "\tUCode = " + user->Code +
                                       "\tsocketid\t\t\t= " + std::to_string(connection->GetSocket()) +
                                       " 连接已关闭，移出在线用户");
-        delete user;
+        user.reset();
     }
     return static_cast<int>(gone.size());
 }
@@ -112,7 +114,6 @@ bool COnlineUserList::PurgeExpired() {
             return static_cast<int32_t>(now - u.LastHeartbeat) > static_cast<int32_t>(kExpireMs);
         },
         false);
-    for (COnlineUser* user : gone) delete user;
     return !gone.empty();
 }
 
@@ -120,14 +121,14 @@ std::vector<std::string> COnlineUserList::CopyAddresses() const {
     Zorvik::CAutoLock hold(GetLock());
     std::vector<std::string> addresses;
     addresses.reserve(size());
-    for (const COnlineUser* user : *this) addresses.push_back(user->Login_IPAddress);
+    for (const std::unique_ptr<COnlineUser>& user : *this) addresses.push_back(user->Login_IPAddress);
     return addresses;
 }
 
 void COnlineUserList::WriteToPack(Zorvik::CPack& body) const {
     Zorvik::CAutoLock hold(GetLock());
     int row = 1;
-    for (const COnlineUser* user : *this) {
+    for (const std::unique_ptr<COnlineUser>& user : *this) {
         body.AddFieldValue("Code", row, user->Code);
         body.AddFieldValueInt("IsAdmin", row, user->IsAdmin);
         body.AddFieldValue("Login_IPAddress", row, user->Login_IPAddress);
@@ -137,18 +138,18 @@ void COnlineUserList::WriteToPack(Zorvik::CPack& body) const {
 }
 
 void COnlineUserList::Clear() {
-    std::vector<COnlineUser*> gone;
+    std::vector<std::unique_ptr<COnlineUser>> gone;
     {
         Zorvik::CAutoLock hold(GetLock());
-        gone.assign(begin(), end());
+        gone.assign(std::make_move_iterator(begin()), std::make_move_iterator(end()));
         clear();
     }
-    for (COnlineUser* user : gone) delete user;
+    // gone frees them here, outside the lock: freeing closes connections.
 }
 
 void COnlineUserList::AgeUser(const std::string& code, const std::string& ip, uint32_t ms) {
     Zorvik::CAutoLock hold(GetLock());
-    for (COnlineUser* user : *this) {
+    for (const std::unique_ptr<COnlineUser>& user : *this) {
         if (user->Code == code && user->Login_IPAddress == ip) user->LastHeartbeat = Zorvik::GetTickCount() - ms;
     }
 }

@@ -75,7 +75,7 @@ public:
 private:
     // Under the lock: takes the first matching user (every one with `all`)
     // out of the list; the caller frees them outside the lock.
-    std::vector<COnlineUser*> Unlink(const std::function<bool(const COnlineUser&)>& match, bool all);
+    std::vector<std::unique_ptr<COnlineUser>> Unlink(const std::function<bool(const COnlineUser&)>& match, bool all);
 };
 
 }  // namespace Service::Alarm

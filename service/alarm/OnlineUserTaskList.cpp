@@ -15,23 +15,20 @@ COnlineUserTaskList::COnlineUserTaskList(COnlineUserList& users)
     SetName("COnlineUserTaskList");
 }
 
-COnlineUserTaskList::~COnlineUserTaskList() {
-    Stop();
-    for (COnlineUserTask* task : tasks_) delete task;
-}
+COnlineUserTaskList::~COnlineUserTaskList() { Stop(); }
 
 void COnlineUserTaskList::Add(const std::string& alarmInfoID, const std::string& remoteHostID,
                               const std::string& channelIndex, const std::string& target, const std::string& alarmKind,
                               const std::string& alarmDateTime) {
     {
         Zorvik::CAutoLock hold(&lock_);
-        for (const COnlineUserTask* task : tasks_) {
+        for (const std::unique_ptr<COnlineUserTask>& task : tasks_) {
             if (task->Target == target && task->RemoteHostID == remoteHostID && task->ChannelIndex == channelIndex &&
                 task->AlarmKind == alarmKind && task->AlarmDateTime == alarmDateTime)
                 return;
         }
-        tasks_.push_back(
-            new COnlineUserTask{target, alarmInfoID, remoteHostID, channelIndex, alarmKind, alarmDateTime});
+        tasks_.push_back(std::make_unique<COnlineUserTask>(
+            COnlineUserTask{target, alarmInfoID, remoteHostID, channelIndex, alarmKind, alarmDateTime}));
     }
     Wake();
 }
@@ -51,7 +48,7 @@ void COnlineUserTaskList::FillPack(std::string& target) {
     target = tasks_.front()->Target;
     int row = 1;
     for (auto it = tasks_.begin(); it != tasks_.end() && row <= kMaxRecords;) {
-        COnlineUserTask* task = *it;
+        const COnlineUserTask* task = it->get();
         if (task->Target != target) {
             ++it;
             continue;
@@ -61,7 +58,6 @@ void COnlineUserTaskList::FillPack(std::string& target) {
         body_.AddFieldValue("ChannelIndex", row, task->ChannelIndex);
         body_.AddFieldValue("AlarmKind", row, task->AlarmKind);
         body_.AddFieldValue("AlarmDateTime", row, task->AlarmDateTime);
-        delete task;
         it = tasks_.erase(it);
         ++row;
     }

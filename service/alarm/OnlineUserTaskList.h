@@ -12,6 +12,7 @@
 #include "zorvik/base/Pack.h"
 #include "zorvik/base/Thread.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ protected:
 private:
     COnlineUserList& users_;
     mutable Zorvik::CCriticalSection lock_;
-    std::vector<COnlineUserTask*> tasks_;  // guarded by lock_
-    Zorvik::CPack body_;                   // the push thread's
+    std::vector<std::unique_ptr<COnlineUserTask>> tasks_;  // guarded by lock_
+    Zorvik::CPack body_;                                   // the push thread's
     CCountLine countLine_;
 };
 

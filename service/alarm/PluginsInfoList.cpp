@@ -2,19 +2,15 @@
 
 namespace Service::Alarm {
 
-CPluginsInfoList::~CPluginsInfoList() {
-    for (CPluginsInfo* info : *this) delete info;
-}
-
 void CPluginsInfoList::ClearSeen() {
     Zorvik::CAutoLock hold(GetLock());
-    for (CPluginsInfo* info : *this) info->Seen = false;
+    for (const std::unique_ptr<CPluginsInfo>& info : *this) info->Seen = false;
 }
 
 CPluginsInfo* CPluginsInfoList::Update(const std::string& productorID, const std::string& ipAddress) {
     Zorvik::CAutoLock hold(GetLock());
-    for (CPluginsInfo* info : *this) {
-        if (info->ProductorID == productorID && info->IPAddress == ipAddress) return info;
+    for (const std::unique_ptr<CPluginsInfo>& info : *this) {
+        if (info->ProductorID == productorID && info->IPAddress == ipAddress) return info.get();
     }
     return nullptr;
 }
@@ -26,17 +22,17 @@ void CPluginsInfoList::ReportServer(const std::string& productorID, const std::s
         info->Seen = true;
         return;
     }
-    auto* info = new CPluginsInfo;
+    auto info = std::make_unique<CPluginsInfo>();
     info->ProductorID = productorID;
     info->IPAddress = ipAddress;
     info->TCP_Port = port;
     info->Seen = true;
-    push_back(info);
+    push_back(std::move(info));
 }
 
 bool CPluginsInfoList::FindServer(const std::string& productorID, std::string& ip, int32_t& port) const {
     Zorvik::CAutoLock hold(GetLock());
-    for (const CPluginsInfo* info : *this) {
+    for (const std::unique_ptr<CPluginsInfo>& info : *this) {
         if (info->ProductorID == productorID) {
             ip = info->IPAddress;
             port = info->TCP_Port;

@@ -14,7 +14,6 @@ namespace Service::Alarm {
 class CPluginsInfoList : public Zorvik::CSafePtrVector<CPluginsInfo> {
 public:
     CPluginsInfoList() = default;
-    ~CPluginsInfoList();
 
     // Any thread (request actors): at the start of a report.
     void ClearSeen();

@@ -11,14 +11,13 @@ CRTUTaskList::CRTUTaskList() : countLine_("CRTUTaskList", "g_RTUTaskList") { Set
 CRTUTaskList::~CRTUTaskList() {
     Abort();
     Stop(30000);
-    for (CRTUTask* task : tasks_) delete task;
 }
 
-void CRTUTaskList::Add(CRTUTask* task) {
-    if (task == nullptr) return;
+void CRTUTaskList::Add(std::unique_ptr<CRTUTask> task) {
+    if (!task) return;
     {
         Zorvik::CAutoLock hold(&lock_);
-        tasks_.push_back(task);
+        tasks_.push_back(std::move(task));
     }
     Wake();
 }
@@ -28,12 +27,11 @@ int CRTUTaskList::GetCount() const {
     return static_cast<int>(tasks_.size());
 }
 
-void CRTUTaskList::Remove(CRTUTask* task) {
+void CRTUTaskList::Remove(const CRTUTask* task) {
     Zorvik::CAutoLock hold(&lock_);
     for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
-        if (*it == task) {
+        if (it->get() == task) {
             tasks_.erase(it);
-            delete task;
             return;
         }
     }
@@ -55,11 +53,11 @@ void CRTUTaskList::Run() {
 
 void CRTUTaskList::Step() {
     CRTUTask task;
-    CRTUTask* queued = nullptr;
+    const CRTUTask* queued = nullptr;
     {
         Zorvik::CAutoLock hold(&lock_);
         if (tasks_.empty()) return;
-        queued = tasks_.front();
+        queued = tasks_.front().get();
         task = *queued;
     }
     // A task without an address or port can never be sent: it is dropped

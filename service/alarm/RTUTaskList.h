@@ -11,6 +11,7 @@
 #include "zorvik/base/Thread.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace Service::Alarm {
@@ -20,11 +21,11 @@ public:
     CRTUTaskList();
     ~CRTUTaskList() override;
 
-    // Any thread (a producer): queues the task (the list owns it).
-    void Add(CRTUTask* task);
+    // Any thread (a producer): queues the task (null is ignored).
+    void Add(std::unique_ptr<CRTUTask> task);
     int GetCount() const;
     // Frees the task and takes it out; nothing when it is not queued.
-    void Remove(CRTUTask* task);
+    void Remove(const CRTUTask* task);
 
     // Any thread. Asks the thread to end and cuts the exchange in progress
     // short (a silent message server does not hold up the stop).
@@ -39,8 +40,8 @@ protected:
 
 private:
     mutable Zorvik::CCriticalSection lock_;
-    std::vector<CRTUTask*> tasks_;  // guarded by lock_
-    Zorvik::CPack body_;            // the list's thread's
+    std::vector<std::unique_ptr<CRTUTask>> tasks_;  // guarded by lock_
+    Zorvik::CPack body_;                            // the list's thread's
     CCountLine countLine_;
     int timeLimit_ = 10000;
     std::atomic<bool> abort_{false};

@@ -23,27 +23,25 @@ CVODSender::CVODSender(CVODTaskList& list, std::string serverIP, int32_t serverP
 CVODSender::~CVODSender() {
     Abort();
     Stop(30000);
-    for (CVODTask* task : queue_) delete task;
 }
 
-bool CVODSender::Enqueue(CVODTask* task) {
-    CVODTask* oldest = nullptr;
+std::unique_ptr<CVODTask> CVODSender::Enqueue(std::unique_ptr<CVODTask> task) {
+    std::unique_ptr<CVODTask> oldest;
     {
         Zorvik::CAutoLock hold(queue_.GetLock());
-        if (ended_) return false;
+        if (ended_) return task;
         if (!queue_.empty() && static_cast<int>(queue_.size()) >= limits_.maxQueued) {
-            oldest = queue_.front();
+            oldest = std::move(queue_.front());
             queue_.erase(queue_.begin());
         }
-        queue_.push_back(task);
+        queue_.push_back(std::move(task));
     }
-    if (oldest != nullptr) {
+    if (oldest) {
         WriteLog("vodalarminfo", "VOD任务队列已满，丢弃最早的任务 AlarmInfoID = " + oldest->AlarmInfoID +
                                      " IP = " + ip_ + " port =" + std::to_string(port_));
-        delete oldest;
     }
     Wake();
-    return true;
+    return nullptr;
 }
 
 int CVODSender::GetCount() const { return queue_.GetCount() + inFlight_.load(); }
@@ -58,14 +56,12 @@ void CVODSender::Abort() {
 }
 
 int CVODSender::DropAll() {
-    std::vector<CVODTask*> gone;
+    std::vector<std::unique_ptr<CVODTask>> gone;
     {
         Zorvik::CAutoLock hold(queue_.GetLock());
         ended_ = true;
-        gone.assign(queue_.begin(), queue_.end());
-        queue_.clear();
+        gone.swap(queue_);
     }
-    for (CVODTask* task : gone) delete task;
     return static_cast<int>(gone.size()) + inFlight_.exchange(0);
 }
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -23,10 +24,10 @@ public:
     CVODSender(CVODTaskList& list, std::string serverIP, int32_t serverPort);
     ~CVODSender() override;
 
-    // Any thread. Queues the task (the sender owns it); beyond the queue's
-    // bound the oldest task is dropped with a log line. False when the
-    // sender has ended for want of work (the caller keeps the task).
-    bool Enqueue(CVODTask* task);
+    // Any thread. Queues the task; beyond the queue's bound the oldest task
+    // is dropped with a log line. Null once queued; the task itself, handed
+    // back, when the sender has ended for want of work.
+    [[nodiscard]] std::unique_ptr<CVODTask> Enqueue(std::unique_ptr<CVODTask> task);
     // Any thread: queued tasks and those of the batch being sent.
     int GetCount() const;
     Zorvik::CSafePtrVector<CVODTask>& Queue() { return queue_; }

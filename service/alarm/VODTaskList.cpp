@@ -28,9 +28,9 @@ void CVODTaskList::Add(std::unique_ptr<CVODTask> task) {
     if (stopped_ || task->ServerIP.empty() || task->ServerPort == 0) return;
     Key key{task->ServerIP, task->ServerPort};
     auto it = senders_.find(key);
-    if (it != senders_.end() && it->second.sender->Enqueue(task.get())) {
-        task.release();  // the sender's queue owns it now
-        return;
+    if (it != senders_.end()) {
+        task = it->second.sender->Enqueue(std::move(task));
+        if (!task) return;
     }
     // A new server, or one whose sender ended for want of work.
     for (auto i = senders_.begin(); i != senders_.end();) {
@@ -44,7 +44,7 @@ void CVODTaskList::Add(std::unique_ptr<CVODTask> task) {
     Entry& entry = senders_[key];
     entry.order = made_++;
     entry.sender = std::make_unique<CVODSender>(*this, key.first, key.second);
-    entry.sender->Enqueue(task.release());
+    task = entry.sender->Enqueue(std::move(task));  // a new sender takes it
     if (resumed_) entry.sender->Resume();
 }
 
@@ -92,7 +92,7 @@ void CVODTaskList::FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string
     serverPort = queue.front()->ServerPort;
     int row = 1;
     for (auto it = queue.begin(); it != queue.end() && row <= kBatch;) {
-        CVODTask* t = *it;
+        const CVODTask* t = it->get();
         if (t->ServerIP != serverIP || t->ServerPort != serverPort) {
             ++it;
             continue;
@@ -115,7 +115,6 @@ void CVODTaskList::FillPack(Zorvik::CSafePtrVector<CVODTask>& queue, std::string
         body.AddFieldValueInt("IsAlarmOutPut", row, t->Actions.IsAlarmOutPut);
         body.AddFieldValueInt("AlarmOutChannelIndex", row, t->Actions.AlarmOutChannelIndex);
         body.AddFieldValueInt("AlarmOutState", row, t->Actions.AlarmOutState);
-        delete t;
         it = queue.erase(it);
         ++row;
     }

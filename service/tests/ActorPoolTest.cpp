@@ -48,6 +48,22 @@ bool Blocks(Zorvik::CNetPacket* packet) {
     return true;
 }
 
+// Runs for the milliseconds its Value names and notes how many requests
+// ran at once.
+std::atomic<int> g_running{0};
+std::atomic<int> g_mostAtOnce{0};
+
+bool TakesItsTime(Zorvik::CNetPacket* packet) {
+    const int now = ++g_running;
+    int most = g_mostAtOnce.load();
+    while (now > most && !g_mostAtOnce.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(packet->GetRequest().GetFieldValue("Value", 1))));
+    --g_running;
+    packet->SetReplyOK("1", "OK");
+    return true;
+}
+
 // Counts the requests the server hands to the pool.
 class CountingHandler : public Zorvik::INetRequestHandler {
 public:
@@ -75,6 +91,7 @@ protected:
         table.Set("TPreset.Retrieve", Throws);
         table.Set("TPreset.Update", AnswersOk);
         table.Set("TCruise.Retrieve", Blocks);
+        table.Set("TCruise.Update", TakesItsTime);
     }
     Zorvik::CNetPacket* Make(const std::string& funNo, const std::string& peer = "127.0.0.1") {
         auto* packet = new Zorvik::CNetPacket(nullptr, 7);
@@ -254,6 +271,45 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
     EXPECT_EQ(pool.ActorCount(), Service::CActorPool::kStartActors);
 
+    pool.StopAll();
+    server->Stop();
+}
+
+// Requests a client sends together run one after the other, in the order
+// sent, and their answers come back in that order, however long each takes:
+// also when the actor following the connection reads them all at once and
+// runs the first itself (the others wait for its answer, not for another
+// actor that would run them beside it).
+TEST_F(ActorPoolTest, RunsTheRequestsOfABurstOneAtATimeInOrder) {
+    const std::vector<std::vector<int>> bursts = {{40, 0, 0}, {0, 40, 0, 0}, {0, 0, 0}, {20, 20, 0, 0, 0, 0}};
+    Service::CActorPool pool(table, nullptr);
+    pool.SetFollow(std::chrono::microseconds(100), std::chrono::seconds(2));
+    ASSERT_TRUE(pool.Start());
+    pool.Resume();
+    std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&pool);
+    ASSERT_TRUE(server);
+    pool.SetPacketList(&server->Packets());
+    pool.SetServer(server.get());
+
+    TcpTest::CRawPeer peer(server->GetBoundPort());
+    ASSERT_TRUE(peer.IsOpen());
+    int32_t number = 1;
+    for (const std::vector<int>& delays : bursts) {
+        g_mostAtOnce = 0;
+        // One request alone first: its actor then follows the connection.
+        ASSERT_TRUE(peer.Send(TcpTest::RequestFrame(number++, "TCruise.Update", "0")));
+        ASSERT_TRUE(peer.ReadFrame());
+        std::string frames;
+        const int32_t first = number;
+        for (int delay : delays) frames += TcpTest::RequestFrame(number++, "TCruise.Update", std::to_string(delay));
+        ASSERT_TRUE(peer.Send(frames));
+        for (int32_t expected = first; expected < number; ++expected) {
+            std::optional<TcpTest::RawFrame> answer = peer.ReadFrame();
+            ASSERT_TRUE(answer) << "burst of " << delays.size() << ": no answer for " << expected;
+            EXPECT_EQ(answer->number, expected) << "burst of " << delays.size();
+        }
+        EXPECT_EQ(g_mostAtOnce.load(), 1) << "burst of " << delays.size();
+    }
     pool.StopAll();
     server->Stop();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -14,14 +15,11 @@ using Record = std::map<std::string, std::string>;
 class AlarmConfigRequests : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        service_ = new CServiceProcess;
+        service_ = std::make_unique<CServiceProcess>();
         service_->SetSetting("AccessCheck", "0");
         ASSERT_TRUE(service_->Start()) << service_->Output();
     }
-    static void TearDownTestSuite() {
-        delete service_;
-        service_ = nullptr;
-    }
+    static void TearDownTestSuite() { service_.reset(); }
 
     Zorvik::CPack Ask(const std::string& name, const std::vector<Record>& records) {
         Zorvik::CPack request;
@@ -55,10 +53,10 @@ protected:
         return Ask("TAlarmConfig.RetrieveItems", {{{"ObjectKind", "1"}, {"ObjectID", object}}});
     }
 
-    static CServiceProcess* service_;
+    static std::unique_ptr<CServiceProcess> service_;
 };
 
-CServiceProcess* AlarmConfigRequests::service_ = nullptr;
+std::unique_ptr<CServiceProcess> AlarmConfigRequests::service_;
 
 TEST_F(AlarmConfigRequests, RecordCountsAndEmptyKeysAreRefused) {
     struct Case {

@@ -69,7 +69,7 @@ TEST(RecordingServerSender, BatchesGroupByAddressAndPortUpToNine) {
                                                                                       {"10.0.0.2", 7001, "3"},
                                                                                       {"10.0.0.1", 7002, "4"},
                                                                                       {"10.0.0.1", 7001, "5"}})
-        queue.Add(Task(ip, port, id).release());  // the queue owns raw tasks
+        queue.Add(Task(ip, port, id));
     struct Expected {
         std::string target;
         std::vector<std::string> ids;
@@ -87,7 +87,7 @@ TEST(RecordingServerSender, BatchesGroupByAddressAndPortUpToNine) {
     }
     EXPECT_EQ(queue.GetCount(), 0);
 
-    for (int i = 0; i < 12; ++i) queue.Add(Task("10.0.0.1", 7001, "t" + std::to_string(i)).release());
+    for (int i = 0; i < 12; ++i) queue.Add(Task("10.0.0.1", 7001, "t" + std::to_string(i)));
     std::string ip;
     int32_t port = 0;
     Zorvik::CPack body;
@@ -253,7 +253,7 @@ TEST(MessageServerSender, OneRequestPerTaskAndOneAttempt) {
     ASSERT_TRUE(server);
     CRTUTaskList list;
     auto task = [&](int port, const std::string& guid) {
-        auto* t = new CRTUTask;
+        auto t = std::make_unique<CRTUTask>();
         t->ServerIP = "127.0.0.1";
         t->ServerPort = port;
         t->GUID = guid;
@@ -296,10 +296,10 @@ TEST(MessageServerSender, StopCutsAnExchangeWithASilentServerShort) {
     auto server = TcpTest::StartServer(&silent);
     ASSERT_TRUE(server);
     CRTUTaskList list;
-    auto* task = new CRTUTask;
+    auto task = std::make_unique<CRTUTask>();
     task->ServerIP = "127.0.0.1";
     task->ServerPort = server->GetBoundPort();
-    list.Add(task);
+    list.Add(std::move(task));
     list.Resume();
     ASSERT_TRUE(TcpTest::WaitFor([&] { return silent.Count() == 1; }));
     auto start = std::chrono::steady_clock::now();

@@ -10,9 +10,6 @@
 #include <vector>
 
 void DbTestHome::SetUp() {
-    char pattern[] = "/tmp/marlune-dbhome-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
     setenv("MARLUNE_HOME", home_.c_str(), 1);
     dbPath_ = Service::CInitDatabase::DatabasePath();
     pool_.SetKind(Zorvik::CDBLinker::KindSqlite);
@@ -22,10 +19,7 @@ void DbTestHome::SetUp() {
     ASSERT_TRUE(pool_.CreateLinkers());
 }
 
-void DbTestHome::TearDown() {
-    pool_.Clear();
-    std::filesystem::remove_all(home_);
-}
+void DbTestHome::TearDown() { pool_.Clear(); }
 
 bool DbTestHome::StartDatabase(Service::CInitDatabase& init) {
     if (!init.CreateDatabase() || !pool_.ConnectAll()) return false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "service/InitDatabase.h"
+#include "testsupport/TempFolder.h"
 #include "zorvik/db/DBLinkerPool.h"
 
 class DbTestHome : public ::testing::Test {
@@ -28,7 +29,8 @@ protected:
     // The same lines for the tables as the schema defines them (SchemaTables).
     static std::string SchemaShape();
 
-    std::string home_;
+    Marlune::Test::TempFolder folder_{"marlune-dbhome"};
+    std::string home_ = folder_.Path();
     std::string dbPath_;
     Zorvik::CDBLinkerPool pool_;
 };

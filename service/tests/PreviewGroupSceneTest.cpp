@@ -151,7 +151,7 @@ TEST_F(ListRequests, ScenesAndTheirPanes) {
     EXPECT_EQ(Code(Ask("TScene.UpdateItems", {})), "000001|");
 
     // A failing insert answers "2" (and record 1's keeps the old panes); a
-    // failing delete answers "1".
+    // failing removal of the old panes answers "1".
     Sql("CREATE TRIGGER refuse BEFORE INSERT ON SceneItems WHEN NEW.ObjectID = 'bad'"
         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_EQ(Code(Ask("TScene.UpdateItems", {pane("bad", "0", "0")})), "000003|2");

@@ -32,11 +32,7 @@ using Marlune::Test::ReadFile;
 
 extern char** environ;
 
-CServiceProcess::CServiceProcess() {
-    char dir[] = "/tmp/marlune-svc-XXXXXX";
-    if (mkdtemp(dir) != nullptr) home_ = dir;
-    settings_["Trace"] = "0";
-}
+CServiceProcess::CServiceProcess() { settings_["Trace"] = "0"; }
 
 CServiceProcess::~CServiceProcess() {
     Disconnect();
@@ -44,8 +40,6 @@ CServiceProcess::~CServiceProcess() {
         kill(pid_, SIGKILL);
         WaitExit(pid_, 5000);
     }
-    std::error_code ignored;
-    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
 }
 
 std::string CServiceProcess::ProgramPath() { return Marlune::Test::ProgramPath("MarluneService"); }

@@ -18,6 +18,7 @@
 //   ASSERT_TRUE(service.Exchange(request, answer));
 //   EXPECT_EQ(answer.GetErrNo(), "1");
 
+#include "testsupport/TempFolder.h"
 #include "zorvik/base/Pack.h"
 
 #include <sys/types.h>
@@ -80,7 +81,9 @@ public:
 private:
     bool Listening() const;
 
-    std::string home_;
+    // Removed after the destructor has stopped the program.
+    Marlune::Test::TempFolder folder_{"marlune-svc"};
+    std::string home_ = folder_.Path();
     std::map<std::string, std::string> settings_;
     int port_ = 0;
     pid_t pid_ = -1;

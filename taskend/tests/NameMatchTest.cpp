@@ -1,4 +1,4 @@
-#include "NameMatch.h"
+#include "taskend/NameMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ProcessKiller.h"
+#include "taskend/ProcessKiller.h"
 
 #include <gtest/gtest.h>
 

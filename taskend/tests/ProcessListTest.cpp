@@ -1,6 +1,8 @@
-#include "ProcessList.h"
+#include "taskend/ProcessList.h"
 
-#include "TempDir.h"
+#include "testsupport/TempFolder.h"
+
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -38,7 +40,7 @@ void MakeFakeProcess(const fs::path& root, const FakeProcess& p) {
 const std::string kUid1000 = "Uid:\t1000\t1000\t1000\t1000";
 
 TEST(ProcessListTest, ReportsExecutablePathElseFirstArgumentInPidOrder) {
-    TempDir temp;
+    Marlune::Test::TempFolder temp("taskend_test");
     const fs::path root = temp.Path();
     using namespace std::string_literals;
     const FakeProcess processes[] = {
@@ -69,8 +71,8 @@ TEST(ProcessListTest, ReportsExecutablePathElseFirstArgumentInPidOrder) {
 }
 
 TEST(ProcessListTest, MissingProcRootGivesEmptyList) {
-    TempDir temp;
-    EXPECT_TRUE(CProcessList(temp.Path() / "absent").Snapshot().empty());
+    Marlune::Test::TempFolder temp("taskend_test");
+    EXPECT_TRUE(CProcessList(fs::path(temp.Path()) / "absent").Snapshot().empty());
 }
 
 TEST(ProcessListTest, ListsThisProcessFromTheRealProcFileSystem) {

@@ -1,6 +1,8 @@
 // Runs the built Taskend against copies of a sleeping program. Tests run in
 // parallel, so every test but one gives its copies a name of its own.
-#include "TempDir.h"
+#include "testsupport/TempFolder.h"
+
+#include <filesystem>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -31,7 +33,7 @@ struct RunResult {
 
 class TaskendProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(temp_.Path().empty()) << "mkdtemp failed"; }
+    void SetUp() override { ASSERT_FALSE(temp_.Path().empty()) << "no temporary folder"; }
 
     void TearDown() override {
         for (pid_t pid : running_) {
@@ -43,8 +45,8 @@ protected:
     static std::string Unique(const std::string& base) { return base + "_" + std::to_string(getpid()); }
 
     fs::path Install(const fs::path& program, const std::string& folder, const std::string& fileName) {
-        fs::create_directories(temp_.Path() / folder);
-        const fs::path target = temp_.Path() / folder / fileName;
+        fs::create_directories(fs::path(temp_.Path()) / folder);
+        const fs::path target = fs::path(temp_.Path()) / folder / fileName;
         fs::copy_file(program, target);
         return target;
     }
@@ -119,7 +121,7 @@ protected:
         EXPECT_EQ(run.output, "");
     }
 
-    TempDir temp_;
+    Marlune::Test::TempFolder temp_{"taskend_test"};
 
 private:
     static bool WaitForExit(pid_t pid, int* status) {
@@ -180,7 +182,7 @@ TEST_F(TaskendProgramTest, ArgumentsDecideWhetherTheCopyEnds) {
         {{""}, SIGTERM},
         {{Unique("NoSuchProgram")}, SIGTERM},
         {{nonAsciiUpper}, SIGTERM},
-        {{(temp_.Path() / "dirA" / nonAsciiUpper).string()}, SIGTERM},
+        {{(fs::path(temp_.Path()) / "dirA" / nonAsciiUpper).string()}, SIGTERM},
         {{asciiUpper}, SIGKILL},
         {{asciiUpper, Unique("Ignored")}, SIGKILL},
     };

@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "MessageBuilder.h"
-#include "Wayhub.h"
-#include "WayhubPeer.h"
+#include "wayhub/tests/MessageBuilder.h"
+#include "wayhub/Wayhub.h"
+#include "wayhub/tests/WayhubPeer.h"
 #include "testsupport/Programs.h"
 #include "testsupport/Wait.h"
 

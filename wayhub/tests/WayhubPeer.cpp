@@ -1,4 +1,4 @@
-#include "WayhubPeer.h"
+#include "wayhub/tests/WayhubPeer.h"
 
 #include "testsupport/Ports.h"
 

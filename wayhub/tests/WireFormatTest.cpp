@@ -1,8 +1,8 @@
-#include "WireFormat.h"
+#include "wayhub/WireFormat.h"
 
 #include <gtest/gtest.h>
 
-#include "MessageBuilder.h"
+#include "wayhub/tests/MessageBuilder.h"
 
 namespace wayhub {
 namespace {

@@ -1,17 +1,18 @@
 #pragma once
-// A vector of pointers with its own critical section. It does not own what
-// its pointers point to: its users free their elements. Code that walks,
-// searches, inserts into or erases from it holds GetLock() through a
-// CAutoLock for the whole operation.
+// A vector of owned objects with its own critical section. Taking an
+// element out of the vector destroys it unless the taker moves it out
+// first. Code that walks, searches, inserts into or erases from it holds
+// GetLock() through a CAutoLock for the whole operation.
 
 #include "zorvik/base/AutoLock.h"
 
+#include <memory>
 #include <vector>
 
 namespace Zorvik {
 
 template <class T>
-class CSafePtrVector : public std::vector<T*> {
+class CSafePtrVector : public std::vector<std::unique_ptr<T>> {
 public:
     CSafePtrVector() = default;
     CSafePtrVector(const CSafePtrVector&) = delete;
@@ -23,10 +24,10 @@ public:
         return static_cast<int>(this->size());
     }
 
-    // Any thread. Appends at the end.
-    void Add(T* item) {
+    // Any thread. Appends at the end; the vector owns the item from now on.
+    void Add(std::unique_ptr<T> item) {
         CAutoLock hold(&lock_);
-        this->push_back(item);
+        this->push_back(std::move(item));
     }
 
     CCriticalSection* GetLock() const { return &lock_; }

@@ -24,7 +24,9 @@ bool CNetFollower::Hold() {
     if (!context_ || !context_->ChangeState(CNetContext::State::Idle, CNetContext::State::Reading)) return false;
     held_ = true;
     // Looked at only once taken: until then the worker may be reading it.
-    if (context_->IsHeld() || context_->HasPartialFrame()) {
+    // A request of it still unanswered comes first: its answer goes out
+    // before anything read after it is run.
+    if (context_->IsHeld() || context_->HasPartialFrame() || context_->PendingAnswers() > 0) {
         GiveBack(0);
         return false;
     }

@@ -41,8 +41,7 @@ void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& conte
         return;
     }
     // Taken by the reading thread: in the list, but never handed out.
-    packet->ChangeStatus(PacketStatus::New, PacketStatus::AtActor, false);
-    server.Packets().Push(packet);
+    server.Packets().PushTaken(packet);
     *taken = packet;
 }
 

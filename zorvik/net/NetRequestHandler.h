@@ -25,9 +25,9 @@ public:
     // itself with DeliverAnswer instead.)
     virtual void OnRequest(CNetTCPServer& server, CNetPacket& packet) = 0;
 
-    // Any thread: `count` requests that waited for their connections to
-    // drain are New again (CPacketList::ResumeDeferred), to be taken by
-    // status. Only a handler that takes requests with TakeByStatus ever
+    // Any thread: requests that waited for their connections to drain are
+    // New again (CPacketList::ResumeDeferred), to be taken by status; `count`
+    // of them may run now (one for each connection). Only a handler that takes requests with TakeByStatus ever
     // has requests set aside.
     virtual void OnRequestsResumed(CNetTCPServer& server, int count) {
         (void)server;

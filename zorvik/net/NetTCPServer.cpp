@@ -181,7 +181,10 @@ bool CNetTCPServer::MakeRoom(CNetContext& newcomer, size_t excess) {
 }
 
 void CNetTCPServer::ResumeDeferred(const CNetContext* context) {
-    const int resumed = packets_.ResumeDeferred(context);
+    int resumed = packets_.ResumeDeferred(context);
+    // A connection runs one request at a time: one thread can take them all
+    // in turn, more would only set the others aside again.
+    if (context != nullptr) resumed = std::min(resumed, 1);
     if (resumed > 0 && handler_ != nullptr) handler_->OnRequestsResumed(*this, resumed);
 }
 

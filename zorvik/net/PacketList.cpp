@@ -71,6 +71,16 @@ void CPacketList::Push(CNetPacket* packet) {
     if (answered) AnswerReady(nullptr);
 }
 
+void CPacketList::PushTaken(CNetPacket* packet) {
+    if (packet == nullptr) return;
+    packet->ChangeStatus(PacketStatus::New, PacketStatus::AtActor, false);
+    if (packet->connection_ && !packet->running_) {
+        packet->running_ = true;
+        ++packet->connection_->Running;
+    }
+    Push(packet);
+}
+
 void CPacketList::UnlinkLocked(CNetPacket* packet) {
     UnqueueLocked(packet);
     if (nodes_.size() < kMaxKept)

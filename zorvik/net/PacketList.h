@@ -38,6 +38,10 @@ public:
     CNetPacket* NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber);
     // Any thread. Takes ownership; records itself as the packet's owner.
     void Push(CNetPacket* packet);
+    // Any thread. Pushes a new request that the reading thread runs itself
+    // (status AtActor, never handed out). It counts as its connection's
+    // running request, so the requests read behind it wait for its answer.
+    void PushTaken(CNetPacket* packet);
     // Any thread. Unlinks the packet and keeps it for a later request (or
     // deletes it); one not in the list is ignored. The caller must not touch
     // the packet again.

@@ -26,13 +26,7 @@ void EnsureApp() {
     }
 }
 
-TempHome::TempHome() {
-    char pattern[] = "/tmp/marlune-client-XXXXXX";
-    path_ = std::string(mkdtemp(pattern)) + "/";
-    std::filesystem::create_directory(path_ + "log");
-}
-
-TempHome::~TempHome() { std::filesystem::remove_all(path_); }
+TempHome::TempHome() : path_(folder_.Path() + "/") { std::filesystem::create_directory(path_ + "log"); }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
     // On the application's thread the wait runs its events; elsewhere it sleeps.

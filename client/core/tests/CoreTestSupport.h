@@ -9,6 +9,7 @@
 #include "client/core/Unit_Handler_PublicInfo.h"
 #include "client/core/Unit_Handler_WindowMessage.h"
 #include "client/lib/ZorvikPack.h"
+#include "testsupport/TempFolder.h"
 
 #include <QObject>
 
@@ -29,10 +30,10 @@ void EnsureApp();
 class TempHome {
 public:
     TempHome();
-    ~TempHome();
     const std::string& Path() const { return path_; }
 
 private:
+    Marlune::Test::TempFolder folder_{"marlune-client"};
     std::string path_;
 };
 

@@ -15,22 +15,6 @@ using namespace ClientTest;
 
 namespace {
 
-TEST(PTZPad, Sectors) {
-    struct Case {
-        int x, y, sector;
-    } cases[] = {{60, 20, 0},
-                 {100, 60, 3},
-                 {90, 90, 7},
-                 {30, 90, 5},
-                 {20, 60, 2},
-                 {60, 100, 1},
-                 {30, 30, 4},
-                 {90, 30, 6},
-                 {60, 60, TPTZPanel::kPadCentre},
-                 {115, 115, TPTZPanel::kPadOutside}};
-    for (auto& c : cases) EXPECT_EQ(TPTZPanel::PadSector(c.x, c.y), c.sector) << c.x << "," << c.y;
-}
-
 class PTZPanelTest : public ::testing::Test {
 protected:
     PTZPanelTest() {

@@ -1,5 +1,5 @@
 // The map's control panel on the selected pane, with widgets never shown:
-// the pad's sectors and what a press sends, the hot keys, presets, the
+// what a press on the pad sends, the hot keys, presets, the
 // picture sliders and the cruise routes, and the shared dialogs they open.
 
 #include "client/map/tests/MapTestSupport.h"
@@ -25,17 +25,13 @@ using namespace ClientTest;
 
 namespace {
 
-TEST(MapPTZPad, EightSectorsOnTheRing) {
+// The pad's sectors are the shared picture's (client/widgets); this panel's
+// own part is that its centre, like a press off the ring, turns nothing.
+TEST(MapPTZPad, CentreAndOffTheRingTurnNothing) {
     struct Case {
         int x, y, direction;
     } pads[] = {{110, 60, 3},
                 {95, 95, 7},
-                {60, 20, 0},
-                {60, 100, 1},
-                {20, 60, 2},
-                {25, 25, 4},
-                {25, 95, 5},
-                {95, 25, 6},
                 {60, 60, TMapPTZPanel::kPadNone},
                 {60, 70, TMapPTZPanel::kPadNone},
                 {0, 0, TMapPTZPanel::kPadNone},

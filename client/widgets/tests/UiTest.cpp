@@ -274,27 +274,27 @@ TEST(PagingBar, LinksFollowThePageAndGoStaysWithinThePages) {
     QWidget owner;
     Client::TPagingBar bar(&owner);
     bar.Show(450, 1, 3);
-    EXPECT_EQ(bar.AllPage->text().toStdString(), "共450条，当前第1页（每页200条）");
-    EXPECT_FALSE(bar.UpPage->isEnabled());
-    EXPECT_TRUE(bar.LastPage->isEnabled());
+    EXPECT_EQ(bar.RzLabel_AllPage->text().toStdString(), "共450条，当前第1页（每页200条）");
+    EXPECT_FALSE(bar.RzLabel_UpPage->isEnabled());
+    EXPECT_TRUE(bar.RzLabel_LastPage->isEnabled());
     bar.Show(450, 3, 3);
-    EXPECT_TRUE(bar.FirstPage->isEnabled());
-    EXPECT_FALSE(bar.DownPage->isEnabled());
+    EXPECT_TRUE(bar.RzLabel_FirstPage->isEnabled());
+    EXPECT_FALSE(bar.RzLabel_DownPage->isEnabled());
     struct Case {
         const char* box;
         int pageCount, target;
     } cases[] = {{"0", 3, 1}, {"99", 3, 3}, {"2", 3, 2}, {"-4", 3, 1}, {"5", 0, 1}};
     for (const Case& c : cases) {
-        bar.PageBox->setText(c.box);
+        bar.RzNumericEdit_Page->setText(c.box);
         EXPECT_EQ(bar.GoTarget(c.pageCount), c.target) << c.box;
-        EXPECT_EQ(bar.PageBox->text().toInt(), c.target) << c.box;
+        EXPECT_EQ(bar.RzNumericEdit_Page->text().toInt(), c.target) << c.box;
     }
-    bar.PageBox->setText("99");
+    bar.RzNumericEdit_Page->setText("99");
     bar.ClampBox(3);
-    EXPECT_EQ(bar.PageBox->text(), "3");
-    bar.PageBox->setText("-1");
+    EXPECT_EQ(bar.RzNumericEdit_Page->text(), "3");
+    bar.RzNumericEdit_Page->setText("-1");
     bar.ClampBox(3);  // only the upper bound on leaving the box
-    EXPECT_EQ(bar.PageBox->text(), "-1");
+    EXPECT_EQ(bar.RzNumericEdit_Page->text(), "-1");
 }
 
 TEST(UIUtility, AskYesNoAnswersNo) {

@@ -1,6 +1,6 @@
 // File objects, the line-oriented XML document and the registry file.
 
-#include "../TestHome.h"
+#include "control/tests/TestHome.h"
 #include "control/zorvik/FileObject.h"
 #include "control/zorvik/FileUtility.h"
 #include "zorvik/base/Md5.h"

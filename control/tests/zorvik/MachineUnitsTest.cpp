@@ -1,6 +1,6 @@
 // Named objects, serial port, machine figures and network lookups.
 
-#include "../TestHome.h"
+#include "control/tests/TestHome.h"
 #include "control/zorvik/NetUtility.h"
 #include "control/zorvik/ObjectMap.h"
 #include "control/zorvik/SerialPort.h"

@@ -5,7 +5,7 @@
 
 #include "plugins/sim/tests/SimHarness.h"
 
-#include "Convexa.h"
+#include "converter/Convexa.h"
 #include "control/tests/FakeService.h"
 #include "converter/tests/TestFiles.h"
 #include "testsupport/Wait.h"

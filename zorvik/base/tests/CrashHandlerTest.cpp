@@ -1,6 +1,7 @@
 #include "zorvik/base/CrashHandler.h"
 
 #include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,8 @@ int Count(const std::string& text, const std::string& part) {
 }  // namespace
 
 TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
-    char dir[] = "/tmp/crashXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string report = std::string(dir) + "/MarluneService.RPT";
+    Marlune::Test::TempFolder dir("crash");
+    const std::string report = dir.File("MarluneService.RPT");
     CCrashHandler::SetReportPath(report);
     // The debugger's part is tested with the service; here it is missing.
     setenv("MARLUNE_CRASH_DEBUGGER", "/nonexistent/gdb", 1);
@@ -68,8 +68,6 @@ TEST(CrashHandler, EachCrashAppendsAReportAndStillDiesOfItsSignal) {
               2)
         << text;
     unsetenv("MARLUNE_CRASH_DEBUGGER");
-    unlink(report.c_str());
-    rmdir(dir);
 }
 
 TEST(CrashHandler, SignalNamesAndReportPaths) {

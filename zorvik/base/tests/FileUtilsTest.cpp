@@ -1,6 +1,8 @@
 #include "zorvik/base/FileUtils.h"
 #include "zorvik/base/IniUtils.h"
 
+#include "testsupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -19,19 +21,13 @@ namespace {
 
 class FileUtils : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zorvik-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(Path(name), std::ios::binary) << text;
     }
 
-    std::string dir_;
+    Marlune::Test::TempFolder folder_{"zorvik-files"};
+    std::string dir_ = folder_.Path();
 };
 
 TEST(PathText, SlashHelpers) {

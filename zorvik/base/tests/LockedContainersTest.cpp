@@ -143,11 +143,10 @@ TEST(LockedList, ConcurrentWritersAndRemoversOwnTheirElements) {
 
 TEST(SafePtrVector, AddAndCountFromManyThreads) {
     CSafePtrVector<int> v;
-    int values[4] = {};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([&, t] {
-            for (int i = 0; i < 500; ++i) v.Add(&values[t]);
+            for (int i = 0; i < 500; ++i) v.Add(std::make_unique<int>(t));
         });
     }
     for (auto& w : writers) w.join();

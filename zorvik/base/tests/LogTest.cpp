@@ -1,6 +1,7 @@
 #include "zorvik/base/Log.h"
 
 #include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 #include "testsupport/Wait.h"
 #include "zorvik/base/LogDelete.h"
 #include "zorvik/base/NetTrace.h"
@@ -77,19 +78,12 @@ void CreateFileOfSize(const std::string& path, off_t size) {
 
 class LogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zorvik-log-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
-        dir_ = home_ + "/log";
-    }
-    void TearDown() override { fs::remove_all(home_); }
-
     std::string File(time_t day, const std::string& name) const {
         return dir_ + "/" + DayOf(day) + "/" + name + ".log";
     }
 
-    std::string home_, dir_;
+    Marlune::Test::TempFolder folder_{"zorvik-log"};
+    std::string home_ = folder_.Path(), dir_ = home_ + "/log";
     FakeClock clock_;
 };
 

@@ -1,6 +1,7 @@
 #include "zorvik/base/Service.h"
 
 #include "testsupport/Files.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +52,8 @@ protected:
 
 class ServiceTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char dir[] = "/tmp/unitsXXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder = dir;
-    }
-    void TearDown() override {
-        unlink((folder + "/MarluneService.service").c_str());
-        rmdir(folder.c_str());
-    }
-    std::string folder;
+    Marlune::Test::TempFolder temp{"units"};
+    std::string folder = temp.Path();
 };
 
 }  // namespace

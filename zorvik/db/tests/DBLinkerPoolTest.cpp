@@ -12,6 +12,7 @@
 
 #include "zorvik/db/DBLinkerPool.h"
 #include "zorvik/db/DBLinkerSqlite.h"
+#include "testsupport/TempFolder.h"
 
 using namespace Zorvik;
 namespace fs = std::filesystem;
@@ -21,9 +22,6 @@ namespace {
 class DBPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/marlune-dbpool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         path_ = dir_ + "/test.db";
         std::ofstream(path_).close();  // an empty file is an empty database
         pool_.SetKind(CDBLinker::KindSqlite);
@@ -33,12 +31,10 @@ protected:
         ASSERT_TRUE(
             pool_.Execute("CREATE TABLE T (K TEXT COLLATE NOCASE PRIMARY KEY, V TEXT COLLATE NOCASE, N INTEGER)", {}));
     }
-    void TearDown() override {
-        pool_.Clear();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { pool_.Clear(); }
 
-    std::string dir_;
+    Marlune::Test::TempFolder folder_{"marlune-dbpool"};
+    std::string dir_ = folder_.Path();
     std::string path_;
     CDBLinkerPool pool_;
 };

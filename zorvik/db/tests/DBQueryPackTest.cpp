@@ -8,6 +8,7 @@
 
 #include "zorvik/db/DBLinkerPool.h"
 #include "zorvik/base/Pack.h"
+#include "testsupport/TempFolder.h"
 
 using namespace Zorvik;
 
@@ -26,9 +27,6 @@ std::vector<std::string> Lines(CPack& pack) {
 class DBQueryPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/marlune-dbpack-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         std::ofstream(dir_ + "/q.db").close();
         pool_.SetKind(CDBLinker::KindSqlite);
         pool_.SetDataSource(dir_ + "/q.db");
@@ -39,11 +37,9 @@ protected:
                           "BranchName TEXT COLLATE NOCASE, ParentID TEXT COLLATE NOCASE)",
                           {}));
     }
-    void TearDown() override {
-        pool_.Clear();
-        std::filesystem::remove_all(dir_);
-    }
-    std::string dir_;
+    void TearDown() override { pool_.Clear(); }
+    Marlune::Test::TempFolder folder_{"marlune-dbpack"};
+    std::string dir_ = folder_.Path();
     CDBLinkerPool pool_;
 };
 

@@ -31,7 +31,10 @@ protected:
         ExpectAnsweredByServer(1);
         server_->Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) { context_ = context; });
         ASSERT_TRUE(context_);
-        ASSERT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::State::Idle; }));
+        // The peer may hold the answer before the writer has let go of its
+        // request; a follower takes nothing while a request is unanswered.
+        ASSERT_TRUE(WaitFor(
+            [&] { return context_->GetState() == CNetContext::State::Idle && context_->PendingAnswers() == 0; }));
     }
 
     // A request the server's own path (worker or reader, then the handler)
