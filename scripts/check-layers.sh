@@ -46,7 +46,7 @@ BEGIN {
     inner["zorvik/base"] = 0;     inner["zorvik/net"] = 1;     inner["zorvik/db"] = 1
     deliverable["converter"] = 1; deliverable["wayhub"] = 1;  deliverable["taskend"] = 1
     inside = "^zorvik/net/(NetServerCore|NetIntake|NetPool|NetReaderPool|NetReader|NetWriterPool|NetWriter|" \
-             "NetWorkerPool|NetWorker|PacketList|NetContextList)\\.h$"
+             "NetWorkerPool|NetWorker|NetSweeper|PacketList|NetContextList)\\.h$"
     split(folders, list, "\n")
     for (i in list) present[list[i]] = 1
     bad = 0
