@@ -7,9 +7,6 @@
 //   TcpBench [--seconds S] [--no-floor] [N ...]   (default: 1 and 64 connections, 2 s)
 
 #include "zorvik/net/NetPacket.h"
-#include "zorvik/net/NetReaderPool.h"
-#include "zorvik/net/NetWorkerPool.h"
-#include "zorvik/net/NetWriterPool.h"
 #include "zorvik/net/NetRequestHandler.h"
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/base/NetTrace.h"
@@ -105,8 +102,9 @@ int main(int argc, char** argv) {
             Bench::Print("floor", n, Bench::Measure(bare.Port(), n, seconds, Request()));
         }
         Bench::Print("zorvik", n, Bench::Measure(server.GetBoundPort(), n, seconds, Request()));
-        std::printf("         threads: readers=%d writers=%d workers=%d\n", server.ReaderPool().Count(),
-                    server.WriterPool().Count(), server.WorkerPool().Count());
+        const Zorvik::CNetTCPServer::Figures figures = server.GetFigures();
+        std::printf("         threads: readers=%d writers=%d workers=%d\n", figures.Readers, figures.Writers,
+                    figures.Workers);
     }
     server.Stop();
     return 0;

@@ -9,7 +9,7 @@
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetFollower.h"
 #include "zorvik/net/NetPacket.h"
-#include "zorvik/net/PacketList.h"
+#include "zorvik/net/NetTCPServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -226,20 +226,19 @@ Zorvik::CNetPacket* CActorPool::TakeWaiting(CActor* actor) {
             --coming_;
         }
     }
-    Zorvik::CPacketList* packets = packets_.load();
-    if (packets == nullptr || stopping_.load()) return nullptr;
-    return packets->TakeByStatus(Zorvik::PacketStatus::New, Zorvik::PacketStatus::AtActor);
+    Zorvik::CNetTCPServer* server = server_.load();
+    if (server == nullptr || stopping_.load()) return nullptr;
+    return server->TakeRequest();
 }
 
 void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext>& connection) {
     Zorvik::CNetTCPServer* server = server_.load();
-    Zorvik::CPacketList* packets = packets_.load();
-    if (server == nullptr || packets == nullptr || !connection || followWatch_.count() <= 0) return;
+    if (server == nullptr || !connection || followWatch_.count() <= 0) return;
     // A request that no parked actor can take comes first. (Two pointers:
     // the function keeps them without allocating.)
     auto otherWork = [this, actor] {
-        Zorvik::CPacketList* list = packets_.load();
-        return actor->nudged_.load() || (list->MayHaveNew() && parkedCount_.load() == 0) || stopping_.load() ||
+        Zorvik::CNetTCPServer* waiting = server_.load();
+        return actor->nudged_.load() || (waiting->MayHaveRequests() && parkedCount_.load() == 0) || stopping_.load() ||
                actor->IsStopRequested();
     };
     {
@@ -366,8 +365,8 @@ void CActorPool::Run() {
     try {
         WriteLiveness();
         Reap();
-        Zorvik::CPacketList* packets = packets_.load();
-        if (packets == nullptr || stopping_.load() || !packets->HasNew()) {
+        Zorvik::CNetTCPServer* server = server_.load();
+        if (server == nullptr || stopping_.load() || !server->HasRequests()) {
             Rest();
             return;
         }
@@ -377,7 +376,7 @@ void CActorPool::Run() {
         // waiting requests as they finish: the pool grows only when a
         // request has waited a whole pass interval, so a load the actors
         // keep up with makes no new thread.
-        if (ActorCount() >= eagerActors_ && packets->OldestNewWait() < static_cast<uint32_t>(Interval())) return;
+        if (ActorCount() >= eagerActors_ && server->OldestRequestWait() < static_cast<uint32_t>(Interval())) return;
         uint32_t now = TickNow();
         if (now - grownTick_ < static_cast<uint32_t>(Interval())) return;
         {
@@ -412,8 +411,8 @@ void CActorPool::Rest() {
         std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         if (retired_ > 0) return;  // retired actors to free on the next pass
     }
-    Zorvik::CPacketList* packets = packets_.load();
-    if (packets != nullptr && packets->Count() > 0) return;
+    Zorvik::CNetTCPServer* server = server_.load();
+    if (server != nullptr && server->UnansweredCount() > 0) return;
     uint32_t elapsed = TickNow() - livenessTick_;
     uint32_t due = elapsed < livenessMs_ ? livenessMs_ - elapsed + 1 : 1;
     RestFor(static_cast<int>(std::max<uint32_t>(due, static_cast<uint32_t>(Interval()))));

@@ -37,7 +37,6 @@
 namespace Zorvik {
 class CNetContext;
 class CNetPacket;
-class CPacketList;
 }  // namespace Zorvik
 
 namespace Service {
@@ -66,10 +65,8 @@ public:
     // Shut-down thread, after the server no longer hands in requests: stops
     // the pool's thread and every actor.
     void StopAll();
-    // Start-up thread: the server's packet list, where requests wait.
-    void SetPacketList(Zorvik::CPacketList* packets) { packets_.store(packets); }
-    // Start-up thread: the server whose connections an actor may follow
-    // (see Follow); none: actors take requests from the list only.
+    // Start-up thread: the server whose requests the actors take, and whose
+    // connections an actor may follow (see Follow).
     void SetServer(Zorvik::CNetTCPServer* server) { server_.store(server); }
     // Start-up thread: how long an actor with nothing else to do watches
     // the connection it has just answered for its next request, awake for
@@ -140,7 +137,6 @@ private:
     CAccessCheck* access_;
     // Below this many actors the pool grows without waiting a pass.
     int eagerActors_;
-    std::atomic<Zorvik::CPacketList*> packets_{nullptr};
     std::atomic<Zorvik::CNetTCPServer*> server_{nullptr};
     std::chrono::microseconds followSpin_{kFollowSpinUs};
     std::chrono::microseconds followWatch_{kFollowWatchUs};

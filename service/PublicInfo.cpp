@@ -144,7 +144,6 @@ bool PublicInfo::Start() {
     Alarm::COnlineUserList* users = &alarms_->OnlineUsers();
     server_->SetCloseObserver(
         [users](const std::shared_ptr<Zorvik::CNetContext>& connection) { users->ConnectionClosed(connection); });
-    actors_->SetPacketList(&server_->Packets());
     actors_->SetServer(server_.get());
     actors_->Resume();
     started_ = true;

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -36,6 +37,14 @@ QToolButton* Button(QWidget* parent, const char* name, const char* text, int x, 
     return button;
 }
 
+// A style sheet colour is also the colour of the tick and the dot, which
+// sit on a white box: only the caption goes light, through the palette.
+void LightCaption(QAbstractButton* choice) {
+    QPalette palette = choice->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    choice->setPalette(palette);
+}
+
 }  // namespace
 
 TForm_Login::TForm_Login(TPublicInfo& info, QWidget* owner) : QDialog(owner), info_(info) {
@@ -44,7 +53,7 @@ TForm_Login::TForm_Login(TPublicInfo& info, QWidget* owner) : QDialog(owner), in
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
         "QDialog#TForm_Login { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b5d8c, stop:1 #14334f); }"
-        "QLabel, QCheckBox, QRadioButton, QGroupBox { color: white; }");
+        "QLabel, QGroupBox { color: white; }");
     auto* title = new QLabel(QString::fromUtf8("视频监控系统 - 登录"), this);
     title->setObjectName("Image_Title");
     title->setGeometry(16, 8, 300, 24);
@@ -73,6 +82,10 @@ TForm_Login::TForm_Login(TPublicInfo& info, QWidget* owner) : QDialog(owner), in
     RzEdit_IP = Edit(RzGroupBox3, "RzEdit_IP", "服务器：", 14, 28, 190);
     RzEdit_Port = Edit(RzGroupBox3, "RzEdit_Port", "端口：", 14, 68, 190);
     RzEdit_TimeOut = Edit(RzGroupBox3, "RzEdit_TimeOut", "超时：", 14, 108, 190);
+    for (QAbstractButton* choice :
+         {static_cast<QAbstractButton*>(RzCheckBox1), static_cast<QAbstractButton*>(RzCheckBox2),
+          static_cast<QAbstractButton*>(RzRadioButton1), static_cast<QAbstractButton*>(RzRadioButton2)})
+        LightCaption(choice);
     setFixedSize(340, kCollapsedHeight);
 
     connect(RzToolButton_Login, &QToolButton::clicked, this, &TForm_Login::RzToolButton_LoginClick);

@@ -11,6 +11,7 @@
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/PacketList.h"
 #include "zorvik/net/TCPClient.h"
+#include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,8 @@ protected:
         table.Set("TCruise.Retrieve", Blocks);
         table.Set("TCruise.Update", TakesItsTime);
     }
-    Zorvik::CNetPacket* Make(const std::string& funNo, const std::string& peer = "127.0.0.1") {
-        auto* packet = new Zorvik::CNetPacket(nullptr, 7);
+    std::unique_ptr<Zorvik::CNetPacket> Make(const std::string& funNo, const std::string& peer = "127.0.0.1") {
+        auto packet = std::make_unique<Zorvik::CNetPacket>(nullptr, 7);
         packet->GetRequest().SetFunNo(funNo);
         packet->SetClientIP(peer);
         return packet;
@@ -122,7 +123,7 @@ TEST_F(ActorPoolTest, AnswersEveryRequestWithItsCode) {
         {"TPreset.Update", "10.9.9.9", "51", "没有权限!"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<Zorvik::CNetPacket> packet(Make(c.funNo, c.peer));
+        std::unique_ptr<Zorvik::CNetPacket> packet = Make(c.funNo, c.peer);
         packet->SetStatus(Zorvik::PacketStatus::AtActor);
         pool.Serve(packet.get(), 0);
         EXPECT_EQ(packet->GetAnswer().GetErrNo(), c.code) << c.funNo;
@@ -150,9 +151,9 @@ void Hold() {
 TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
     Hold();
     Zorvik::CNetTCPServer server;  // never started: only its packet list is used
-    Zorvik::CPacketList& packets = server.Packets();
+    Zorvik::CPacketList& packets = Zorvik::CNetTCPServerProbe(server).Packets();
     Service::CActorPool pool(table, nullptr);
-    pool.SetPacketList(&packets);
+    pool.SetServer(&server);
     pool.SetRetireIdle(300);
     ASSERT_TRUE(pool.Start());
     EXPECT_EQ(pool.ActorCount(), 3);
@@ -160,8 +161,7 @@ TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
 
     const int burst = 34;
     for (int i = 0; i < burst; ++i) {
-        Zorvik::CNetPacket* packet = Make("TCruise.Retrieve");
-        packets.Push(packet);
+        Zorvik::CNetPacket* packet = packets.Push(Make("TCruise.Retrieve"));
         pool.OnRequest(server, *packet);  // held by its handler, so still there
     }
     EXPECT_TRUE(WaitUntil([&] { return g_inside.load() == burst; })) << g_inside.load();
@@ -185,15 +185,14 @@ TEST_F(ActorPoolTest, GrowsWhileRequestsWaitAndRetiresAbove30) {
 TEST_F(ActorPoolTest, ParksEachActorOnce) {
     Hold();
     Zorvik::CNetTCPServer server;
-    Zorvik::CPacketList& packets = server.Packets();
+    Zorvik::CPacketList& packets = Zorvik::CNetTCPServerProbe(server).Packets();
     Service::CActorPool pool(table, nullptr);
-    pool.SetPacketList(&packets);
+    pool.SetServer(&server);
     ASSERT_TRUE(pool.Start());
     pool.Resume();
     const int burst = 5;  // two more than the actors made at start
     for (int i = 0; i < burst; ++i) {
-        Zorvik::CNetPacket* packet = Make("TCruise.Retrieve");
-        packets.Push(packet);
+        Zorvik::CNetPacket* packet = packets.Push(Make("TCruise.Retrieve"));
         pool.OnRequest(server, *packet);
     }
     ASSERT_TRUE(WaitUntil([&] { return g_inside.load() == burst; })) << g_inside.load();
@@ -205,8 +204,7 @@ TEST_F(ActorPoolTest, ParksEachActorOnce) {
     // Parked actors are woken in turn; requests one at a time find one
     // parked and make no new actor.
     for (int i = 0; i < 20; ++i) {
-        Zorvik::CNetPacket* packet = Make("TPreset.Update");
-        packets.Push(packet);
+        Zorvik::CNetPacket* packet = packets.Push(Make("TPreset.Update"));
         pool.OnRequest(server, *packet);
         ASSERT_TRUE(WaitUntil([&] {
             return packets.FindByStatus(Zorvik::PacketStatus::New) == nullptr &&
@@ -236,7 +234,6 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
     pool.Resume();
     std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&handler);
     ASSERT_TRUE(server);
-    pool.SetPacketList(&server->Packets());
     pool.SetServer(server.get());
 
     auto request = [&](Zorvik::CTCPClient& client, int value) {
@@ -288,7 +285,6 @@ TEST_F(ActorPoolTest, RunsTheRequestsOfABurstOneAtATimeInOrder) {
     pool.Resume();
     std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&pool);
     ASSERT_TRUE(server);
-    pool.SetPacketList(&server->Packets());
     pool.SetServer(server.get());
 
     TcpTest::CRawPeer peer(server->GetBoundPort());

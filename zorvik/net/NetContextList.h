@@ -14,11 +14,11 @@
 namespace Zorvik {
 
 class CNetContext;
-class CNetTCPServer;
+class CNetServerCore;
 
 class CNetContextList {
 public:
-    explicit CNetContextList(CNetTCPServer* server = nullptr) : server_(server) {}
+    explicit CNetContextList(CNetServerCore* server = nullptr) : server_(server) {}
     ~CNetContextList();
 
     CNetContextList(const CNetContextList&) = delete;
@@ -50,7 +50,7 @@ public:
     int Count() const { return count_; }
 
 private:
-    CNetTCPServer* server_;
+    CNetServerCore* server_;
     std::mutex lock_;
     std::list<std::shared_ptr<CNetContext>> contexts_;
     std::deque<std::weak_ptr<CNetContext>> readable_;  // in the order they turned readable

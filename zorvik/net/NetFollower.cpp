@@ -4,6 +4,7 @@
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetIntake.h"
 #include "zorvik/net/NetNudge.h"
+#include "zorvik/net/NetServerCore.h"
 
 #include <poll.h>
 
@@ -13,7 +14,7 @@
 
 namespace Zorvik {
 CNetFollower::CNetFollower(CNetTCPServer& server, std::shared_ptr<CNetContext> context)
-    : server_(server), context_(std::move(context)) {}
+    : server_(CNetServerCore::Of(server)), context_(std::move(context)) {}
 
 CNetFollower::~CNetFollower() {
     if (held_) GiveBack(0);

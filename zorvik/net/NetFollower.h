@@ -20,6 +20,7 @@ namespace Zorvik {
 class CNetContext;
 class CNetNudge;
 class CNetPacket;
+class CNetServerCore;
 class CNetTCPServer;
 
 class CNetFollower {
@@ -51,7 +52,7 @@ private:
     // there, or not for the follower to read.
     Look LookOnce(CNetPacket*& packet);
 
-    CNetTCPServer& server_;
+    CNetServerCore& server_;
     std::shared_ptr<CNetContext> context_;
     bool held_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetPacket.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWire.h"
 
@@ -25,9 +25,9 @@ constexpr size_t kKeptBody = 16 * 1024;
 
 // The frame stays in the reader; its body is copied into a packet that an
 // earlier request left, so the request path allocates nothing.
-void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, Frame& frame, CNetPacket** taken) {
+void QueueFrame(CNetServerCore& server, const std::shared_ptr<CNetContext>& context, Frame& frame, CNetPacket** taken) {
     if (NetTrace::IsOn()) NetTrace::Line("Normal XML: \n" + frame.Body);
-    CNetPacket* packet = server.Packets().NewPacket(context, static_cast<int32_t>(frame.Number));
+    std::unique_ptr<CNetPacket> packet = server.Packets().NewPacket(context, static_cast<int32_t>(frame.Number));
     packet->SetClientIP(context->GetPeerIP());
     packet->GetRequest().LoadFromText(frame.Body);
     if (frame.Body.capacity() > kKeptBody) {
@@ -37,19 +37,18 @@ void QueueFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& conte
     packet->GetRequestPart2().swap(frame.Part2);
     packet->GetRequestPart3().swap(frame.Part3);
     if (taken == nullptr) {
-        server.QueueRequest(packet);
+        server.QueueRequest(std::move(packet));
         return;
     }
     // Taken by the reading thread: in the list, but never handed out.
-    server.Packets().PushTaken(packet);
-    *taken = packet;
+    *taken = server.Packets().PushTaken(std::move(packet));
 }
 
 // Feeds what was received to the connection's frame reader. Every frame
 // it completes is queued: the first to `taken` when given, the others for
 // the request handler. The number of frames, or kConnectionFailure when the
 // stream is out of step for good.
-int FeedFrames(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, CFrameReader& incoming,
+int FeedFrames(CNetServerCore& server, const std::shared_ptr<CNetContext>& context, CFrameReader& incoming,
                std::string_view input, CFrameReader::Clock::time_point now, CNetPacket** taken) {
     int frames = 0;
     for (;;) {
@@ -73,14 +72,14 @@ int FeedFrames(CNetTCPServer& server, const std::shared_ptr<CNetContext>& contex
     }
 }
 
-CFrameReader& IncomingOf(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context) {
+CFrameReader& IncomingOf(CNetServerCore& server, const std::shared_ptr<CNetContext>& context) {
     const std::chrono::milliseconds limit(server.GetReadTimeLimit());
     return context->Incoming(FrameLimits{limit, limit, NetWire::kMaxBody});
 }
 
 }  // namespace
 
-int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer) {
+int ReadFrame(CNetServerCore& server, const std::shared_ptr<CNetContext>& context, std::string& buffer) {
     if (!context) return 0;
     // As much waiting as it may: not read again until it drains.
     if (context->AtSendBound() && context->Hold()) return 0;
@@ -120,7 +119,7 @@ int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context
     return result;
 }
 
-Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, CNetPacket** taken,
+Taken ReadWaiting(CNetServerCore& server, const std::shared_ptr<CNetContext>& context, CNetPacket** taken,
                   bool* drained) {
     if (drained != nullptr) *drained = false;
     if (context->HasPartialFrame()) return Taken::Partial;

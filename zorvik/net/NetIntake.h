@@ -14,7 +14,7 @@ namespace Zorvik {
 
 class CNetContext;
 class CNetPacket;
-class CNetTCPServer;
+class CNetServerCore;
 
 namespace NetIntake {
 
@@ -26,7 +26,7 @@ namespace NetIntake {
 // connection failed or its byte stream is out of step (a header or body not
 // complete within the read time limit, an oversized frame): it is to be
 // closed. `buffer` is the caller's scratch space.
-int ReadFrame(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, std::string& buffer);
+int ReadFrame(CNetServerCore& server, const std::shared_ptr<CNetContext>& context, std::string& buffer);
 
 // Bytes the first receive of a woken connection takes at most.
 constexpr size_t kWaitingBytes = 4096;
@@ -47,7 +47,7 @@ enum class Taken {
 // handler. What is left of a frame stays with the connection (Partial) and
 // is not read here: a reader goes on with it.
 // `drained`, when given: set when the receive emptied the socket.
-Taken ReadWaiting(CNetTCPServer& server, const std::shared_ptr<CNetContext>& context, CNetPacket** taken = nullptr,
+Taken ReadWaiting(CNetServerCore& server, const std::shared_ptr<CNetContext>& context, CNetPacket** taken = nullptr,
                   bool* drained = nullptr);
 
 // The holder, after ReadFrame: lets the connection go, then puts it back to

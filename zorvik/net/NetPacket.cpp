@@ -2,7 +2,7 @@
 
 #include "zorvik/base/ErrorCodes.h"
 #include "zorvik/net/NetContext.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWire.h"

@@ -141,7 +141,7 @@ private:
     // busy, for the writer.
     std::string frame_;
     // Kept by the owner list under its lock.
-    std::list<CNetPacket*>::iterator position_;
+    std::list<std::unique_ptr<CNetPacket>>::iterator position_;
     bool inList_ = false;
     bool queued_ = false;
     PacketStatus queuedAs_ = PacketStatus::New;  // the status it was filed under, when queued_

@@ -14,7 +14,7 @@
 #include "zorvik/base/Thread.h"
 #include "zorvik/base/ThreadList.h"
 #include "zorvik/net/NetParking.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/net/Socket.h"
 
 #include <algorithm>
@@ -45,8 +45,8 @@ public:
     static constexpr int kRetireIdleMs = 10000;
 
     // Owner, before Start.
-    void SetServer(CNetTCPServer* server) { server_ = server; }
-    CNetTCPServer* GetServer() const { return server_; }
+    void SetServer(CNetServerCore* server) { server_ = server; }
+    CNetServerCore* GetServer() const { return server_; }
     // Owner, before the pool runs (tests): how long a parked worker waits
     // before it may retire.
     void SetRetireIdle(int ms) { retireIdleMs_ = ms; }
@@ -192,13 +192,13 @@ protected:
     // The liveness line's text, written under "SVRRuning"; the pool's alive
     // stamp set to now.
     virtual std::string LivenessLine(uint32_t now) = 0;
-    // Before each hand-out round (the writers delete discarded packets).
+    // Before each hand-out round (the writer pool drops discarded packets).
     virtual void BeforeDispatch() {}
     // Under lock_: a job waits and no worker is parked.
     virtual void NoneParked() {}
 
     CThreadList workers_;
-    CNetTCPServer* server_ = nullptr;
+    CNetServerCore* server_ = nullptr;
 
 private:
     std::string TraceText(Trace event, int index) const {

@@ -3,7 +3,7 @@
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetIntake.h"
 #include "zorvik/net/NetReaderPool.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 
@@ -49,7 +49,7 @@ void CNetReader::Run() {
 void CNetReader::Finish(const std::shared_ptr<CNetContext>& context, int result) { NetIntake::Finish(context, result); }
 
 int CNetReader::ReadFrame(const std::shared_ptr<CNetContext>& context) {
-    CNetTCPServer* server = pool_->GetServer();
+    CNetServerCore* server = pool_->GetServer();
     if (server == nullptr) return 0;
     return NetIntake::ReadFrame(*server, context, buffer_);
 }

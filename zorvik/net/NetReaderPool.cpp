@@ -3,7 +3,7 @@
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetContextList.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 
 #include <cstdio>
 

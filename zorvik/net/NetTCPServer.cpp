@@ -1,210 +1,83 @@
 #include "zorvik/net/NetTCPServer.h"
 
-#include "zorvik/base/Log.h"
-#include "zorvik/net/NetContext.h"
-#include "zorvik/net/NetPacket.h"
+#include "zorvik/net/NetContextList.h"
 #include "zorvik/net/NetReaderPool.h"
-#include "zorvik/net/NetRequestHandler.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/net/NetWorkerPool.h"
 #include "zorvik/net/NetWriterPool.h"
+#include "zorvik/net/PacketList.h"
 
-#include <malloc.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <utility>
-#include <vector>
 
 namespace Zorvik {
 
-CNetTCPServer::CNetTCPServer()
-    : packets_(this),
-      contexts_(this),
-      readerPool_(std::make_unique<CNetReaderPool>()),
-      writerPool_(std::make_unique<CNetWriterPool>()),
-      workerPool_(std::make_unique<CNetWorkerPool>()),
-      budget_(std::make_shared<CNetAnswerBudget>()) {
-    budget_->SetHooks([this](CNetContext& newcomer, size_t excess) { return MakeRoom(newcomer, excess); },
-                      [this](const CNetContext* context) { ResumeDeferred(context); });
-    readerPool_->SetServer(this);
-    writerPool_->SetServer(this);
-    workerPool_->SetServer(this);
-    uint32_t now = CSocket::Tick();
-    ReaderPoolAlive = now;
-    WriterPoolAlive = now;
-    WorkerPoolAlive = now;
-}
+CNetTCPServer::CNetTCPServer() : core_(std::make_unique<CNetServerCore>(*this)) {}
 
-CNetTCPServer::~CNetTCPServer() { Stop(); }
+// Stopped while this object is whole: a handler called meanwhile still gets
+// a server it can use.
+CNetTCPServer::~CNetTCPServer() { core_->Stop(); }
 
-void CNetTCPServer::Log(const std::string& name, const std::string& text) {
-    if (log_ != nullptr) log_->Write(name, text);
-}
+void CNetTCPServer::SetLog(CLog* log) { core_->SetLog(log); }
 
-bool CNetTCPServer::Fail(const std::string& text) {
-    Log("CNetTCPServer_Error", text);
-    return false;
-}
+void CNetTCPServer::SetPort(int port) { core_->SetPort(port); }
 
-bool CNetTCPServer::Start() { return StartPools() && Listen(); }
+void CNetTCPServer::SetBindAddress(std::string address) { core_->SetBindAddress(std::move(address)); }
 
-bool CNetTCPServer::StartPools() {
-    if (!readerPool_->CreateReaders(initialReaders_)) return Fail("Create ReaderPool ERROR!\n");
-    readerPool_->Resume();
-    if (!writerPool_->CreateWriters(initialWriters_)) return Fail("Create WriterPool ERROR\n");
-    writerPool_->Resume();
-    return true;
-}
+void CNetTCPServer::SetInitialReaders(int count) { core_->SetInitialReaders(count); }
 
-bool CNetTCPServer::Listen() {
-    if (boundPort_ != 0) return true;
-    if (!listener_.IsValid()) return Fail("Create SOCKET ERROR\n");
-    if (!listener_.SetNonBlocking()) return Fail("SVR 设定非阻塞模式失败!\n");
-    if (!listener_.SetReuseAddr()) return Fail("SVR Set ReuseAddr Error!\n");
-    if (!listener_.SetKeepAlive()) return Fail("SVR Set KeepAlive Error!\n");
-    // A socket that was bound before (its listen failed) is not bound again.
-    if (listener_.GetBoundPort() == 0 && !listener_.Bind(port_, bindAddress_)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "SVR Set Port: %d Error!\n", port_);
-        return Fail(text);
-    }
-    // Listening here rather than on the pool's thread, so that a failure
-    // reaches the caller.
-    if (!listener_.Listen(kListenBacklog)) {
-        Log("NetTcpServer", "监听失败");
-        return false;
-    }
-    if (workerPool_->Count() == 0 && !workerPool_->CreateWorkers(initialWorkers_))
-        return Fail("Create WorkerPool ERROR\n");
-    boundPort_ = listener_.GetBoundPort();
-    workerPool_->Resume();
-    return true;
-}
+void CNetTCPServer::SetInitialWriters(int count) { core_->SetInitialWriters(count); }
 
-void CNetTCPServer::Stop() {
-    {
-        std::lock_guard<std::mutex> hold(stopLock_);
-        if (stopped_) return;
-        stopped_ = true;
-    }
-    // No new connections, then every connection shut down so that readers
-    // blocked in a receive return at once.
-    workerPool_->StopAccepting();
-    listener_.Close();
-    contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(); });
-    CThread::Stop();
-    readerPool_->Stop();
-    writerPool_->Stop();
-    readerPool_->StopReaders();
-    writerPool_->StopWriters();
-    workerPool_->StopWorkers();
-    packets_.RemoveAll();
-    contexts_.RemoveAll();
-}
+void CNetTCPServer::SetInitialWorkers(int count) { core_->SetInitialWorkers(count); }
 
-// Connections that went may have held answers nobody read: their memory
-// goes back to the system, not only to the heap, at most once a second.
-void CNetTCPServer::Run() {
-    if (contexts_.RemoveClosed() > 0) trimDue_ = true;
-    // A closing connection wakes this thread; one a reader still held when
-    // it closed goes within a second.
-    RestFor(kTrimIntervalMs);
-    const uint32_t now = CSocket::Tick();
-    if (!trimDue_ || now - lastTrim_ < kTrimIntervalMs) return;
-    trimDue_ = false;
-    lastTrim_ = now;
-    ::malloc_trim(0);
-}
+void CNetTCPServer::SetRequestHandler(INetRequestHandler* handler) { core_->SetRequestHandler(handler); }
 
-void CNetTCPServer::WakeReaders() { readerPool_->Dispatch(); }
+void CNetTCPServer::SetCloseObserver(CloseObserver observer) { core_->SetCloseObserver(std::move(observer)); }
 
-void CNetTCPServer::WakeWriters() { writerPool_->Dispatch(); }
+void CNetTCPServer::SetReadTimeLimit(int ms) { core_->SetReadTimeLimit(ms); }
 
-void CNetTCPServer::SetCloseObserver(CloseObserver observer) {
-    std::lock_guard<std::mutex> hold(observerLock_);
-    closeObserver_ = std::move(observer);
-}
+void CNetTCPServer::SetSendTimeLimit(int ms) { core_->SetSendTimeLimit(ms); }
 
 void CNetTCPServer::SetAnswerBudget(size_t total, size_t perConnection) {
-    budget_->SetTotal(total);
-    budget_->SetPerConnection(perConnection);
+    core_->SetAnswerBudget(total, perConnection);
 }
 
-bool CNetTCPServer::AdmitConnection(CNetContext& context) {
-    if (maxPerAddress_ <= 0) return true;
-    int open;
-    {
-        std::lock_guard<std::mutex> hold(addressLock_);
-        open = openPerAddress_[context.GetPeerIP()];
-        if (open < maxPerAddress_) {
-            openPerAddress_[context.GetPeerIP()] = open + 1;
-            context.AddressCounted = true;
-            return true;
-        }
-    }
-    Log("NetTcpServer", "refused a connection from " + context.GetPeerIP() + ": " + std::to_string(open) +
-                            " connections from that address are open");
-    return false;
+void CNetTCPServer::SetMaxConnectionsPerAddress(int count) { core_->SetMaxConnectionsPerAddress(count); }
+
+bool CNetTCPServer::Start() { return core_->Start(); }
+
+bool CNetTCPServer::StartPools() { return core_->StartPools(); }
+
+bool CNetTCPServer::Listen() { return core_->Listen(); }
+
+bool CNetTCPServer::Resume() { return core_->Resume(); }
+
+void CNetTCPServer::Stop() { core_->Stop(); }
+
+int CNetTCPServer::GetBoundPort() const { return core_->GetBoundPort(); }
+
+CNetPacket* CNetTCPServer::TakeRequest() {
+    return core_->Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor);
 }
 
-void CNetTCPServer::ForgetAddress(CNetContext& context) {
-    if (!context.AddressCounted.exchange(false)) return;
-    std::lock_guard<std::mutex> hold(addressLock_);
-    auto it = openPerAddress_.find(context.GetPeerIP());
-    if (it != openPerAddress_.end() && --it->second <= 0) openPerAddress_.erase(it);
-}
+bool CNetTCPServer::HasRequests() { return core_->Packets().HasNew(); }
 
-void CNetTCPServer::ConnectionRefused(CNetContext& context) { ForgetAddress(context); }
+bool CNetTCPServer::MayHaveRequests() const { return core_->Packets().MayHaveNew(); }
 
-// Connections whose peers have taken nothing for the longest make room: each
-// is shut down here and now, so what it held is free before the answer that
-// needed the room is kept.
-bool CNetTCPServer::MakeRoom(CNetContext& newcomer, size_t excess) {
-    std::vector<std::pair<CNetContext::Clock::time_point, std::shared_ptr<CNetContext>>> holding;
-    contexts_.ForEach([&](const std::shared_ptr<CNetContext>& context) {
-        if (context.get() != &newcomer && context->WaitingBytes() > 0)
-            holding.emplace_back(context->LastProgress(), context);
-    });
-    std::sort(holding.begin(), holding.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    size_t room = 0;
-    for (size_t i = 0; i < holding.size() && room < excess; ++i) {
-        const size_t freed = holding[i].second->GiveUp();
-        if (freed == 0) continue;
-        room += freed;
-        Log("NetTcpServer", "closing " + holding[i].second->GetPeerIP() +
-                                ": its answers wait untaken while the unsent answers are over their budget");
-    }
-    if (room >= excess) return true;
-    Log("NetTcpServer", "closing " + newcomer.GetPeerIP() + ": its answer does not fit in the " +
-                            std::to_string(budget_->Total()) + " bytes of unsent answers");
-    return false;
-}
+uint32_t CNetTCPServer::OldestRequestWait() { return core_->Packets().OldestNewWait(); }
 
-void CNetTCPServer::ResumeDeferred(const CNetContext* context) {
-    int resumed = packets_.ResumeDeferred(context);
-    // A connection runs one request at a time: one thread can take them all
-    // in turn, more would only set the others aside again.
-    if (context != nullptr) resumed = std::min(resumed, 1);
-    if (resumed > 0 && handler_ != nullptr) handler_->OnRequestsResumed(*this, resumed);
-}
+int CNetTCPServer::UnansweredCount() const { return core_->Packets().Count(); }
 
-void CNetTCPServer::ConnectionClosed(const std::shared_ptr<CNetContext>& context) {
-    ForgetAddress(*context);
-    // Its requests that waited for it to drain are run (and their answers
-    // dropped): they were read.
-    context->ResumeWaitingRequests();
-    CloseObserver observer;
-    {
-        std::lock_guard<std::mutex> hold(observerLock_);
-        observer = closeObserver_;
-    }
-    if (observer) observer(context);
-    Wake();
-}
-
-void CNetTCPServer::QueueRequest(CNetPacket* packet) {
-    packets_.Push(packet);
-    if (handler_ != nullptr) handler_->OnRequest(*this, *packet);
+CNetTCPServer::Figures CNetTCPServer::GetFigures() const {
+    Figures figures;
+    figures.Readers = core_->ReaderPool().Count();
+    figures.Writers = core_->WriterPool().Count();
+    figures.Workers = core_->WorkerPool().Count();
+    figures.Connections = core_->Contexts().Count();
+    figures.Unanswered = core_->Packets().Count();
+    figures.ReaderPoolAlive = core_->ReaderPoolAlive.load();
+    figures.WriterPoolAlive = core_->WriterPoolAlive.load();
+    figures.WorkerPoolAlive = core_->WorkerPoolAlive.load();
+    return figures;
 }
 
 }  // namespace Zorvik

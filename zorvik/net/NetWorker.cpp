@@ -2,7 +2,7 @@
 
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetIntake.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWakeup.h"
@@ -48,7 +48,7 @@ int CNetWorker::AddSocket(const std::shared_ptr<CNetContext>& context) {
 }
 
 void CNetWorker::Log(const std::string& name, const std::string& text) {
-    if (CNetTCPServer* server = pool_->GetServer()) server->Log(name, text);
+    if (CNetServerCore* server = pool_->GetServer()) server->Log(name, text);
 }
 
 int CNetWorker::SocketCount() const {
@@ -63,7 +63,7 @@ void CNetWorker::WriteStatistics() {
     if (statisticsWritten_ && now - statisticsTick_ <= kStatisticsMs) return;
     statisticsWritten_ = true;
     statisticsTick_ = now;
-    if (CNetTCPServer* server = pool_->GetServer()) {
+    if (CNetServerCore* server = pool_->GetServer()) {
         server->Log("NetWorkerThread", " ID\t\t\t= " + std::to_string(Index()) +
                                            " ThreadID\t= " + std::to_string(ThreadId()) +
                                            " EventToal\t= " + std::to_string(SocketCount()));
@@ -172,7 +172,7 @@ void CNetWorker::Serve(const std::shared_ptr<CNetContext>& context, uint32_t eve
 // way; a frame partly there goes to a reader. True when the connection was
 // let go, handed on or closed; false leaves it to be armed again.
 bool CNetWorker::ReadHere(const std::shared_ptr<CNetContext>& context, uint32_t events) {
-    CNetTCPServer* server = pool_->GetServer();
+    CNetServerCore* server = pool_->GetServer();
     NetIntake::Taken taken = NetIntake::Taken::Nothing;
     bool drained = false;
     try {
@@ -233,7 +233,7 @@ void CNetWorker::CloseContext(const std::shared_ptr<CNetContext>& context, bool 
     }
     context->Shutdown();
     context->SetState(CNetContext::State::Closed);
-    if (CNetTCPServer* server = pool_->GetServer()) server->ConnectionClosed(context);
+    if (CNetServerCore* server = pool_->GetServer()) server->ConnectionClosed(context);
 }
 
 }  // namespace Zorvik

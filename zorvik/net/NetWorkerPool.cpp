@@ -1,7 +1,7 @@
 #include "zorvik/net/NetWorkerPool.h"
 
 #include "zorvik/net/NetContext.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWorker.h"
 #include "zorvik/net/Socket.h"

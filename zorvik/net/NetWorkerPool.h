@@ -11,7 +11,7 @@
 
 namespace Zorvik {
 
-class CNetTCPServer;
+class CNetServerCore;
 class CNetWorker;
 
 class CNetWorkerPool : public CThread {
@@ -22,8 +22,8 @@ public:
     ~CNetWorkerPool() override;
 
     // Owner, before Start.
-    void SetServer(CNetTCPServer* server) { server_ = server; }
-    CNetTCPServer* GetServer() const { return server_; }
+    void SetServer(CNetServerCore* server) { server_ = server; }
+    CNetServerCore* GetServer() const { return server_; }
 
     // Owner: `count` running workers 0 ... count-1.
     bool CreateWorkers(int count);
@@ -55,7 +55,7 @@ private:
     int WaitForConnection();
 
     CThreadList workers_;
-    CNetTCPServer* server_ = nullptr;
+    CNetServerCore* server_ = nullptr;
     int listenSocket_ = -1;
     int signal_ = -1;  // eventfd: wakes the pool's poll
     uint32_t livenessTick_ = 0;

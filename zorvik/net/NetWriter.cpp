@@ -1,7 +1,7 @@
 #include "zorvik/net/NetWriter.h"
 
 #include "zorvik/net/NetPacket.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/base/ErrorText.h"
 #include "zorvik/base/NetTrace.h"
 #include "zorvik/net/NetWriterPool.h"
@@ -23,7 +23,7 @@ void CNetWriter::Run() {
     do {
         CNetPacket* packet = packet_;
         packet_ = nullptr;
-        CNetTCPServer* server = pool_->GetServer();
+        CNetServerCore* server = pool_->GetServer();
         if (packet == nullptr || server == nullptr) continue;
         if (packet->GetStatus() == PacketStatus::AtWriter && packet->WriterId == Index()) {
             const bool trace = NetTrace::IsOn();

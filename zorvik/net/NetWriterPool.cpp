@@ -1,7 +1,7 @@
 #include "zorvik/net/NetWriterPool.h"
 
 #include "zorvik/net/NetPacket.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/net/PacketList.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetPacket.h"
-#include "zorvik/net/NetTCPServer.h"
+#include "zorvik/net/NetServerCore.h"
 #include "zorvik/net/Socket.h"
 
 #include <algorithm>
@@ -10,37 +10,36 @@
 
 namespace Zorvik {
 
-CPacketList::~CPacketList() {
-    RemoveAll();
-    for (CNetPacket* packet : kept_) delete packet;
-}
+CPacketList::CPacketList(CNetServerCore* server) : server_(server) {}
 
-CNetPacket* CPacketList::NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber) {
-    CNetPacket* packet = nullptr;
+CPacketList::~CPacketList() { RemoveAll(); }
+
+CPacketList::Owned CPacketList::NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber) {
+    Owned packet;
     {
         std::lock_guard<CShortLock> hold(keptLock_);
         if (!kept_.empty()) {
-            packet = kept_.back();
+            packet = std::move(kept_.back());
             kept_.pop_back();
         }
     }
-    if (packet == nullptr) return new CNetPacket(std::move(connection), frameNumber);
+    if (!packet) return std::make_unique<CNetPacket>(std::move(connection), frameNumber);
     packet->Renew(std::move(connection), frameNumber);
     return packet;
 }
 
 // Its connection goes at once (it may be waiting for its answers to end);
-// its buffers stay unless they grew large.
-void CPacketList::Recycle(CNetPacket* packet) {
+// its buffers stay unless they grew large. One not kept is freed here,
+// outside the locks.
+void CPacketList::Recycle(Owned packet) {
     packet->Release();
     if (packet->Footprint() <= kMaxKeptBytes) {
         std::lock_guard<CShortLock> hold(keptLock_);
         if (kept_.size() < kMaxKept) {
-            kept_.push_back(packet);
+            kept_.push_back(std::move(packet));
             return;
         }
     }
-    delete packet;
 }
 
 size_t CPacketList::KeptCount() {
@@ -48,18 +47,19 @@ size_t CPacketList::KeptCount() {
     return kept_.size();
 }
 
-void CPacketList::Push(CNetPacket* packet) {
-    if (packet == nullptr) return;
+CNetPacket* CPacketList::Push(Owned owned) {
+    if (!owned) return nullptr;
+    CNetPacket* packet = owned.get();
     bool answered;
     {
         std::lock_guard<CShortLock> hold(lock_);
         packet->SetOwner(this);
         if (nodes_.empty()) {
-            packet->position_ = packets_.insert(packets_.end(), packet);
+            packet->position_ = packets_.insert(packets_.end(), std::move(owned));
         } else {
             // A node of a packet removed earlier (on another thread).
             const auto node = std::prev(nodes_.end());
-            *node = packet;
+            *node = std::move(owned);
             packets_.splice(packets_.end(), nodes_, node);
             packet->position_ = node;
         }
@@ -69,39 +69,44 @@ void CPacketList::Push(CNetPacket* packet) {
         answered = IsAnswerQueued(packet);
     }
     if (answered) AnswerReady(nullptr);
+    return packet;
 }
 
-void CPacketList::PushTaken(CNetPacket* packet) {
-    if (packet == nullptr) return;
+CNetPacket* CPacketList::PushTaken(Owned packet) {
+    if (!packet) return nullptr;
     packet->ChangeStatus(PacketStatus::New, PacketStatus::AtActor, false);
     if (packet->connection_ && !packet->running_) {
         packet->running_ = true;
         ++packet->connection_->Running;
     }
-    Push(packet);
+    return Push(std::move(packet));
 }
 
-void CPacketList::UnlinkLocked(CNetPacket* packet) {
+CPacketList::Owned CPacketList::UnlinkLocked(CNetPacket* packet) {
     UnqueueLocked(packet);
+    Owned owned = std::move(*packet->position_);
     if (nodes_.size() < kMaxKept)
         nodes_.splice(nodes_.end(), packets_, packet->position_);
     else
         packets_.erase(packet->position_);
     packet->inList_ = false;
     count_ = static_cast<int>(packets_.size());
+    return owned;
 }
 
 void CPacketList::Remove(CNetPacket* packet) {
+    Owned owned;
     {
         std::lock_guard<CShortLock> hold(lock_);
         if (packet == nullptr || !packet->inList_ || packet->owner_ != this) return;
-        UnlinkLocked(packet);
+        owned = UnlinkLocked(packet);
     }
-    Recycle(packet);
+    Recycle(std::move(owned));
 }
 
+// The packets are freed here, outside the lock.
 void CPacketList::RemoveAll() {
-    std::list<CNetPacket*> packets;
+    std::list<Owned> packets;
     {
         std::lock_guard<CShortLock> hold(lock_);
         packets.swap(packets_);
@@ -113,13 +118,12 @@ void CPacketList::RemoveAll() {
         count_ = 0;
         newCount_ = 0;
     }
-    for (CNetPacket* packet : packets) delete packet;
 }
 
 CNetPacket* CPacketList::FindByStatus(PacketStatus status) {
     std::lock_guard<CShortLock> hold(lock_);
-    for (CNetPacket* packet : packets_)
-        if (packet->GetStatus() == status) return packet;
+    for (const Owned& packet : packets_)
+        if (packet->GetStatus() == status) return packet.get();
     return nullptr;
 }
 
@@ -195,7 +199,7 @@ bool CPacketList::DeferLocked(CNetPacket* packet) {
 // Pops packets until one still has `status` (moved to `to`); one whose
 // status changed since it was queued is filed again under its new status.
 CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
-                                   std::vector<CNetPacket*>* dropped) {
+                                   std::vector<Owned>* dropped) {
     while (!queue.empty()) {
         CNetPacket* packet = queue.front();
         queue.pop_front();
@@ -203,8 +207,7 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus 
         newCount_.store(static_cast<int>(new_.size()));
         if (dropped != nullptr && packet->connection_ && packet->connection_->Abandoned() &&
             packet->GetStatus() == PacketStatus::New) {
-            UnlinkLocked(packet);
-            dropped->push_back(packet);
+            dropped->push_back(UnlinkLocked(packet));
             continue;
         }
         if (&queue == &new_ && DeferLocked(packet)) continue;
@@ -225,7 +228,7 @@ CNetPacket* CPacketList::PopLocked(std::deque<CNetPacket*>& queue, PacketStatus 
 CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
     CNetPacket* taken = nullptr;
     bool answered = false;
-    std::vector<CNetPacket*> dropped;
+    std::vector<Owned> dropped;
     {
         std::lock_guard<CShortLock> hold(lock_);
         if (from == PacketStatus::New) {
@@ -235,9 +238,9 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
         } else if (from == PacketStatus::ReplyError) {
             taken = PopLocked(readyError_, from, to);
         } else {
-            for (CNetPacket* packet : packets_) {
+            for (const Owned& packet : packets_) {
                 if (packet->GetStatus() == from && packet->ChangeStatus(from, to, false)) {
-                    taken = packet;
+                    taken = packet.get();
                     break;
                 }
             }
@@ -247,7 +250,7 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
             answered = IsAnswerQueued(taken);
         }
     }
-    for (CNetPacket* packet : dropped) Recycle(packet);
+    for (Owned& packet : dropped) Recycle(std::move(packet));
     // Woken outside the lock: the writers take it.
     if (answered) AnswerReady(nullptr);
     return taken;
@@ -255,7 +258,7 @@ CNetPacket* CPacketList::TakeByStatus(PacketStatus from, PacketStatus to) {
 
 int CPacketList::ResumeDeferred(const CNetContext* connection) {
     int resumed = 0;
-    std::vector<CNetPacket*> dropped;
+    std::vector<Owned> dropped;
     {
         std::lock_guard<CShortLock> hold(lock_);
         // Back to the front, oldest first: they came before the newer ones.
@@ -270,8 +273,7 @@ int CPacketList::ResumeDeferred(const CNetContext* connection) {
             if (packet->connection_) --packet->connection_->Deferred;
             if (packet->connection_ && packet->connection_->Abandoned()) {
                 packet->queued_ = false;
-                UnlinkLocked(packet);
-                dropped.push_back(packet);
+                dropped.push_back(UnlinkLocked(packet));
                 continue;
             }
             new_.push_front(packet);
@@ -279,7 +281,7 @@ int CPacketList::ResumeDeferred(const CNetContext* connection) {
         }
         newCount_.store(static_cast<int>(new_.size()));
     }
-    for (CNetPacket* packet : dropped) Recycle(packet);
+    for (Owned& packet : dropped) Recycle(std::move(packet));
     return resumed;
 }
 

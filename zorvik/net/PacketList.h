@@ -1,9 +1,11 @@
 #pragma once
 // The server's requests not yet answered, in arrival order. The list owns
-// its packets. A packet removed is kept (up to a bound) for a later request
-// instead of being deleted: the thread that reads requests then takes its
-// packets, buffers and all, from the threads that answer them without a
-// trip through the allocator. Every operation takes the list's lock; a
+// its packets (std::unique_ptr): a packet comes in by Push and leaves by
+// Remove; the stages and the request handler only borrow it. A packet
+// removed is kept (up to a bound) for a later request instead of being
+// freed: the thread that reads requests then takes its packets, buffers and
+// all, from the threads that answer them without a trip through the
+// allocator. Every operation takes the list's lock; a
 // packet's status is changed outside it (each status has exactly one stage
 // that looks for it).
 
@@ -22,28 +24,31 @@ namespace Zorvik {
 
 class CNetContext;
 class CNetPacket;
-class CNetTCPServer;
+class CNetServerCore;
 
 class CPacketList {
 public:
-    explicit CPacketList(CNetTCPServer* server = nullptr) : server_(server) {}
+    using Owned = std::unique_ptr<CNetPacket>;
+
+    explicit CPacketList(CNetServerCore* server = nullptr);
     ~CPacketList();
 
     CPacketList(const CPacketList&) = delete;
     CPacketList& operator=(const CPacketList&) = delete;
 
     // Any thread. A packet for a new request, as if constructed with these
-    // arguments: one kept from an earlier request, or a new one. Not in the
-    // list until pushed.
-    CNetPacket* NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber);
-    // Any thread. Takes ownership; records itself as the packet's owner.
-    void Push(CNetPacket* packet);
+    // arguments: one kept from an earlier request, or a new one. The
+    // caller's until pushed.
+    Owned NewPacket(std::shared_ptr<CNetContext> connection, int32_t frameNumber);
+    // Any thread. Takes the packet over and records itself as its owner;
+    // the packet, now borrowed (null for none).
+    CNetPacket* Push(Owned packet);
     // Any thread. Pushes a new request that the reading thread runs itself
     // (status AtActor, never handed out). It counts as its connection's
     // running request, so the requests read behind it wait for its answer.
-    void PushTaken(CNetPacket* packet);
+    CNetPacket* PushTaken(Owned packet);
     // Any thread. Unlinks the packet and keeps it for a later request (or
-    // deletes it); one not in the list is ignored. The caller must not touch
+    // frees it); one not in the list is ignored. The caller must not touch
     // the packet again.
     void Remove(CNetPacket* packet);
     void RemoveAll();
@@ -81,17 +86,17 @@ public:
     // Called by a packet whose answer became ready (ReplyOK, ReplyError or Discard):
     // queues it for the writers and wakes them.
     void AnswerReady(CNetPacket* packet);
-    CNetTCPServer* GetServer() const { return server_; }
+    CNetServerCore* GetServer() const { return server_; }
 
     // Packets kept at most, and the bytes of buffers a packet may keep.
     static constexpr size_t kMaxKept = 256;
     static constexpr size_t kMaxKeptBytes = 16 * 1024;
 
 private:
-    // The packet, out of the list, kept or deleted.
-    void Recycle(CNetPacket* packet);
+    // The packet, out of the list, kept or freed.
+    void Recycle(Owned packet);
 
-    CNetTCPServer* server_;
+    CNetServerCore* server_;
     CShortLock lock_;
     // Under lock_: files a packet in the queue of its status (if any).
     void QueueLocked(CNetPacket* packet);
@@ -101,18 +106,18 @@ private:
     // Requests of an abandoned connection (CNetContext::GiveUp) met on the
     // way go to `dropped`, unlinked, for the caller to recycle.
     CNetPacket* PopLocked(std::deque<CNetPacket*>& queue, PacketStatus status, PacketStatus to,
-                          std::vector<CNetPacket*>* dropped = nullptr);
-    // Under lock_: out of the list (the caller recycles it).
-    void UnlinkLocked(CNetPacket* packet);
+                          std::vector<Owned>* dropped = nullptr);
+    // Under lock_: out of the list, handed to the caller (who recycles it).
+    Owned UnlinkLocked(CNetPacket* packet);
     // Under lock_: sets a new request aside when its connection may not run it.
     bool DeferLocked(CNetPacket* packet);
 
-    std::list<CNetPacket*> packets_;
-    // Nodes of packets removed, for the next Push: a node allocated on the
-    // reading thread is not freed on the answering one.
-    std::list<CNetPacket*> nodes_;
+    std::list<Owned> packets_;
+    // Empty nodes of packets removed, for the next Push: a node allocated on
+    // the reading thread is not freed on the answering one.
+    std::list<Owned> nodes_;
     // New requests in arrival order, and answered packets in the order they
-    // became ready, by status.
+    // became ready, by status: views of packets_, owning nothing.
     std::deque<CNetPacket*> new_;
     std::deque<CNetPacket*> readyOK_;
     std::deque<CNetPacket*> readyError_;
@@ -124,7 +129,7 @@ private:
     // Packets removed, for NewPacket; a lock of their own, so the request
     // path never waits on the list for them.
     CShortLock keptLock_;
-    std::vector<CNetPacket*> kept_;
+    std::vector<Owned> kept_;
 };
 
 }  // namespace Zorvik

@@ -484,6 +484,8 @@ TEST_F(MainWindowEndToEnd, AChangedPasswordHoldsForTheNextLoginAfterALogout) {
         Click(login, "RzToolButton_NetSetting");
         Type(login, "RzEdit_IP", "127.0.0.1");
         Type(login, "RzEdit_Port", std::to_string(service_.Port()));
+        // Ticked for the picture; the refused login below saves nothing.
+        Click(login, "RzCheckBox1");
         Shoot(login, "login-network");
         Type(login, "RzEdit_UserPwd", "809317");
         Click(login, "RzToolButton_Login");

@@ -3,8 +3,11 @@
 
 #include "client/core/tests/CoreTestSupport.h"
 
+#include "client/app/Unit_Form_CloseChoose.h"
+#include "client/app/Unit_Form_Config_Local.h"
 #include "client/app/Unit_Form_Lock.h"
 #include "client/app/Unit_Form_Login.h"
+#include "client/app/Unit_Form_MapHelp.h"
 #include "client/app/Unit_Form_Main.h"
 #include "client/widgets/Unit_Form_Wait.h"
 #include "client/app/Unit_Handler_LoginLogic.h"
@@ -12,13 +15,20 @@
 #include "client/app/Unit_Handler_Startup.h"
 #include "client/lib/ZorvikWithStringUtility.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 using namespace Client;
 using namespace ClientTest;
@@ -241,6 +251,65 @@ TEST(TForm_Login, RememberedPasswordIsNeverShownAndLocalModeFillsTheAddress) {
     login.findChild<QRadioButton*>("RzRadioButton1")->click();
     EXPECT_EQ(login.findChild<QLineEdit*>("RzEdit_IP")->text(), "127.0.0.1");
     EXPECT_EQ(login.findChild<QLineEdit*>("RzEdit_Port")->text(), "18000");
+}
+
+namespace {
+
+// Pixels of button whose brightness changes clearly between unticked and
+// ticked: only the indicator changes, so these are the tick or the dot as
+// far as they stand out from the box they are drawn on.
+int ClearlyTickedPixels(QAbstractButton* button) {
+    const bool checked = button->isChecked();
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    const QImage off = button->grab().toImage();
+    button->setChecked(true);
+    const QImage on = button->grab().toImage();
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
+    int count = 0;
+    const int width = std::min(on.width(), off.width()), height = std::min(on.height(), off.height());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) count += std::abs(qGray(on.pixel(x, y)) - qGray(off.pixel(x, y))) >= 96;
+    return count;
+}
+
+}  // namespace
+
+// Every check box and radio button of the windows that carry their own
+// style sheet: a text colour or background given there must not reach the
+// indicator, or a ticked box looks unticked.
+TEST(Indicators, TickedAndUntickedDifferClearlyInEveryStyledWindow) {
+    TempHome home;
+    auto info = MakeInfo(home, 1);
+    info->SetServer("10.1.2.3", 18001, 5);
+    struct Window {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } windows[] = {
+        {"TForm_Login", [&] { return std::make_unique<TForm_Login>(*info); }},
+        {"TForm_CloseChoose", [&] { return std::make_unique<TForm_CloseChoose>(info->IniFile); }},
+        {"TForm_MapHelp", [&] { return std::make_unique<TForm_MapHelp>(info->IniFile); }},
+        {"TForm_Config_Local", [&] { return std::make_unique<TForm_Config_Local>(*info); }},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        std::unique_ptr<QWidget> window = w.make();
+        window->show();
+        const auto buttons = window->findChildren<QAbstractButton*>();
+        int seen = 0;
+        for (QAbstractButton* button : buttons) {
+            const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+            // Those on pages not shown draw nothing to compare.
+            if (!box || !button->isVisible()) continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            ++seen;
+            EXPECT_GE(ClearlyTickedPixels(button), 6);
+        }
+        EXPECT_GT(seen, 0);
+        window->hide();
+    }
 }
 
 TEST(TForm_Wait, ModeOneClosesWhenTheProcedureReturnsEvenIfItThrows) {

@@ -3,6 +3,7 @@
 #include "zorvik/net/tests/TcpTestSupport.h"
 
 #include "zorvik/net/NetContext.h"
+#include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/NetContextList.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
@@ -77,10 +78,8 @@ TEST(NetContextList, KeepsAClosedConnectionWhileAReaderHoldsIt) {
 
 TEST(PacketList, FindsTheOlderOfTwoAndIgnoresStrangers) {
     CPacketList list;
-    auto* first = new CNetPacket(nullptr, 1);
-    auto* second = new CNetPacket(nullptr, 2);
-    list.Push(first);
-    list.Push(second);
+    CNetPacket* first = list.Push(std::make_unique<CNetPacket>(nullptr, 1));
+    CNetPacket* second = list.Push(std::make_unique<CNetPacket>(nullptr, 2));
     EXPECT_EQ(list.FindByStatus(PacketStatus::New), first);
     EXPECT_EQ(list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor), first);
     EXPECT_EQ(list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor), second);
@@ -97,7 +96,8 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     SocketPair busyPair, freshPair;
     Zorvik::CNetTCPServer server;  // never started: its writers take nothing
     auto busy = std::make_shared<CNetContext>(busyPair.ours, "10.0.0.1");
-    CNetPacket* packet = server.Packets().NewPacket(busy, 41);
+    std::unique_ptr<CNetPacket> owned = Zorvik::CNetTCPServerProbe(server).Packets().NewPacket(busy, 41);
+    CNetPacket* packet = owned.get();
     packet->SetClientIP(busy->GetPeerIP());
     Zorvik::CPack request;
     request.SetFunNo("TUser.Login");
@@ -110,22 +110,25 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
     packet->GetAnswer().AddFieldValue("EmployeeName", 1, "管理员");
     packet->GetAnswerPart2() = "a2";
     packet->GetAnswerPart3() = "a3";
-    server.Packets().Push(packet);
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
+    Zorvik::CNetTCPServerProbe(server).Packets().Push(std::move(owned));
+    ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor),
+              packet);
     // Busy once the request runs (a busy connection's requests wait).
     ASSERT_GT(busy->SendFrame(std::string(4u << 20, 'x')), 0);
     packet->ActorId = 3;
     packet->HoldAnswer();
     packet->SetReplyOK("1", "OK");
     packet->DeliverAnswer();  // busy: the frame is built and left for a writer
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), packet);
+    ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter),
+              packet);
     packet->WriterId = 2;
     packet->HoldAnswer();
-    server.Packets().Remove(packet);
+    Zorvik::CNetTCPServerProbe(server).Packets().Remove(packet);
     EXPECT_EQ(busy.use_count(), 1);
 
     auto fresh = std::make_shared<CNetContext>(freshPair.ours, "10.0.0.2");
-    CNetPacket* renewed = server.Packets().NewPacket(fresh, 7);
+    std::unique_ptr<CNetPacket> renewedOwned = Zorvik::CNetTCPServerProbe(server).Packets().NewPacket(fresh, 7);
+    CNetPacket* renewed = renewedOwned.get();
     ASSERT_EQ(renewed, packet);
     EXPECT_EQ(renewed->GetConnection(), fresh);
     EXPECT_EQ(renewed->GetSocket(), freshPair.ours);
@@ -149,12 +152,15 @@ TEST(PacketList, ARenewedPacketCarriesNothingOfItsLastRequest) {
 
     // Answered on a thread that holds nothing, it goes to the writers, which
     // send a frame built for this request.
-    server.Packets().Push(renewed);
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), renewed);
+    Zorvik::CNetTCPServerProbe(server).Packets().Push(std::move(renewedOwned));
+    ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor),
+              renewed);
     renewed->SetReplyError("13", "none");
-    ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter), renewed);
+    ASSERT_EQ(
+        Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyError, PacketStatus::AtWriter),
+        renewed);
     ASSERT_GT(renewed->SendAnswer(), 0);
-    server.Packets().Remove(renewed);
+    Zorvik::CNetTCPServerProbe(server).Packets().Remove(renewed);
     CRawPeer peer(freshPair.theirs, true);
     freshPair.theirs = -1;
     std::optional<RawFrame> frame = peer.ReadFrame();
@@ -216,9 +222,9 @@ TEST(PacketList, KeepsAnsweredPacketsUpToItsBoundAndNoBigOnes) {
         CPacketList list;
         std::vector<CNetPacket*> packets;
         for (size_t i = 0; i < c.packets; ++i) {
-            packets.push_back(list.NewPacket(nullptr, static_cast<int32_t>(i)));
-            packets.back()->GetAnswerPart2().assign(c.answerBytes, 'x');
-            list.Push(packets.back());
+            std::unique_ptr<CNetPacket> packet = list.NewPacket(nullptr, static_cast<int32_t>(i));
+            packet->GetAnswerPart2().assign(c.answerBytes, 'x');
+            packets.push_back(list.Push(std::move(packet)));
         }
         for (CNetPacket* packet : packets) list.Remove(packet);
         EXPECT_EQ(list.Count(), 0) << c.name;
@@ -272,9 +278,10 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
         SocketPair pair;
         Zorvik::CNetTCPServer server;  // never started: its writers take nothing
         auto context = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
-        auto* packet = new CNetPacket(context, 9);
-        server.Packets().Push(packet);
-        ASSERT_EQ(server.Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor), packet);
+        CNetPacket* packet =
+            Zorvik::CNetTCPServerProbe(server).Packets().Push(std::make_unique<CNetPacket>(context, 9));
+        ASSERT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::New, PacketStatus::AtActor),
+                  packet);
         if (busy) {
             // More than the socket pair takes while nobody reads (once the
             // request runs: a busy connection's requests wait).
@@ -283,14 +290,19 @@ TEST(NetPacket, AnswerLeavesFromTheHandlersThreadUnlessTheConnectionIsBusy) {
         }
         packet->HoldAnswer();
         packet->SetReplyOK("1", "OK");
-        EXPECT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), nullptr) << busy;
+        EXPECT_EQ(
+            Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter),
+            nullptr)
+            << busy;
         packet->DeliverAnswer();
         if (busy) {
-            EXPECT_EQ(server.Packets().Count(), 1);
-            EXPECT_EQ(server.Packets().TakeByStatus(PacketStatus::ReplyOK, PacketStatus::AtWriter), packet);
+            EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().Count(), 1);
+            EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().TakeByStatus(PacketStatus::ReplyOK,
+                                                                                PacketStatus::AtWriter),
+                      packet);
             continue;
         }
-        EXPECT_EQ(server.Packets().Count(), 0);
+        EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).Packets().Count(), 0);
         char header[64];
         ASSERT_EQ(::recv(pair.theirs, header, sizeof header, MSG_WAITALL), 64);
         EXPECT_EQ(std::string(header + 10, 8), "00000009");

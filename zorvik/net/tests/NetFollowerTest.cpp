@@ -4,6 +4,7 @@
 #include "zorvik/net/tests/TcpTestSupport.h"
 
 #include "zorvik/net/NetContext.h"
+#include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/NetFollower.h"
 #include "zorvik/net/NetWire.h"
 
@@ -29,7 +30,8 @@ protected:
         peer_ = std::make_unique<CRawPeer>(server_->GetBoundPort());
         ASSERT_TRUE(peer_->IsOpen());
         ExpectAnsweredByServer(1);
-        server_->Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) { context_ = context; });
+        Zorvik::CNetTCPServerProbe(*server_).Contexts().ForEach(
+            [&](const std::shared_ptr<CNetContext>& context) { context_ = context; });
         ASSERT_TRUE(context_);
         // The peer may hold the answer before the writer has let go of its
         // request; a follower takes nothing while a request is unanswered.
@@ -103,7 +105,7 @@ TEST_P(FollowerTakes, TheFrameItWaitsForAndLeavesTheRestToTheServer) {
     EXPECT_FALSE(peer_->ReadFrame(200ms)) << "answered twice";
     EXPECT_EQ(handler_.Requests.load(), 1 + static_cast<int>(answered.size()));
     EXPECT_TRUE(WaitFor([&] { return context_->GetState() == CNetContext::State::Idle; }));
-    server_->Packets().Remove(packet);
+    Zorvik::CNetTCPServerProbe(*server_).Packets().Remove(packet);
     ExpectAnsweredByServer(20);
 }
 

@@ -4,6 +4,7 @@
 #include "zorvik/net/tests/TcpTestSupport.h"
 
 #include "zorvik/net/NetContext.h"
+#include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/NetReaderPool.h"
 #include "zorvik/net/NetWire.h"
 #include "zorvik/base/Pack.h"
@@ -28,7 +29,7 @@ struct Bounds {
 
 Bounds Measure(Zorvik::CNetTCPServer& server) {
     Bounds b;
-    server.Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) {
+    Zorvik::CNetTCPServerProbe(server).Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) {
         b.pending = std::max(b.pending, context->PendingAnswers());
         b.waiting = std::max(b.waiting, context->WaitingBytes());
         b.held = b.held || context->IsHeld();
@@ -53,7 +54,7 @@ TEST(HostilePeers, SlowSendersHoldNoReader) {
         peers.push_back(std::make_unique<CRawPeer>(server->GetBoundPort()));
         ASSERT_TRUE(peers.back()->Send(frames.back().substr(0, 10)));
     }
-    ASSERT_TRUE(WaitFor([&] { return server->Contexts().Count() == slow; }));
+    ASSERT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == slow; }));
     // A second piece: inside the header for some, inside the body for others.
     for (int i = 0; i < slow; ++i) ASSERT_TRUE(peers[i]->Send(frames[i].substr(10, i % 2 ? 40 : 70)));
 
@@ -105,10 +106,10 @@ TEST(HostilePeers, NonReaderIsHeldAtItsBoundThenClosed) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_TRUE(wasHeld);
-    EXPECT_TRUE(WaitFor([&] { return server->Contexts().Count() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 1; }));
     sender.join();
     EXPECT_LT(handler.Requests.load(), flood);
-    EXPECT_TRUE(WaitFor([&] { return server->Packets().Count() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Packets().Count() == 0; }));
 }
 
 // A peer held at its bound that then reads, within the send time limit, gets
@@ -185,14 +186,15 @@ TEST(HostilePeers, PeersClosingMidFrameAreForgotten) {
         const auto partKept = [&] {
             int kept = 0;
             const auto later = CNetContext::Clock::now() + std::chrono::hours(1);
-            server->Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) {
+            Zorvik::CNetTCPServerProbe(*server).Contexts().ForEach([&](const std::shared_ptr<CNetContext>& context) {
                 if (context->GetState() == CNetContext::State::Idle && context->ReadIsLate(later)) ++kept;
             });
             return kept == peersPerRound;
         };
         ASSERT_TRUE(WaitFor(partKept)) << "round " << round;
         peers.clear();
-        ASSERT_TRUE(WaitFor([&] { return server->Contexts().Count() == 0; })) << "round " << round;
+        ASSERT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 0; }))
+            << "round " << round;
     }
     CRawPeer good(server->GetBoundPort());
     ASSERT_TRUE(good.Send(RequestFrame(7, "TTest.Good", "g")));

@@ -4,6 +4,7 @@
 
 #include "zorvik/base/Log.h"
 #include "zorvik/net/NetContext.h"
+#include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/NetWorkerPool.h"
 #include "zorvik/net/NetReaderPool.h"
 #include "zorvik/base/NetTrace.h"
@@ -64,7 +65,7 @@ TEST_P(AnswerModes, ConcurrentClientsGetTheirOwnAnswers) {
     EXPECT_EQ(good.load(), clients * requests);
     EXPECT_EQ(handler.Requests.load(), clients * requests);
     EXPECT_EQ(handler.ReplyNowFailures.load(), 0);
-    EXPECT_TRUE(WaitFor([&] { return server->Packets().Count() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Packets().Count() == 0; }));
 }
 
 // Every answer arrives exactly once: in a strict request/answer sequence a
@@ -107,7 +108,7 @@ TEST_P(BadPeers, DroppedWithoutDisturbingOthers) {
     CRawPeer good(server->GetBoundPort());
     CRawPeer bad(server->GetBoundPort());
     ASSERT_TRUE(good.IsOpen() && bad.IsOpen());
-    ASSERT_TRUE(WaitFor([&] { return server->Contexts().Count() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 2; }));
 
     ASSERT_TRUE(bad.Send(GetParam().bytes));
     if (GetParam().closeAfter) bad.ShutdownWrite();
@@ -118,7 +119,7 @@ TEST_P(BadPeers, DroppedWithoutDisturbingOthers) {
         EXPECT_EQ(frame->number, n);
     }
     EXPECT_TRUE(bad.WaitClosed());
-    EXPECT_TRUE(WaitFor([&] { return server->Contexts().Count() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 1; }));
     EXPECT_EQ(handler.Requests.load(), 5);
 }
 
@@ -182,7 +183,7 @@ TEST(NetTCPServer, AnswersAPeerThatHalfClosedAfterItsRequest) {
     auto frame = peer.ReadFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->number, 4);
-    EXPECT_TRUE(WaitFor([&] { return server->Contexts().Count() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 0; }));
 }
 
 // A peer that sends a burst of requests, half-closes and reads its answers
@@ -213,7 +214,7 @@ TEST(NetTCPServer, HalfClosedPeerGetsEveryAnswerThenANormalClose) {
         EXPECT_EQ(answers, requests);
         EXPECT_TRUE(peer.WaitNormalClose());
     }
-    EXPECT_TRUE(WaitFor([&] { return server->Contexts().Count() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 0; }));
 }
 
 // 1,000 connections opened and closed leave no connection, packet, socket
@@ -227,9 +228,9 @@ TEST(NetTCPServer, BothEndsSendWithoutNaglesDelay) {
     ASSERT_TRUE(server);
     auto client = Zorvik::CTCPClient::CreateWithSocket();
     ASSERT_TRUE(client->Connect("127.0.0.1", server->GetBoundPort()));
-    ASSERT_TRUE(WaitFor([&] { return server->Contexts().Count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 1; }));
     std::vector<std::pair<std::string, int>> ends{{"client", client->GetSocket()}};
-    server->Contexts().ForEach(
+    Zorvik::CNetTCPServerProbe(*server).Contexts().ForEach(
         [&](const std::shared_ptr<CNetContext>& context) { ends.emplace_back("accepted", context->GetSocket()); });
     for (const auto& [end, socket] : ends) {
         int on = 0;
@@ -255,7 +256,10 @@ TEST(NetTCPServer, ThousandConnectionsLeaveNothingBehind) {
             ASSERT_TRUE(peers[i]->ReadFrame());
         }
     }
-    EXPECT_TRUE(WaitFor([&] { return server->Contexts().Count() == 0 && server->Packets().Count() == 0; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 0 &&
+               Zorvik::CNetTCPServerProbe(*server).Packets().Count() == 0;
+    }));
     EXPECT_TRUE(WaitFor([&] { return CountOpenFiles() == filesStarted; }));
     EXPECT_EQ(handler.Requests.load(), 500);
     server->Stop();
@@ -288,8 +292,8 @@ TEST(NetTCPServer, AddsAWorkerWhenEveryWorkerIsFull) {
     ASSERT_TRUE(server);
     std::vector<std::unique_ptr<CRawPeer>> peers;
     for (int i = 0; i < 3 * 16 + 1; ++i) peers.push_back(std::make_unique<CRawPeer>(server->GetBoundPort()));
-    ASSERT_TRUE(WaitFor([&] { return server->Contexts().Count() == 49; }));
-    EXPECT_EQ(server->WorkerPool().Count(), 4);
+    ASSERT_TRUE(WaitFor([&] { return Zorvik::CNetTCPServerProbe(*server).Contexts().Count() == 49; }));
+    EXPECT_EQ(Zorvik::CNetTCPServerProbe(*server).WorkerPool().Count(), 4);
     ASSERT_TRUE(peers.back()->Send(RequestFrame(2, "TTest.Fourth", "4")));
     auto frame = peers.back()->ReadFrame();
     ASSERT_TRUE(frame);
@@ -312,8 +316,8 @@ TEST(NetTCPServer, SurplusReadersAndWritersRetireAfterAWhileParked) {
     server.SetRequestHandler(&handler);
     // Long enough that none retires before the steady load below has run on
     // a busy machine.
-    server.ReaderPool().SetRetireIdle(1500);
-    server.WriterPool().SetRetireIdle(1500);
+    Zorvik::CNetTCPServerProbe(server).ReaderPool().SetRetireIdle(1500);
+    Zorvik::CNetTCPServerProbe(server).WriterPool().SetRetireIdle(1500);
     ASSERT_TRUE(server.Start());
     server.Resume();
     CRawPeer peer(server.GetBoundPort());
@@ -324,12 +328,15 @@ TEST(NetTCPServer, SurplusReadersAndWritersRetireAfterAWhileParked) {
         ASSERT_TRUE(peer.Send(frame.substr(70)));
         ASSERT_TRUE(peer.ReadFrame());
     }
-    EXPECT_EQ(server.ReaderPool().Count(), 17);
-    EXPECT_EQ(server.WriterPool().Count(), 52);
-    EXPECT_TRUE(WaitFor([&] { return server.ReaderPool().Count() < 17 && server.WriterPool().Count() < 52; }));
+    EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).ReaderPool().Count(), 17);
+    EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).WriterPool().Count(), 52);
+    EXPECT_TRUE(WaitFor([&] {
+        return Zorvik::CNetTCPServerProbe(server).ReaderPool().Count() < 17 &&
+               Zorvik::CNetTCPServerProbe(server).WriterPool().Count() < 52;
+    }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_GE(server.ReaderPool().Count(), 15);
-    EXPECT_GE(server.WriterPool().Count(), 50);
+    EXPECT_GE(Zorvik::CNetTCPServerProbe(server).ReaderPool().Count(), 15);
+    EXPECT_GE(Zorvik::CNetTCPServerProbe(server).WriterPool().Count(), 50);
     server.Stop();
 }
 
@@ -355,7 +362,7 @@ TEST(NetTCPServer, StartFailsWhenThePortIsTaken) {
         server.SetPort(port);
         server.SetBindAddress("127.0.0.1");
         EXPECT_FALSE(server.Start());
-        EXPECT_EQ(server.WorkerPool().Count(), 0);
+        EXPECT_EQ(Zorvik::CNetTCPServerProbe(server).WorkerPool().Count(), 0);
         server.Stop();
         log.Stop();
     }
