@@ -85,8 +85,9 @@ CActor* CActorPool::NewActor() {
     {
         std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         index = nextIndex_++;
-        actor = new CActor(this, index);
-        actors_.push_back(actor);
+        auto made = std::make_unique<CActor>(this, index);
+        actor = made.get();
+        actors_.push_back(std::move(made));
         count_.store(static_cast<int>(actors_.size()));
     }
     TraceLine("CActor Thread  --- " + std::to_string(index) +
@@ -98,12 +99,12 @@ void CActorPool::StopAll() {
     {
         std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         stopping_.store(true);
-        for (CActor* actor : actors_) actor->work_.Post();
+        for (const std::unique_ptr<CActor>& actor : actors_) actor->work_.Post();
     }
     while (NudgeFollower()) {
     }
     Stop();
-    std::vector<CActor*> actors;
+    std::vector<std::unique_ptr<CActor>> actors;
     {
         std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         actors.swap(actors_);
@@ -111,9 +112,9 @@ void CActorPool::StopAll() {
         IdleChangedLocked();
         count_.store(0);
     }
-    for (CActor* actor : actors) {
+    for (std::unique_ptr<CActor>& actor : actors) {
         actor->Stop();
-        delete actor;
+        actor.reset();
     }
 }
 
@@ -180,7 +181,7 @@ bool CActorPool::NudgeFollower() {
         if (following_.empty()) return false;
         actor = following_.back();
         following_.pop_back();
-        // Under the lock: the actor is not deleted while it follows.
+        // Under the lock: the actor is not freed while it follows.
         actor->nudged_.store(true);
         actor->nudge_.Nudge();
     }
@@ -337,14 +338,15 @@ void CActorPool::WriteLiveness() {
 }
 
 void CActorPool::Reap() {
-    std::vector<CActor*> finished;
+    // Joined and freed outside the lock, when this function leaves.
+    std::vector<std::unique_ptr<CActor>> finished;
     {
         std::lock_guard<Zorvik::CShortLock> lock(mutex_);
         for (auto it = actors_.begin(); it != actors_.end();) {
             if ((*it)->HasEnded()) {
-                finished.push_back(*it);
-                idle_.erase(std::remove(idle_.begin(), idle_.end(), *it), idle_.end());
+                idle_.erase(std::remove(idle_.begin(), idle_.end(), it->get()), idle_.end());
                 IdleChangedLocked();
+                finished.push_back(std::move(*it));
                 it = actors_.erase(it);
                 if (retired_ > 0) --retired_;
             } else {
@@ -353,10 +355,9 @@ void CActorPool::Reap() {
         }
         count_.store(static_cast<int>(actors_.size()));
     }
-    for (CActor* actor : finished) delete actor;
 }
 
-// One pass: liveness line, retired actors deleted, and a waiting request
+// One pass: liveness line, retired actors freed, and a waiting request
 // that no parked actor was told about gets one (a new actor when none is
 // parked, at most one a pass interval). With nothing in flight the pool
 // rests until its next liveness line; a request wakes it.
@@ -408,7 +409,7 @@ void CActorPool::Rest() {
     resting_.store(true);
     {
         std::lock_guard<Zorvik::CShortLock> lock(mutex_);
-        if (retired_ > 0) return;  // retired actors to delete on the next pass
+        if (retired_ > 0) return;  // retired actors to free on the next pass
     }
     Zorvik::CNetTCPServer* server = server_.load();
     if (server != nullptr && server->UnansweredCount() > 0) return;

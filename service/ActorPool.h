@@ -147,9 +147,10 @@ private:
     uint32_t grownTick_ = 0;
 
     // Guards actors_, idle_, following_, nextIndex_, retired_ and every
-    // actor's parking.
+    // actor's parking. idle_ and following_ point into actors_, which owns
+    // the actors.
     Zorvik::CShortLock mutex_;
-    std::vector<CActor*> actors_;
+    std::vector<std::unique_ptr<CActor>> actors_;
     std::vector<CActor*> idle_;       // parked actors, the last parked at the back
     std::vector<CActor*> following_;  // actors following a connection, not nudged yet
     int nextIndex_ = 0;
