@@ -48,6 +48,9 @@ plant converter/S.cpp libavcodec/T.h
 plant wayhub/U.cpp zorvik/base/V.h
 plant taskend/tests/W.cpp taskend/X.h
 plant bench/Y.cpp service/Z.h
+plant zorvik/net/tests/A.cpp zorvik/net/NetServerCore.h
+plant service/B.cpp zorvik/net/NetTCPServer.h
+plant service/tests/C.cpp zorvik/net/tests/NetTCPServerProbe.h
 expect pass "includes of lower modules and of the module itself"
 
 while read -r planted target; do
@@ -87,6 +90,9 @@ wayhub/tests/P.cpp control/Q.h
 wayhub/P.cpp converter/Q.h
 taskend/P.cpp zorvik/base/Q.h
 bench/P.cpp zorvik/db/Q.h
+service/P.cpp zorvik/net/NetServerCore.h
+service/tests/P.cpp zorvik/net/PacketList.h
+bench/P.cpp zorvik/net/NetReaderPool.h
 newfolder/P.cpp platform/Q.h
 EOF
 

@@ -10,8 +10,11 @@
 # Within client/, lowest first: lib, model, core, widgets, dialogs, then
 # liveview, playback, map and admin (which never include each other), alarm,
 # app. Within zorvik/: base, then net and db (which never include each other);
-# only the service uses zorvik/db. A folder or module the order does not know
-# fails too, so that a new one is placed in it (here and in the README).
+# only the service uses zorvik/db. The request server's inside (its core,
+# stages, pools and lists) is included only within zorvik/net: everything
+# else sees CNetTCPServer, and tests look inside through
+# zorvik/net/tests/NetTCPServerProbe.h. A folder or module the order does not
+# know fails too, so that a new one is placed in it (here and in the README).
 #
 # Usage: check-layers.sh [tree]   (the tree this script belongs to by default)
 set -eu
@@ -42,6 +45,8 @@ BEGIN {
     inner["client/alarm"] = 6;    inner["client/app"] = 7
     inner["zorvik/base"] = 0;     inner["zorvik/net"] = 1;     inner["zorvik/db"] = 1
     deliverable["converter"] = 1; deliverable["wayhub"] = 1;  deliverable["taskend"] = 1
+    inside = "^zorvik/net/(NetServerCore|NetIntake|NetPool|NetReaderPool|NetReader|NetWriterPool|NetWriter|" \
+             "NetWorkerPool|NetWorker|NetSweeper|PacketList|NetContextList)\\.h$"
     split(folders, list, "\n")
     for (i in list) present[list[i]] = 1
     bad = 0
@@ -91,6 +96,9 @@ FNR == 1 {
         bad = 1
     } else if (folderOf(to) in deliverable && folderOf(from) in deliverable) {
         printf "%s:%d: includes %s: the converter, Wayhub and Taskend include nothing of each other\n", FILENAME, FNR, target
+        bad = 1
+    } else if (target ~ inside) {
+        printf "%s:%d: includes %s: the inside of the request server is for zorvik/net only (use CNetTCPServer)\n", FILENAME, FNR, target
         bad = 1
     } else if (to == "zorvik/db" && folderOf(from) != "zorvik" && from != "service") {
         printf "%s:%d: includes %s: only the service uses zorvik/db\n", FILENAME, FNR, target

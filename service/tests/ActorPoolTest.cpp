@@ -9,7 +9,6 @@
 #include "testsupport/Wait.h"
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetTCPServer.h"
-#include "zorvik/net/PacketList.h"
 #include "zorvik/net/TCPClient.h"
 #include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/tests/TcpTestSupport.h"

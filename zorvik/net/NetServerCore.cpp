@@ -5,10 +5,9 @@
 #include "zorvik/net/NetPacket.h"
 #include "zorvik/net/NetReaderPool.h"
 #include "zorvik/net/NetRequestHandler.h"
+#include "zorvik/net/NetSweeper.h"
 #include "zorvik/net/NetWorkerPool.h"
 #include "zorvik/net/NetWriterPool.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +23,7 @@ CNetServerCore::CNetServerCore(CNetTCPServer& face)
       readerPool_(std::make_unique<CNetReaderPool>()),
       writerPool_(std::make_unique<CNetWriterPool>()),
       workerPool_(std::make_unique<CNetWorkerPool>()),
+      sweeper_(std::make_unique<CNetSweeper>(contexts_)),
       budget_(std::make_shared<CNetAnswerBudget>()) {
     budget_->SetHooks([this](CNetContext& newcomer, size_t excess) { return MakeRoom(newcomer, excess); },
                       [this](const CNetContext* context) { ResumeDeferred(context); });
@@ -93,7 +93,7 @@ void CNetServerCore::Stop() {
     workerPool_->StopAccepting();
     listener_.Close();
     contexts_.ForEach([](const std::shared_ptr<CNetContext>& context) { context->Shutdown(); });
-    CThread::Stop();
+    sweeper_->Stop();
     readerPool_->Stop();
     writerPool_->Stop();
     readerPool_->StopReaders();
@@ -103,19 +103,7 @@ void CNetServerCore::Stop() {
     contexts_.RemoveAll();
 }
 
-// Connections that went may have held answers nobody read: their memory
-// goes back to the system, not only to the heap, at most once a second.
-void CNetServerCore::Run() {
-    if (contexts_.RemoveClosed() > 0) trimDue_ = true;
-    // A closing connection wakes this thread; one a reader still held when
-    // it closed goes within a second.
-    RestFor(kTrimIntervalMs);
-    const uint32_t now = CSocket::Tick();
-    if (!trimDue_ || now - lastTrim_ < kTrimIntervalMs) return;
-    trimDue_ = false;
-    lastTrim_ = now;
-    ::malloc_trim(0);
-}
+bool CNetServerCore::Resume() { return sweeper_->Resume(); }
 
 void CNetServerCore::WakeReaders() { readerPool_->Dispatch(); }
 
@@ -200,7 +188,7 @@ void CNetServerCore::ConnectionClosed(const std::shared_ptr<CNetContext>& contex
         observer = closeObserver_;
     }
     if (observer) observer(context);
-    Wake();
+    sweeper_->Wake();
 }
 
 void CNetServerCore::QueueRequest(std::unique_ptr<CNetPacket> packet) {

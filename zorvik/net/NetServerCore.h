@@ -6,15 +6,14 @@
 // sources include this header; the owner and the request handler see the
 // public face, tests look in through CNetTCPServerProbe.
 //
-// Its own thread (resumed by CNetTCPServer::Resume) drops closed
-// connections.
+// It owns the server's own thread (CNetSweeper, resumed by
+// CNetTCPServer::Resume), which drops closed connections.
 
 #include "zorvik/net/NetAnswerBudget.h"
 #include "zorvik/net/NetContextList.h"
 #include "zorvik/net/NetTCPServer.h"
 #include "zorvik/net/PacketList.h"
 #include "zorvik/net/TCPServerSocket.h"
-#include "zorvik/base/Thread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,11 +28,12 @@ class CLog;
 class CNetContext;
 class CNetPacket;
 class CNetReaderPool;
+class CNetSweeper;
 class CNetWorkerPool;
 class CNetWriterPool;
 class INetRequestHandler;
 
-class CNetServerCore : public CThread {
+class CNetServerCore {
 public:
     static constexpr int kListenBacklog = 6400;
 
@@ -41,7 +41,10 @@ public:
     // is handed it.
     explicit CNetServerCore(CNetTCPServer& face);
     // Stop().
-    ~CNetServerCore() override;
+    ~CNetServerCore();
+
+    CNetServerCore(const CNetServerCore&) = delete;
+    CNetServerCore& operator=(const CNetServerCore&) = delete;
 
     // The core of `server` (the stages reached from the public face).
     static CNetServerCore& Of(CNetTCPServer& server) { return *server.core_; }
@@ -69,6 +72,7 @@ public:
     bool Start();
     bool StartPools();
     bool Listen();
+    bool Resume();
     void Stop();
     int GetBoundPort() const { return boundPort_; }
 
@@ -100,9 +104,6 @@ public:
     std::atomic<uint32_t> WriterPoolAlive{0};
     std::atomic<uint32_t> WorkerPoolAlive{0};
 
-protected:
-    void Run() override;
-
 private:
     bool Fail(const std::string& text);
     // The answer budget's part: closing stalled connections for room, and
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<CNetReaderPool> readerPool_;
     std::unique_ptr<CNetWriterPool> writerPool_;
     std::unique_ptr<CNetWorkerPool> workerPool_;
+    std::unique_ptr<CNetSweeper> sweeper_;  // after contexts_: it sweeps them
     CLog* log_ = nullptr;
     INetRequestHandler* handler_ = nullptr;
     std::mutex observerLock_;
@@ -136,10 +138,6 @@ private:
     std::unordered_map<std::string, int> openPerAddress_;  // under addressLock_
     std::mutex stopLock_;
     bool stopped_ = false;
-    // The server's own thread only.
-    static constexpr uint32_t kTrimIntervalMs = 1000;
-    bool trimDue_ = false;
-    uint32_t lastTrim_ = 0;
 };
 
 }  // namespace Zorvik
