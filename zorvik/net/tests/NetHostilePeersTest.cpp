@@ -20,6 +20,11 @@ using Zorvik::CNetContext;
 
 namespace {
 
+// How long a well-behaved peer may wait for its answer beside hostile ones.
+// A starved peer would wait for ever; this only has to outlast the
+// sanitizer build on a busy two-core machine.
+constexpr std::chrono::milliseconds kServedMeanwhile = 10000ms;
+
 // The largest waiting and pending counts of any connection, now.
 struct Bounds {
     int pending = 0;
@@ -60,7 +65,7 @@ TEST(HostilePeers, SlowSendersHoldNoReader) {
 
     CRawPeer good(server->GetBoundPort());
     ASSERT_TRUE(good.Send(RequestFrame(99, "TTest.Good", "g")));
-    auto answer = good.ReadFrame(2000ms);
+    auto answer = good.ReadFrame(kServedMeanwhile);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->number, 99);
 
@@ -87,7 +92,9 @@ TEST(HostilePeers, NonReaderIsHeldAtItsBoundThenClosed) {
     ASSERT_TRUE(hog.IsOpen() && good.IsOpen());
     const std::string value(32 * 1024, 'v');
     const int flood = 1000;
-    std::thread sender([&] {
+    // Joined even when an assertion ends the case early: the hog is closed
+    // by the server within its send time limit, which ends the sender.
+    std::jthread sender([&] {
         for (int n = 1; n <= flood; ++n)
             if (!hog.Send(RequestFrame(n, "TTest.Hog", value))) break;
     });
@@ -95,7 +102,7 @@ TEST(HostilePeers, NonReaderIsHeldAtItsBoundThenClosed) {
     bool wasHeld = false;
     for (int n = 1; n <= 30; ++n) {
         ASSERT_TRUE(good.Send(RequestFrame(n, "TTest.Good", "g")));
-        auto frame = good.ReadFrame(2000ms);
+        auto frame = good.ReadFrame(kServedMeanwhile);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->number, n);
         Bounds b = Measure(*server);
@@ -121,7 +128,7 @@ TEST(HostilePeers, HeldPeerThatDrainsGetsEveryAnswer) {
     CRawPeer peer(server->GetBoundPort(), 4096);
     const std::string value(64 * 1024, 'd');
     const int requests = 120;
-    std::thread sender([&] {
+    std::jthread sender([&] {
         for (int n = 1; n <= requests; ++n)
             if (!peer.Send(RequestFrame(n, "TTest.Drain", value))) break;
     });
@@ -198,7 +205,7 @@ TEST(HostilePeers, PeersClosingMidFrameAreForgotten) {
     }
     CRawPeer good(server->GetBoundPort());
     ASSERT_TRUE(good.Send(RequestFrame(7, "TTest.Good", "g")));
-    auto answer = good.ReadFrame(2000ms);
+    auto answer = good.ReadFrame(kServedMeanwhile);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->number, 7);
     EXPECT_EQ(handler.Requests.load(), 1);
