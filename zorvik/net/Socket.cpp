@@ -82,14 +82,16 @@ bool CSocket::SetBlocking() {
     return true;
 }
 
-bool CSocket::SetReuseAddr() {
+bool CSocket::SetFlag(int level, int option) {
     int on = 1;
-    if (!IsValid() || ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0) {
+    if (!IsValid() || ::setsockopt(socket_, level, option, &on, sizeof on) < 0) {
         lastError_ = errno;
         return false;
     }
     return true;
 }
+
+bool CSocket::SetReuseAddr() { return SetFlag(SOL_SOCKET, SO_REUSEADDR); }
 
 bool CSocket::SetKeepAlive() {
     if (!IsValid()) return false;
@@ -103,14 +105,7 @@ bool CSocket::SetKeepAlive() {
     return true;
 }
 
-bool CSocket::SetNoDelay() {
-    int on = 1;
-    if (!IsValid() || ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0) {
-        lastError_ = errno;
-        return false;
-    }
-    return true;
-}
+bool CSocket::SetNoDelay() { return SetFlag(IPPROTO_TCP, TCP_NODELAY); }
 
 bool CSocket::SetLingerReset() {
     linger l{1, 0};

@@ -73,6 +73,8 @@ public:
     static uint32_t Tick();
 
 protected:
+    // Turns a boolean socket option on; false (with the error kept) when it failed.
+    bool SetFlag(int level, int option);
     void Touch() { lastActivity_ = Tick(); }
     void SetError(int error) { lastError_ = error; }
     void Adopt(int socket);

@@ -533,6 +533,15 @@ private:
     Display* display_;
 };
 
+// Plays a channel in the pane and clicks the pane, as the operator selects a
+// playing pane; false when the device never connected.
+bool PlayAndSelect(TRTVContext* pane, const std::string& host, const std::string& channel, XInput& input) {
+    pane->PlayChannel(host, channel);
+    if (!WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) return false;
+    input.Click(pane->VideoPanel);
+    return true;
+}
+
 // Typing in the tree search box on a real display: the list of matches
 // follows the letters without taking the keyboard from the box, and the
 // arrows and Enter pick a match whether the list is open or was closed.
@@ -596,9 +605,7 @@ TEST_F(ScreenEndToEnd, AClickOnThePresetCallUnderAPopUpReachesTheDevice) {
     XInput input;
     ASSERT_TRUE(input.Open());
     TRTVContext* pane = live->Panes().Items(0);
-    pane->PlayChannel(host, Channels(host)[0]);
-    ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
-    input.Click(pane->VideoPanel);
+    ASSERT_TRUE(PlayAndSelect(pane, host, Channels(host)[0], input)) << SimLog();
     auto* presets = Find<QComboBox>(live, "RzComboBox_PreviewNode");
     auto* call = Find<QToolButton>(live, "RzToolButton3");
     ASSERT_TRUE(presets && call && call->isVisible());
@@ -651,9 +658,7 @@ TEST_F(ScreenEndToEnd, ArrowKeysFromTheDeviceTreeStartAndStopTheSelectedPanesTur
     XInput input;
     ASSERT_TRUE(input.Open());
     TRTVContext* pane = live->Panes().Items(0);
-    pane->PlayChannel(host, Channels(host)[0]);
-    ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
-    input.Click(pane->VideoPanel);
+    ASSERT_TRUE(PlayAndSelect(pane, host, Channels(host)[0], input)) << SimLog();
     ASSERT_EQ(live->Panes().PlayingPane(), pane);
 
     auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");
