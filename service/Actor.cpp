@@ -24,9 +24,11 @@ void CActor::Run() {
         if (Zorvik::CNetPacket* packet = pool_->TakeWaiting(this)) {
             // Kept: the packet is gone once answered.
             last = packet->GetConnection();
-            pool_->Serve(packet, Index());
+            cork_.Release(last.get());
+            pool_->Serve(packet, Index(), &cork_);
             continue;
         }
+        cork_.Release();
         if (last) {
             pool_->Follow(this, last);
             last.reset();

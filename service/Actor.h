@@ -8,6 +8,7 @@
 // pool under the pool's lock (see CActorPool::Park): an actor is in the
 // pool's parked list at most once, and never after it has retired.
 
+#include "zorvik/net/NetAnswerCork.h"
 #include "zorvik/net/NetNudge.h"
 #include "zorvik/net/NetParking.h"
 #include "zorvik/base/Thread.h"
@@ -37,6 +38,9 @@ private:
     // parked actor can take (or the pool stops); nudged_ is set first.
     Zorvik::CNetNudge nudge_;
     std::atomic<bool> nudged_{false};
+    // Answers of a burst its run holds back; released before it turns to
+    // another connection, follows one or parks.
+    Zorvik::CNetAnswerCork cork_;
     // The rest under the pool's lock.
     bool parked_ = false;   // in the pool's parked list, waiting for work
     bool started_ = false;  // its thread was started

@@ -251,11 +251,13 @@ void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext
     if (!otherWork()) {
         Zorvik::CNetFollower follower(*server, connection);
         auto next = [&] {
+            // Nothing stays held while this thread waits for the peer.
+            actor->cork_.Release();
             ThreadFlag following(t_following);
             return follower.Next(followSpin_, followWatch_, otherWork, &actor->nudge_);
         };
         while (Zorvik::CNetPacket* packet = next()) {
-            Serve(packet, actor->Index());
+            Serve(packet, actor->Index(), &actor->cork_);
             // Requests read behind it wait in the list: taken from there
             // by this thread, in their order.
             if (t_owesRequest || connection->PendingAnswers() > 0) break;
@@ -265,16 +267,17 @@ void CActorPool::Follow(CActor* actor, const std::shared_ptr<Zorvik::CNetContext
     following_.erase(std::remove(following_.begin(), following_.end(), actor), following_.end());
 }
 
-void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex) {
+void CActorPool::Serve(Zorvik::CNetPacket* packet, int actorIndex, Zorvik::CNetAnswerCork* cork) {
     // The answer leaves from this thread once the request is done, unless
     // its connection is busy (then a writer sends it).
     struct Delivery {
         Zorvik::CNetPacket* packet;
+        Zorvik::CNetAnswerCork* cork;
         ~Delivery() {
             ThreadFlag delivering(t_delivering);
-            packet->DeliverAnswer();
+            packet->DeliverAnswer(cork);
         }
-    } delivery{packet};
+    } delivery{packet, cork};
     packet->HoldAnswer();
     packet->ActorId.store(actorIndex);
     if (TraceOn()) TraceLine("CActor Thread : " + std::to_string(actorIndex) + " start--------->>>>>>>>>");

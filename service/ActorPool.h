@@ -35,6 +35,7 @@
 #include <vector>
 
 namespace Zorvik {
+class CNetAnswerCork;
 class CNetContext;
 class CNetPacket;
 }  // namespace Zorvik
@@ -96,8 +97,10 @@ public:
 
     // Actor threads. Runs the request and sends its answer (see
     // CNetPacket::DeliverAnswer): a packet of the server's list is gone
-    // afterwards.
-    void Serve(Zorvik::CNetPacket* packet, int actorIndex);
+    // afterwards. With `cork`, the answer may wait for the answers to the
+    // connection's requests read behind it; the caller releases the cork
+    // before it turns to other work.
+    void Serve(Zorvik::CNetPacket* packet, int actorIndex, Zorvik::CNetAnswerCork* cork = nullptr);
     // A waiting request, taken (status AtActor) for actor, or null.
     Zorvik::CNetPacket* TakeWaiting(CActor* actor);
     // Actor thread, after a request of `connection`: runs the connection's

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -304,6 +306,41 @@ TEST_F(ActorPoolTest, RunsTheRequestsOfABurstOneAtATimeInOrder) {
             EXPECT_EQ(answer->number, expected) << "burst of " << delays.size();
         }
         EXPECT_EQ(g_mostAtOnce.load(), 1) << "burst of " << delays.size();
+    }
+    pool.StopAll();
+    server->Stop();
+}
+
+// The answers to requests sent in one write arrive together: the first
+// waits for the last (a client wakes once for the burst), and none is left
+// waiting after it. (The first request takes a while, so that the whole
+// burst has been read when its answer is sent.)
+TEST_F(ActorPoolTest, AnswersToABurstArriveTogether) {
+    Service::CActorPool pool(table, nullptr);
+    ASSERT_TRUE(pool.Start());
+    pool.Resume();
+    std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&pool);
+    ASSERT_TRUE(server);
+    pool.SetServer(server.get());
+
+    TcpTest::CRawPeer peer(server->GetBoundPort());
+    ASSERT_TRUE(peer.IsOpen());
+    int32_t number = 1;
+    for (const bool followed : {false, true}) {
+        if (followed) {
+            // Its actor then follows the connection and reads the burst itself.
+            ASSERT_TRUE(peer.Send(TcpTest::RequestFrame(number++, "TCruise.Update", "0")));
+            ASSERT_TRUE(peer.ReadFrame());
+        }
+        std::string frames;
+        for (const char* delay : {"10", "30", "0"}) frames += TcpTest::RequestFrame(number++, "TCruise.Update", delay);
+        ASSERT_TRUE(peer.Send(frames));
+        ASSERT_TRUE(peer.ReadFrame()) << followed;
+        int waiting = 0;
+        ::ioctl(peer.Fd(), FIONREAD, &waiting);
+        EXPECT_GT(waiting, 0) << "the first answer came alone; followed: " << followed;
+        ASSERT_TRUE(peer.ReadFrame()) << followed;
+        ASSERT_TRUE(peer.ReadFrame()) << followed;
     }
     pool.StopAll();
     server->Stop();

@@ -79,7 +79,7 @@ size_t CNetContext::Share() const {
     return budget_ ? budget_->PerConnection() : CNetAnswerBudget::kDefaultPerConnection;
 }
 
-int CNetContext::SendFrameLocked(std::string& frame, int limitMs, bool& waiting, size_t& excess) {
+int CNetContext::SendFrameLocked(std::string& frame, int limitMs, bool& waiting, size_t& excess, SendFlow flow) {
     const int size = static_cast<int>(frame.size());
     waiting = false;
     excess = 0;
@@ -90,7 +90,7 @@ int CNetContext::SendFrameLocked(std::string& frame, int limitMs, bool& waiting,
     }
     const bool wasEmpty = outbox_.Empty();
     const auto now = Clock::now();
-    if (outbox_.Send(socket_, frame, std::chrono::milliseconds(limitMs), now) == kConnectionFailure) {
+    if (outbox_.Send(socket_, frame, std::chrono::milliseconds(limitMs), now, flow) == kConnectionFailure) {
         FailLocked();
         return kConnectionFailure;
     }
@@ -140,17 +140,24 @@ int CNetContext::SendFrame(std::string frame, int limitMs) {
     return AfterSend(sent, excess);
 }
 
-CNetContext::TrySend CNetContext::TrySendFrame(std::string& frame, int limitMs) {
+CNetContext::TrySend CNetContext::TrySendFrame(std::string& frame, int limitMs, SendFlow flow) {
     bool waiting;
     size_t excess;
     int sent;
     {
         std::unique_lock<std::mutex> hold(sendLock_, std::try_to_lock);
         if (!hold.owns_lock() || !outbox_.Empty()) return TrySend::Busy;
-        sent = SendFrameLocked(frame, limitMs, waiting, excess);
+        sent = SendFrameLocked(frame, limitMs, waiting, excess, flow);
     }
     if (waiting) Arm();
     return AfterSend(sent, excess) == kConnectionFailure ? TrySend::Failed : TrySend::Sent;
+}
+
+// Setting TCP_NODELAY again sends whatever the kernel holds back.
+void CNetContext::PushHeld() {
+    std::lock_guard<std::mutex> hold(sendLock_);
+    if (shutDown_ || !IsValid()) return;
+    SetNoDelay();
 }
 
 long CNetContext::FlushOutbox() {

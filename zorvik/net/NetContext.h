@@ -111,9 +111,12 @@ public:
     // frame waits before this one; the frame is left untouched when Busy,
     // and keeps its buffer when the socket took it whole (the caller builds
     // its next frame there). What the socket does not take at once waits in
-    // the outbox as with SendFrame.
+    // the outbox as with SendFrame. MoreFollows: the caller sends again at
+    // once or calls PushHeld (see CNetAnswerCork).
     enum class TrySend { Sent, Busy, Failed };
-    TrySend TrySendFrame(std::string& frame, int limitMs = kTimeLimitMs);
+    TrySend TrySendFrame(std::string& frame, int limitMs = kTimeLimitMs, SendFlow flow = SendFlow::Push);
+    // Any thread: bytes a MoreFollows send left in the kernel leave now.
+    void PushHeld();
     // Worker thread: sends what waits as far as the socket takes it.
     // kConnectionFailure when the connection failed (it is shut down).
     long FlushOutbox();
@@ -196,7 +199,7 @@ private:
     void FailLocked();
     // Under sendLock_: SendFrame's work; true when bytes wait in the outbox.
     // `excess`: how far the frame took the budget past its total.
-    int SendFrameLocked(std::string& frame, int limitMs, bool& waiting, size_t& excess);
+    int SendFrameLocked(std::string& frame, int limitMs, bool& waiting, size_t& excess, SendFlow flow = SendFlow::Push);
     // Under sendLock_: the bytes waiting, also in the budget.
     void SetWaitingLocked(size_t bytes);
     // After a send, out of the lock: a frame over the budget makes room or

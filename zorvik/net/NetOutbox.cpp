@@ -29,12 +29,13 @@ void CNetOutbox::Push(std::string frame, size_t offset, std::chrono::millisecond
     peak_ = std::max(peak_, frames_.size());
 }
 
-long CNetOutbox::SendSome(int socket, const char* data, size_t size) {
+long CNetOutbox::SendSome(int socket, const char* data, size_t size, SendFlow flow) {
+    // MSG_NOSIGNAL: a peer that has gone must not end the process.
+    const int flags = MSG_NOSIGNAL | MSG_DONTWAIT | (flow == SendFlow::MoreFollows ? MSG_MORE : 0);
     long sent = 0;
     while (static_cast<size_t>(sent) < size) {
         size_t want = std::min(size - static_cast<size_t>(sent), CSocket::kChunk);
-        // MSG_NOSIGNAL: a peer that has gone must not end the process.
-        ssize_t put = ::send(socket, data + sent, want, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t put = ::send(socket, data + sent, want, flags);
         if (put < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
@@ -46,12 +47,13 @@ long CNetOutbox::SendSome(int socket, const char* data, size_t size) {
     return sent;
 }
 
-long CNetOutbox::Send(int socket, std::string& frame, std::chrono::milliseconds limit, Clock::time_point now) {
+long CNetOutbox::Send(int socket, std::string& frame, std::chrono::milliseconds limit, Clock::time_point now,
+                      SendFlow flow) {
     if (!frames_.empty()) {
         Push(std::move(frame), 0, limit, now);
         return 0;
     }
-    const long sent = SendSome(socket, frame.data(), frame.size());
+    const long sent = SendSome(socket, frame.data(), frame.size(), flow);
     if (sent == CSocket::kConnectionFailure) return sent;
     if (static_cast<size_t>(sent) < frame.size()) Push(std::move(frame), static_cast<size_t>(sent), limit, now);
     return sent;

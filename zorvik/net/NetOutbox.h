@@ -15,6 +15,10 @@
 
 namespace Zorvik {
 
+// Whether the bytes of a send go out at once or may wait in the kernel for
+// the next send (or an explicit push) to leave with it in one segment.
+enum class SendFlow { Push, MoreFollows };
+
 class CNetOutbox {
 public:
     using Clock = std::chrono::steady_clock;
@@ -24,8 +28,10 @@ public:
     // Sends `frame` behind what waits: with nothing waiting, straight from
     // the caller's buffer, which stays the caller's when the socket takes it
     // whole; otherwise the frame (or its rest) is moved into the queue. The
-    // bytes sent now, or CSocket's kConnectionFailure.
-    long Send(int socket, std::string& frame, std::chrono::milliseconds limit, Clock::time_point now);
+    // bytes sent now, or CSocket's kConnectionFailure. MoreFollows lets the
+    // kernel hold what the socket took until the sender pushes it.
+    long Send(int socket, std::string& frame, std::chrono::milliseconds limit, Clock::time_point now,
+              SendFlow flow = SendFlow::Push);
     // Sends what the socket takes now. The bytes sent, or CSocket's
     // kConnectionFailure.
     long Flush(int socket, Clock::time_point now);
@@ -44,7 +50,7 @@ private:
     };
 
     // Bytes of `data` the socket takes now, or kConnectionFailure.
-    static long SendSome(int socket, const char* data, size_t size);
+    static long SendSome(int socket, const char* data, size_t size, SendFlow flow = SendFlow::Push);
 
     std::deque<Entry> frames_;
     size_t offset_ = 0;  // of the head frame

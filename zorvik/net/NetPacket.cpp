@@ -1,6 +1,7 @@
 #include "zorvik/net/NetPacket.h"
 
 #include "zorvik/base/ErrorCodes.h"
+#include "zorvik/net/NetAnswerCork.h"
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/NetServerCore.h"
 #include "zorvik/base/ErrorText.h"
@@ -153,7 +154,7 @@ void CNetPacket::HoldAnswer() {
     held_.store(true);
 }
 
-void CNetPacket::DeliverAnswer() {
+void CNetPacket::DeliverAnswer(CNetAnswerCork* cork) {
     held_.store(false);
     if (owner_ == nullptr) return;
     const PacketStatus status = status_.load();
@@ -165,7 +166,8 @@ void CNetPacket::DeliverAnswer() {
     if (connection_) {
         // A busy connection leaves the frame built for the writer.
         BuildAnswerFrame(frame_);
-        if (connection_->TrySendFrame(frame_, SendLimit()) != CNetContext::TrySend::Busy) {
+        const SendFlow flow = cork != nullptr && cork->MayHold(connection_) ? SendFlow::MoreFollows : SendFlow::Push;
+        if (connection_->TrySendFrame(frame_, SendLimit(), flow) != CNetContext::TrySend::Busy) {
             // Sent (or the connection has failed): at most once, as a writer would.
             owner_->Remove(this);
             return;

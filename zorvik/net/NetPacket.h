@@ -22,6 +22,7 @@
 
 namespace Zorvik {
 
+class CNetAnswerCork;
 class CNetContext;
 class CPacketList;
 
@@ -98,8 +99,9 @@ public:
     // before it; the packet is then deleted. Otherwise the writer pool gets
     // it as usual (a busy connection), and a packet answered with
     // SendReplyNow is deleted. The packet must not be touched afterwards,
-    // unless it belongs to no list.
-    void DeliverAnswer();
+    // unless it belongs to no list. With `cork`, the answer may wait in the
+    // kernel for the answers to requests read behind it (CNetAnswerCork).
+    void DeliverAnswer(CNetAnswerCork* cork = nullptr);
 
     std::atomic<int> ActorId{-1};
     std::atomic<int> WriterId{-1};
