@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -84,6 +85,33 @@ class NoDirectory : public Service::IAccessDirectory {
 public:
     bool FindUser(const std::string&, std::string&, std::string&) override { return false; }
     bool IsServerAddress(const std::string&) override { return false; }
+};
+
+// An actor pool serving a server on a free port of 127.0.0.1, with one raw
+// peer connected; both stop when it goes.
+struct ServingPool {
+    explicit ServingPool(const Service::CHandlerTable& table) : pool(table, nullptr) {}
+    ~ServingPool() {
+        pool.StopAll();
+        if (server) server->Stop();
+    }
+    bool Start() {
+        if (!pool.Start()) return false;
+        pool.Resume();
+        server = TcpTest::StartServer(&pool);
+        if (!server) return false;
+        pool.SetServer(server.get());
+        peer.emplace(server->GetBoundPort());
+        return peer->IsOpen();
+    }
+    // One request alone, answered: its actor then follows the connection.
+    bool AskAlone(int32_t number) {
+        return peer->Send(TcpTest::RequestFrame(number, "TCruise.Update", "0")) && peer->ReadFrame().has_value();
+    }
+
+    Service::CActorPool pool;
+    std::unique_ptr<Zorvik::CNetTCPServer> server;
+    std::optional<TcpTest::CRawPeer> peer;
 };
 
 class ActorPoolTest : public testing::Test {
@@ -280,22 +308,14 @@ TEST_F(ActorPoolTest, FollowsAWaitingClientWithoutKeepingOthersWaiting) {
 // actor that would run them beside it).
 TEST_F(ActorPoolTest, RunsTheRequestsOfABurstOneAtATimeInOrder) {
     const std::vector<std::vector<int>> bursts = {{40, 0, 0}, {0, 40, 0, 0}, {0, 0, 0}, {20, 20, 0, 0, 0, 0}};
-    Service::CActorPool pool(table, nullptr);
-    pool.SetFollow(std::chrono::microseconds(100), std::chrono::seconds(2));
-    ASSERT_TRUE(pool.Start());
-    pool.Resume();
-    std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&pool);
-    ASSERT_TRUE(server);
-    pool.SetServer(server.get());
-
-    TcpTest::CRawPeer peer(server->GetBoundPort());
-    ASSERT_TRUE(peer.IsOpen());
+    ServingPool serving(table);
+    serving.pool.SetFollow(std::chrono::microseconds(100), std::chrono::seconds(2));
+    ASSERT_TRUE(serving.Start());
+    TcpTest::CRawPeer& peer = *serving.peer;
     int32_t number = 1;
     for (const std::vector<int>& delays : bursts) {
         g_mostAtOnce = 0;
-        // One request alone first: its actor then follows the connection.
-        ASSERT_TRUE(peer.Send(TcpTest::RequestFrame(number++, "TCruise.Update", "0")));
-        ASSERT_TRUE(peer.ReadFrame());
+        ASSERT_TRUE(serving.AskAlone(number++));
         std::string frames;
         const int32_t first = number;
         for (int delay : delays) frames += TcpTest::RequestFrame(number++, "TCruise.Update", std::to_string(delay));
@@ -307,8 +327,6 @@ TEST_F(ActorPoolTest, RunsTheRequestsOfABurstOneAtATimeInOrder) {
         }
         EXPECT_EQ(g_mostAtOnce.load(), 1) << "burst of " << delays.size();
     }
-    pool.StopAll();
-    server->Stop();
 }
 
 // The answers to requests sent in one write arrive together: the first
@@ -316,21 +334,14 @@ TEST_F(ActorPoolTest, RunsTheRequestsOfABurstOneAtATimeInOrder) {
 // waiting after it. (The first request takes a while, so that the whole
 // burst has been read when its answer is sent.)
 TEST_F(ActorPoolTest, AnswersToABurstArriveTogether) {
-    Service::CActorPool pool(table, nullptr);
-    ASSERT_TRUE(pool.Start());
-    pool.Resume();
-    std::unique_ptr<Zorvik::CNetTCPServer> server = TcpTest::StartServer(&pool);
-    ASSERT_TRUE(server);
-    pool.SetServer(server.get());
-
-    TcpTest::CRawPeer peer(server->GetBoundPort());
-    ASSERT_TRUE(peer.IsOpen());
+    ServingPool serving(table);
+    ASSERT_TRUE(serving.Start());
+    TcpTest::CRawPeer& peer = *serving.peer;
     int32_t number = 1;
     for (const bool followed : {false, true}) {
+        // Followed: the actor reads the burst itself.
         if (followed) {
-            // Its actor then follows the connection and reads the burst itself.
-            ASSERT_TRUE(peer.Send(TcpTest::RequestFrame(number++, "TCruise.Update", "0")));
-            ASSERT_TRUE(peer.ReadFrame());
+            ASSERT_TRUE(serving.AskAlone(number++));
         }
         std::string frames;
         for (const char* delay : {"10", "30", "0"}) frames += TcpTest::RequestFrame(number++, "TCruise.Update", delay);
@@ -342,8 +353,6 @@ TEST_F(ActorPoolTest, AnswersToABurstArriveTogether) {
         ASSERT_TRUE(peer.ReadFrame()) << followed;
         ASSERT_TRUE(peer.ReadFrame()) << followed;
     }
-    pool.StopAll();
-    server->Stop();
 }
 
 }  // namespace
