@@ -61,7 +61,8 @@ int TStartup::Spawn(const std::string& program, const std::vector<std::string>& 
 }
 
 bool TStartup::StartLocalService(const std::string& unitFolder) {
-    std::string unit = std::string(TPublicInfo::kServiceName) + ".service";
+    std::string unit = TPublicInfo::kServiceName;
+    unit += ".service";
     if (!std::filesystem::exists(unitFolder + "/" + unit)) return true;
     if (Spawn("systemctl", {"is-active", "--quiet", unit}, true) == 0) return true;
     return Spawn("systemctl", {"start", unit}, true) == 0;

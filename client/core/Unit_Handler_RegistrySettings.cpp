@@ -130,7 +130,10 @@ bool TRegistrySettings::WriteValues(const std::string* keys, const std::string* 
 std::string TRegistrySettings::ReadControlLibrary() const {
     Platform::IniFile file;
     file.Load(path_);
-    return file.ReadString(std::string("HKEY_CLASSES_ROOT\\CLSID\\") + kControlClassId + "\\InprocServer32", "@", "");
+    std::string key = "HKEY_CLASSES_ROOT\\CLSID\\";
+    key += kControlClassId;
+    key += "\\InprocServer32";
+    return file.ReadString(key, "@", "");
 }
 
 }  // namespace Client
