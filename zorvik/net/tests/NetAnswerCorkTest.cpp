@@ -3,17 +3,17 @@
 
 #include "zorvik/net/NetAnswerCork.h"
 #include "zorvik/net/NetContext.h"
+#include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <linux/sockios.h>
-#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 using Zorvik::CNetAnswerCork;
@@ -25,30 +25,20 @@ namespace {
 // Both ends of one loopback connection; the server's end becomes a
 // connection object.
 struct LoopbackPair {
-    int client = -1;
+    std::optional<TcpTest::CRawPeer> client;
     std::shared_ptr<CNetContext> server;
 
     LoopbackPair() {
-        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener, 1) == 0 &&
-            ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
-            client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-                const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (accepted >= 0) {
-                    server = std::make_shared<CNetContext>(accepted, "127.0.0.1");
-                    server->SetNoDelay();
-                }
-            }
+        int port = 0;
+        const int listener = TcpTest::ListenOnFreePort(port, 1);
+        if (listener < 0) return;
+        client.emplace(port);
+        const int accepted = client->IsOpen() ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+        if (accepted >= 0) {
+            server = std::make_shared<CNetContext>(accepted, "127.0.0.1");
+            server->SetNoDelay();
         }
         ::close(listener);
-    }
-    ~LoopbackPair() {
-        if (client >= 0) ::close(client);
     }
 
     // Bytes the server's end holds unsent.

@@ -36,15 +36,7 @@ class CScriptedPeer {
 public:
     using Script = std::function<void(CRawPeer&, int index)>;
     explicit CScriptedPeer(Script script, int connections = 1) : script_(std::move(script)) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, 8);
-        socklen_t length = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &length);
-        port_ = ntohs(a.sin_port);
+        listen_ = ListenOnFreePort(port_);
         thread_ = std::thread([this, connections] {
             for (int i = 0; i < connections; ++i) {
                 pollfd p{listen_, POLLIN, 0};

@@ -27,6 +27,10 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::millise
 int CountThreads();
 int CountOpenFiles();
 
+// A socket listening on a free port of 127.0.0.1 (the port in `port`), or
+// -1; the caller closes it.
+int ListenOnFreePort(int& port, int backlog = 8);
+
 struct RawFrame {
     int32_t number = 0;
     std::string text;  // part 1, UTF-8
