@@ -48,6 +48,11 @@ int CServiceProcess::FreePort() { return Marlune::Test::FreeLoopbackPort(); }
 
 void CServiceProcess::SetSetting(const std::string& key, const std::string& value) { settings_[key] = value; }
 
+void CServiceProcess::SetWorkingFolder(const std::string& folder, bool removed) {
+    workingFolder_ = folder;
+    removeWorkingFolder_ = removed;
+}
+
 void CServiceProcess::WriteSettings() {
     if (port_ == 0) port_ = FreePort();
     if (settings_.count("Port") == 0)
@@ -88,13 +93,15 @@ pid_t CServiceProcess::Spawn(const std::vector<std::string>& args, const std::ma
     // fork and exec rather than posix_spawn: the child must ask to be ended
     // with this test program before it becomes the service.
     const std::string out = home_ + "/out.log";
+    // In its home folder, as systemd runs it: crash dumps land there.
+    const std::string folder = workingFolder_.empty() ? home_ : workingFolder_;
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
         Marlune::Test::EndWithParent(parent);
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        // In its home folder, as systemd runs it: crash dumps land there.
-        if (chdir(home_.c_str()) != 0) _exit(127);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        if (removeWorkingFolder_ && rmdir(folder.c_str()) != 0) _exit(127);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);

@@ -39,6 +39,10 @@ public:
 
     // A BaseInfo key for the next start.
     void SetSetting(const std::string& key, const std::string& value);
+    // The folder the program starts in (its home folder unless set). With
+    // `removed`, the folder is removed once the program stands in it, as when
+    // an operator deletes the folder under a running service.
+    void SetWorkingFolder(const std::string& folder, bool removed = false);
     // Writes the settings file (with the port) without starting.
     void WriteSettings();
     // Starts with a free port and waits until it accepts connections; false
@@ -85,6 +89,8 @@ private:
     Marlune::Test::TempFolder folder_{"marlune-svc"};
     std::string home_ = folder_.Path();
     std::map<std::string, std::string> settings_;
+    std::string workingFolder_;
+    bool removeWorkingFolder_ = false;
     int port_ = 0;
     pid_t pid_ = -1;
     int fd_ = -1;

@@ -329,14 +329,64 @@ bool IsStackOverflow(int signo, const siginfo_t* info, const ucontext_t* uc) {
     return address + kNear >= sp && address <= sp + kNear;
 }
 
-// The report up to the call stack; the debugger appends the rest.
-void WriteReport(int fd, int signo, const siginfo_t* info, const ucontext_t* uc, const char* when) {
-    CodeName cn = IsStackOverflow(signo, info, uc) ? CodeName{0xC00000FDu, "STACK_OVERFLOW"}
-                                                   : Lookup(signo, info ? info->si_code : 0);
+// What ended the program, in the report's terms.
+struct Cause {
+    unsigned code;   // the exception's number
+    char text[512];  // its name, or the signal and who sent it
+};
+
+// The name a process gives itself, from /proc; empty when it cannot be read
+// (it may have ended already).
+void ProcessName(pid_t pid, char* name, size_t size) {
+    name[0] = '\0';
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/comm", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const ssize_t n = read(fd, name, size - 1);
+    close(fd);
+    name[n > 0 ? n : 0] = '\0';
+    if (char* end = strchr(name, '\n')) *end = '\0';
+}
+
+// A signal that a process sent (kill, sigqueue, tgkill) rather than a fault
+// the kernel raised: the report says so and names the sender, so that it is
+// not taken for a fault of the program.
+bool DescribeSentSignal(int signo, const siginfo_t* info, Cause& cause) {
+    if (info == nullptr || (info->si_code != SI_USER && info->si_code != SI_QUEUE && info->si_code != SI_TKILL))
+        return false;
+    const char* abbreviation = sigabbrev_np(signo);
+    char signal[32];
+    snprintf(signal, sizeof signal, "SIG%s", abbreviation != nullptr ? abbreviation : "?");
+    cause.code = static_cast<unsigned>(signo);
+    if (info->si_pid == getpid()) {
+        snprintf(cause.text, sizeof cause.text, "%s raised by the program itself", signal);
+        return true;
+    }
+    char name[64];
+    ProcessName(info->si_pid, name, sizeof name);
+    if (name[0] != '\0')
+        snprintf(cause.text, sizeof cause.text, "%s sent by process %d (%s)", signal, static_cast<int>(info->si_pid),
+                 name);
+    else
+        snprintf(cause.text, sizeof cause.text, "%s sent by process %d", signal, static_cast<int>(info->si_pid));
+    return true;
+}
+
+void DescribeCause(int signo, const siginfo_t* info, const ucontext_t* uc, Cause& cause) {
+    if (DescribeSentSignal(signo, info, cause)) return;
+    const CodeName cn = IsStackOverflow(signo, info, uc) ? CodeName{0xC00000FDu, "STACK_OVERFLOW"}
+                                                         : Lookup(signo, info ? info->si_code : 0);
     const char* name = cn.name ? cn.name : strsignal(signo);
+    cause.code = cn.code;
+    snprintf(cause.text, sizeof cause.text, "%s", name ? name : "");
+}
+
+// The handler's part of the report, up to the call stack.
+void WriteReport(int fd, const siginfo_t* info, const ucontext_t* uc, const char* when, int signo, const Cause& cause) {
     Put(fd, "//=====================================================\r\n");
     Put(fd, "//RPTFile 异常产生时间=%s\r\n\r\n", when);
-    Put(fd, "Exception code: %08X %s\r\n", cn.code, name ? name : "");
+    Put(fd, "Exception code: %08X %s\r\n", cause.code, cause.text);
     // Only a fault the kernel raised has an address (a signal sent by a
     // process carries the sender's id there).
     if (info != nullptr && info->si_code > 0 && (signo == SIGSEGV || signo == SIGBUS))
@@ -360,7 +410,7 @@ void WriteReport(int fd, int signo, const siginfo_t* info, const ucontext_t* uc,
 constexpr int kDefaultDebuggerWait = 60;  // seconds
 // Exit statuses of the debugger and the watchdog beside gdb's own (0, 1).
 constexpr int kDebuggerDone = 0;
-constexpr int kDebuggerWroteWhy = 3;  // the script said in the report why not
+constexpr int kDebuggerWroteWhy = 3;  // the script said in its part of the report why not
 constexpr int kExecFailed = 127;
 constexpr int kWatchdogTimedOut = 200;
 constexpr int kWatchdogNoFork = 201;
@@ -374,8 +424,10 @@ std::string* g_debuggerEnvironment = nullptr;  // fixed entries, NUL-separated
 char g_envPid[48];
 char g_envThread[48];
 char g_envSignal[64];
-char g_envDump[512];
-char g_envReport[sizeof g_reportPath + 32];
+char g_envDump[4096 + 256];
+char g_envNoDump[640];
+char g_envVariables[48];
+char g_envOutcome[48];
 constexpr int kMaxEnvironment = 16;
 char* g_environment[kMaxEnvironment];
 char* g_arguments[12];
@@ -425,7 +477,8 @@ void PrepareDebugger() {
     int n = 0;
     for (size_t at = 0; at < g_debuggerEnvironment->size(); at += strlen(g_debuggerEnvironment->data() + at) + 1)
         g_environment[n++] = g_debuggerEnvironment->data() + at;
-    for (char* entry : {g_envPid, g_envThread, g_envSignal, g_envDump, g_envReport}) g_environment[n++] = entry;
+    for (char* entry : {g_envPid, g_envThread, g_envSignal, g_envDump, g_envNoDump, g_envVariables, g_envOutcome})
+        g_environment[n++] = entry;
     g_environment[n] = nullptr;
 
     static char noInit[] = "-nx";
@@ -543,10 +596,20 @@ void LeaveEmptyMemoryOutOfDump() {
     close(fd);
 }
 
+// What the debugger leaves for the handler, in memory files rather than in
+// the report or the current folder, so that neither stops the other: its
+// part of the report, and one line on the dump file ("dump=" and its path,
+// or "nodump=" and why not).
+int g_variablesFd = -1;
+int g_outcomeFd = -1;
+
 [[noreturn]] void ExecDebugger() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The dump holds whatever the program held, passwords too.
     umask(077);
+    // The current folder may be gone, which the debugger does not survive;
+    // the dump file's path is absolute.
+    if (chdir("/") != 0) _exit(kExecFailed);
     // Its chatter stays out of the program's output; what matters goes into
     // the report.
     int null = open("/dev/null", O_RDWR);
@@ -555,6 +618,7 @@ void LeaveEmptyMemoryOutOfDump() {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
     }
+    for (int fd : {g_variablesFd, g_outcomeFd}) fcntl(fd, F_SETFD, 0);
     execve(g_debuggerPath, g_arguments, g_environment);
     _exit(kExecFailed);
 }
@@ -590,21 +654,53 @@ void LeaveEmptyMemoryOutOfDump() {
     _exit(kWatchdogDebuggerKilled);
 }
 
-// Runs the debugger against this process; the reason it did not write the
-// variables and the dump, or null when it did (or said why itself).
-const char* RunDebugger(int signo, const char* when, char* why, size_t whySize) {
-    if (g_debuggerPath[0] == '\0') {
-        snprintf(why, whySize, "the debugger \"%.900s\" was not found", g_debuggerName);
-        return why;
+// What became of the debugger's run, for the report and the console.
+struct DebuggerRun {
+    char failure[1024];     // why it wrote no variables (empty: it wrote them, or its own reason)
+    char dump[4096 + 256];  // the dump file's path, when it was written
+    char noDump[1024];      // else why there is none
+};
+DebuggerRun g_run;
+
+// The dump file's full path in the current folder, or why there can be none.
+bool DumpPath(const char* when, char* path, size_t size, char* why, size_t whySize) {
+    char folder[4096];
+    // The system call itself: the C library's getcwd may take the heap.
+    if (syscall(SYS_getcwd, folder, sizeof folder) < 0) {
+        snprintf(why, whySize, "the current folder cannot be found (getcwd: %s)", strerrordesc_np(errno));
+        return false;
     }
-    const pid_t self = getpid();
-    snprintf(g_envPid, sizeof g_envPid, "MARLUNE_CRASH_PID=%d", static_cast<int>(self));
+    if (folder[0] != '/') {
+        snprintf(why, whySize, "the current folder cannot be reached (%.400s)", folder);
+        return false;
+    }
+    const int n = snprintf(path, size, "%s%sDumpFile %s.dmp", folder, strcmp(folder, "/") == 0 ? "" : "/", when);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        snprintf(why, whySize, "the current folder's path is too long");
+        path[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+void PrepareRun(int signo, const char* when) {
+    snprintf(g_envPid, sizeof g_envPid, "MARLUNE_CRASH_PID=%d", static_cast<int>(getpid()));
     snprintf(g_envThread, sizeof g_envThread, "MARLUNE_CRASH_THREAD=%d", static_cast<int>(gettid()));
     const char* abbreviation = sigabbrev_np(signo);
     snprintf(g_envSignal, sizeof g_envSignal, "MARLUNE_CRASH_SIGNAL=SIG%s", abbreviation ? abbreviation : "SEGV");
-    snprintf(g_envDump, sizeof g_envDump, "MARLUNE_CRASH_DUMP=DumpFile %s.dmp", when);
-    snprintf(g_envReport, sizeof g_envReport, "MARLUNE_CRASH_REPORT=%s", g_reportPath);
-    LeaveEmptyMemoryOutOfDump();
+    char path[4096 + 128];
+    char why[512];
+    path[0] = why[0] = '\0';
+    DumpPath(when, path, sizeof path, why, sizeof why);
+    snprintf(g_envDump, sizeof g_envDump, "MARLUNE_CRASH_DUMP=%s", path);
+    snprintf(g_envNoDump, sizeof g_envNoDump, "MARLUNE_CRASH_NO_DUMP=%s", why);
+    snprintf(g_envVariables, sizeof g_envVariables, "MARLUNE_CRASH_VARIABLES_FD=%d", g_variablesFd);
+    snprintf(g_envOutcome, sizeof g_envOutcome, "MARLUNE_CRASH_OUTCOME_FD=%d", g_outcomeFd);
+}
+
+// Starts the watchdog and waits for it; its exit status.
+int WaitForDebugger() {
+    const pid_t self = getpid();
     // The debugger is a descendant of this process; where the system lets
     // only a process's ancestors trace it, this lets them.
     prctl(PR_SET_PTRACER, self, 0, 0, 0);
@@ -614,10 +710,7 @@ const char* RunDebugger(int signo, const char* when, char* why, size_t whySize) 
 
     const pid_t watchdog = RawFork();
     if (watchdog == 0) RunWatchdog(self);
-    if (watchdog < 0) {
-        snprintf(why, whySize, "the debugger could not be started (clone: %s)", strerrordesc_np(errno));
-        return why;
-    }
+    if (watchdog < 0) return kWatchdogNoFork;
     // The watchdog bounds the debugger; this bound only covers a watchdog
     // that cannot run.
     const long deadline = NowMs() + (g_debuggerWait + 30) * 1000L;
@@ -628,29 +721,116 @@ const char* RunDebugger(int signo, const char* when, char* why, size_t whySize) 
         if ((ended < 0 && errno != EINTR) || NowMs() >= deadline) {
             kill(watchdog, SIGKILL);
             waitpid(watchdog, &status, 0);
-            status = kWatchdogTimedOut << 8;
-            break;
+            return kWatchdogTimedOut;
         }
         Pause(20);
     }
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : kWatchdogDebuggerKilled;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kWatchdogDebuggerKilled;
+}
+
+void SayWhyNot(int code, char* why, size_t whySize) {
     switch (code) {
         case kDebuggerDone:
         case kDebuggerWroteWhy:
-            return nullptr;
+            why[0] = '\0';
+            return;
         case kExecFailed:
             snprintf(why, whySize, "the debugger %.900s could not be started", g_debuggerPath);
-            return why;
+            return;
         case kWatchdogTimedOut:
             snprintf(why, whySize, "the debugger did not finish within %d s and was ended", g_debuggerWait);
-            return why;
+            return;
         case kWatchdogNoFork:
             snprintf(why, whySize, "the debugger could not be started (clone failed)");
-            return why;
+            return;
         default:
             snprintf(why, whySize, "the debugger %.900s ended (status %d) before it wrote them", g_debuggerPath, code);
-            return why;
+            return;
     }
+}
+
+// The debugger's line on the dump file: its path, or why there is none.
+void ReadDumpOutcome(DebuggerRun& run) {
+    char line[sizeof run.dump];
+    const ssize_t n = g_outcomeFd >= 0 ? pread(g_outcomeFd, line, sizeof line - 1, 0) : -1;
+    line[n > 0 ? n : 0] = '\0';
+    if (char* end = strchr(line, '\n')) *end = '\0';
+    if (strncmp(line, "dump=", 5) == 0)
+        Copy(run.dump, sizeof run.dump, line + 5);
+    else if (strncmp(line, "nodump=", 7) == 0)
+        snprintf(run.noDump, sizeof run.noDump, "%.1000s", line + 7);
+    else
+        Copy(run.noDump, sizeof run.noDump, run.failure[0] != '\0' ? run.failure : "the debugger did not say why");
+}
+
+// Runs the debugger against this process: it writes the dump file and its
+// part of the report into g_variablesFd.
+void RunDebugger(int signo, const char* when, DebuggerRun& run) {
+    run.failure[0] = run.dump[0] = run.noDump[0] = '\0';
+    if (g_debuggerPath[0] == '\0') {
+        snprintf(run.failure, sizeof run.failure, "the debugger \"%.900s\" was not found", g_debuggerName);
+    } else {
+        g_variablesFd = static_cast<int>(syscall(SYS_memfd_create, "crash-variables", MFD_CLOEXEC));
+        g_outcomeFd = static_cast<int>(syscall(SYS_memfd_create, "crash-dump", MFD_CLOEXEC));
+        if (g_variablesFd < 0 || g_outcomeFd < 0) {
+            snprintf(run.failure, sizeof run.failure, "the debugger could not be given its files (memfd_create: %s)",
+                     strerrordesc_np(errno));
+        } else {
+            PrepareRun(signo, when);
+            LeaveEmptyMemoryOutOfDump();
+            SayWhyNot(WaitForDebugger(), run.failure, sizeof run.failure);
+        }
+    }
+    ReadDumpOutcome(run);
+}
+
+// The debugger's part of the report, as it left it.
+void CopyDebuggerPart(int fd) {
+    if (g_variablesFd < 0) return;
+    char buffer[4096];
+    off_t at = 0;
+    for (ssize_t n; (n = pread(g_variablesFd, buffer, sizeof buffer, at)) > 0; at += n)
+        if (write(fd, buffer, static_cast<size_t>(n)) != n) return;
+}
+
+void CloseDebuggerFiles() {
+    for (int* fd : {&g_variablesFd, &g_outcomeFd}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+// Appends the report: the handler's part, then the debugger's. False, and
+// why in `why`, when the report file cannot be opened.
+bool AppendReport(int signo, const siginfo_t* info, const ucontext_t* uc, const char* when, const Cause& cause,
+                  const DebuggerRun& run, char* why, size_t whySize) {
+    const int fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        snprintf(why, whySize, "open(%.3000s): %s", g_reportPath, strerrordesc_np(errno));
+        return false;
+    }
+    WriteReport(fd, info, uc, when, signo, cause);
+    CopyDebuggerPart(fd);
+    if (run.failure[0] != '\0')
+        Put(fd, "%s: %s\r\n\r\n", run.dump[0] != '\0' ? "No variables" : "No variables and no dump file", run.failure);
+    close(fd);
+    return true;
+}
+
+// One or two lines on the program's error output (which the system's
+// journal keeps for a service): where the report and the dump file went,
+// or why there are none.
+void TellConsole(const Cause& cause, bool reported, const char* reportWhy, const DebuggerRun& run) {
+    const char* slash = strrchr(g_programPath, '/');
+    const char* program = slash != nullptr ? slash + 1 : g_programPath;
+    if (reported)
+        Put(STDERR_FILENO, "%s: %s, crash report appended to %s\n", program, cause.text, g_reportPath);
+    else
+        Put(STDERR_FILENO, "%s: %s, no crash report: %s\n", program, cause.text, reportWhy);
+    if (run.dump[0] != '\0')
+        Put(STDERR_FILENO, "%s: crash dump file %s\n", program, run.dump);
+    else
+        Put(STDERR_FILENO, "%s: no crash dump file: %s\n", program, run.noDump);
 }
 
 int IndexOf(int signo) {
@@ -686,20 +866,17 @@ void OnFatalSignal(int signo, siginfo_t* info, void* context) {
         raise(signo);
         return;
     }
+    const auto* uc = static_cast<const ucontext_t*>(context);
     char when[128];
     TimeText(when, sizeof when);
-    int fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        WriteReport(fd, signo, info, static_cast<const ucontext_t*>(context), when);
-        close(fd);
-    }
-    char why[1024];
-    const char* reason = RunDebugger(signo, when, why, sizeof why);
-    fd = open(g_reportPath, O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        if (reason != nullptr) Put(fd, "No variables and no dump file: %s\r\n\r\n", reason);
-        close(fd);
-    }
+    Cause cause;
+    DescribeCause(signo, info, uc, cause);
+    // The dump first, then the report: what stops one must not stop the other.
+    RunDebugger(signo, when, g_run);
+    char why[4096];
+    const bool reported = AppendReport(signo, info, uc, when, cause, g_run, why, sizeof why);
+    TellConsole(cause, reported, why, g_run);
+    CloseDebuggerFiles();
     g_crashingThread.store(0);
     HandOn(signo);
 }

@@ -1,16 +1,23 @@
 #pragma once
-// Writes a text report when the process dies of a fatal signal (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), then lets the signal's
-// earlier or default action run. The report's call stack starts at the
-// faulting instruction and names each frame's function (inlined ones too),
-// source file and line from the program's debug information.
+// When the process dies of a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS), writes a dump file and then appends a text
+// report, then lets the signal's earlier or default action run. What stops
+// one of the two never stops the other.
 //
-// Then the handler starts the debugger (gdb, in batch mode) against the
+// First the handler starts the debugger (gdb, in batch mode) against the
 // process, which writes the dump file "DumpFile <time>.dmp" into the current
-// folder and appends each frame's parameters and locals and the program's
-// globals to the report. The handler waits for it at most the debugger wait
-// (60 s), then ends it. Without the debugger (not found, cannot attach, too
-// slow) the report says why in one line.
+// folder and, into a file in memory, each frame's parameters and locals, the
+// program's globals, and which thread and frame of the dump the fault is.
+// The handler waits for it at most the debugger wait (60 s), then ends it.
+//
+// Then the report: the exception (or, for a signal another process sent,
+// which process sent it), the registers and a call stack that starts at the
+// faulting instruction and names each frame's function (inlined ones too),
+// source file and line from the program's debug information; then the
+// debugger's part, or one line that says why there is none.
+//
+// Last, one or two lines on standard error (which the system's journal keeps
+// for a service) name the report and the dump file, or say why there are none.
 //
 // MARLUNE_CRASH_DEBUGGER names another debugger program (a path, or a name
 // looked up on PATH); MARLUNE_CRASH_DEBUGGER_WAIT another wait in seconds.

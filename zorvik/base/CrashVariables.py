@@ -1,13 +1,18 @@
 # Runs inside the GNU debugger, which the crash handler of a dying program
 # starts from its fatal-signal handler (the program waits in the handler
-# meanwhile). It attaches to the program, writes the dump file, appends the
-# frames' parameters and locals and the program's globals to the crash
-# report and lets the program go again, so that the handler can hand its
-# signal on. Whatever stops it is said in one line of the report.
+# meanwhile). It attaches to the program, writes the dump file, writes the
+# frames' parameters and locals and the program's globals as its part of the
+# crash report and lets the program go again, so that the handler can write
+# the report and hand its signal on. Whatever stops it is said in one line of
+# its part.
 #
 # The handler passes everything in the environment: MARLUNE_CRASH_PID, _THREAD
-# (the crashing thread's id), _SIGNAL (its name), _DUMP (the dump file's
-# name), _REPORT (the report's path).
+# (the crashing thread's id), _SIGNAL (its name), _DUMP (the dump file's full
+# path; empty when there can be none, and _NO_DUMP says why), _VARIABLES_FD
+# (an open file for its part of the report), _OUTCOME_FD (an open file for
+# one line: "dump=" and the dump file's path, or "nodump=" and why there is
+# none). Both files are the handler's: neither depends on the report file or
+# the current folder.
 
 import os
 import re
@@ -34,10 +39,11 @@ def raw(text):
 
 
 class Report:
-    """Appends to the report file; each piece is cut to MAX_PIECE bytes."""
+    """Writes the debugger's part of the report to the handler's file; each
+    piece is cut to MAX_PIECE bytes."""
 
-    def __init__(self, path):
-        self.file = open(path, "ab", buffering=0)
+    def __init__(self, fd):
+        self.file = os.fdopen(fd, "ab", buffering=0, closefd=False)
 
     def put(self, text):
         data = raw(text)
@@ -154,12 +160,13 @@ def put_variable(report, symbol, frame):
 
 def crash_frames():
     """The crashing thread's frames from the faulting one outwards (the
-    handler's own frames and the signal's frame left out)."""
-    newest = gdb.newest_frame()
+    handler's own frames and the signal's frame left out), and the faulting
+    frame's number among all of the thread's frames."""
+    newest, level = gdb.newest_frame(), 0
     probe, searched = newest, 0
     while probe is not None and searched < MAX_HANDLER_FRAMES:
         if probe.type() == gdb.SIGTRAMP_FRAME:
-            newest = probe.older()
+            newest, level = probe.older(), searched + 1
             break
         probe, searched = probe.older(), searched + 1
     frame, frames = newest, []
@@ -169,7 +176,7 @@ def crash_frames():
             frame = frame.older()
         except gdb.error:
             break
-    return frames
+    return frames, level
 
 
 def frame_address(frame):
@@ -205,7 +212,8 @@ def put_frame_line(report, frame, pc):
 
 def frame_symbols(frame):
     """The frame's parameters, then its locals, innermost scope first; a name
-    hidden by an inner one is left out."""
+    hidden by an inner one is left out. Whatever their storage, as the
+    debugger lists them: constants too (a null pointer the compiler knew)."""
     try:
         block = frame.block()
     except RuntimeError:
@@ -213,7 +221,7 @@ def frame_symbols(frame):
     parameters, locals_, seen = [], [], set()
     while block is not None:
         for symbol in block:
-            if symbol.is_function or not (symbol.is_argument or symbol.is_variable):
+            if symbol.is_function or not (symbol.is_argument or symbol.is_variable or symbol.is_constant):
                 continue
             if symbol.name in seen:
                 continue
@@ -374,9 +382,12 @@ def select_thread(thread_id):
     return None
 
 
-def write_dump(name, signal_name):
+def write_dump(path, signal_name):
     """Writes the dump file with the crashing thread first (the thread that a
-    debugger shows when it opens the dump); the reason when it cannot."""
+    debugger shows when it opens the dump, as its thread 1); the reason when
+    it cannot."""
+    if not path:
+        return os.environ.get("MARLUNE_CRASH_NO_DUMP") or "no path for it"
     queued = False
     try:
         gdb.execute("queue-signal %s" % signal_name, to_string=True)
@@ -384,7 +395,7 @@ def write_dump(name, signal_name):
     except gdb.error:
         pass
     try:
-        gdb.execute("generate-core-file %s" % name, to_string=True)
+        gdb.execute("generate-core-file %s" % path, to_string=True)
         return None
     except gdb.error as error:
         return first_line(error)
@@ -393,23 +404,50 @@ def write_dump(name, signal_name):
             gdb.execute("queue-signal 0", to_string=True)
 
 
+def tell_outcome(line):
+    """The handler's line on the dump file, for the console."""
+    os.write(int(os.environ["MARLUNE_CRASH_OUTCOME_FD"]), raw(line.replace("\n", " ") + "\n"))
+
+
+def put_fault_in_dump(report, path, thread, level):
+    """Opened in the debugger, the dump's crashing thread stands in the
+    handler: which thread and frame the fault is, as commands that go there."""
+    program = gdb.current_progspace().filename or ""
+    report.put("Dump file: %s\r\n" % path)
+    report.put(
+        'Fault in the dump file: thread 1 (LWP %d), frame %d: gdb -ex "thread 1" -ex "frame %d" "%s" "%s"\r\n'
+        % (thread, level, level, program, path)
+    )
+
+
 def run(report):
     pid = int(os.environ["MARLUNE_CRASH_PID"])
     try:
         gdb.execute("attach %d" % pid, to_string=True)
     except gdb.error as error:
-        report.put("%sthe debugger could not attach to the process (%s)\r\n\r\n" % (WHY, first_line(error)))
+        why = "the debugger could not attach to the process (%s)" % first_line(error)
+        tell_outcome("nodump=" + why)
+        report.put("%s%s\r\n\r\n" % (WHY, why))
         return EXIT_REASON_WRITTEN
     try:
-        if select_thread(int(os.environ["MARLUNE_CRASH_THREAD"])) is None:
-            report.put("%sthe debugger did not find the crashing thread\r\n\r\n" % WHY)
+        thread = int(os.environ["MARLUNE_CRASH_THREAD"])
+        if select_thread(thread) is None:
+            why = "the debugger did not find the crashing thread"
+            tell_outcome("nodump=" + why)
+            report.put("%s%s\r\n\r\n" % (WHY, why))
             return EXIT_REASON_WRITTEN
-        dump_error = write_dump(os.environ["MARLUNE_CRASH_DUMP"], os.environ["MARLUNE_CRASH_SIGNAL"])
+        path = os.environ.get("MARLUNE_CRASH_DUMP", "")
+        dump_error = write_dump(path, os.environ["MARLUNE_CRASH_SIGNAL"])
+        frames, level = crash_frames()
         if dump_error is not None:
+            tell_outcome("nodump=" + dump_error)
             report.put("No dump file: %s\r\n" % dump_error)
+        else:
+            tell_outcome("dump=" + path)
+            put_fault_in_dump(report, path, thread, level)
         report.put("========================\r\n")
         report.put("Local Variables And Parameters\r\n")
-        put_call_stack(report, crash_frames())
+        put_call_stack(report, frames)
         put_globals(report)
         return EXIT_DONE
     finally:
@@ -419,7 +457,7 @@ def run(report):
 def main():
     for setting in ("pagination off", "width 0", "height 0", "confirm off", "print pretty off"):
         gdb.execute("set " + setting, to_string=True)
-    report = Report(os.environ["MARLUNE_CRASH_REPORT"])
+    report = Report(int(os.environ["MARLUNE_CRASH_VARIABLES_FD"]))
     code = run(report)
     report.close()
     # At once: the program waits in its handler for this process to end.
