@@ -7,6 +7,7 @@
 #include "testsupport/Ports.h"
 #include "service/tests/ServiceTestClient.h"
 #include "zorvik/net/NetWire.h"
+#include "zorvik/net/tests/TcpTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,90 @@ TEST_F(HostileRequests, AnAnswerLargerThanAFrameIsAnsweredWithAnError) {
     EXPECT_EQ(answer.GetErrMsg(), "超过空间限制!");
     EXPECT_EQ(answer.GetFunNo(), "TBranch.Retrieve");
     EXPECT_EQ(admin_->Call("TBranch.Retrieve", {{{"BranchID", "{big-1}"}}}).GetErrNo(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// The body of a request no handler serves: answered "13" to anyone.
+std::string UnknownRequestText(const std::string& name = "TNope.X") {
+    Zorvik::CPack body;
+    body.SetFunNo(name);
+    body.AddFieldValue("A", 1, "1");
+    std::string text;
+    body.GetText(text);
+    return text;
+}
+
+std::string Header(const std::string& number, const std::string& length) {
+    return std::string(Zorvik::FrameMagic) + number + std::string(22, '0') + length + "00000000" + "00000000";
+}
+
+// Header numbers as peers write them: leading blanks and one sign skipped,
+// digits up to the first other character, no digit 0. A negative length is
+// refused, and so is nothing: the header is passed over without its body,
+// which a peer sends no more, and the connection goes on in step.
+TEST_F(HostileRequests, HeaderNumbersAreReadAsPeersWriteThem) {
+    const std::string text = UnknownRequestText();
+    const std::string n = std::to_string(text.size());
+    ASSERT_LE(n.size(), 5u);
+    struct Case {
+        const char* what;
+        std::string number;
+        std::string length;
+        int64_t answered;  // the answer's frame number; -1: the header is passed over
+    };
+    const Case cases[] = {
+        {"zero padding", "00000042", std::string(8 - n.size(), '0') + n, 42},
+        {"a plus sign", "+0000043", "+" + std::string(7 - n.size(), '0') + n, 43},
+        {"leading blanks", "      44", std::string(8 - n.size(), ' ') + n, 44},
+        {"blanks and a sign", "  +00045", "  +" + std::string(5 - n.size(), '0') + n, 45},
+        {"garbage after the digits", "46abcdef", n + std::string(8 - n.size(), 'x'), 46},
+        {"a number of garbage", "garbage!", std::string(8 - n.size(), '0') + n, 0},
+        {"a negative length", "00000047", "-" + std::string(7 - n.size(), '0') + n, -1},
+        {"a length of garbage", "00000048", "garbage!", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TcpTest::CRawPeer peer(service_.Port());
+        ASSERT_TRUE(peer.IsOpen());
+        const std::string header = Header(c.number, c.length);
+        ASSERT_EQ(header.size(), Zorvik::FrameHeaderSize);
+        // A header passed over is followed by a frame of its own.
+        ASSERT_TRUE(peer.Send(c.answered >= 0 ? header + text : header + Zorvik::EncodeFrame(900, text)));
+        const std::optional<TcpTest::RawFrame> answer = peer.ReadFrame(std::chrono::seconds(30));
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->number, c.answered >= 0 ? c.answered : 900);
+        Zorvik::CPack read;
+        read.LoadFromText(answer->text);
+        EXPECT_EQ(read.GetFunNo(), "TNope.X");
+        EXPECT_EQ(read.GetErrNo(), "13");
+    }
+}
+
+// The answer carries its request's name as it came, byte for byte, whether
+// or not the bytes are GB2312 text: no code page stands between them.
+TEST_F(HostileRequests, AnswersEchoTheRequestNameByteForByte) {
+    const std::string names[] = {
+        "TNope\x80\xFF.X",  // bytes no code page has
+        "TNope\x81.X",      // a lead byte without its second byte
+        "TNope.\xD7\xDC",   // a GB2312 character
+        "TNope\r.X",        // a carriage return inside the line
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TcpTest::CRawPeer peer(service_.Port());
+        ASSERT_TRUE(peer.IsOpen());
+        std::string text = UnknownRequestText("NAME");
+        text.replace(text.find("NAME"), 4, name);
+        ASSERT_TRUE(peer.Send(Zorvik::BuildFrameHeader({7, text.size(), 0, 0}) + text));
+        const std::optional<TcpTest::RawFrame> answer = peer.ReadFrame(std::chrono::seconds(30));
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->number, 7);
+        EXPECT_NE(answer->bytes.find("\r\n  <FunNo>" + name + "</FunNo>\r\n"), std::string::npos) << answer->bytes;
+        EXPECT_NE(answer->bytes.find("<ErrNo>13</ErrNo>"), std::string::npos) << answer->bytes;
+    }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ std::string Tagged(std::string_view indent, std::string_view tag, std::string_vi
 
 constexpr std::string_view kRecordOpen = "    <RecordSet>";
 constexpr std::string_view kRecordClose = "</RecordSet>";
-constexpr size_t FunNoLine = 2;
+constexpr size_t FunNoLine = PackFunNoLine;
 constexpr size_t ErrNoLine = 3;
 constexpr size_t ErrMsgLine = 4;
 constexpr size_t FieldsLine = 5;
@@ -133,6 +133,22 @@ constexpr size_t kMaxSpareLineBytes = 4096;
 }  // namespace
 
 std::string GetTagValue(std::string_view tag, std::string_view line) { return std::string(TagView(tag, line)); }
+
+std::string_view FunNoOfText(std::string_view text) {
+    // Parse reads the name only from a body of six lines or more; a final
+    // empty piece is no line.
+    size_t start[FieldsLine + 1];
+    size_t at = 0;
+    for (size_t line = 0; line <= FieldsLine; ++line) {
+        if (at >= text.size()) return {};
+        start[line] = at;
+        if (line == FieldsLine) break;
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return {};
+        at = end + 1;
+    }
+    return TagView(TagFunNo, text.substr(start[FunNoLine], start[FunNoLine + 1] - 1 - start[FunNoLine]));
+}
 
 CPack::CPack() { Reset(); }
 

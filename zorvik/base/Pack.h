@@ -119,4 +119,12 @@ private:
 // "" when the tag or the line is empty or a tag is missing.
 std::string GetTagValue(std::string_view tag, std::string_view line);
 
+// The line of a body that holds the request name (FunNo).
+inline constexpr size_t PackFunNoLine = 2;
+
+// The request name of a body text, found as LoadFromText and Parse find it,
+// in bytes of any code page: the tags are ASCII, and no byte of a GB18030
+// character is "<", ">", "/" or a line feed. "" when the text has no name.
+std::string_view FunNoOfText(std::string_view text);
+
 }  // namespace Zorvik

@@ -14,8 +14,9 @@ constexpr size_t LengthOffsets[3] = {40, 48, 56};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Blanks, one sign, then digits up to the first other character.
-int64_t ReadLenientNumber(std::string_view field) {
+// Blanks, one sign, then digits up to the first other character; no digit
+// gives 0. Every number field of the header is read so.
+int64_t ReadNumberField(std::string_view field) {
     size_t i = 0;
     while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
     bool negative = false;
@@ -28,12 +29,11 @@ int64_t ReadLenientNumber(std::string_view field) {
     return negative ? -value : value;
 }
 
+// A length as a number field; a negative one is refused.
 bool ReadLength(std::string_view field, uint64_t& value) {
-    value = 0;
-    for (char c : field) {
-        if (!IsDigit(c)) return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
+    const int64_t read = ReadNumberField(field);
+    if (read < 0) return false;
+    value = static_cast<uint64_t>(read);
     return true;
 }
 
@@ -70,7 +70,7 @@ HeaderCheck ParseFrameHeader(std::string_view bytes, FrameHeader& header) {
         bytes.substr(0, FrameMagicCompared) != FrameMagic.substr(0, FrameMagicCompared))
         return HeaderCheck::WrongMagic;
     FrameHeader read;
-    read.Number = ReadLenientNumber(bytes.substr(NumberOffset, NumberFieldSize));
+    read.Number = ReadNumberField(bytes.substr(NumberOffset, NumberFieldSize));
     uint64_t* lengths[3] = {&read.L1, &read.L2, &read.L3};
     for (int i = 0; i < 3; ++i)
         if (!ReadLength(bytes.substr(LengthOffsets[i], NumberFieldSize), *lengths[i])) return HeaderCheck::BadLength;

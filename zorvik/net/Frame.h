@@ -49,12 +49,13 @@ void WriteFrameHeader(const FrameHeader& header, char* out, NumberCut cut = Numb
 enum class HeaderCheck {
     Valid,
     WrongMagic,  // not a header: the reader skips the 64 bytes
-    BadLength,   // a length field that is not 8 digits: skipped the same way
+    BadLength,   // a negative length: skipped the same way
 };
 
-// Reads a 64-byte header. The frame number is read leniently (blanks, one
-// sign, digits up to the first other character, 0 without digits) because it
-// is only echoed back; the lengths must be 8 digits each.
+// Reads a 64-byte header. Every number field is read as its peers write it
+// and read it: leading blanks and one sign skipped, then the digits up to the
+// first other character, 0 without digits ("+0000010" and "10      " are 10).
+// A negative length is refused.
 HeaderCheck ParseFrameHeader(std::string_view bytes, FrameHeader& header);
 
 // One whole frame ready to send: the UTF-8 body is converted to GB2312 and
@@ -68,6 +69,11 @@ struct Frame {
     std::string Body;
     std::string Part2;
     std::string Part3;
+    // The request name's own bytes when they are not all printable ASCII:
+    // the answer echoes them as they came, which the conversion cannot
+    // promise (a byte that is not GB18030 becomes "?", a line break a blank).
+    // Empty for a printable ASCII name.
+    std::string FunNoBytes;
 };
 
 }  // namespace Zorvik

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/TextCodec.h"
+#include "zorvik/base/Pack.h"
 
 namespace Zorvik {
 namespace {
@@ -58,7 +59,7 @@ CFrameReader::Event CFrameReader::ReadHeader(std::string_view& input, Clock::tim
         bytes_.clear();
     }
     if (check != HeaderCheck::Valid) {
-        reason_ = check == HeaderCheck::WrongMagic ? "wrong frame magic" : "frame length field not 8 digits";
+        reason_ = check == HeaderCheck::WrongMagic ? "wrong frame magic" : "negative frame length";
         return Event::SkipBlock;
     }
     uint64_t size = header_.BodySize();
@@ -90,7 +91,14 @@ CFrameReader::Event CFrameReader::ReadBody(std::string_view& input, Clock::time_
         bytes = bytes_;
     }
     ready_.Number = header_.Number;
-    Platform::AssignGbAsUtf8(ready_.Body, bytes.substr(0, header_.L1));
+    const std::string_view text = bytes.substr(0, header_.L1);
+    Platform::AssignGbAsUtf8(ready_.Body, text);
+    // A name of printable ASCII reads and writes back the same.
+    const std::string_view name = FunNoOfText(text);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        ready_.FunNoBytes.clear();
+    else
+        ready_.FunNoBytes.assign(name);
     ready_.Part2.assign(bytes.substr(header_.L1, header_.L2));
     ready_.Part3.assign(bytes.substr(header_.L1 + header_.L2, header_.L3));
     bytes_.clear();

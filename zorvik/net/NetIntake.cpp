@@ -30,6 +30,7 @@ void QueueFrame(CNetServerCore& server, const std::shared_ptr<CNetContext>& cont
     std::unique_ptr<CNetPacket> packet = server.Packets().NewPacket(context, static_cast<int32_t>(frame.Number));
     packet->SetClientIP(context->GetPeerIP());
     packet->GetRequest().LoadFromText(frame.Body);
+    packet->SetRequestFunNoBytes(frame.FunNoBytes);
     if (frame.Body.capacity() > kKeptBody) {
         frame.Body.clear();
         frame.Body.shrink_to_fit();

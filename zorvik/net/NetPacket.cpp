@@ -24,6 +24,7 @@ void CNetPacket::Renew(std::shared_ptr<CNetContext> connection, int32_t frameNum
     frameNumber_ = frameNumber;
     clientIP_.clear();
     request_.Reset();
+    requestFunNoBytes_.clear();
     requestPart2_.clear();
     requestPart3_.clear();
     arrivalTime_ = std::time(nullptr);
@@ -103,7 +104,7 @@ std::string CNetPacket::BuildAnswerFrame() {
 
 void CNetPacket::BuildAnswerFrame(std::string& frame) {
     answer_.SetFunNo(request_.GetFunNo());
-    NetWire::BuildFrameInto(frame, frameNumber_, answer_, answerPart2_, answerPart3_);
+    NetWire::BuildFrameInto(frame, frameNumber_, answer_, answerPart2_, answerPart3_, requestFunNoBytes_);
     if (frame.size() - NetWire::kHeaderSize <= NetWire::kMaxBody) return;
     // No reader takes a frame this large (and its lengths may not even fit
     // their fields): the request is answered with an error instead.
@@ -117,7 +118,7 @@ void CNetPacket::BuildAnswerFrame(std::string& frame) {
     answer_.SetErrMsg(ErrSpaceLimit.Message);
     answerPart2_.clear();
     answerPart3_.clear();
-    NetWire::BuildFrameInto(frame, frameNumber_, answer_);
+    NetWire::BuildFrameInto(frame, frameNumber_, answer_, {}, {}, requestFunNoBytes_);
 }
 
 int CNetPacket::SendLimit() const {

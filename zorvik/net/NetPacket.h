@@ -55,6 +55,10 @@ public:
 
     // The request's body and raw parts 2 and 3 (empty when not sent).
     CPack& GetRequest() { return request_; }
+    // The request name's bytes as they came when they are not all printable
+    // ASCII (Frame::FunNoBytes): the answer frame carries them in place of
+    // the converted name.
+    void SetRequestFunNoBytes(std::string_view bytes) { requestFunNoBytes_.assign(bytes); }
     std::string& GetRequestPart2() { return requestPart2_; }
     std::string& GetRequestPart3() { return requestPart3_; }
     // The answer the handler fills; parts 2 and 3 are optional raw bytes.
@@ -81,7 +85,8 @@ public:
     // send failed or sent nothing; a cut-short send (which closes the
     // connection) counts as sent.
     bool SendReplyNow();
-    // The answer frame: the request's frame number and name, the answer's
+    // The answer frame: the request's frame number and name (its bytes as
+    // they came), the answer's
     // text and parts 2 and 3. An answer over the frame limit is replaced by
     // the error "41" (logged): no frame over the limit is ever written.
     std::string BuildAnswerFrame();
@@ -127,6 +132,7 @@ private:
     int32_t frameNumber_ = 0;
     std::string clientIP_;
     CPack request_;
+    std::string requestFunNoBytes_;
     std::string requestPart2_;
     std::string requestPart3_;
     time_t arrivalTime_ = 0;

@@ -1,6 +1,7 @@
 #include "zorvik/net/NetWire.h"
 
 #include "platform/TextCodec.h"
+#include "zorvik/base/ErrorCodes.h"
 #include "zorvik/base/Pack.h"
 
 namespace Zorvik::NetWire {
@@ -22,12 +23,23 @@ int32_t WrittenNumber(int32_t number) {
 // One pass: the body's lines are converted into the frame as they are
 // copied, behind room for the header, which is written once the length of
 // the converted text is known.
-void BuildFrameInto(std::string& frame, int32_t number, CPack& body, std::string_view part2, std::string_view part3) {
+void BuildFrameInto(std::string& frame, int32_t number, CPack& body, std::string_view part2, std::string_view part3,
+                    std::string_view funNoBytes) {
     frame.clear();
-    frame.reserve(kHeaderSize + body.TextSize() + part2.size() + part3.size());
+    frame.reserve(kHeaderSize + body.TextSize() + part2.size() + part3.size() + funNoBytes.size());
     frame.append(kHeaderSize, '0');
-    body.ForEachLine([&frame](std::string_view line) {
-        Platform::AppendUtf8AsGb(frame, line);
+    size_t index = 0;
+    body.ForEachLine([&](std::string_view line) {
+        if (index++ == PackFunNoLine && !funNoBytes.empty())
+            frame.append("  <")
+                .append(TagFunNo)
+                .append(">")
+                .append(funNoBytes)
+                .append("</")
+                .append(TagFunNo)
+                .append(">");
+        else
+            Platform::AppendUtf8AsGb(frame, line);
         frame.append("\r\n");
     });
     const size_t length1 = frame.size() - kHeaderSize;

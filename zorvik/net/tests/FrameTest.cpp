@@ -69,14 +69,6 @@ TEST(FrameHeaderTest, ParseAcceptsAndRejects) {
         {"lower-case magic", Header("korvexian1", "00000001", "00000001", "00000000", "00000000"),
          HeaderCheck::WrongMagic, 0, 0},
         {"short", Header("KORVEXIAN1", "00000001", "00000001", "00000000", "0000000"), HeaderCheck::WrongMagic, 0, 0},
-        {"signed length", Header("KORVEXIAN1", "00000001", "-0000001", "00000000", "00000000"), HeaderCheck::BadLength,
-         0, 0},
-        {"plus length", Header("KORVEXIAN1", "00000001", "00000001", "+0000001", "00000000"), HeaderCheck::BadLength, 0,
-         0},
-        {"blank in length", Header("KORVEXIAN1", "00000001", "00000001", "00000000", " 0000001"),
-         HeaderCheck::BadLength, 0, 0},
-        {"letter in length", Header("KORVEXIAN1", "00000001", "0000001a", "00000000", "00000000"),
-         HeaderCheck::BadLength, 0, 0},
     };
     for (const Case& c : cases) {
         FrameHeader header;
@@ -84,6 +76,38 @@ TEST(FrameHeaderTest, ParseAcceptsAndRejects) {
         if (c.check == HeaderCheck::Valid) {
             EXPECT_EQ(header.Number, c.number) << c.name;
             EXPECT_EQ(header.L1, c.l1) << c.name;
+        }
+    }
+}
+
+// Every length field is read as the frame number is: leading blanks and one
+// sign skipped, digits up to the first other character, 0 without digits; a
+// negative length is refused.
+TEST(FrameHeaderTest, LengthFieldsAreReadAsNumbers) {
+    struct Case {
+        const char* field;
+        HeaderCheck check;
+        uint64_t length;
+    } cases[] = {
+        {"00000010", HeaderCheck::Valid, 10},    {"+0000010", HeaderCheck::Valid, 10},
+        {"      10", HeaderCheck::Valid, 10},    {"  +00010", HeaderCheck::Valid, 10},
+        {"\t+000010", HeaderCheck::Valid, 10},   {"10      ", HeaderCheck::Valid, 10},
+        {"0000001a", HeaderCheck::Valid, 1},     {"abcdefgh", HeaderCheck::Valid, 0},
+        {"+-000010", HeaderCheck::Valid, 0},     {"+ 000010", HeaderCheck::Valid, 0},
+        {"-0000000", HeaderCheck::Valid, 0},     {"-0000010", HeaderCheck::BadLength, 0},
+        {"   -0001", HeaderCheck::BadLength, 0},
+    };
+    for (const Case& c : cases) {
+        for (int part = 0; part < 3; ++part) {
+            std::string lengths[3] = {"00000000", "00000000", "00000000"};
+            lengths[part] = c.field;
+            FrameHeader header;
+            EXPECT_EQ(ParseFrameHeader(Header("KORVEXIAN1", "00000001", lengths[0], lengths[1], lengths[2]), header),
+                      c.check)
+                << c.field << " in L" << part + 1;
+            if (c.check != HeaderCheck::Valid) continue;
+            const uint64_t read[3] = {header.L1, header.L2, header.L3};
+            EXPECT_EQ(read[part], c.length) << c.field << " in L" << part + 1;
         }
     }
 }

@@ -217,7 +217,7 @@ TEST(PackFuzzTest, ValidFramesInAnyPiecesAllArrive) {
         std::vector<Frame> sent;
         std::string stream;
         for (size_t n = 1 + fuzz.Below(5); n > 0; --n) {
-            Frame frame{static_cast<int64_t>(sent.size()), fuzz.Text(30), fuzz.Bytes(50), fuzz.Bytes(5)};
+            Frame frame{static_cast<int64_t>(sent.size()), fuzz.Text(30), fuzz.Bytes(50), fuzz.Bytes(5), {}};
             stream += EncodeFrame(frame.Number, frame.Body, frame.Part2, frame.Part3);
             // A frame whose three parts are all empty is dropped by every reader.
             if (!frame.Body.empty() || !frame.Part2.empty() || !frame.Part3.empty()) sent.push_back(frame);

@@ -123,7 +123,8 @@ std::optional<RawFrame> CRawPeer::ReadFrame(std::chrono::milliseconds limit) {
     if (!ReadExact(static_cast<size_t>(header.BodySize()), body, deadline)) return std::nullopt;
     RawFrame frame;
     frame.number = static_cast<int32_t>(header.Number);
-    frame.text = Platform::GbToUtf8(body.substr(0, static_cast<size_t>(header.L1)));
+    frame.bytes = body.substr(0, static_cast<size_t>(header.L1));
+    frame.text = Platform::GbToUtf8(frame.bytes);
     return frame;
 }
 

@@ -33,7 +33,8 @@ int ListenOnFreePort(int& port, int backlog = 8);
 
 struct RawFrame {
     int32_t number = 0;
-    std::string text;  // part 1, UTF-8
+    std::string text;   // part 1, UTF-8
+    std::string bytes;  // part 1 as it came
 };
 
 // A request frame whose body has FunNo `name` and one field Value.
