@@ -13,7 +13,9 @@
 namespace Client {
 
 TRealPlayKeys::TRealPlayKeys(TPublicInfo& info, TRTVContextList& panes, TRealPlayTrees& trees, TPTZPanel& ptz)
-    : info_(info), panes_(panes), trees_(trees), ptz_(ptz) {}
+    : info_(info), panes_(panes), trees_(trees), ptz_(ptz) {
+    held_.Ended = [this](int key) { Up(key); };
+}
 
 int TRealPlayKeys::ArrowTurn(int key) {
     static const std::pair<int, int> kArrows[] = {
@@ -77,17 +79,10 @@ bool TRealPlayKeys::Up(int key) {
     return kind >= 0 && Turn(kind, 1);
 }
 
-bool TRealPlayKeys::Press(const QKeyEvent& event) {
-    return info_.IniFile.HotKey_IsEnable && !event.isAutoRepeat() && Down(event.key(), event.modifiers());
-}
-
-bool TRealPlayKeys::Release(const QKeyEvent& event) {
-    return info_.IniFile.HotKey_IsEnable && !event.isAutoRepeat() && Up(event.key());
-}
-
 bool TRealPlayKeys::Take(const QKeyEvent& event) {
-    if (info_.IniFile.HotKey_IsEnable && event.isAutoRepeat() && ArrowTurn(event.key()) >= 0) return true;
-    return event.type() == QEvent::KeyPress ? Press(event) : Release(event);
+    if (!info_.IniFile.HotKey_IsEnable) return false;
+    if (event.type() == QEvent::KeyRelease) return held_.Release(event);
+    return held_.Press(event, [&] { return Down(event.key(), event.modifiers()); });
 }
 
 }  // namespace Client

@@ -1,10 +1,13 @@
 #pragma once
 // The live view's hot keys on the selected pane: the arrow keys turn its
-// pan-tilt head while held, Ctrl+0 and Escape switch full screen, Ctrl+1..7
+// pan-tilt head while held (one start on the press, one stop on the
+// release, whatever the system's key repeat sends between), Ctrl+0 and Escape switch full screen, Ctrl+1..7
 // choose a layout, Alt+C stops the pane, Alt+P takes a snapshot, Alt+Q
 // switches the sound, Alt+S saves a scene and Alt+V switches recording.
 //
 // GUI thread only.
+
+#include "client/widgets/Unit_Handler_HeldKeys.h"
 
 #include <Qt>
 
@@ -30,13 +33,13 @@ public:
     // A key pressed or let go; true when it was one of the hot keys. GUI thread.
     bool Down(int key, Qt::KeyboardModifiers modifiers);
     bool Up(int key);
-    // The window's key events, while the settings enable hot keys; true when taken. GUI thread.
-    bool Press(const QKeyEvent& event);
-    bool Release(const QKeyEvent& event);
-    // A press or release the window takes before the focused widget (and
-    // the main window passes on): a held arrow turns once, its repeats are
-    // taken and send nothing more. GUI thread.
+    // A press or release the window sees before the focused widget (and
+    // the main window passes on), while the settings enable hot keys: a
+    // held key acts once, on its first press; an arrow's turn stops when
+    // the key is let go. True when the key is the window's. GUI thread.
     bool Take(const QKeyEvent& event);
+    // The holds of the keys Take saw (tests settle their releases). GUI thread.
+    THeldKeys& Held() { return held_; }
 
 private:
     // The pan-tilt turn of an arrow key; -1 for another key.
@@ -48,6 +51,7 @@ private:
     TRTVContextList& panes_;
     TRealPlayTrees& trees_;
     TPTZPanel& ptz_;
+    THeldKeys held_;
 };
 
 }  // namespace Client

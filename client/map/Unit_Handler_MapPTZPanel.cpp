@@ -46,7 +46,9 @@ int ArrowTurn(int key) {
 }  // namespace
 
 TMapPTZPanel::TMapPTZPanel(TPublicInfo& info, TMapPrompts& prompts, TRTVContextList_Map& panes)
-    : info_(info), prompts_(prompts), panes_(panes) {}
+    : info_(info), prompts_(prompts), panes_(panes) {
+    held_.Ended = [this](int key) { KeyUp(key); };
+}
 
 void TMapPTZPanel::FillLists() {
     widgets_.Presets->clear();
@@ -216,10 +218,8 @@ bool TMapPTZPanel::KeyUp(int key) {
 
 bool TMapPTZPanel::HotKey(QKeyEvent* key) {
     if (!info_.IniFile.HotKey_IsEnable) return false;
-    // A held arrow turns once: its repeats send nothing more.
-    if (key->isAutoRepeat()) return ArrowTurn(key->key()) >= 0;
-    if (key->type() == QEvent::KeyPress) return KeyDown(key->key(), key->modifiers());
-    return KeyUp(key->key());
+    if (key->type() == QEvent::KeyRelease) return held_.Release(*key);
+    return held_.Press(*key, [&] { return KeyDown(key->key(), key->modifiers()); });
 }
 
 }  // namespace Client

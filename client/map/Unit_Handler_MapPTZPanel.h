@@ -2,11 +2,13 @@
 // What the map window's control panel does to the selected pane: the
 // direction pad (eight 45-degree sectors of a ring; its centre does
 // nothing), the lens buttons, the 128 presets, the picture and volume
-// sliders, the 16 cruise routes and the window's hot keys (arrows turn,
-// Alt+C stops, Alt+P snaps, Alt+Q listens, Alt+V records). Every action
-// needs a playing pane.
+// sliders, the 16 cruise routes and the window's hot keys (arrows turn
+// while held, one start and one stop whatever the key repeat sends; Alt+C stops, Alt+P snaps, Alt+Q listens, Alt+V
+// records). Every action needs a playing pane.
 //
 // GUI thread only.
+
+#include "client/widgets/Unit_Handler_HeldKeys.h"
 
 #include <Qt>
 
@@ -76,8 +78,12 @@ public:
     // True when the key was the window's.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool KeyUp(int key);
-    // A key event taken before the focused widget; nothing while hot keys are off.
+    // A key event seen before the focused widget; nothing while hot keys
+    // are off. A held key acts once, on its first press; an arrow's turn
+    // stops when the key is let go. True when the key is the window's.
     bool HotKey(QKeyEvent* key);
+    // The holds of the keys HotKey saw (tests settle their releases).
+    THeldKeys& Held() { return held_; }
 
     int Speed = 5;
     int PadDirection = kPadNone;
@@ -92,6 +98,7 @@ private:
     TMapPrompts& prompts_;
     TRTVContextList_Map& panes_;
     TMapPTZWidgets widgets_;
+    THeldKeys held_;
 };
 
 }  // namespace Client

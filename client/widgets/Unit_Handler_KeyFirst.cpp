@@ -19,10 +19,22 @@ bool IsTextBox(const QWidget* w) {
            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
 }
 
+bool IsArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
+
 // Whether Up and Down step through the box's entries or lines.
 bool StepsWithArrows(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->completer() != nullptr;
     return true;
+}
+
+// The widget a key aimed at target is for. A list of matches that a text box
+// opens has the keyboard while it shows, and hands it the box's keys: it
+// stands for the box.
+QWidget* KeyOwner(QWidget* target) {
+    if (target->windowType() == Qt::Popup && target->focusProxy()) return target->focusProxy();
+    return target;
 }
 
 }  // namespace
@@ -37,14 +49,16 @@ TKeyFirst::~TKeyFirst() {
 }
 
 TKeyFirst::Route TKeyFirst::RouteOf(const QWidget* target, const QKeyEvent& key) {
-    if (!IsTextBox(target)) return Route::Window;
+    if (key.type() == QEvent::KeyRelease) return Route::Shared;
+    const bool arrow = IsArrow(key.key());
+    if (!IsTextBox(target)) return arrow ? Route::Shared : Route::Window;
     switch (key.key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
-            return Route::Shared;
+            return Route::Widget;
         case Qt::Key_Up:
         case Qt::Key_Down:
-            return StepsWithArrows(target) ? Route::Widget : Route::Window;
+            return StepsWithArrows(target) ? Route::Widget : Route::Shared;
         default:
             // Typing needs neither Ctrl nor Alt; the box's own Ctrl keys are
             // none of the window's and come back to it.
@@ -56,6 +70,7 @@ bool TKeyFirst::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || !window_->isVisible()) return false;
+    target = KeyOwner(target);
     if (target != window_ && !window_->isAncestorOf(target)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     switch (RouteOf(target, *key)) {

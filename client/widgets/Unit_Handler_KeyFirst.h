@@ -1,10 +1,15 @@
 #pragma once
 // Gives a window the key presses and releases meant for any widget inside
 // it before that widget sees them, so that a focused button or tree node
-// cannot swallow the window's hot keys. A text box keeps what it needs:
-// what is typed into it, Enter, and the Up and Down it steps through its
-// entries with (a box with a list, a spin box, a multi-line text). Left and
-// Right reach the window first and still move the box's cursor.
+// cannot swallow the window's hot keys. The window takes the keys it acts
+// on, except the arrows: those it sees, and the widget still moves or opens
+// its rows with them. A key the window does nothing with reaches the widget.
+// A text box keeps what it needs: what is typed into it, Enter, the Left and
+// Right that move its caret, and the Up and Down it steps through its
+// entries with (a box with a list, a spin box, a multi-line text); its Ctrl
+// and Alt keys reach the window first, also while its list of matches is
+// open. Every release reaches the window, so
+// that it can end what it began on the press wherever the keyboard went.
 //
 // GUI thread only.
 

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -59,10 +60,12 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -523,6 +526,16 @@ public:
     void Type(const std::vector<KeySym>& keys) {
         for (KeySym key : keys) Press(key);
     }
+    // Holds the key of sym down for ms, as the operator holds an arrow: the
+    // display repeats it meanwhile as it does for a keyboard.
+    void Hold(KeySym sym, int ms) {
+        const KeyCode code = XKeysymToKeycode(display_, sym);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XFlush(display_);
+        WaitFor([] { return false; }, ms);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        Pace();
+    }
 
 private:
     void Pace() {
@@ -629,81 +642,192 @@ TEST_F(ScreenEndToEnd, AClickOnThePresetCallUnderAPopUpReachesTheDevice) {
     EXPECT_FALSE(popUp.isNull());
 }
 
-// What the simulated device turned since the journal held before lines of
-// "RTV_PTZTurn": "<PTZKind>:<PTZState>" each.
-std::vector<std::string> TurnsSince(const std::vector<std::string>& calls, size_t before) {
-    std::vector<std::string> turns;
+// The map module, answering the help it offers while no map exists.
+TForm_Map* OpenMap(QWidget* main, TPublicInfo& info) {
+    if (info.MapInfoList.Count() == 0) OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
+    Click(main, "Image_Map");
+    return static_cast<TForm_Map*>(static_cast<TForm_Main*>(main)->ModuleForm(TMainLogic::Map));
+}
+
+// What the operator's keys made the simulated device do, by its journal:
+// "turn <PTZKind>:<PTZState>" or "picture" each.
+std::vector<std::string> KeyCommands(const std::string& journal) {
+    std::vector<std::string> done;
     auto field = [](const std::string& line, const std::string& name) {
         size_t at = line.find(" " + name + "=");
         if (at == std::string::npos) return std::string("?");
         at += name.size() + 2;
         return line.substr(at, line.find(' ', at) - at);
     };
-    for (size_t i = before; i < calls.size(); ++i)
-        turns.push_back(field(calls[i], "PTZKind") + ":" + field(calls[i], "PTZState"));
-    return turns;
+    std::istringstream in(journal);
+    for (std::string line; std::getline(in, line);) {
+        line += ' ';
+        if (line.rfind("SIM CallFuction RTV_PTZTurn ", 0) == 0)
+            done.push_back("turn " + field(line, "PTZKind") + ":" + field(line, "PTZState"));
+        else if (line.rfind("SIM CallFuction RTV_Picture ", 0) == 0)
+            done.push_back("picture");
+    }
+    return done;
 }
 
-// The keyboard in the device tree: each arrow turns the selected pane's
-// camera while it is held, its start on the press and its stop on the
-// release. In the search box the letters still type, Down and Enter still
-// choose a match, and Left and Alt+P reach the pane from there too.
-TEST_F(ScreenEndToEnd, ArrowKeysFromTheDeviceTreeStartAndStopTheSelectedPanesTurn) {
+// The keyboard of the live and the map windows on a real display, hot keys
+// on and off, a pane playing or none, idle and just after four panes
+// started: an arrow aimed at a tree reaches the window, which turns the
+// selected playing pane's camera (one start on the press and one stop on
+// the release, however long the key is held and repeated), and the tree,
+// which moves or opens its rows as always; the keys the window does nothing
+// with are the tree's; a text box's caret keys send nothing to the device,
+// and its Alt keys still reach the window.
+TEST_F(ScreenEndToEnd, KeysReachTheWindowFirstAndTheWidgetWithTheKeyboard) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    const std::string host = AddRecorder("机房录像机", 2);
+    const std::string host = AddRecorder("机房录像机", 4);
+    const std::vector<std::string> channels = Channels(host);
     StartClient();
-    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
-    ASSERT_NE(live, nullptr);
     Main()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     XInput input;
     ASSERT_TRUE(input.Open());
-    TRTVContext* pane = live->Panes().Items(0);
-    ASSERT_TRUE(PlayAndSelect(pane, host, Channels(host)[0], input)) << SimLog();
-    ASSERT_EQ(live->Panes().PlayingPane(), pane);
-
-    auto* tree = Find<QTreeWidget>(live, "RzTreeView_Remote");
-    QTreeWidgetItem* node = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (node = FindNode(tree, QString::fromUtf8("通道2"))) != nullptr; }));
-    tree->scrollToItem(node);
-    Settle();
-    input.ClickAt(tree->viewport()->mapToGlobal(tree->visualItemRect(node).center()));
-    ASSERT_TRUE(WaitFor([&] { return tree->hasFocus(); }, 3000));
-    const struct {
-        KeySym key;
-        const char* name;
-        std::vector<std::string> turns;
-    } arrows[] = {{XK_Up, "Up", {"0:0", "0:1"}},
-                  {XK_Down, "Down", {"1:0", "1:1"}},
-                  {XK_Left, "Left", {"2:0", "2:1"}},
-                  {XK_Right, "Right", {"3:0", "3:1"}}};
-    for (const auto& arrow : arrows) {
-        const size_t before = SimCalls("RTV_PTZTurn").size();
-        input.Press(arrow.key);
-        WaitFor([&] { return SimCalls("RTV_PTZTurn").size() >= before + 2; }, 3000);
-        EXPECT_EQ(TurnsSince(SimCalls("RTV_PTZTurn"), before), arrow.turns) << arrow.name;
-        EXPECT_TRUE(tree->hasFocus()) << arrow.name;
-    }
-
+    auto* live = static_cast<TForm_RealPlay*>(Module(TMainLogic::RealPlay));
+    ASSERT_NE(live, nullptr);
+    auto* liveTree = Find<QTreeWidget>(live, "RzTreeView_Remote");
     auto* search = Find<QComboBox>(live, "RzComboBox_Search");
-    input.Click(search);
-    ASSERT_TRUE(WaitFor([&] { return search->hasFocus(); }, 3000));
-    // 通道 reads TD.
-    input.Type({XK_t, XK_d});
-    EXPECT_EQ(search->currentText(), "td");
-    ASSERT_EQ(search->count(), 2);
-    const QString first = search->itemText(0);
-    input.Type({XK_Down, XK_Return});
-    ASSERT_NE(tree->currentItem(), nullptr);
-    EXPECT_EQ(tree->currentItem()->text(0), first);
-    ASSERT_TRUE(search->hasFocus());
-    const QString chosen = search->currentText();
-    const size_t before = SimCalls("RTV_PTZTurn").size();
-    input.Press(XK_Left);
-    WaitFor([&] { return SimCalls("RTV_PTZTurn").size() >= before + 2; }, 3000);
-    EXPECT_EQ(TurnsSince(SimCalls("RTV_PTZTurn"), before), (std::vector<std::string>{"2:0", "2:1"}));
-    input.PressWith(XK_p, XK_Alt_L);
-    EXPECT_TRUE(SimSent("RTV_Picture", {})) << SimLog();
-    EXPECT_EQ(search->currentText(), chosen);
+    ASSERT_TRUE(WaitFor([&] { return FindNode(liveTree, QString::fromUtf8("机房录像机")) != nullptr; }));
+    TForm_Map* map = OpenMap(Main(), Info());
+    ASSERT_NE(map, nullptr);
+    auto* mapTree = Find<QTreeWidget>(map, "RzTreeView_Remote");
+
+    enum Focus { LiveTree, Search, LivePane, MapTree };
+    const char* kHost = "机房录像机";
+    const char* kUp = "turn 0:0, turn 0:1";
+    const char* kDown = "turn 1:0, turn 1:1";
+    const struct {
+        const char* name;
+        Focus focus;
+        // Panes of the window started anew before the key (the first selected).
+        int playing;
+        // The tree's current node before the key, and whether the recorder
+        // is open (for the search box: whether its list of matches is).
+        const char* node;
+        bool open;
+        // The key as X names it, Alt+ before it when held with Alt; held
+        // for holdMs, or pressed as in typing.
+        const char* key;
+        int holdMs;
+        // What the device was sent, and the tree's current node after the
+        // key ("+" open, "-" closed) or the search box's text and caret.
+        const char* device;
+        const char* after;
+        bool hotKeys = true;
+    } cases[] = {
+        {"no pane plays: Right opens a branch", LiveTree, 0, kHost, false, "Right", 0, "", "机房录像机+"},
+        {"no pane plays: Down moves on", LiveTree, 0, kHost, true, "Down", 0, "", "通道1"},
+        {"no pane plays: Up moves back", LiveTree, 0, "通道2", true, "Up", 0, "", "通道1"},
+        {"a pane plays: Up turns it and moves back", LiveTree, 1, "通道2", true, "Up", 0, kUp, "通道1"},
+        {"a pane plays: Left turns it and closes the branch", LiveTree, 1, kHost, true, "Left", 0, "turn 2:0, turn 2:1",
+         "机房录像机-"},
+        {"a pane plays: Right turns it and opens the branch", LiveTree, 1, kHost, false, "Right", 0,
+         "turn 3:0, turn 3:1", "机房录像机+"},
+        {"a held Down turns once and walks the tree", LiveTree, 1, "通道1", true, "Down", 2500, kDown, "通道4"},
+        {"End is the tree's", LiveTree, 1, kHost, true, "End", 0, "", "通道4"},
+        {"Home is the tree's", LiveTree, 1, "通道3", true, "Home", 0, "", "top"},
+        {"hot keys off: the tree alone", LiveTree, 1, "通道2", true, "Down", 0, "", "通道3", false},
+        {"search box: End then Left only move the caret", Search, 1, nullptr, false, "Left", 0, "", "td|1"},
+        {"search box: Home then Right only move the caret", Search, 1, nullptr, false, "Right", 0, "", "td|1"},
+        {"search box: Alt+P takes the snapshot", Search, 1, nullptr, false, "Alt+p", 0, "picture", "td|2"},
+        {"search box, its matches listed: Alt+P takes the snapshot", Search, 1, nullptr, true, "Alt+p", 0, "picture",
+         "td|2"},
+        {"four panes just started: a held Up turns once", LivePane, 4, nullptr, true, "Up", 2500, kUp, ""},
+        {"map: Down turns the pane and moves on", MapTree, 1, "通道2", true, "Down", 0, kDown, "通道3"},
+        {"map, four panes just started: a held Up turns once and walks the tree", MapTree, 4, "通道4", true, "Up", 2500,
+         kUp, "top"},
+        {"map, hot keys off: the tree alone", MapTree, 1, "通道2", true, "Up", 0, "", "通道1", false},
+    };
+
+    auto state = [&](Focus focus) -> std::string {
+        if (focus == Search)
+            return search->currentText().toStdString() + "|" + std::to_string(search->lineEdit()->cursorPosition());
+        if (focus == LivePane) return "";
+        QTreeWidget* tree = focus == MapTree ? mapTree : liveTree;
+        QTreeWidgetItem* item = tree->currentItem();
+        if (!item) return "none";
+        if (item == tree->topLevelItem(0)) return "top";
+        std::string text = item->text(0).toStdString();
+        if (item->childCount() > 0) text += item->isExpanded() ? "+" : "-";
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last case's list of matches would eat the first click.
+        if (QApplication::activePopupWidget()) input.Press(XK_Escape);
+        Info().IniFile.HotKey_IsEnable = c.hotKeys;
+        const bool onMap = c.focus == MapTree;
+        if (onMap)
+            OpenMap(Main(), Info());
+        else
+            Click(Main(), "Image_RealPlay");
+        Settle();
+        // The panes start anew, one channel each, and the first is selected.
+        std::vector<TRTVPane*> panes;
+        if (onMap) {
+            map->Panes().StopAll();
+            for (int i = 0; i < c.playing; ++i) {
+                map->Panes().Items(i)->PlayChannel(host, channels[i], 0);
+                panes.push_back(map->Panes().Items(i));
+            }
+        } else {
+            live->Panes().StopAll();
+            for (int i = 0; i < c.playing; ++i) {
+                live->Panes().Items(i)->PlayChannel(host, channels[i]);
+                panes.push_back(live->Panes().Items(i));
+            }
+        }
+        for (TRTVPane* pane : panes)
+            ASSERT_TRUE(WaitFor([&] { return pane->Play->Connected.load(); }, 10000)) << SimLog();
+        if (!panes.empty()) input.Click(panes[0]->VideoPanel);
+
+        QTreeWidget* tree = c.focus == MapTree ? mapTree : c.focus == LiveTree ? liveTree : nullptr;
+        if (tree) {
+            QTreeWidgetItem* recorder = FindNode(tree, QString::fromUtf8(kHost));
+            ASSERT_NE(recorder, nullptr);
+            recorder->setExpanded(c.open);
+            QTreeWidgetItem* node = FindNode(tree, QString::fromUtf8(c.node));
+            ASSERT_NE(node, nullptr);
+            tree->scrollToItem(node);
+            Settle();
+            input.ClickAt(tree->viewport()->mapToGlobal(tree->visualItemRect(node).center()));
+            ASSERT_TRUE(WaitFor([&] { return tree->hasFocus() && tree->currentItem() == node; }, 3000));
+        } else if (c.focus == Search) {
+            input.Click(search);
+            ASSERT_TRUE(WaitFor([&] { return search->hasFocus(); }, 3000));
+            input.Press(XK_a, true);
+            // 通道 reads TD, and the matches show; Escape closes their list.
+            input.Type({XK_t, XK_d});
+            ASSERT_TRUE(WaitFor([&] { return search->completer()->popup()->isVisible(); }, 3000));
+            if (!c.open) input.Type({XK_Escape, std::string(c.key) == "Right" ? KeySym(XK_Home) : KeySym(XK_End)});
+        } else {
+            ASSERT_FALSE(QApplication::focusWidget() == liveTree || QApplication::focusWidget() == search);
+        }
+
+        const size_t before = KeyCommands(SimLog()).size();
+        auto sent = [&] {
+            std::string done;
+            const std::vector<std::string> all = KeyCommands(SimLog());
+            for (size_t i = before; i < all.size(); ++i) done += (done.empty() ? "" : ", ") + all[i];
+            return done;
+        };
+        const std::string key = c.key;
+        const bool alt = key.rfind("Alt+", 0) == 0;
+        const KeySym sym = XStringToKeysym(key.substr(alt ? 4 : 0).c_str());
+        ASSERT_NE(sym, KeySym(NoSymbol)) << key;
+        if (c.holdMs > 0)
+            input.Hold(sym, c.holdMs);
+        else
+            input.PressWith(sym, alt ? XK_Alt_L : NoSymbol);
+        WaitFor([&] { return sent() == c.device; }, 3000);
+        // Anything the key sent late shows too.
+        Settle();
+        EXPECT_EQ(sent(), c.device);
+        EXPECT_EQ(state(c.focus), c.after);
+    }
 }
 
 // The pixels of within (widget's coordinates) on the screen, read from the
@@ -722,13 +846,6 @@ long PixelsOf(QWidget* widget, QColor colour, const QRegion& within) {
                 ++found;
         }
     return found;
-}
-
-// The map module, answering the help it offers while no map exists.
-TForm_Map* OpenMap(QWidget* main, TPublicInfo& info) {
-    if (info.MapInfoList.Count() == 0) OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
-    Click(main, "Image_Map");
-    return static_cast<TForm_Map*>(static_cast<TForm_Main*>(main)->ModuleForm(TMainLogic::Map));
 }
 
 // Idle map panes draw their tag-bar buttons as idle ones: none in the

@@ -75,17 +75,43 @@ TEST_F(RealPlayKeysTest, EscapeLeavesFullScreenOnlyWhileItIsOn) {
     }
 }
 
-TEST_F(RealPlayKeysTest, WindowKeysNeedTheSettingAndNoRepeat) {
-    struct Case {
-        bool enabled, repeat, taken;
-    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
-    for (const Case& c : cases) {
-        f.Info->IniFile.HotKey_IsEnable = c.enabled;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier, QString(), c.repeat);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), c.repeat);
-        EXPECT_EQ(keys.Press(press), c.taken) << c.enabled << c.repeat;
-        EXPECT_EQ(keys.Release(release), c.taken) << c.enabled << c.repeat;
-    }
+// The window's key events: nothing while the settings turn hot keys off; a
+// held arrow sends one start and one stop, whatever the key repeat sends
+// between (here presses alone, then a release and press pair of one time).
+TEST_F(RealPlayKeysTest, AHeldArrowTurnsOnceAndOnlyWithHotKeysOn) {
+    PlayConnected(0, "C1");
+    f.Sent.clear();
+    auto take = [&](QEvent::Type type, uint64_t ms, int code = Qt::Key_Left) {
+        QKeyEvent event(type, code, Qt::NoModifier);
+        event.setTimestamp(ms);
+        return keys.Take(event);
+    };
+    f.Info->IniFile.HotKey_IsEnable = false;
+    EXPECT_FALSE(take(QEvent::KeyPress, 100));
+    EXPECT_FALSE(take(QEvent::KeyRelease, 200));
+    EXPECT_TRUE(f.Sent.empty());
+
+    f.Info->IniFile.HotKey_IsEnable = true;
+    for (uint64_t ms : {300, 960, 1000}) EXPECT_TRUE(take(QEvent::KeyPress, ms));
+    take(QEvent::KeyRelease, 1040);
+    take(QEvent::KeyPress, 1040);
+    take(QEvent::KeyRelease, 2500);
+    ASSERT_EQ(f.Names(), (std::vector<std::string>{"RTV_PTZTurn"}));
+    EXPECT_EQ(f.Sent[0].Value("PTZState"), "0");
+    keys.Held().Settle();
+    ASSERT_EQ(f.Names(), (std::vector<std::string>{"RTV_PTZTurn", "RTV_PTZTurn"}));
+    EXPECT_EQ(f.Sent[1].Value("PTZKind"), "2");
+    EXPECT_EQ(f.Sent[1].Value("PTZState"), "1");
+
+    // A held Ctrl+5 sets its layout once; a key that is no hot key is left.
+    QKeyEvent layout(QEvent::KeyPress, Qt::Key_5, Qt::ControlModifier);
+    layout.setTimestamp(3000);
+    EXPECT_TRUE(keys.Take(layout));
+    t.panes.Layout(1, 0);
+    layout.setTimestamp(3660);
+    EXPECT_TRUE(keys.Take(layout));
+    EXPECT_EQ(t.panes.LayoutMode, 1) << "the repeat set the layout again";
+    EXPECT_FALSE(take(QEvent::KeyPress, 4000, Qt::Key_A));
 }
 
 TEST_F(RealPlayKeysTest, SceneNeedsAPlayingPane) {

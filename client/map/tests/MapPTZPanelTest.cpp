@@ -124,6 +124,25 @@ TEST_F(MapPTZPanelTest, HotKeysOnlyWhileEnabledAndHeldArrowsTurnOnce) {
     EXPECT_TRUE(panel.HotKey(&repeat));
     EXPECT_TRUE(panel.HotKey(&release));
     EXPECT_EQ(Count("RTV_PTZTurn"), 2);
+
+    // The repeat as presses the client did not mark, and as a release and
+    // press pair of one time: still one start and one stop.
+    const struct {
+        QEvent::Type type;
+        uint64_t ms;
+    } held[] = {{QEvent::KeyPress, 100},
+                {QEvent::KeyPress, 760},
+                {QEvent::KeyRelease, 800},
+                {QEvent::KeyPress, 800},
+                {QEvent::KeyRelease, 2500}};
+    for (const auto& step : held) {
+        QKeyEvent key(step.type, Qt::Key_Left, Qt::NoModifier);
+        key.setTimestamp(step.ms);
+        panel.HotKey(&key);
+    }
+    EXPECT_EQ(Count("RTV_PTZTurn"), 3);
+    panel.Held().Settle();
+    EXPECT_EQ(Count("RTV_PTZTurn"), 4);
 }
 
 TEST_F(MapPTZPanelTest, PresetsNeedAChosenItemAndAStream) {

@@ -38,28 +38,34 @@ TEST(KeyFirst, EachKeyTakesItsRouteByTheWidgetWithTheKeyboard) {
         int key;
         Qt::KeyboardModifiers modifiers;
         Route route;
+        QEvent::Type type = QEvent::KeyPress;
     } cases[] = {
-        {&tree, Qt::Key_Up, Qt::NoModifier, Route::Window},
+        {&tree, Qt::Key_Up, Qt::NoModifier, Route::Shared},
+        {&tree, Qt::Key_Right, Qt::ShiftModifier, Route::Shared},
+        {&tree, Qt::Key_Home, Qt::NoModifier, Route::Window},
         {&tree, Qt::Key_A, Qt::NoModifier, Route::Window},
-        {&search, Qt::Key_Left, Qt::NoModifier, Route::Shared},
-        {&search, Qt::Key_Right, Qt::NoModifier, Route::Shared},
+        {&tree, Qt::Key_A, Qt::NoModifier, Route::Shared, QEvent::KeyRelease},
+        {&search, Qt::Key_Left, Qt::NoModifier, Route::Widget},
+        {&search, Qt::Key_Right, Qt::NoModifier, Route::Widget},
+        {&search, Qt::Key_Left, Qt::ShiftModifier, Route::Widget},
+        {&search, Qt::Key_Left, Qt::NoModifier, Route::Shared, QEvent::KeyRelease},
         {&search, Qt::Key_Down, Qt::NoModifier, Route::Widget},
         {&search, Qt::Key_Return, Qt::NoModifier, Route::Widget},
         {&search, Qt::Key_A, Qt::NoModifier, Route::Widget},
         {&search, Qt::Key_A, Qt::ShiftModifier, Route::Widget},
         {&search, Qt::Key_P, Qt::AltModifier, Route::Window},
         {&search, Qt::Key_5, Qt::ControlModifier, Route::Window},
-        {&plain, Qt::Key_Up, Qt::NoModifier, Route::Window},
+        {&plain, Qt::Key_Up, Qt::NoModifier, Route::Shared},
         {&plain, Qt::Key_Backspace, Qt::NoModifier, Route::Widget},
         {&matched, Qt::Key_Down, Qt::NoModifier, Route::Widget},
         {&spin, Qt::Key_Up, Qt::NoModifier, Route::Widget},
         {&lines, Qt::Key_Down, Qt::NoModifier, Route::Widget},
-        {&lines, Qt::Key_Left, Qt::NoModifier, Route::Shared},
+        {&lines, Qt::Key_Left, Qt::NoModifier, Route::Widget},
     };
     for (const auto& c : cases) {
-        QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);
+        QKeyEvent key(c.type, c.key, c.modifiers);
         EXPECT_EQ(TKeyFirst::RouteOf(c.target, key), c.route)
-            << c.target->metaObject()->className() << " key " << c.key << " modifiers " << c.modifiers;
+            << c.target->metaObject()->className() << " key " << c.key << " modifiers " << c.modifiers << " " << c.type;
     }
 }
 
@@ -74,10 +80,10 @@ protected:
         box = new QLineEdit("ab", &window);
         column->addWidget(tree);
         column->addWidget(box);
-        // The window's hot keys: the arrows.
+        // The window's hot keys: the arrows and F2.
         new TKeyFirst(&window, [this](QKeyEvent* key) {
             seen.push_back(key->key());
-            return key->key() >= Qt::Key_Left && key->key() <= Qt::Key_Down;
+            return key->key() == Qt::Key_F2 || (key->key() >= Qt::Key_Left && key->key() <= Qt::Key_Down);
         });
     }
 
@@ -94,26 +100,26 @@ protected:
     std::vector<int> seen;
 };
 
-TEST_F(KeyFirstWindow, TheWindowTakesATreesArrowsAndSharesATextBoxsCursorKeys) {
+TEST_F(KeyFirstWindow, TheWindowSeesATreesArrowsFirstAndTheTreeStillMoves) {
     window.show();
     Press(tree, Qt::Key_Down);
     EXPECT_EQ(seen, (std::vector<int>{Qt::Key_Down}));
-    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1)) << "the tree moved on a key the window took";
-    // A key the window leaves goes on to the tree.
-    Press(tree, Qt::Key_End);
-    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(2));
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(2)) << "the tree lost an arrow the window saw";
+    // A key the window takes stays the window's; one it leaves goes on.
+    Press(tree, Qt::Key_F2);
+    Press(tree, Qt::Key_Home);
+    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_Down, Qt::Key_F2, Qt::Key_Home}));
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
 
     seen.clear();
     box->setCursorPosition(2);
     Press(box, Qt::Key_Left);
-    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_Left}));
     EXPECT_EQ(box->cursorPosition(), 1);
     Press(box, Qt::Key_X, "x");
     EXPECT_EQ(box->text(), "axb");
-    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_Left}));
+    EXPECT_TRUE(seen.empty()) << "the window saw the caret's keys or the typing";
 
     window.hide();
-    seen.clear();
     Press(tree, Qt::Key_Up);
     EXPECT_TRUE(seen.empty()) << "a hidden window took a key";
 }
