@@ -25,7 +25,8 @@ endfunction()
 # Full debug information (every variable and parameter, not only line
 # tables) for the code that runs in the service: its crash reports list each
 # frame's parameters and locals and the program's globals, which the
-# debugger reads from it. Independent of the build type.
+# debugger reads from it; also for the test programs that crash to check
+# those reports. Independent of the build type.
 function(marlune_full_debug_info)
     foreach(target ${ARGN})
         target_compile_options(${target} PRIVATE -g2)
