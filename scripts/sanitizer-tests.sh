@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the request path's tests (the network library's, and the service's
-# tests of hostile and misbehaving peers) with the address and
+# tests of hostile, misbehaving and pipelining peers) with the address and
 # undefined-behaviour sanitizers in a build folder of their own, and runs
 # them: any report of either sanitizer fails the run.
 # MARLUNE_SANITIZER_DIR names another build folder (build-asan by default).
@@ -11,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-maybe-uninitialized"
 link="-fsanitize=address,undefined"
 # Only these test programs and what they start are built here.
-targets="zorvik_frame_tests zorvik_pack_fuzz zorvik_tcp_tests service_hostile_tests service_unread_answers_tests"
+targets="zorvik_frame_tests zorvik_pack_fuzz zorvik_tcp_tests service_hostile_tests service_unread_answers_tests
+    service_pipelined_tests"
 
 # Warnings are not errors here: the instrumentation makes the compiler's flow
 # analysis warn falsely inside the standard library (the normal build keeps

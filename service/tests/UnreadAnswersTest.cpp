@@ -6,15 +6,12 @@
 #include "testsupport/Ports.h"
 #include "service/tests/ServiceTestClient.h"
 #include "testsupport/Wait.h"
-#include "zorvik/net/NetWire.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -27,47 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Receives exactly n bytes into out. 1: done; 0: the stream ended normally
-// first; -1: a failure (a reset) or the deadline.
-int ReceiveExact(int fd, size_t n, std::string& out, Clock::time_point deadline) {
-    out.clear();
-    char buffer[65536];
-    while (out.size() < n) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return -1;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        ssize_t got = recv(fd, buffer, std::min(sizeof buffer, n - out.size()), 0);
-        if (got == 0) return 0;
-        if (got < 0) return -1;
-        out.append(buffer, static_cast<size_t>(got));
-    }
-    return 1;
-}
-
-// The next answer's frame number; 0 when the stream ended normally instead;
-// -1 on a reset, a bad frame or nothing within 10 s.
-int64_t NextAnswer(int fd, std::string& errNo) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    std::string bytes;
-    const int header = ReceiveExact(fd, Zorvik::NetWire::kHeaderSize, bytes, deadline);
-    if (header <= 0) return header;
-    Zorvik::FrameHeader parsed;
-    if (!Zorvik::NetWire::ParseHeader(bytes, parsed)) return -1;
-    if (ReceiveExact(fd, static_cast<size_t>(parsed.BodySize()), bytes, deadline) != 1) return -1;
-    Zorvik::CPack body;
-    Zorvik::NetWire::LoadBody(body, std::string_view(bytes).substr(0, static_cast<size_t>(parsed.L1)));
-    errNo = body.GetErrNo();
-    return parsed.Number;
-}
-
 std::string RetrieveFrames(int first, int count) {
-    Zorvik::CPack body;
-    body.SetFunNo("TBranch.Retrieve");
-    body.AddFieldValue("BranchID", 1, "-1");
-    std::string frames;
-    for (int i = 0; i < count; ++i) frames += Zorvik::NetWire::BuildFrame(first + i, body);
-    return frames;
+    return RequestFrames(first, std::vector<std::string>(count, "TBranch.Retrieve"), {{"BranchID", "-1"}});
 }
 
 class UnreadAnswers : public AdminSessionTest {
@@ -94,10 +52,10 @@ TEST_F(UnreadAnswers, HalfClosedPeerGetsEveryAnswerThenANormalClose) {
         ASSERT_EQ(send(fd, burst.data(), burst.size(), MSG_NOSIGNAL), static_cast<ssize_t>(burst.size()));
         ASSERT_EQ(shutdown(fd, SHUT_WR), 0);
         std::set<int64_t> answered;
-        std::string errNo;
+        Zorvik::CPack answer;
         int64_t number;
-        while ((number = NextAnswer(fd, errNo)) > 0) {
-            EXPECT_EQ(errNo, "1");
+        while ((number = NextAnswer(fd, answer)) > 0) {
+            EXPECT_EQ(answer.GetErrNo(), "1");
             answered.insert(number);
         }
         EXPECT_EQ(number, 0) << "the stream ended with a reset or not at all";
@@ -167,9 +125,9 @@ TEST_F(ConnectionsPerAddress, TheConnectionOverTheLimitIsClosedAtOnce) {
     for (int i = 0; i < 2; ++i) fds.push_back(Marlune::Test::ConnectLoopback(service_.Port(), 0));
     const std::string request = RetrieveFrames(1, 1);
     auto answered = [&](int fd) {
-        std::string errNo;
+        Zorvik::CPack answer;
         return send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
-               NextAnswer(fd, errNo) == 1;
+               NextAnswer(fd, answer) == 1;
     };
     for (int fd : fds) EXPECT_TRUE(answered(fd));
     int over = Marlune::Test::ConnectLoopback(service_.Port(), 0);

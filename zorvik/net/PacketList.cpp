@@ -179,14 +179,20 @@ bool CPacketList::IsAnswerQueued(const CNetPacket* packet) {
 bool CPacketList::DeferLocked(CNetPacket* packet) {
     const std::shared_ptr<CNetContext>& connection = packet->connection_;
     if (!connection || packet->GetStatus() != PacketStatus::New) return false;
-    if (connection->StartRun(packet->pipelined_)) return false;
+    // A connection's requests run in the order they came: behind one of
+    // them set aside, the next waits too, even when the connection could
+    // run it now (the answer it waited for has just gone); they are resumed
+    // together, oldest first.
+    const bool behindOthers = connection->Deferred.load() > 0;
+    if (!behindOthers && connection->StartRun(packet->pipelined_)) return false;
     deferred_.push_back(packet);
     packet->queued_ = true;
     packet->queuedAs_ = PacketStatus::New;
     packet->deferred_ = true;
     ++connection->Deferred;
     // Drained meanwhile: whoever drained it did not see this request yet.
-    if (connection->StartRun(packet->pipelined_)) {
+    // (Behind others it is resumed with them.)
+    if (!behindOthers && connection->StartRun(packet->pipelined_)) {
         deferred_.pop_back();
         packet->deferred_ = false;
         packet->queued_ = false;

@@ -58,8 +58,9 @@ public:
     // the lock, or null: for stages with several threads taking packets.
     // New requests and answers (ReplyOK, ReplyError) come from their queues
     // without walking the list. A new request whose connection may not run
-    // it now (CNetContext::MayRun) is set aside instead, still New, until
-    // ResumeDeferred.
+    // it now (CNetContext::MayRun), or that came behind a request of its
+    // connection set aside, is set aside instead, still New, until
+    // ResumeDeferred: a connection's requests run in the order they came.
     CNetPacket* TakeByStatus(PacketStatus from, PacketStatus to);
     // Any thread. Requests set aside for `connection` (null: for every
     // connection) wait to be taken again, ahead of newer ones (those of an

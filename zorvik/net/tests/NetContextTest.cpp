@@ -2,6 +2,7 @@
 
 #include "zorvik/net/tests/TcpTestSupport.h"
 
+#include "zorvik/net/NetAnswerBudget.h"
 #include "zorvik/net/NetContext.h"
 #include "zorvik/net/tests/NetTCPServerProbe.h"
 #include "zorvik/net/NetContextList.h"
@@ -87,6 +88,36 @@ TEST(PacketList, FindsTheOlderOfTwoAndIgnoresStrangers) {
     CNetPacket stranger(nullptr, 3);
     list.Remove(&stranger);
     EXPECT_EQ(list.Count(), 2);
+}
+
+// A connection runs one request at a time, in the order they came: one
+// that waited for the request before it (set aside) keeps those read after
+// it waiting too, also when the connection could run one again before the
+// waiting ones are resumed.
+TEST(PacketList, RequestsOfAConnectionRunInTheOrderTheyCame) {
+    SocketPair pair;
+    auto connection = std::make_shared<CNetContext>(pair.ours, "127.0.0.1");
+    // With an answer budget, its requests wait while one of them runs.
+    connection->SetBudget(std::make_shared<Zorvik::CNetAnswerBudget>());
+    CPacketList list;
+    auto push = [&](int32_t number) { return list.Push(list.NewPacket(connection, number)); };
+    auto take = [&] { return list.TakeByStatus(PacketStatus::New, PacketStatus::AtActor); };
+
+    CNetPacket* first = push(1);
+    ASSERT_EQ(take(), first);
+    CNetPacket* second = push(2);
+    EXPECT_EQ(take(), nullptr) << "ran beside the first";
+    list.Remove(first);  // answered: the connection may run a request again
+    CNetPacket* third = push(3);
+    EXPECT_EQ(take(), nullptr) << "the third ran before the second";
+
+    EXPECT_EQ(list.ResumeDeferred(connection.get()), 2);
+    EXPECT_EQ(take(), second);
+    EXPECT_EQ(take(), nullptr) << "ran beside the second";
+    list.Remove(second);
+    EXPECT_EQ(list.ResumeDeferred(connection.get()), 1);
+    EXPECT_EQ(take(), third);
+    list.Remove(third);
 }
 
 // An answered packet goes back to its list and serves a later request: it
