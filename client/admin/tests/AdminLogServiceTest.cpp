@@ -18,24 +18,30 @@ using namespace Client;
 using namespace ClientTest;
 using Client::Lib::TZorvikPack;
 
-using AdminLogServiceTest = AdminTest::ServiceFixture;
-
-TEST_F(AdminLogServiceTest, PagesOfTheOperationLog) {
-    // Each removal of a scene writes one operation-log row of the operator.
-    for (int n = 1; n <= 201; ++n) {
+class AdminLogServiceTest : public AdminTest::ServiceFixture {
+protected:
+    // Each removal of a scene writes one operation-log row of its operator.
+    void RemoveScene(int id, const std::string& operatorCode) {
         TZorvikPack remove;
         remove.SetFunNo("TScene.Remove");
-        info->AddOperatorFields(remove, 1);
-        remove.SetFieldValue(1, "SceneID", std::to_string(n));
+        remove.SetFieldValue(1, "UCode", operatorCode);
+        remove.SetFieldValue(1, "UIP", "127.0.0.1");
+        remove.SetFieldValue(1, "UMac", "00-00-00-00-00-00");
+        remove.SetFieldValue(1, "SceneID", std::to_string(id));
         ASSERT_TRUE(info->SendRequest(remove));
         ASSERT_EQ(remove.ErrNo(), 1) << remove.ErrMsg();
     }
+    static TLogBrowser::Day Today() {
+        QDate today = QDate::currentDate();
+        return TLogBrowser::SplitDays(today, QTime(0, 0), today, QTime(23, 59, 59)).at(0);
+    }
+};
 
-    QDate today = QDate::currentDate();
-    auto days = TLogBrowser::SplitDays(today, QTime(0, 0), today, QTime(23, 59, 59));
-    ASSERT_EQ(days.size(), 1u);
+TEST_F(AdminLogServiceTest, PagesOfTheOperationLog) {
+    for (int n = 1; n <= 201; ++n) ASSERT_NO_FATAL_FAILURE(RemoveScene(n, "admin"));
+    const TLogBrowser::Day day = Today();
     TLogBrowser log(*info);
-    ASSERT_EQ(log.QueryPage(TLogBrowser::OperationLog, "admin", days[0], 1), 1);
+    ASSERT_EQ(log.QueryPage(TLogBrowser::OperationLog, "admin", day, 1), 1);
     EXPECT_EQ(log.Total(), 201);
     EXPECT_EQ(log.PageCount(), 2);
     ASSERT_EQ(log.Rows().size(), 200u);
@@ -43,7 +49,7 @@ TEST_F(AdminLogServiceTest, PagesOfTheOperationLog) {
     EXPECT_EQ(log.Rows()[0][1], "admin");
     EXPECT_TRUE(log.NextEnabled());
     EXPECT_FALSE(log.FirstEnabled());
-    ASSERT_EQ(log.QueryPage(TLogBrowser::OperationLog, "admin", days[0], 2), 1);
+    ASSERT_EQ(log.QueryPage(TLogBrowser::OperationLog, "admin", day, 2), 1);
     // The service answers the last page with the 200 newest rows; the page
     // shows only the one row page 1 does not.
     ASSERT_EQ(log.Rows().size(), 1u);
@@ -53,7 +59,7 @@ TEST_F(AdminLogServiceTest, PagesOfTheOperationLog) {
     EXPECT_TRUE(log.FirstEnabled());
     EXPECT_FALSE(log.NextEnabled());
     // Another operator has no rows that day.
-    ASSERT_EQ(log.QueryPage(TLogBrowser::OperationLog, "nobody", days[0], 1), 1);
+    ASSERT_EQ(log.QueryPage(TLogBrowser::OperationLog, "nobody", day, 1), 1);
     EXPECT_EQ(log.Total(), 0);
     EXPECT_TRUE(log.Rows().empty());
     EXPECT_FALSE(log.GoEnabled() && log.NextEnabled());
@@ -103,19 +109,10 @@ TEST_F(AdminLogServiceTest, EveryLogTypePagesFourHundredAndFiftyRowsEachOnce) {
         ASSERT_TRUE(info->SendRequest(login));
         ASSERT_EQ(login.ErrNo(), 1) << login.ErrMsg();
         // An operator of its own: setting up the recorder wrote admin's rows.
-        TZorvikPack remove;
-        remove.SetFunNo("TScene.Remove");
-        remove.SetFieldValue(1, "UCode", "op");
-        remove.SetFieldValue(1, "UIP", "127.0.0.1");
-        remove.SetFieldValue(1, "UMac", "00-00-00-00-00-00");
-        remove.SetFieldValue(1, "SceneID", std::to_string(k));
-        ASSERT_TRUE(info->SendRequest(remove));
-        ASSERT_EQ(remove.ErrNo(), 1) << remove.ErrMsg();
+        ASSERT_NO_FATAL_FAILURE(RemoveScene(k, "op"));
     }
 
-    QDate today = QDate::currentDate();
-    auto days = TLogBrowser::SplitDays(today, QTime(0, 0), today, QTime(23, 59, 59));
-    ASSERT_EQ(days.size(), 1u);
+    const TLogBrowser::Day day = Today();
     // The user whose rows they are, the column that tells them apart.
     struct Case {
         int kind;
@@ -130,7 +127,7 @@ TEST_F(AdminLogServiceTest, EveryLogTypePagesFourHundredAndFiftyRowsEachOnce) {
         std::set<std::string> seen, last;
         size_t shown = 0;
         for (int n = 1; n <= 3; ++n) {
-            ASSERT_EQ(log.QueryPage(c.kind, c.user, days[0], n), 1) << c.kind;
+            ASSERT_EQ(log.QueryPage(c.kind, c.user, day, n), 1) << c.kind;
             EXPECT_EQ(log.Rows().size(), n < 3 ? 200u : 50u) << c.kind << " page " << n;
             for (const auto& row : log.Rows()) {
                 seen.insert(row[c.column]);
