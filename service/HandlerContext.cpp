@@ -88,25 +88,36 @@ int CHandlerContext::ParsePage(const std::string& offset) {
     return static_cast<int>(page);
 }
 
-std::string CHandlerContext::PageStatement(const std::string& select, const std::string& dateColumn, int page,
+std::string CHandlerContext::PageStatement(const std::string& select, const std::string& from,
+                                           const std::string& dateColumn, const std::string& rowKey, int page,
                                            int pageSize) {
-    long long limit = static_cast<long long>(page) * pageSize;
-    return "SELECT * FROM (" + select + " ORDER BY " + dateColumn + " ASC LIMIT " + std::to_string(limit) +
-           ") ORDER BY " + dateColumn + " DESC LIMIT " + std::to_string(pageSize);
+    // The first page x size rows in the order, then the last size of them.
+    const long long first = static_cast<long long>(page) * pageSize;
+    const std::string inFirst = rowKey + " IN (SELECT " + rowKey + from + " ORDER BY " + dateColumn + " ASC, " +
+                                rowKey + " ASC LIMIT " + std::to_string(first) + ")";
+    return select + from + (from.find(" WHERE ") == std::string::npos ? " WHERE " : " AND ") + inFirst + " ORDER BY " +
+           dateColumn + " DESC, " + rowKey + " DESC LIMIT " + std::to_string(pageSize);
 }
 
-bool CHandlerContext::Paged(const std::string& select, const std::string& countSql, const Zorvik::DBValues& values,
-                            const std::string& dateColumn, const std::string& offset, int pageSize) {
+Zorvik::DBValues CHandlerContext::PageValues(const Zorvik::DBValues& values) {
+    Zorvik::DBValues twice = values;
+    twice.insert(twice.end(), values.begin(), values.end());
+    return twice;
+}
+
+bool CHandlerContext::Paged(const std::string& select, const std::string& from, const Zorvik::DBValues& values,
+                            const std::string& dateColumn, const std::string& offset, int pageSize,
+                            const std::string& rowKey) {
     int page = ParsePage(offset);
     if (page < 1) return FailParameter();
     std::string total = "0";
     if (page == 1) {
         Zorvik::CDBRows rows;
-        if (!Select(countSql, values, rows)) return false;
+        if (!Select("SELECT COUNT(*) AS LogRecordNum" + from, values, rows)) return false;
         total = rows.rows.empty() || rows.rows[0].empty() ? "0" : rows.rows[0][0];
     }
     Answer().Reset();
-    if (!Query(PageStatement(select, dateColumn, page, pageSize), values)) return false;
+    if (!Query(PageStatement(select, from, dateColumn, rowKey, page, pageSize), PageValues(values))) return false;
     return Ok(total);
 }
 

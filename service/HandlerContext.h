@@ -83,19 +83,27 @@ public:
     void ExecuteUnchecked(const std::string& sql, const Zorvik::DBValues& values);
 
     // Paged retrieve of the logs (200 rows) and the recorded files (1000).
-    // select: "SELECT <columns> FROM <table> WHERE <filter>" with "?" for
-    // values; countSql: "SELECT COUNT(*) AS LogRecordNum FROM ... WHERE
-    // <same filter>"; dateColumn: the ascending order of the pages. offset is
-    // the request's OffSet text: not a number above 0 answers the parameter
-    // code. Success: the page's rows newest first, ErrMsg the total count on
-    // page 1 and "0" on later pages, status ReplyOK.
-    bool Paged(const std::string& select, const std::string& countSql, const Zorvik::DBValues& values,
-               const std::string& dateColumn, const std::string& offset, int pageSize);
+    // select: "SELECT <columns>"; from: " FROM <tables> WHERE <filter>"
+    // with "?" for values, which the count and the page both read;
+    // dateColumn: the ascending order of the pages; rowKey: the paged
+    // table's rowid as from names it. offset is the request's OffSet text:
+    // not a number above 0 answers the parameter code. Success: the page's
+    // rows newest first, ErrMsg the total count on page 1 and "0" on later
+    // pages, status ReplyOK.
+    bool Paged(const std::string& select, const std::string& from, const Zorvik::DBValues& values,
+               const std::string& dateColumn, const std::string& offset, int pageSize,
+               const std::string& rowKey = "rowid");
     // Page number from an OffSet text; 0 when it is not a number above 0.
     static int ParsePage(const std::string& offset);
     // The statement of page `page`: rows (page-1)*size+1 .. page*size of the
-    // ascending order, newest first.
-    static std::string PageStatement(const std::string& select, const std::string& dateColumn, int page, int pageSize);
+    // ascending order, newest first; past the end, the last size rows (which
+    // repeat rows of the page before: peers rely on that). Rows of one date
+    // keep the order they were stored in (rowKey), so that every row has one
+    // place in the order whichever page is asked for. It reads from's values
+    // twice: PageValues.
+    static std::string PageStatement(const std::string& select, const std::string& from, const std::string& dateColumn,
+                                     const std::string& rowKey, int page, int pageSize);
+    static Zorvik::DBValues PageValues(const Zorvik::DBValues& values);
 
     // Answers: set ErrNo, ErrMsg and the status; Ok returns true, the
     // others false.

@@ -39,34 +39,31 @@ std::vector<std::string> TLogBrowser::Headers(int kind) {
 }
 
 void TLogBrowser::Clear() {
-    page_ = total_ = pageCount_ = 0;
+    paging_.Clear();
     loaded_ = false;
     rows_.clear();
 }
 
 int TLogBrowser::QueryPage(int kind, const std::string& userCode, const Day& day, int n) {
-    page_ = n;
+    const bool video = kind == RealPlayLog || kind == RePlayLog;
+    auto fetch = [&](int page, TZorvikPack& pack) {
+        pack.SetFunNo(kind == LoginLog       ? "TLog.Retrieve_LoginLog"
+                      : kind == OperationLog ? "TLog.Retrieve_OperationLog"
+                                             : "TLog.Retrieve_RealVideoPlayLog");
+        pack.SetFieldValue(1, "Code", userCode);
+        pack.SetFieldValue(1, "Begin_Datetime", day.Begin);
+        pack.SetFieldValue(1, "End_Datetime", day.End);
+        if (video) {
+            pack.SetFieldValue(1, "RemoteHostID", "-1");
+            pack.SetFieldValue(1, "ChannelID", "-1");
+            pack.SetFieldAsInteger(1, "Kind", kind == RePlayLog ? 1 : 0);
+        }
+        pack.SetFieldAsInteger(1, "OffSet", page);
+        return info_.SendRequest(pack) && pack.Succeeded();
+    };
     TZorvikPack pack;
-    bool video = kind == RealPlayLog || kind == RePlayLog;
-    pack.SetFunNo(kind == LoginLog       ? "TLog.Retrieve_LoginLog"
-                  : kind == OperationLog ? "TLog.Retrieve_OperationLog"
-                                         : "TLog.Retrieve_RealVideoPlayLog");
-    pack.SetFieldValue(1, "Code", userCode);
-    pack.SetFieldValue(1, "Begin_Datetime", day.Begin);
-    pack.SetFieldValue(1, "End_Datetime", day.End);
-    if (video) {
-        pack.SetFieldValue(1, "RemoteHostID", "-1");
-        pack.SetFieldValue(1, "ChannelID", "-1");
-        pack.SetFieldAsInteger(1, "Kind", kind == RePlayLog ? 1 : 0);
-    }
-    pack.SetFieldAsInteger(1, "OffSet", n);
-    if (!info_.SendRequest(pack) || !pack.Succeeded()) return 0;
-    if (n == 1) {
-        bool ok = false;
-        total_ = QString::fromStdString(pack.ErrMsg()).trimmed().toInt(&ok);
-        if (!ok || total_ < 0) total_ = 0;
-        pageCount_ = PageCountOf(total_);
-    }
+    std::vector<int> records;
+    if (!paging_.Load(n, fetch, pack, records)) return 0;
     static const std::vector<std::string> loginFields = {"Code", "IP", "LoginDate", "LogoutDate"};
     static const std::vector<std::string> operationFields = {"Code", "IP", "OperateDate", "Context"};
     static const std::vector<std::string> videoFields = {"Code", "RemoteHostID", "ChannelID", "OperateDatetime",
@@ -74,10 +71,10 @@ int TLogBrowser::QueryPage(int kind, const std::string& userCode, const Day& day
     const auto& names = kind == LoginLog ? loginFields : kind == OperationLog ? operationFields : videoFields;
     rows_.clear();
     int number = 1;
-    // The service lists a page newest last; the grid shows it from the last record.
-    for (int rec = pack.RecordCount(); rec >= 1; --rec) {
+    // The service lists a page newest first; the grid shows it from the last record.
+    for (auto rec = records.rbegin(); rec != records.rend(); ++rec) {
         std::vector<std::string> fields;
-        for (const auto& name : names) fields.push_back(pack.FieldByName(rec, name).AsString());
+        for (const auto& name : names) fields.push_back(pack.FieldByName(*rec, name).AsString());
         rows_.push_back(RowOf(kind, number++, fields));
     }
     loaded_ = true;
@@ -96,11 +93,11 @@ TLogBrowser::Row TLogBrowser::RowOf(int kind, int number, const std::vector<std:
 }
 
 std::string TLogBrowser::AllPageText() const {
-    return "共" + std::to_string(total_) + "条，当前第" + std::to_string(page_) + "页（每页200条）";
+    return "共" + std::to_string(Total()) + "条，当前第" + std::to_string(Page()) + "页（每页200条）";
 }
 
 int TLogBrowser::GoTarget(int value) const {
-    if (value > pageCount_) value = pageCount_;
+    if (value > PageCount()) value = PageCount();
     if (value <= 0) value = 1;
     return value;
 }

@@ -262,11 +262,11 @@ void TForm_Manage_Alarm::RzComboBox_AlarmKindDropDown() {
 }
 
 void TForm_Manage_Alarm::GotoPage(int page) {
-    info_.AlarmLog.CurrentPage = page;
+    info_.AlarmLog.Paging.SetPage(page);
     RunWaiting([this] { SearchCurrentPage(); });
 }
 
-void TForm_Manage_Alarm::SearchCurrentPage() { SearchPage(info_.AlarmLog.CurrentPage); }
+void TForm_Manage_Alarm::SearchCurrentPage() { SearchPage(info_.AlarmLog.Paging.Page()); }
 
 void TForm_Manage_Alarm::SearchPage(int page) {
     if (searching_) return;
@@ -293,7 +293,7 @@ void TForm_Manage_Alarm::SearchPage(int page) {
         Message("取日志失败", TAdminPrompts::kError);
         return;
     }
-    paging_->Show(log.RecordTotal, log.CurrentPage, log.PageCount);
+    paging_->Show(log.Paging.Total(), log.Paging.Page(), log.Paging.PageCount());
     filtered_ = false;
     FillGrid(TAlarmObject::SearchWords);
 }
@@ -457,14 +457,14 @@ void TForm_Manage_Alarm::RzBmpButton_FilterClick() {
     }
 }
 
-void TForm_Manage_Alarm::RzLabel_UpPageClick() { GotoPage(info_.AlarmLog.CurrentPage - 1); }
+void TForm_Manage_Alarm::RzLabel_UpPageClick() { GotoPage(info_.AlarmLog.Paging.Page() - 1); }
 
-void TForm_Manage_Alarm::RzLabel_DownPageClick() { GotoPage(info_.AlarmLog.CurrentPage + 1); }
+void TForm_Manage_Alarm::RzLabel_DownPageClick() { GotoPage(info_.AlarmLog.Paging.Page() + 1); }
 
-void TForm_Manage_Alarm::RzLabel_LastPageClick() { GotoPage(info_.AlarmLog.PageCount); }
+void TForm_Manage_Alarm::RzLabel_LastPageClick() { GotoPage(info_.AlarmLog.Paging.PageCount()); }
 
-void TForm_Manage_Alarm::RzLabel_GOTOClick() { GotoPage(paging_->GoTarget(info_.AlarmLog.PageCount)); }
+void TForm_Manage_Alarm::RzLabel_GOTOClick() { GotoPage(paging_->GoTarget(info_.AlarmLog.Paging.PageCount())); }
 
-void TForm_Manage_Alarm::RzNumericEdit_PageExit() { paging_->ClampBox(info_.AlarmLog.PageCount); }
+void TForm_Manage_Alarm::RzNumericEdit_PageExit() { paging_->ClampBox(info_.AlarmLog.Paging.PageCount()); }
 
 }  // namespace Client

@@ -1,5 +1,6 @@
 #include "client/app/Unit_Form_Config_Local.h"
 
+#include "client/app/Unit_Handler_MainLogic.h"
 #include "client/widgets/Unit_Handler_AdminPrompts.h"
 #include "client/core/Unit_Handler_PublicInfo.h"
 
@@ -13,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,10 +52,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly = false) {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 
+// The module keys come first, from the main window's own binding.
 const char* const kHotKeys[][5] = {
-    {"主界面切换", "实播", "F5", "地图", "F6"},
-    {"", "回放", "F7", "管理", "F8"},
-    {"", "配置", "F9", "", ""},
     {"屏幕切换", "全屏", "Ctrl+0", "1画面", "Ctrl+1"},
     {"", "4画面", "Ctrl+2", "6画面", "Ctrl+3"},
     {"", "8画面", "Ctrl+4", "9画面", "Ctrl+5"},
@@ -67,6 +67,18 @@ const char* const kHotKeys[][5] = {
     {"", "暂停", "Alt+F", "快放", "Alt+G"},
     {"", "慢放", "Alt+H", "停止", "Alt+J"},
 };
+// "主界面切换": the modules two to a row, in the order of their keys.
+void AddModuleKeys(QTreeWidget* list) {
+    QStringList texts{QString::fromUtf8("主界面切换")};
+    for (int module = TMainLogic::RealPlay; module <= TMainLogic::Config; ++module) {
+        texts << QString::fromUtf8(TMainLogic::Caption(module)) << QKeySequence(TMainLogic::HotKey(module)).toString();
+        if (texts.size() == 5) {
+            new QTreeWidgetItem(list, texts);
+            texts = QStringList{QString()};
+        }
+    }
+    if (texts.size() > 1) new QTreeWidgetItem(list, texts << QString() << QString());
+}
 }  // namespace
 
 TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TForm_BaseDialog(owner), info_(info) {
@@ -236,6 +248,7 @@ TForm_Config_Local::TForm_Config_Local(TPublicInfo& info, QWidget* owner) : TFor
     RzListView1->setColumnCount(5);
     RzListView1->setHeaderLabels({QString::fromUtf8("分组"), QString::fromUtf8("功能"), QString::fromUtf8("快捷键"),
                                   QString::fromUtf8("功能"), QString::fromUtf8("快捷键")});
+    AddModuleKeys(RzListView1);
     for (const auto& row : kHotKeys) {
         QStringList texts;
         for (const char* t : row) texts << QString::fromUtf8(t);

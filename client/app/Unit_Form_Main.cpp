@@ -47,16 +47,8 @@ namespace Client {
 
 namespace {
 
-struct ModuleInfo {
-    const char* button;
-    const char* caption;
-};
-const ModuleInfo kModules[6] = {{"", ""},
-                                {"Image_RealPlay", "实播"},
-                                {"Image_RePlay", "回放"},
-                                {"Image_Map", "地图"},
-                                {"Image_Manage", "管理"},
-                                {"Image_Config", "配置"}};
+const char* const kModuleButtons[6] = {"",          "Image_RealPlay", "Image_RePlay",
+                                       "Image_Map", "Image_Manage",   "Image_Config"};
 
 std::map<int, TModuleEntry>& Modules() {
     static std::map<int, TModuleEntry> modules;
@@ -84,7 +76,7 @@ public:
     explicit TModuleUnavailable(int module) {
         setObjectName(QString("TForm_Module%1").arg(module));
         setAlignment(Qt::AlignCenter);
-        setText(QString::fromUtf8(kModules[module].caption) + QString::fromUtf8("：暂不可用"));
+        setText(QString::fromUtf8(TMainLogic::Caption(module)) + QString::fromUtf8("：暂不可用"));
         setStyleSheet("QLabel { background: #0e2236; color: #3d6a94; font-size: 32px; }");
     }
 };
@@ -307,8 +299,8 @@ void TForm_Main::BuildTopBar() {
     row->addSpacing(20);
     for (int m = 1; m <= 5; ++m) {
         auto* button = new QToolButton(RzPanel_TopBar);
-        button->setObjectName(kModules[m].button);
-        button->setText(QString::fromUtf8(kModules[m].caption));
+        button->setObjectName(kModuleButtons[m]);
+        button->setText(QString::fromUtf8(TMainLogic::Caption(m)));
         button->setCheckable(true);
         connect(button, &QToolButton::pressed, this, [this, m] {
             SwitchModule(m);
@@ -446,7 +438,7 @@ void TForm_Main::TakeOut(int module) {
     ModuleButtons[module]->setEnabled(false);
     info_.ModuleSwitching = true;
     mainEx_->ShowModule(module, form, QString::fromStdString(info_.IniFile.Face_TitleString),
-                        QString::fromUtf8(kModules[module].caption));
+                        QString::fromUtf8(TMainLogic::Caption(module)));
     info_.ModuleSwitching = false;
     if (currentModule_ == module) currentModule_ = TMainLogic::None;
     SwitchModule(module == TMainLogic::RealPlay ? TMainLogic::RePlay : TMainLogic::RealPlay);
@@ -584,8 +576,8 @@ bool TForm_Main::PreviewKey(QWidget* target, QKeyEvent* event) {
         QWidget* form = ModuleForm(module);
         if (form && Entry(module).LeaveFullScreen) Entry(module).LeaveFullScreen(form);
     }
-    if (event->key() >= Qt::Key_F5 && event->key() <= Qt::Key_F9) {
-        if (down) SwitchModule(event->key() - Qt::Key_F4);
+    if (const int module = TMainLogic::ModuleOfHotKey(event->key())) {
+        if (down) SwitchModule(module);
         return true;
     }
     QWidget* form = ModuleForm(currentModule_);

@@ -2,6 +2,8 @@
 
 #include "client/model/Unit_Resource_User.h"
 
+#include <Qt>
+
 namespace Client {
 
 namespace {
@@ -12,7 +14,21 @@ std::string Trim(const std::string& text) {
     return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
+const char* const kCaptions[] = {"", "实播", "回放", "地图", "管理", "配置"};
+
+bool IsModule(int module) { return module >= TMainLogic::RealPlay && module <= TMainLogic::Config; }
+
 }  // namespace
+
+const char* TMainLogic::Caption(int module) { return IsModule(module) ? kCaptions[module] : ""; }
+
+int TMainLogic::HotKey(int module) { return IsModule(module) ? Qt::Key_F5 + (module - RealPlay) : 0; }
+
+int TMainLogic::ModuleOfHotKey(int key) {
+    for (int module = RealPlay; module <= Config; ++module)
+        if (HotKey(module) == key) return module;
+    return None;
+}
 
 bool TMainLogic::IsLocalCmsAddress(const std::string& host, const std::string& localIp) {
     std::string trimmed = Trim(host);

@@ -14,6 +14,15 @@ class TMainLogic {
 public:
     enum Module { None = 0, RealPlay = 1, RePlay = 2, Map = 3, Manage = 4, Config = 5 };
 
+    // A module's caption ("实播", "回放", "地图", "管理", "配置") and hot key
+    // (F5 to F9 in module order, as a Qt key): the main window captions its
+    // buttons and binds its keys with these, and the local settings list
+    // them. Empty and 0 for no module.
+    static const char* Caption(int module);
+    static int HotKey(int module);
+    // The module whose hot key key is; None for another key.
+    static int ModuleOfHotKey(int key);
+
     // The first three characters "127", fewer than three characters, or the
     // machine's first address (localIp).
     static bool IsLocalCmsAddress(const std::string& host, const std::string& localIp);

@@ -61,29 +61,26 @@ using Lib::TZorvikPack;
 bool TAlarmList::RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
                              const std::string& beginDatetime, const std::string& endDatetime, int status,
                              const std::string& dealMan, int offSet) {
-    TZorvikPack pack;
-    pack.SetFunNo("TLog.Retrieve_AlarmLog");
-    pack.SetFieldValue(1, "RemoteHostID", remoteHostId);
-    pack.SetFieldAsInteger(1, "ChannelIndex", channelIndex);
-    pack.SetFieldValue(1, "AlarmKind", alarmKind);
-    pack.SetFieldValue(1, "Begin_Datetime", beginDatetime);
-    pack.SetFieldValue(1, "End_Datetime", endDatetime);
-    pack.SetFieldAsInteger(1, "Status", status);
-    pack.SetFieldValue(1, "DealMan", dealMan);
-    pack.SetFieldAsInteger(1, "OffSet", offSet);
+    auto fetch = [&](int page, TZorvikPack& pack) {
+        pack.SetFunNo("TLog.Retrieve_AlarmLog");
+        pack.SetFieldValue(1, "RemoteHostID", remoteHostId);
+        pack.SetFieldAsInteger(1, "ChannelIndex", channelIndex);
+        pack.SetFieldValue(1, "AlarmKind", alarmKind);
+        pack.SetFieldValue(1, "Begin_Datetime", beginDatetime);
+        pack.SetFieldValue(1, "End_Datetime", endDatetime);
+        pack.SetFieldAsInteger(1, "Status", status);
+        pack.SetFieldValue(1, "DealMan", dealMan);
+        pack.SetFieldAsInteger(1, "OffSet", page);
+        return info_->SendRequest(pack) && pack.Succeeded();
+    };
     // The previous page stays until a search succeeds: the rows shown of it
     // keep their records.
-    if (!info_ || !info_->SendRequest(pack) || !pack.Succeeded()) return false;
+    TZorvikPack pack;
+    std::vector<int> records;
+    if (!info_ || !Paging.Load(offSet, fetch, pack, records)) return false;
     std::lock_guard guard(Mutex());
     Clear();
-    CurrentPage = offSet;
-    if (offSet == 1) {
-        Lib::TZorvikPackField total;
-        total.Value = pack.ErrMsg();
-        RecordTotal = total.AsInteger();
-        PageCount = RecordTotal / kPageSize + (RecordTotal % kPageSize ? 1 : 0);
-    }
-    for (int rec = 1; rec <= pack.RecordCount(); ++rec) {
+    for (int rec : records) {
         auto alarm = std::make_unique<TAlarmObject>();
         alarm->AlarmInfoID = pack.FieldByName(rec, "AlarmInfoID").AsString();
         alarm->AlarmDateTime = pack.FieldByName(rec, "AlarmDateTime").AsString();

@@ -4,6 +4,7 @@
 // the list's lock; any thread.
 
 #include "client/model/Unit_Resource_List.h"
+#include "client/model/Unit_Resource_Paging.h"
 
 #include <string>
 #include <vector>
@@ -55,8 +56,8 @@ public:
     TAlarmObject* FindByID(const std::string& alarmInfoId);
 
     // One page (from 1) of the service's alarm log; "-1" or -1 leaves a
-    // filter out. The page replaces the list's records on success only.
-    // GUI thread.
+    // filter out. The page's own rows replace the list's records on success
+    // only. GUI thread.
     bool RetrieveLog(const std::string& remoteHostId, int channelIndex, const std::string& alarmKind,
                      const std::string& beginDatetime, const std::string& endDatetime, int status,
                      const std::string& dealMan, int offSet);
@@ -67,9 +68,9 @@ public:
     // remark its record in this list holds. GUI thread.
     int SetStatus(const std::vector<std::string>& alarmInfoIds, int status);
 
-    int CurrentPage = 0;
-    int PageCount = 0;
-    int RecordTotal = 0;
+    // The page asked for last, the total and the page count of the last
+    // search of page 1. GUI thread.
+    TPaging Paging{kPageSize};
 
 private:
     TResourceHost* info_ = nullptr;

@@ -164,11 +164,12 @@ bool TFile_RetrieveFile(Zorvik::CNetPacket* packet) {
     CFileFilter::Result built = filter.Build(h.Request(), true);
     if (built != CFileFilter::Result::Ok) return FailFilter(h, built);
     int page = Zorvik::StrToInt(h.Field("OffSet"));
-    const std::string select = "SELECT " + FileColumns + " FROM VideoFile" + filter.Where();
-    const std::string count = "SELECT COUNT(*) AS LogRecordNum FROM VideoFile" + filter.Where();
-    WriteLog("VOD", "执行完TVOD.RetrieveFile功能号，客户端IP = " + h.PeerAddress() + "\r\n SQL =" +
-                        CHandlerContext::PageStatement(select, "StartTime", page < 1 ? 1 : page, kPageSize));
-    return h.Paged(select, count, filter.Values(), "StartTime", std::to_string(page), kPageSize);
+    const std::string select = "SELECT " + FileColumns;
+    const std::string from = " FROM VideoFile" + filter.Where();
+    WriteLog("VOD",
+             "执行完TVOD.RetrieveFile功能号，客户端IP = " + h.PeerAddress() + "\r\n SQL =" +
+                 CHandlerContext::PageStatement(select, from, "StartTime", "rowid", page < 1 ? 1 : page, kPageSize));
+    return h.Paged(select, from, filter.Values(), "StartTime", std::to_string(page), kPageSize);
 }
 
 bool TFile_RetrieveEarliestFile(Zorvik::CNetPacket* packet) {

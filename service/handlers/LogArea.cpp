@@ -77,8 +77,7 @@ bool RetrieveUserLog(Zorvik::CNetPacket* packet, const std::string& table, const
     h.Answer().Reset();
     Filter filter;
     if (!UserLogFilter(h, dateColumn, "Code", CHandlerContext::IsAll, filter)) return false;
-    return h.Paged("SELECT " + columns + " FROM " + table + filter.Where(),
-                   "SELECT COUNT(*) AS LogRecordNum FROM " + table + filter.Where(), filter.Values(), dateColumn,
+    return h.Paged("SELECT " + columns, " FROM " + table + filter.Where(), filter.Values(), dateColumn,
                    h.Field("OffSet"), kLogPageSize);
 }
 
@@ -135,17 +134,16 @@ bool TLogRetrieveAlarmLog(Zorvik::CNetPacket* packet) {
     filter.AddUnlessAll("DealMan = ?", h.Field("DealMan"));
     filter.AddUnlessAll("Status = ?", h.Field("Status"));
 
+    const std::string from = " FROM log_dvralarminfo" + filter.Where();
     std::string total = "0";
     if (page == 1) {
         Zorvik::CDBRows rows;
-        if (!h.Select("SELECT COUNT(*) AS LogRecordNum FROM log_dvralarminfo" + filter.Where(), filter.Values(), rows))
-            return false;
+        if (!h.Select("SELECT COUNT(*) AS LogRecordNum" + from, filter.Values(), rows)) return false;
         total = rows.Value(0, "LogRecordNum");
     }
     h.Answer().Reset();
-    std::string sql = CHandlerContext::PageStatement("SELECT * FROM log_dvralarminfo" + filter.Where(), "AlarmDateTime",
-                                                     page, kLogPageSize);
-    bool ok = h.Pool().Query(sql, filter.Values(), h.Answer());
+    std::string sql = CHandlerContext::PageStatement("SELECT *", from, "AlarmDateTime", "rowid", page, kLogPageSize);
+    bool ok = h.Pool().Query(sql, CHandlerContext::PageValues(filter.Values()), h.Answer());
     WriteServiceLog(kAlarmLogCategory, " SQL = " + sql + " \r\n" + (ok ? " 执行成功 " : " 执行失败 "));
     if (!ok) return h.FailExecute();
     return h.Ok(total.empty() ? "0" : total);
@@ -181,7 +179,7 @@ bool TLogRemoveAlarmLog(Zorvik::CNetPacket* packet) {
     if (windowed) {
         long long skip = static_cast<long long>(page - 1) * kAlarmRemoveWindow;
         sql = "DELETE FROM log_dvralarminfo WHERE rowid IN (SELECT rowid FROM log_dvralarminfo" + filter.Where() +
-              " ORDER BY AlarmDateTime ASC LIMIT " + std::to_string(kAlarmRemoveWindow) + " OFFSET " +
+              " ORDER BY AlarmDateTime ASC, rowid ASC LIMIT " + std::to_string(kAlarmRemoveWindow) + " OFFSET " +
               std::to_string(skip) + ")";
     }
     if (!h.Execute(sql, filter.Values())) return false;
@@ -211,13 +209,12 @@ bool TLogRetrieveRealVideoPlayLog(Zorvik::CNetPacket* packet) {
     filter.AddRaw("r.RemoteHostID = v.RemoteHostID");
     if (!UserLogFilter(h, "v.OperateDatetime", "v.Code", CHandlerContext::IsAll, filter)) return false;
     filter.Add("v.Kind = ?", h.Field("Kind"));
-    const std::string from = " FROM Log_RealPlay_Video v, RemoteHost r" + filter.Where();
     return h.Paged(
         "SELECT v.Code AS Code, v.RemoteHostID AS RemoteHostID, v.ChannelID AS ChannelID,"
         " v.OperateDatetime AS OperateDatetime, v.Context AS Context, v.Kind AS Kind,"
-        " r.RemoteHostName AS RemoteHostName" +
-            from,
-        "SELECT COUNT(*) AS LogRecordNum" + from, filter.Values(), "OperateDatetime", h.Field("OffSet"), kLogPageSize);
+        " r.RemoteHostName AS RemoteHostName",
+        " FROM Log_RealPlay_Video v, RemoteHost r" + filter.Where(), filter.Values(), "v.OperateDatetime",
+        h.Field("OffSet"), kLogPageSize, "v.rowid");
 }
 
 }  // namespace

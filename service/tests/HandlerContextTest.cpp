@@ -97,8 +97,8 @@ TEST_F(HandlerContextTest, PagesNewestFirstWithTheTotalOnPageOne) {
             pool_.Execute("INSERT INTO Log_Operate (Code, OperateDate, IP, Mac, Context) VALUES (?, ?, '', '', ?)",
                           {"u", date, std::to_string(i)}));
     }
-    std::string select = "SELECT Code, OperateDate, IP, Mac, Context FROM Log_Operate WHERE Code = ?";
-    std::string count = "SELECT COUNT(*) AS LogRecordNum FROM Log_Operate WHERE Code = ?";
+    std::string select = "SELECT Code, OperateDate, IP, Mac, Context";
+    std::string from = " FROM Log_Operate WHERE Code = ?";
     struct Case {
         const char* offset;
         const char* code;
@@ -115,7 +115,7 @@ TEST_F(HandlerContextTest, PagesNewestFirstWithTheTotalOnPageOne) {
     for (const Case& c : cases) {
         auto packet = Packet(1);
         Service::CHandlerContext h(packet.get(), Service::CommonCodes, &pool_);
-        h.Paged(select, count, {"u"}, "OperateDate", c.offset, 200);
+        h.Paged(select, from, {"u"}, "OperateDate", c.offset, 200);
         Zorvik::CPack& answer = packet->GetAnswer();
         EXPECT_EQ(answer.GetErrNo(), c.code) << c.offset;
         EXPECT_EQ(answer.GetErrMsg(), c.message) << c.offset;
@@ -123,6 +123,33 @@ TEST_F(HandlerContextTest, PagesNewestFirstWithTheTotalOnPageOne) {
         EXPECT_EQ(answer.GetRecordCount(), c.records);
         EXPECT_EQ(answer.GetFieldValue("Context", 1), c.first);
         EXPECT_EQ(answer.GetFieldValue("Context", c.records), c.last);
+    }
+}
+
+// 201 rows of one second, as a burst of operations writes them: the pages
+// split them in the order they were stored, so that page 2 ends with row
+// 201 (and repeats rows 2-200 as a last page does) and no row is left out.
+TEST_F(HandlerContextTest, RowsOfOneDatePageInTheOrderTheyWereStored) {
+    for (int i = 1; i <= 201; ++i)
+        ASSERT_TRUE(
+            pool_.Execute("INSERT INTO Log_Operate (Code, OperateDate, IP, Mac, Context) VALUES (?, "
+                          "'2010-01-01 08:00:00', '', '', ?)",
+                          {"u", std::to_string(i)}));
+    std::string select = "SELECT Code, OperateDate, IP, Mac, Context";
+    std::string from = " FROM Log_Operate WHERE Code = ?";
+    struct Case {
+        const char* offset;
+        const char* first;
+        const char* last;
+    } cases[] = {{"1", "200", "1"}, {"2", "201", "2"}, {"3", "201", "2"}};
+    for (const Case& c : cases) {
+        auto packet = Packet(1);
+        Service::CHandlerContext h(packet.get(), Service::CommonCodes, &pool_);
+        ASSERT_TRUE(h.Paged(select, from, {"u"}, "OperateDate", c.offset, 200));
+        Zorvik::CPack& answer = packet->GetAnswer();
+        ASSERT_EQ(answer.GetRecordCount(), 200) << c.offset;
+        EXPECT_EQ(answer.GetFieldValue("Context", 1), c.first) << c.offset;
+        EXPECT_EQ(answer.GetFieldValue("Context", 200), c.last) << c.offset;
     }
 }
 

@@ -149,7 +149,7 @@ TEST_F(LogRequests, AlarmLogFiltersBoundsAndServiceLog) {
     };
     for (const Case& c : cases) EXPECT_EQ(retrieve(c.changes), c.expected);
     EXPECT_TRUE(LogShows("参数不符合要求或规则"));
-    EXPECT_TRUE(LogShows(" SQL = SELECT * FROM (SELECT * FROM log_dvralarminfo WHERE AlarmDateTime > ?"));
+    EXPECT_TRUE(LogShows(" SQL = SELECT * FROM log_dvralarminfo WHERE AlarmDateTime > ?"));
     EXPECT_TRUE(LogShows(" 执行成功 "));
 }
 

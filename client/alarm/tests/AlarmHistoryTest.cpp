@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -34,9 +36,12 @@ protected:
     AlarmHistoryTest() {
         f.Service.On("TLog.Retrieve_AlarmLog", [this](TZorvikPack& request, TZorvikPack& answer) {
             if (failSearch) return 0;
+            // As the service pages: the first page x 200 rows, of them the
+            // last 200, so that a last page repeats rows of the one before.
             int page = request.FieldByName(1, "OffSet").AsInteger();
+            size_t end = std::min(log.size(), size_t(page) * 200);
             std::vector<FakeService::Row> rows;
-            for (size_t i = (page - 1) * 200; i < log.size() && i < size_t(page) * 200; ++i) {
+            for (size_t i = end > 200 ? end - 200 : 0; i < end; ++i) {
                 const LogAlarm& a = log[i];
                 rows.push_back({{"AlarmInfoID", a.id},
                                 {"AlarmDateTime", a.time},
@@ -92,7 +97,9 @@ TEST_F(AlarmHistoryTest, PagesOf450Alarms) {
 
     page.RzLabel_LastPage->click();
     EXPECT_EQ(LastSearch()->pack.FieldByName(1, "OffSet").AsString(), "3");
-    EXPECT_EQ(page.ctGrid->rowCount(), 50);
+    // The last page shows its own 50 alarms, none of page 2's again.
+    ASSERT_EQ(page.ctGrid->rowCount(), 50);
+    for (int row = 0; row < 50; ++row) EXPECT_EQ(page.ctGrid->ItemID(row), "A" + std::to_string(401 + row));
     EXPECT_EQ(Label(), "共450条，当前第3页（每页200条）");
     EXPECT_EQ(Links(), (std::vector<bool>{true, true, false, false}));
 

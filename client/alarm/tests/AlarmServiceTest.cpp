@@ -1,8 +1,9 @@
 // The alarm history page and the deal dialog against the real service: 450
-// alarms reported with the heartbeat request, paged 200 at a time; three
-// rows set at once keep their handlers and remarks; a dealt alarm keeps its
-// status, handler and remark; a search while the service is down fails
-// with "取日志失败" and leaves the page usable.
+// alarms reported with the heartbeat request, paged 200 at a time, the last
+// page showing only its own 50; three rows set at once keep their handlers
+// and remarks; a dealt alarm keeps its status, handler and remark; a search
+// while the service is down fails with "取日志失败" and leaves the page
+// usable.
 
 #include "client/alarm/tests/AlarmTestSupport.h"
 
@@ -75,8 +76,11 @@ TEST(AlarmServiceTest, HistoryPagesDealingAndAStoppedService) {
     EXPECT_TRUE(page.RzLabel_LastPage->isEnabled());
     page.RzLabel_LastPage->click();
     EXPECT_EQ(page.RzLabel_AllPage->text().toStdString(), "共450条，当前第3页（每页200条）");
-    // The service answers a last page with the 200 records that end it.
-    ASSERT_EQ(page.ctGrid->rowCount(), f.Info->AlarmLog.Count());
+    // The service answers the last page with the 200 newest alarms; the page
+    // shows only its own 50, newest first: alarms 450 down to 401.
+    ASSERT_EQ(page.ctGrid->rowCount(), 50);
+    ASSERT_EQ(f.Info->AlarmLog.Count(), 50);
+    for (int row = 0; row < 50; ++row) EXPECT_EQ(page.ctGrid->ItemID(row), "A" + std::to_string(450 - row));
     EXPECT_FALSE(page.RzLabel_DownPage->isEnabled());
     EXPECT_EQ(page.ctGrid->Cell(0, TForm_Manage_Alarm::ColChannel), "通道1");
 

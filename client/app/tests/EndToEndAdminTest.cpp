@@ -758,7 +758,7 @@ TEST_F(AdminEndToEnd, TheStatePageShowsTheProcessorAndTheTrafficWhilePanesPlay) 
 
 // ---- Log browser ----
 
-TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
+TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRowsEachOnce) {
     // Each removal of a scene writes one operation-log row.
     for (int n = 1; n <= 201; ++n) {
         Pack removed = Request("TScene.Remove", {{"SceneID", std::to_string(n)}});
@@ -779,12 +779,15 @@ TEST_F(AdminEndToEnd, TheLogBrowserPagesTwoHundredAndOneRows) {
     EXPECT_EQ(label->text(), QString::fromUtf8("共201条，当前第1页（每页200条）"));
     EXPECT_EQ(grid->rowCount(), 200);
     EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_UpPage")->isEnabled());
-    Shoot(page, "admin-manage-log");
     Click(page, "RzLabel_DownPage");
     EXPECT_TRUE(WaitFor([&] { return label->text() == QString::fromUtf8("共201条，当前第2页（每页200条）"); }))
         << label->text().toStdString();
     EXPECT_FALSE(Find<QPushButton>(page, "RzLabel_DownPage")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(page, "RzLabel_FirstPage")->isEnabled());
+    // The last page shows the one row page 1 does not: the 201st removal.
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 4)->text(), QString::fromUtf8("删除场景,场景ID = 201"));
+    Shoot(page, "admin-manage-log");
 
     // The page prints through the printer dialog.
     bool asked = false;

@@ -280,6 +280,10 @@ TEST_F(AlarmEndToEnd, TheHistoryPagePagesAlarmsSetsSeveralAtOnceAndOutlivesAStop
     EXPECT_EQ(page->ctGrid->Cell(0, TForm_Manage_Alarm::ColChannel), "通道1");
     Click(page, "RzLabel_LastPage");
     EXPECT_EQ(page->RzLabel_AllPage->text().toStdString(), "共450条，当前第3页（每页200条）");
+    // The last page shows its own 50 alarms, newest first, none of page 2's.
+    ASSERT_EQ(page->ctGrid->rowCount(), 50);
+    for (int row = 0; row < 50; ++row)
+        EXPECT_EQ(page->ctGrid->ItemID(row), "H" + std::to_string(1000 + kAlarms - 1 - row)) << row;
     EXPECT_FALSE(page->RzLabel_DownPage->isEnabled());
     EXPECT_FALSE(page->RzLabel_LastPage->isEnabled());
     EXPECT_TRUE(page->RzLabel_UpPage->isEnabled());

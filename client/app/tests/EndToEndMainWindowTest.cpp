@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -75,7 +77,7 @@ protected:
     std::string host_;
 };
 
-TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindow) {
+TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindowAsTheHotKeyTableSays) {
     StartClient();
     EXPECT_NE(ReadFile(Home() + "/Marlune.reg").find("libPellix.so"), std::string::npos);
     EXPECT_FALSE(Info().ControlFailed);
@@ -108,9 +110,21 @@ TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindow) {
         EXPECT_EQ(Main()->CurrentModule(), c.module) << c.form;
         EXPECT_TRUE(Module(c.module)->isVisible()) << c.form;
     }
+    // The local settings' hot-key table: each module key it lists opens the
+    // module whose button bears the name the table gives it.
+    std::vector<std::pair<QString, QString>> moduleKeys;  // name, key
     bool localShown = false;
     OnModal("TForm_Config_Local", [&](QWidget* dialog) {
         localShown = true;
+        auto* table = Find<QTreeWidget>(dialog, "RzListView1");
+        QString group;
+        for (int i = 0; i < table->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = table->topLevelItem(i);
+            if (!row->text(0).isEmpty()) group = row->text(0);
+            if (group != QString::fromUtf8("主界面切换")) continue;
+            for (int column : {1, 3})
+                if (!row->text(column).isEmpty()) moduleKeys.push_back({row->text(column), row->text(column + 1)});
+        }
         qobject_cast<QDialog*>(dialog)->reject();
     });
     QAction* local = Find<QMenu>(Main(), "PopupMenu1")->findChild<QAction*>("N_LocalConfig");
@@ -118,6 +132,22 @@ TEST_F(EndToEnd, AFreshHomeLogsInAndEveryModuleButtonAndKeyShowsItsWindow) {
     ASSERT_TRUE(local->isEnabled());
     local->trigger();
     EXPECT_TRUE(localShown);
+    ASSERT_EQ(moduleKeys.size(), std::size(cases));
+    for (const auto& [name, key] : moduleKeys) {
+        const QKeySequence sequence = QKeySequence::fromString(key);
+        ASSERT_EQ(sequence.count(), 1) << key.toStdString();
+        // Whichever key opens the map, its help is answered.
+        OnModal("TForm_MapHelp", [](QWidget* help) { Click(help, "RzBmpButton_OK"); });
+        QKeyEvent press(QEvent::KeyPress, sequence[0].key(), sequence[0].keyboardModifiers());
+        QApplication::sendEvent(Main(), &press);
+        const Case* shown = std::find_if(std::begin(cases), std::end(cases),
+                                         [&](const Case& c) { return c.module == Main()->CurrentModule(); });
+        ASSERT_NE(shown, std::end(cases)) << key.toStdString();
+        EXPECT_EQ(Find<QToolButton>(Main(), shown->button)->text().toStdString(), name.toStdString())
+            << key.toStdString();
+        EXPECT_TRUE(Module(shown->module)->isVisible()) << key.toStdString();
+    }
+    EndModalWatchers();
 }
 
 TEST_F(EndToEnd, OrganisationEditedInTheConfigurationPlaysInTheLiveViewAndAgainAfterARestart) {
