@@ -334,6 +334,13 @@ void TForm_RealPlay::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+// Another module shown in our place gets the held keys' releases: their
+// turns stop now.
+void TForm_RealPlay::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    keys_.Held().EndAll();
+}
+
 void TForm_RealPlay::FormShow() {
     if (shownOnce_) return;
     shownOnce_ = true;

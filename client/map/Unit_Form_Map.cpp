@@ -420,6 +420,13 @@ void TForm_Map::showEvent(QShowEvent* event) {
     if (!Shown) FirstShow();
 }
 
+// Another module shown in our place gets the held keys' releases: their
+// turns stop now.
+void TForm_Map::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    ptz_->Held().EndAll();
+}
+
 void TForm_Map::FirstShow() {
     if (Shown) return;
     Shown = true;

@@ -10,7 +10,8 @@
 // Under X11 the display is asked to send the repeat as presses alone.
 //
 // A hold also ends when another window takes the keyboard: the release
-// then goes there.
+// then goes there. A window hidden for another module ends its holds itself
+// (EndAll), as the keyboard stays in the same window.
 //
 // GUI thread only.
 

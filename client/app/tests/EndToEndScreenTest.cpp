@@ -528,11 +528,14 @@ public:
     }
     // Holds the key of sym down for ms, as the operator holds an arrow: the
     // display repeats it meanwhile as it does for a keyboard.
-    void Hold(KeySym sym, int ms) {
+    // A key given as during is pressed and let go halfway.
+    void Hold(KeySym sym, int ms, KeySym during = NoSymbol) {
         const KeyCode code = XKeysymToKeycode(display_, sym);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XFlush(display_);
-        WaitFor([] { return false; }, ms);
+        WaitFor([] { return false; }, ms / 2);
+        if (during != NoSymbol) Press(during);
+        WaitFor([] { return false; }, ms - ms / 2);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         Pace();
     }
@@ -677,7 +680,8 @@ std::vector<std::string> KeyCommands(const std::string& journal) {
 // the release, however long the key is held and repeated), and the tree,
 // which moves or opens its rows as always; the keys the window does nothing
 // with are the tree's; a text box's caret keys send nothing to the device,
-// and its Alt keys still reach the window.
+// and its Alt keys still reach the window; a turn held while another module
+// is shown stops as the window goes.
 TEST_F(ScreenEndToEnd, KeysReachTheWindowFirstAndTheWidgetWithTheKeyboard) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     const std::string host = AddRecorder("机房录像机", 4);
@@ -717,6 +721,8 @@ TEST_F(ScreenEndToEnd, KeysReachTheWindowFirstAndTheWidgetWithTheKeyboard) {
         const char* device;
         const char* after;
         bool hotKeys = true;
+        // A key pressed while the key is held (none when null).
+        const char* during = nullptr;
     } cases[] = {
         {"no pane plays: Right opens a branch", LiveTree, 0, kHost, false, "Right", 0, "", "机房录像机+"},
         {"no pane plays: Down moves on", LiveTree, 0, kHost, true, "Down", 0, "", "通道1"},
@@ -740,6 +746,11 @@ TEST_F(ScreenEndToEnd, KeysReachTheWindowFirstAndTheWidgetWithTheKeyboard) {
         {"map, four panes just started: a held Up turns once and walks the tree", MapTree, 4, "通道4", true, "Up", 2500,
          kUp, "top"},
         {"map, hot keys off: the tree alone", MapTree, 1, "通道2", true, "Up", 0, "", "通道1", false},
+        // The window hidden mid-hold never sees the release: its turn stops as it goes.
+        {"a held Up, F6 shows playback: the turn stops once", LivePane, 1, nullptr, true, "Up", 2500, kUp, "", true,
+         "F6"},
+        {"map, a held Down, F5 shows the live window: the turn stops once", MapTree, 1, "通道2", true, "Down", 2500,
+         kDown, "通道4", true, "F5"},
     };
 
     auto state = [&](Focus focus) -> std::string {
@@ -819,7 +830,7 @@ TEST_F(ScreenEndToEnd, KeysReachTheWindowFirstAndTheWidgetWithTheKeyboard) {
         const KeySym sym = XStringToKeysym(key.substr(alt ? 4 : 0).c_str());
         ASSERT_NE(sym, KeySym(NoSymbol)) << key;
         if (c.holdMs > 0)
-            input.Hold(sym, c.holdMs);
+            input.Hold(sym, c.holdMs, c.during ? XStringToKeysym(c.during) : KeySym(NoSymbol));
         else
             input.PressWith(sym, alt ? XK_Alt_L : NoSymbol);
         WaitFor([&] { return sent() == c.device; }, 3000);
