@@ -230,8 +230,9 @@ TEST(ServiceProgram, CrashAppendsReportBlock) {
     std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("//====================================================="), std::string::npos);
     EXPECT_NE(text.find("ACCESS_VIOLATION"), std::string::npos) << text;
-    // The program's own frames by function, source file and line.
-    EXPECT_NE(text.find("  CrashWhenTestAsks"), std::string::npos) << text;
+    // The program's own frames by function, source file and line (the name
+    // is qualified where the function was not inlined, as in a Debug build).
+    EXPECT_NE(text.find("CrashWhenTestAsks"), std::string::npos) << text;
     EXPECT_NE(text.find("service/main.cpp line "), std::string::npos) << text;
 }
 
