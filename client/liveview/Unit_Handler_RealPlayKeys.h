@@ -1,9 +1,10 @@
 #pragma once
 // The live view's hot keys on the selected pane: the arrow keys turn its
 // pan-tilt head while held (one start on the press, one stop on the
-// release, whatever the system's key repeat sends between), Ctrl+0 and Escape switch full screen, Ctrl+1..7
-// choose a layout, Alt+C stops the pane, Alt+P takes a snapshot, Alt+Q
-// switches the sound, Alt+S saves a scene and Alt+V switches recording.
+// release, whatever the system's key repeat sends between), Ctrl+0 and
+// Escape switch full screen, Ctrl+1..7 choose a layout, Alt+C stops the
+// pane, Alt+P takes a snapshot, Alt+Q switches the sound, Alt+S saves a
+// scene and Alt+V switches recording.
 //
 // GUI thread only.
 

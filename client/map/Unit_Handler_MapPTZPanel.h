@@ -3,8 +3,9 @@
 // direction pad (eight 45-degree sectors of a ring; its centre does
 // nothing), the lens buttons, the 128 presets, the picture and volume
 // sliders, the 16 cruise routes and the window's hot keys (arrows turn
-// while held, one start and one stop whatever the key repeat sends; Alt+C stops, Alt+P snaps, Alt+Q listens, Alt+V
-// records). Every action needs a playing pane.
+// while held, one start and one stop whatever the key repeat sends; Alt+C
+// stops, Alt+P snaps, Alt+Q listens, Alt+V records). Every action needs a
+// playing pane.
 //
 // GUI thread only.
 
